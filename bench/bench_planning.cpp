@@ -5,10 +5,10 @@
 // Loading, saving and checking a reservation go through the program's own reservation
 // operations, as the editor calls them.
 
-#include "app/DialoguesConsole.h"
-#include "app/Erreur.h"
-#include "app/Horloge.h"
-#include "app/Plateforme.h"
+#include "base/DialoguesConsole.h"
+#include "base/Erreur.h"
+#include "base/Horloge.h"
+#include "base/Plateforme.h"
 #include "maintenance/DonneesDemo.h"
 #include "planning/DonneesPlanning.h"
 #include "reservations/Reservations.h"

@@ -1,5 +1,5 @@
-#include "app/Horloge.h"
-#include "app/Plateforme.h"
+#include "base/Horloge.h"
+#include "base/Plateforme.h"
 #include "app/screens/ApplicationVelorin.h"
 #include "app/screens/Demarrage.h"
 #include "ui/DialoguesQt.h"

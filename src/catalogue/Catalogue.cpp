@@ -1,9 +1,9 @@
 #include "catalogue/Catalogue.h"
 
-#include "app/DatesFr.h"
-#include "app/Dialogues.h"
-#include "app/Erreur.h"
-#include "app/NombresFr.h"
+#include "base/DatesFr.h"
+#include "base/Dialogues.h"
+#include "base/Erreur.h"
+#include "base/NombresFr.h"
 #include "catalogue/LignesTable.h"
 #include "catalogue/MontantsTVA.h"
 #include "store/AccesDonnees.h"

@@ -1,6 +1,6 @@
 #include "catalogue/LignesTable.h"
 
-#include "app/Erreur.h"
+#include "base/Erreur.h"
 #include "store/AccesDonnees.h"
 #include "store/BaseDonnees.h"
 

@@ -1,6 +1,6 @@
 #include "catalogue/MontantsTVA.h"
 
-#include "app/Erreur.h"
+#include "base/Erreur.h"
 
 #include <QString>
 

@@ -2,8 +2,8 @@
 
 #include "catalogue/Tarification.h"
 
-#include "app/Dialogues.h"
-#include "app/Erreur.h"
+#include "base/Dialogues.h"
+#include "base/Erreur.h"
 #include "catalogue/LignesTable.h"
 #include "store/AccesDonnees.h"
 #include "store/BaseDonnees.h"

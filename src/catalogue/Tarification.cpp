@@ -1,9 +1,9 @@
 #include "catalogue/Tarification.h"
 
-#include "app/Dialogues.h"
-#include "app/Erreur.h"
-#include "app/Horloge.h"
-#include "app/Progression.h"
+#include "base/Dialogues.h"
+#include "base/Erreur.h"
+#include "base/Horloge.h"
+#include "base/Progression.h"
 #include "catalogue/LignesTable.h"
 #include "store/AccesDonnees.h"
 #include "store/BaseDonnees.h"

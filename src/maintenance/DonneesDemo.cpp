@@ -1,7 +1,7 @@
 #include "maintenance/DonneesDemo.h"
 
-#include "app/Erreur.h"
-#include "app/Progression.h"
+#include "base/Erreur.h"
+#include "base/Progression.h"
 #include "catalogue/MontantsTVA.h"
 #include "maintenance/AnnuaireDemo.h"
 #include "planning/TypesPlanning.h"

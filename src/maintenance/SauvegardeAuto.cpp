@@ -1,6 +1,6 @@
 #include "maintenance/SauvegardeAuto.h"
 
-#include "app/Reglages.h"
+#include "base/Reglages.h"
 
 #include <QDir>
 #include <QFileInfo>

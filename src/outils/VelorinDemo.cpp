@@ -1,11 +1,11 @@
 // velorin-demo [--grand] [dossier]: fills a data folder (by default the program folder's
 // Donnees) with the demonstration guest house.
 
-#include "app/DialoguesConsole.h"
-#include "app/Erreur.h"
-#include "app/Horloge.h"
-#include "app/Plateforme.h"
-#include "app/Progression.h"
+#include "base/DialoguesConsole.h"
+#include "base/Erreur.h"
+#include "base/Horloge.h"
+#include "base/Plateforme.h"
+#include "base/Progression.h"
 #include "maintenance/DonneesDemo.h"
 #include "store/DMCommun.h"
 #include "store/DMVelorin.h"

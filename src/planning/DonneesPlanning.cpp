@@ -1,6 +1,6 @@
 #include "planning/DonneesPlanning.h"
 
-#include "app/Erreur.h"
+#include "base/Erreur.h"
 #include "planning/Calendrier.h"
 #include "planning/LectureDates.h"
 #include "store/BaseDonnees.h"

@@ -3,9 +3,9 @@
 
 #include "planning/DonneesPlanning.h"
 
-#include "app/DatesFr.h"
-#include "app/Dialogues.h"
-#include "app/Erreur.h"
+#include "base/DatesFr.h"
+#include "base/Dialogues.h"
+#include "base/Erreur.h"
 #include "planning/Calendrier.h"
 #include "planning/LectureDates.h"
 #include "store/BaseDonnees.h"

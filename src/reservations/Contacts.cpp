@@ -2,10 +2,10 @@
 
 #include "catalogue/Catalogue.h"
 
-#include "app/DatesFr.h"
-#include "app/Dialogues.h"
-#include "app/Erreur.h"
-#include "app/Fichiers.h"
+#include "base/DatesFr.h"
+#include "base/Dialogues.h"
+#include "base/Erreur.h"
+#include "base/Fichiers.h"
 #include "reservations/Ecritures.h"
 #include "store/AccesDonnees.h"
 #include "store/BaseDonnees.h"

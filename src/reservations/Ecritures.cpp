@@ -1,6 +1,6 @@
 #include "reservations/Ecritures.h"
 
-#include "app/NombresFr.h"
+#include "base/NombresFr.h"
 
 #include "store/AccesDonnees.h"
 #include "store/BaseDonnees.h"

@@ -1,6 +1,6 @@
 #include "reservations/LignesSejour.h"
 
-#include "app/Erreur.h"
+#include "base/Erreur.h"
 #include "reservations/Ecritures.h"
 #include "store/AccesDonnees.h"
 #include "store/BaseDonnees.h"

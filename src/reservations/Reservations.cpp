@@ -1,9 +1,9 @@
 #include "reservations/Reservations.h"
 
-#include "app/DatesFr.h"
-#include "app/Dialogues.h"
-#include "app/Erreur.h"
-#include "app/Horloge.h"
+#include "base/DatesFr.h"
+#include "base/Dialogues.h"
+#include "base/Erreur.h"
+#include "base/Horloge.h"
 #include "reservations/Contacts.h"
 #include "reservations/Ecritures.h"
 #include "store/AccesDonnees.h"

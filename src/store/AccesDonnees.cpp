@@ -2,7 +2,7 @@
 
 #include "store/Dialecte.h"
 
-#include "app/Horloge.h"
+#include "base/Horloge.h"
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Dialogues.h"
-#include "app/Erreur.h"
+#include "base/Dialogues.h"
+#include "base/Erreur.h"
 
 #include <QList>
 #include <QSqlRecord>

@@ -1,6 +1,6 @@
 #include "store/BaseDonnees.h"
 
-#include "app/Erreur.h"
+#include "base/Erreur.h"
 
 #include <QAtomicInt>
 #include <QDir>

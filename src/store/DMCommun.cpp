@@ -1,11 +1,11 @@
 #include "store/DMCommun.h"
 
-#include "app/DatesFr.h"
-#include "app/Dialogues.h"
-#include "app/Erreur.h"
-#include "app/Fichiers.h"
-#include "app/Horloge.h"
-#include "app/Plateforme.h"
+#include "base/DatesFr.h"
+#include "base/Dialogues.h"
+#include "base/Erreur.h"
+#include "base/Fichiers.h"
+#include "base/Horloge.h"
+#include "base/Plateforme.h"
 #include "store/Droits.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Reglages.h"
-#include "app/Services.h"
+#include "base/Reglages.h"
+#include "base/Services.h"
 #include "store/BaseDonnees.h"
 #include "store/Disposition.h"
 

@@ -1,8 +1,8 @@
 #include "store/DMVelorin.h"
 
-#include "app/DatesFr.h"
-#include "app/Dialogues.h"
-#include "app/Erreur.h"
+#include "base/DatesFr.h"
+#include "base/Dialogues.h"
+#include "base/Erreur.h"
 #include "store/DMCommun.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "store/DescriptionStructures.h"
 
-#include "app/Erreur.h"
-#include "app/Fichiers.h"
+#include "base/Erreur.h"
+#include "base/Fichiers.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "store/Dialecte.h"
 
-#include "app/DatesFr.h"
-#include "app/Erreur.h"
+#include "base/DatesFr.h"
+#include "base/Erreur.h"
 
 #include <QDateTime>
 

@@ -1,6 +1,6 @@
 #include "store/Droits.h"
 
-#include "app/Fichiers.h"
+#include "base/Fichiers.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "store/Options.h"
 
-#include "app/Dialogues.h"
-#include "app/Erreur.h"
+#include "base/Dialogues.h"
+#include "base/Erreur.h"
 #include "store/AccesDonnees.h"
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"

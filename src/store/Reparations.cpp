@@ -2,10 +2,10 @@
 
 #include "store/Dialecte.h"
 
-#include "app/Dialogues.h"
-#include "app/Erreur.h"
-#include "app/Fichiers.h"
-#include "app/Progression.h"
+#include "base/Dialogues.h"
+#include "base/Erreur.h"
+#include "base/Fichiers.h"
+#include "base/Progression.h"
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
 

@@ -1,6 +1,6 @@
 #include "store/RequetePreparee.h"
 
-#include "app/Erreur.h"
+#include "base/Erreur.h"
 #include "store/BaseDonnees.h"
 
 #include <QSqlError>

@@ -2,8 +2,8 @@
 
 #include "store/VerificationTables.h"
 
-#include "app/Dialogues.h"
-#include "app/Erreur.h"
+#include "base/Dialogues.h"
+#include "base/Erreur.h"
 #include "store/DMCommun.h"
 #include "store/DMVelorin.h"
 

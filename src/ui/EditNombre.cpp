@@ -1,6 +1,6 @@
 #include "ui/EditNombre.h"
 
-#include "app/NombresFr.h"
+#include "base/NombresFr.h"
 
 #include <QKeyEvent>
 #include <QLocale>

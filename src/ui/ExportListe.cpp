@@ -1,8 +1,8 @@
 #include "ui/ExportListe.h"
 
-#include "app/Dialogues.h"
-#include "app/Erreur.h"
-#include "app/Horloge.h"
+#include "base/Dialogues.h"
+#include "base/Erreur.h"
+#include "base/Horloge.h"
 #include "store/DMCommun.h"
 #include "ui/ContexteEcrans.h"
 #include "ui/ExportTableur.h"

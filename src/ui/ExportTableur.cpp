@@ -1,6 +1,6 @@
 #include "ui/ExportTableur.h"
 
-#include "app/Erreur.h"
+#include "base/Erreur.h"
 
 #include <QIODevice>
 

@@ -1,6 +1,6 @@
 #include "ui/ModeleListe.h"
 
-#include "app/DatesFr.h"
+#include "base/DatesFr.h"
 #include "store/BaseDonnees.h"
 
 #include <QDate>

@@ -1,6 +1,6 @@
 #include "ui/SourceSaisie.h"
 
-#include "app/Erreur.h"
+#include "base/Erreur.h"
 #include "store/BaseDonnees.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "ui/TFrmSelChamps.h"
 
-#include "app/Dialogues.h"
+#include "base/Dialogues.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

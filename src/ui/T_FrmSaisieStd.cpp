@@ -1,7 +1,7 @@
 #include "ui/T_FrmSaisieStd.h"
 
-#include "app/Dialogues.h"
-#include "app/Erreur.h"
+#include "base/Dialogues.h"
+#include "base/Erreur.h"
 #include "ui/Navigateur.h"
 #include "ui/PanneauDegrade.h"
 #include "ui/SourceSaisie.h"

@@ -1,4 +1,4 @@
-#include "app/DatesFr.h"
+#include "base/DatesFr.h"
 
 #include <gtest/gtest.h>
 

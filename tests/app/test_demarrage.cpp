@@ -1,8 +1,8 @@
 #include "support/DossiersTest.h"
 
-#include "app/FichierIni.h"
+#include "base/FichierIni.h"
 #include "app/screens/Demarrage.h"
-#include "app/Version.h"
+#include "base/Version.h"
 #include "store/DMCommun.h"
 #include "store/DescriptionStructures.h"
 #include "store/Droits.h"

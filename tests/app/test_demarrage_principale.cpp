@@ -2,9 +2,9 @@
 
 #include "app/screens/Demarrage.h"
 #include "app/screens/TFrmApropos.h"
-#include "app/screens/TFrmParamConnect.h"
-#include "app/screens/TFrmParamCouleurs.h"
-#include "app/screens/TFrmParamMessagerie.h"
+#include "settings/screens/TFrmParamConnect.h"
+#include "settings/screens/TFrmParamCouleurs.h"
+#include "settings/screens/TFrmParamMessagerie.h"
 #include "store/BaseDonnees.h"
 #include "store/screens/TFrmGestSites.h"
 

@@ -1,9 +1,9 @@
 #include "app/FixturePrincipale.h"
 
-#include "app/FichierIni.h"
-#include "app/screens/TFrmParamConnect.h"
-#include "app/screens/TFrmParamCouleurs.h"
-#include "app/screens/TFrmParamMessagerie.h"
+#include "base/FichierIni.h"
+#include "settings/screens/TFrmParamConnect.h"
+#include "settings/screens/TFrmParamCouleurs.h"
+#include "settings/screens/TFrmParamMessagerie.h"
 #include "store/VerificationTables.h"
 #include "store/screens/TFrmGestSites.h"
 #include "ui/MessagesFenetre.h"

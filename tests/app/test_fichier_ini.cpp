@@ -1,7 +1,7 @@
 #include "support/DossiersTest.h"
 
-#include "app/FichierIni.h"
-#include "app/Reglages.h"
+#include "base/FichierIni.h"
+#include "base/Reglages.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "app/FixturePrincipale.h"
 
-#include "app/FichierIni.h"
-#include "app/Version.h"
+#include "base/FichierIni.h"
+#include "base/Version.h"
 #include "app/screens/TFrmApropos.h"
 #include "app/screens/ZoneEcrans.h"
 #include "ui/MessagesFenetre.h"

@@ -1,7 +1,7 @@
 #include "support/DossiersTest.h"
 
-#include "app/Reglages.h"
-#include "app/Version.h"
+#include "base/Reglages.h"
+#include "base/Version.h"
 #include "maintenance/SauvegardeAuto.h"
 
 #include <QDir>

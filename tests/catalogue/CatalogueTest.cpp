@@ -1,7 +1,7 @@
 #include "CatalogueTest.h"
 
-#include "app/DatesFr.h"
-#include "app/Erreur.h"
+#include "base/DatesFr.h"
+#include "base/Erreur.h"
 #include "store/DescriptionStructures.h"
 
 #include <QHash>

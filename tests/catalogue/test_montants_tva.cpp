@@ -1,4 +1,4 @@
-#include "app/Erreur.h"
+#include "base/Erreur.h"
 #include "catalogue/MontantsTVA.h"
 
 #include <QSqlField>

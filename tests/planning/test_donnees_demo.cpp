@@ -1,6 +1,6 @@
 #include "PlanningTest.h"
 
-#include "app/Erreur.h"
+#include "base/Erreur.h"
 #include "maintenance/DonneesDemo.h"
 
 #include <gtest/gtest.h>

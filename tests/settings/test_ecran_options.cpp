@@ -2,7 +2,7 @@
 #include "support/DossiersTest.h"
 #include "support/FenetrePrincipaleTest.h"
 
-#include "app/DatesFr.h"
+#include "base/DatesFr.h"
 #include "settings/LanguesDocuments.h"
 #include "settings/screens/TFrmOptions.h"
 #include "store/DMCommun.h"

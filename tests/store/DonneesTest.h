@@ -3,7 +3,7 @@
 #include "support/DossiersTest.h"
 #include "support/RequetesTest.h"
 
-#include "app/Progression.h"
+#include "base/Progression.h"
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
 #include "store/DMVelorin.h"

@@ -1,7 +1,7 @@
 #include "support/DossiersTest.h"
 
-#include "app/FichierIni.h"
-#include "app/Version.h"
+#include "base/FichierIni.h"
+#include "base/Version.h"
 #include "app/screens/Demarrage.h"
 #include "store/BaseDonnees.h"
 #include "store/DescriptionStructures.h"

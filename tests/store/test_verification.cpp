@@ -1,8 +1,8 @@
 #include "support/DossiersTest.h"
 
-#include "app/Erreur.h"
-#include "app/FichierIni.h"
-#include "app/Progression.h"
+#include "base/Erreur.h"
+#include "base/FichierIni.h"
+#include "base/Progression.h"
 #include "store/DMCommun.h"
 #include "store/Dialecte.h"
 #include "store/VerificationTables.h"

@@ -4,7 +4,7 @@
 #include "support/HorlogeFactice.h"
 #include "support/PlateformeFactice.h"
 
-#include "app/Services.h"
+#include "base/Services.h"
 
 #include <QTemporaryDir>
 

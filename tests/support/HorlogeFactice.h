@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Horloge.h"
+#include "base/Horloge.h"
 
 #include <functional>
 

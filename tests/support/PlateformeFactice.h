@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Plateforme.h"
+#include "base/Plateforme.h"
 
 #include <QMap>
 

@@ -1,6 +1,6 @@
 #include "app/screens/ApplicationVelorin.h"
 
-#include "app/Erreur.h"
+#include "base/Erreur.h"
 
 #include <QSocketNotifier>
 

@@ -1,7 +1,7 @@
 #include "app/screens/RegistreEcrans.h"
 
-#include "app/screens/TFrmParamCouleurs.h"
-#include "app/screens/TFrmParamMessagerie.h"
+#include "settings/screens/TFrmParamCouleurs.h"
+#include "settings/screens/TFrmParamMessagerie.h"
 #include "catalogue/screens/TFrmPrest.h"
 #include "catalogue/screens/TFrmTypesTarifs.h"
 #include "planning/screens/TFrmPlanning.h"

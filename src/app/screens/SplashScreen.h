@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Progression.h"
+#include "base/Progression.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "app/screens/TFrmApropos.h"
 
-#include "app/Plateforme.h"
-#include "app/Version.h"
+#include "base/Plateforme.h"
+#include "base/Version.h"
 #include "store/DMCommun.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "app/screens/TfrmPrincipale.h"
 
-#include "app/Dialogues.h"
-#include "app/Fichiers.h"
-#include "app/Version.h"
+#include "base/Dialogues.h"
+#include "base/Fichiers.h"
+#include "base/Version.h"
 #include "app/screens/TFrmApropos.h"
 #include "app/screens/ZoneEcrans.h"
 #include "store/DMCommun.h"

@@ -1,7 +1,7 @@
 #include "catalogue/screens/TCadreDetailTVA.h"
 
-#include "app/Dialogues.h"
-#include "app/NombresFr.h"
+#include "base/Dialogues.h"
+#include "base/NombresFr.h"
 #include "store/DMCommun.h"
 #include "store/DMVelorin.h"
 #include "ui/ContexteEcrans.h"

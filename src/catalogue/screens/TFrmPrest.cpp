@@ -1,8 +1,8 @@
 #include "catalogue/screens/TFrmPrest.h"
 
-#include "app/Dialogues.h"
-#include "app/Horloge.h"
-#include "app/Progression.h"
+#include "base/Dialogues.h"
+#include "base/Horloge.h"
+#include "base/Progression.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Tarification.h"
 #include "catalogue/screens/TFrmPrestation.h"

@@ -1,6 +1,6 @@
 #include "catalogue/screens/TFrmPrestation.h"
 
-#include "app/Dialogues.h"
+#include "base/Dialogues.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/LignesTable.h"
 #include "catalogue/Tarification.h"

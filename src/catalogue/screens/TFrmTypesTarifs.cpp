@@ -1,7 +1,7 @@
 #include "catalogue/screens/TFrmTypesTarifs.h"
 
-#include "app/Dialogues.h"
-#include "app/Horloge.h"
+#include "base/Dialogues.h"
+#include "base/Horloge.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Tarification.h"
 #include "catalogue/screens/TFrmTypeTarif.h"

@@ -1,6 +1,6 @@
 #include "planning/screens/ModelePlanning.h"
 
-#include "app/DatesFr.h"
+#include "base/DatesFr.h"
 #include "planning/Calendrier.h"
 #include "planning/DonneesPlanning.h"
 

@@ -1,8 +1,8 @@
 #include "planning/screens/TFrmPlanning.h"
 
-#include "app/Dialogues.h"
-#include "app/Erreur.h"
-#include "app/Horloge.h"
+#include "base/Dialogues.h"
+#include "base/Erreur.h"
+#include "base/Horloge.h"
 #include "planning/DonneesPlanning.h"
 #include "reservations/Reservations.h"
 #include "reservations/screens/BranchementEcrans.h"

@@ -1,6 +1,6 @@
 #include "reservations/screens/ChoixContact.h"
 
-#include "app/Dialogues.h"
+#include "base/Dialogues.h"
 #include "reservations/Contacts.h"
 #include "reservations/screens/TFrmClient.h"
 #include "reservations/screens/TFrmClients.h"

@@ -1,6 +1,6 @@
 #include "reservations/screens/GrillesLignes.h"
 
-#include "app/DatesFr.h"
+#include "base/DatesFr.h"
 #include "reservations/screens/ChampsSaisie.h"
 #include "store/Dialecte.h"
 

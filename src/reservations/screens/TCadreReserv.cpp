@@ -2,9 +2,9 @@
 
 #include "reservations/screens/TCadreReserv.h"
 
-#include "app/DatesFr.h"
-#include "app/Dialogues.h"
-#include "app/Horloge.h"
+#include "base/DatesFr.h"
+#include "base/Dialogues.h"
+#include "base/Horloge.h"
 #include "reservations/LignesSejour.h"
 #include "reservations/screens/ChampsSaisie.h"
 #include "reservations/screens/ChoixParDefaut.h"

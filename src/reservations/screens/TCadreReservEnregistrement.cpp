@@ -3,10 +3,10 @@
 
 #include "reservations/screens/TCadreReserv.h"
 
-#include "app/DatesFr.h"
-#include "app/Dialogues.h"
-#include "app/Erreur.h"
-#include "app/Horloge.h"
+#include "base/DatesFr.h"
+#include "base/Dialogues.h"
+#include "base/Erreur.h"
+#include "base/Horloge.h"
 #include "catalogue/CalculsSejour.h"
 #include "reservations/LignesSejour.h"
 #include "reservations/screens/ChampsSaisie.h"

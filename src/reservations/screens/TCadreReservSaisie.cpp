@@ -3,9 +3,9 @@
 
 #include "reservations/screens/TCadreReserv.h"
 
-#include "app/Dialogues.h"
-#include "app/Erreur.h"
-#include "app/Horloge.h"
+#include "base/Dialogues.h"
+#include "base/Erreur.h"
+#include "base/Horloge.h"
 #include "reservations/LignesSejour.h"
 #include "reservations/screens/ChampsSaisie.h"
 #include "reservations/screens/GrillesLignes.h"

@@ -1,8 +1,8 @@
 #include "reservations/screens/TFrmClient.h"
 
-#include "app/DatesFr.h"
-#include "app/Dialogues.h"
-#include "app/Erreur.h"
+#include "base/DatesFr.h"
+#include "base/Dialogues.h"
+#include "base/Erreur.h"
 #include "reservations/screens/TfrmContact.h"
 #include "store/DMVelorin.h"
 #include "store/Dialecte.h"

@@ -1,6 +1,6 @@
 #include "reservations/screens/TFrmClients.h"
 
-#include "app/Dialogues.h"
+#include "base/Dialogues.h"
 #include "catalogue/Catalogue.h"
 #include "reservations/Contacts.h"
 #include "reservations/screens/TFrmClient.h"

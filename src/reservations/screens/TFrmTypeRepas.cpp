@@ -1,7 +1,7 @@
 #include "reservations/screens/TFrmTypeRepas.h"
 
-#include "app/Dialogues.h"
-#include "app/Erreur.h"
+#include "base/Dialogues.h"
+#include "base/Erreur.h"
 #include "store/DMVelorin.h"
 #include "ui/Navigateur.h"
 

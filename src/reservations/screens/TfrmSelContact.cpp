@@ -1,6 +1,6 @@
 #include "reservations/screens/TfrmSelContact.h"
 
-#include "app/Horloge.h"
+#include "base/Horloge.h"
 #include "store/DMVelorin.h"
 #include "ui/ContexteEcrans.h"
 #include "ui/GrilleListe.h"

@@ -1,7 +1,7 @@
 #include "settings/screens/TFrmOptions.h"
 
-#include "app/Dialogues.h"
-#include "app/Reglages.h"
+#include "base/Dialogues.h"
+#include "base/Reglages.h"
 #include "settings/LanguesDocuments.h"
 #include "store/DMCommun.h"
 #include "store/DMVelorin.h"

@@ -1,8 +1,8 @@
 #include "store/screens/TFrmGestSites.h"
 
-#include "app/Dialogues.h"
-#include "app/Erreur.h"
-#include "app/Fichiers.h"
+#include "base/Dialogues.h"
+#include "base/Erreur.h"
+#include "base/Fichiers.h"
 #include "store/DMCommun.h"
 #include "ui/MessagesFenetre.h"
 

@@ -1,6 +1,6 @@
 #include "EcransCatalogue.h"
 
-#include "app/DatesFr.h"
+#include "base/DatesFr.h"
 #include "catalogue/LignesTable.h"
 #include "catalogue/screens/TCadreDetailTVA.h"
 #include "catalogue/screens/TFicheDetTVA.h"

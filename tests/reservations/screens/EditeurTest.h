@@ -3,7 +3,7 @@
 #include "../GiteTest.h"
 #include "support/FenetrePrincipaleTest.h"
 
-#include "app/DatesFr.h"
+#include "base/DatesFr.h"
 #include "reservations/screens/ChampsSaisie.h"
 #include "reservations/screens/GrillesLignes.h"
 #include "reservations/screens/TCadreReserv.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Reglages.h"
+#include "base/Reglages.h"
 #include "ui/T_FrmSaisieStd.h"
 
 #include <optional>

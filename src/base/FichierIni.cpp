@@ -1,4 +1,4 @@
-#include "app/FichierIni.h"
+#include "base/FichierIni.h"
 
 #include <QDir>
 #include <QFile>

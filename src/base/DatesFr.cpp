@@ -1,4 +1,4 @@
-#include "app/DatesFr.h"
+#include "base/DatesFr.h"
 
 #include <QLocale>
 #include <QStringList>

@@ -1,9 +1,9 @@
-#include "app/Reglages.h"
+#include "base/Reglages.h"
 
-#include "app/DatesFr.h"
-#include "app/Dialogues.h"
-#include "app/Horloge.h"
-#include "app/Plateforme.h"
+#include "base/DatesFr.h"
+#include "base/Dialogues.h"
+#include "base/Horloge.h"
+#include "base/Plateforme.h"
 
 #include <QDir>
 #include <QFileInfo>

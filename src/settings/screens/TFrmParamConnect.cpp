@@ -1,6 +1,6 @@
-#include "app/screens/TFrmParamConnect.h"
+#include "settings/screens/TFrmParamConnect.h"
 
-#include "app/Dialogues.h"
+#include "base/Dialogues.h"
 #include "store/DMCommun.h"
 
 #include <QFormLayout>

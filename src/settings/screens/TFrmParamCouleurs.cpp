@@ -1,6 +1,6 @@
-#include "app/screens/TFrmParamCouleurs.h"
+#include "settings/screens/TFrmParamCouleurs.h"
 
-#include "app/Dialogues.h"
+#include "base/Dialogues.h"
 #include "store/DMCommun.h"
 #include "store/DMVelorin.h"
 #include "ui/MessagesFenetre.h"

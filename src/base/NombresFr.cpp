@@ -1,4 +1,4 @@
-#include "app/NombresFr.h"
+#include "base/NombresFr.h"
 
 #include <QLocale>
 

@@ -1,6 +1,6 @@
-#include "app/Fichiers.h"
+#include "base/Fichiers.h"
 
-#include "app/Erreur.h"
+#include "base/Erreur.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "app/Version.h"
+#include "base/Version.h"
 
-#include "app/VersionNumeros.h"
+#include "base/VersionNumeros.h"
 
 namespace velorin {
 

@@ -1,4 +1,4 @@
-#include "app/DialoguesConsole.h"
+#include "base/DialoguesConsole.h"
 
 #include <cstdio>
 

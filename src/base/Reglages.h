@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/FichierIni.h"
+#include "base/FichierIni.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "app/Plateforme.h"
+#include "base/Plateforme.h"
 
-#include "app/Horloge.h"
+#include "base/Horloge.h"
 
 #include <QDesktopServices>
 #include <QDir>

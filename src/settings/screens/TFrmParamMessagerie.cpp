@@ -1,6 +1,6 @@
-#include "app/screens/TFrmParamMessagerie.h"
+#include "settings/screens/TFrmParamMessagerie.h"
 
-#include "app/Dialogues.h"
+#include "base/Dialogues.h"
 #include "store/DMCommun.h"
 
 #include <QButtonGroup>
