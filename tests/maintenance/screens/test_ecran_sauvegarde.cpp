@@ -27,6 +27,9 @@ class EcranSauvegarde : public ::testing::Test {
 protected:
     EcranSauvegarde()
     {
+        // The archive register is open, as in the program: the verification after a restore
+        // checks it too.
+        commun.baseArchives().ouvrir(env.donnees() + "/Archives.db");
         ouvrirBaseVerifiee(commun, env.donnees());
         commun.base().executer("INSERT INTO Contact (Identifiant, TypeContact, Nom) VALUES (1, 0, 'Durand')");
         ecrireFichier(env.donnees() + "/Langues/FR/Contrat.rtf", "contrat");
@@ -81,18 +84,21 @@ TEST_F(EcranSauvegarde, SauvegardeManuelle)
     EXPECT_EQ(lignes(ecran, TFrmChargeSauve::ColTaille), QStringList{QString::number(ko) + " Ko"});
     EXPECT_TRUE(ecran.btnAction()->isEnabled());
     EXPECT_FALSE(ecran.barreProg()->isVisibleTo(&ecran));
+    // The bar ran to its end while the window kept repainting.
+    EXPECT_EQ(ecran.barreProg()->value(), ecran.barreProg()->maximum());
+    EXPECT_GT(env.horloge.traitements, 0);
 
     // The same name again: "Non" keeps the first archive, "Oui" replaces it.
     env.dialogues.vider();
     const QByteArray premiere = lireFichier(sauvegardes() + "/SAUVE_20260701.ZIP");
     commun.base().executer("INSERT INTO Contact (Identifiant, TypeContact, Nom) VALUES (2, 0, 'Martin')");
-    env.dialogues.reponses = {false};
+    env.dialogues.reponses.enqueue(false);
     ecran.btnAction()->click();
     EXPECT_EQ(env.dialogues.questions(),
         QStringList{"Le fichier de sauvegarde existe déjà. \nVoulez-vous le remplacer ?"});
     EXPECT_TRUE(env.dialogues.textes().isEmpty());
     EXPECT_EQ(lireFichier(sauvegardes() + "/SAUVE_20260701.ZIP"), premiere);
-    env.dialogues.reponses = {true};
+    env.dialogues.reponses.enqueue(true);
     ecran.btnAction()->click();
     EXPECT_NE(lireFichier(sauvegardes() + "/SAUVE_20260701.ZIP"), premiere);
     EXPECT_EQ(lignes(ecran), QStringList{"SAUVE_20260701.ZIP"});
@@ -175,12 +181,12 @@ TEST_F(EcranSauvegarde, ChargementVerifieRestaureEtPrevient)
     QPointer<TFrmChargeSauve> garde(ecran);
     ecran->setAttribute(Qt::WA_DeleteOnClose);
     QTreeWidgetItem* bonne = ecran->lvFichiers()->findItems("SAUVE.ZIP", Qt::MatchExactly).first();
+    ecran->lvFichiers()->setCurrentItem(bonne);
     emit ecran->lvFichiers()->itemDoubleClicked(bonne, 0);
     EXPECT_EQ(env.dialogues.textes(), QStringList{"Chargement terminé."});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(garde.isNull());
-    EXPECT_FALSE(commun.base().estOuverte());
-    commun.setDossierDonnees(env.donnees());
+    ASSERT_TRUE(commun.base().estOuverte());
     EXPECT_EQ(commun.base().valeur("SELECT Nom FROM Contact WHERE Identifiant = 1").toString(), "Durand");
 }
 
