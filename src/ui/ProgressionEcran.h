@@ -3,17 +3,18 @@
 #include "base/Horloge.h"
 #include "base/Progression.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 
 namespace velorin {
 
-// The progress of a long operation on a screen's own label and bar (either may be null);
-// the window repaints through the clock's event processing.
-class ProgressionControles : public Progression {
+// The progress of a long operation on a screen's own label and bar; the screen keeps
+// repainting between steps.
+class ProgressionEcran : public Progression {
 public:
-    ProgressionControles(QLabel* libelle, QProgressBar* barre, Horloge& horloge)
+    ProgressionEcran(QLabel* libelle, QProgressBar* barre, Horloge& horloge)
         : libelle_(libelle)
         , barre_(barre)
         , horloge_(horloge)
@@ -22,6 +23,7 @@ public:
     void setLibelle(const QString& texte) override
     {
         if (libelle_) libelle_->setText(texte);
+        horloge_.traiterEvenements();
     }
     void setMaximum(int maximum) override
     {
@@ -39,6 +41,14 @@ private:
     QPointer<QLabel> libelle_;
     QPointer<QProgressBar> barre_;
     Horloge& horloge_;
+};
+
+// The wait cursor while a long operation runs.
+struct CurseurAttente {
+    CurseurAttente() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~CurseurAttente() { QApplication::restoreOverrideCursor(); }
+    CurseurAttente(const CurseurAttente&) = delete;
+    CurseurAttente& operator=(const CurseurAttente&) = delete;
 };
 
 } // namespace velorin
