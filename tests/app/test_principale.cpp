@@ -129,7 +129,8 @@ TEST_F(Principale, MenusCompletsDansLOrdreAvecLesEntreesNonConstruitesDesactivee
     // Built screens are enabled, the others wait for theirs.
     for (EntreeMenu e : {EntreeMenu::ParamCouleurs, EntreeMenu::Messagerie, EntreeMenu::TypesTarifs,
              EntreeMenu::Hebergements, EntreeMenu::Prestations, EntreeMenu::Repas, EntreeMenu::Options,
-             EntreeMenu::Hotes, EntreeMenu::Organismes, EntreeMenu::Fournisseurs, EntreeMenu::Planning})
+             EntreeMenu::Hotes, EntreeMenu::Organismes, EntreeMenu::Fournisseurs, EntreeMenu::Planning,
+             EntreeMenu::Reindexation, EntreeMenu::MiseAJour, EntreeMenu::Archivage})
         EXPECT_TRUE(fenetre->action(e)->isEnabled()) << TfrmPrincipale::libelle(e).toStdString();
     for (EntreeMenu e : {EntreeMenu::Hebergeur, EntreeMenu::EnvoiMail, EntreeMenu::Sauvegarde, EntreeMenu::BilanActivite})
         EXPECT_FALSE(fenetre->action(e)->isEnabled()) << TfrmPrincipale::libelle(e).toStdString();
@@ -289,6 +290,8 @@ TEST_F(Principale, EntreeSansEnfantRefuseeTantQuUnEcranEstOuvert)
             "Avant de sauvegarder les données, vous devez fermer toutes les fenêtres de l'application."},
         {EntreeMenu::ChargementSauvegarde,
             "Avant de charger une sauvegarde, vous devez fermer toutes les fenêtres de l'application."},
+        {EntreeMenu::Reindexation,
+            "Avant de réindexer les tables, vous devez fermer toutes les fenêtres de l'application."},
         {EntreeMenu::MiseAJour,
             "Avant de faire une mise à jour du programme, vous devez fermer toutes les fenêtres de l'application."},
         {EntreeMenu::Archivage,

@@ -4,6 +4,9 @@
 #include "settings/screens/TFrmParamMessagerie.h"
 #include "catalogue/screens/TFrmPrest.h"
 #include "catalogue/screens/TFrmTypesTarifs.h"
+#include "maintenance/screens/TFrmArchivage.h"
+#include "maintenance/screens/TFrmMajProg.h"
+#include "maintenance/screens/TFrmReindexer.h"
 #include "planning/screens/TFrmPlanning.h"
 #include "reservations/Contacts.h"
 #include "reservations/screens/TFrmClient.h"
@@ -32,6 +35,11 @@ void enregistrerEcransMenu(RegistreEcrans& registre)
     registre.enfant<TFrmClients>(EntreeMenu::Hotes, TypeContact::Hote);
     registre.enfant<TFrmClients>(EntreeMenu::Organismes, TypeContact::OrganismeExterieur);
     registre.enfant<TFrmClients>(EntreeMenu::Fournisseurs, TypeContact::Fournisseur);
+
+    // "&Utilitaires": reindexing, program update, archives.
+    registre.modal<TFrmReindexer>(EntreeMenu::Reindexation);
+    registre.enfant<TFrmMajProg>(EntreeMenu::MiseAJour);
+    registre.enfant<TFrmArchivage>(EntreeMenu::Archivage);
 
     // A contact's stay history opens the reservation in its own window.
     TFrmClient::setOuvertureReservation([](ContexteEcrans& contexte, int idReservation, QWidget*) {
