@@ -1,0 +1,214 @@
+#include "SauvegardeTest.h"
+
+#include "maintenance/Chargement.h"
+#include "maintenance/DonneesDemo.h"
+#include "maintenance/Sauvegarde.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace velorin;
+using namespace velorin::test;
+
+namespace {
+
+// Damaged or foreign archives, written by Python's zipfile from a good backup.
+const char* const scriptMauvaisesArchives = R"(
+import sys, zipfile, os
+bonne, dossier = sys.argv[1], sys.argv[2]
+donnees = open(bonne, 'rb').read()
+z = zipfile.ZipFile(bonne)
+base = z.read('Velorin.db')
+marqueur = z.read('SauveVelorin.txt')
+def ecrire(nom, entrees, methode=zipfile.ZIP_DEFLATED):
+    with zipfile.ZipFile(os.path.join(dossier, nom), 'w', methode) as s:
+        for n, c in entrees:
+            s.writestr(zipfile.ZipInfo(n), c)
+open(os.path.join(dossier, 'tronquee.zip'), 'wb').write(donnees[:len(donnees) // 2])
+ecrire('crc.zip', [('SauveVelorin.txt', marqueur), ('Velorin.db', base), ('Notes.txt', b'A' * 1000)],
+       zipfile.ZIP_STORED)
+c = bytearray(open(os.path.join(dossier, 'crc.zip'), 'rb').read())
+i = c.index(b'A' * 1000)
+c[i + 500] = ord('B')
+open(os.path.join(dossier, 'crc.zip'), 'wb').write(bytes(c))
+os.mkdir(os.path.join(dossier, 'etranger'))
+ecrire('etranger/SauveVelorin.zip', [('photo.jpg', b'\xff\xd8\xff'), ('programme.exe', b'MZ')])
+ecrire('sansbase.zip', [('SauveVelorin.txt', marqueur), ('Notes.txt', b'notes')])
+ecrire('passqlite.zip', [('SauveVelorin.txt', marqueur), ('Velorin.db', b'ceci n est pas une base' * 100)])
+abimee = bytearray(base)
+abimee[4096 + 100:4096 + 400] = b'\x07' * 300
+ecrire('abimee.zip', [('SauveVelorin.txt', marqueur), ('Velorin.db', bytes(abimee))])
+ecrire('evil.zip', [('SauveVelorin.txt', marqueur), ('Velorin.db', base), ('../evil.txt', b'evil')])
+# zipfile strips a leading slash: the name is put in place afterwards.
+ecrire('absolu.zip', [('SauveVelorin.txt', marqueur), ('Velorin.db', base), ('Xtmp/absolu.txt', b'x')])
+c = open(os.path.join(dossier, 'absolu.zip'), 'rb').read().replace(b'Xtmp/absolu.txt', b'/tmp/absolu.txt')
+open(os.path.join(dossier, 'absolu.zip'), 'wb').write(c)
+import io
+def langue(entrees):
+    b = io.BytesIO()
+    with zipfile.ZipFile(b, 'w') as s:
+        for n, c in entrees:
+            s.writestr(zipfile.ZipInfo(n), c)
+    return b.getvalue()
+ecrire('langue_evil.zip', [('SauveVelorin.txt', marqueur), ('Velorin.db', base),
+                           ('Langue_FR.zip', langue([('../../evil.rtf', b'x')]))])
+ecrire('langue_nom.zip', [('SauveVelorin.txt', marqueur), ('Velorin.db', base),
+                          ('Langue_F.R.zip', langue([('a.rtf', b'x')]))])
+)";
+
+struct MauvaiseArchive {
+    const char* fichier;
+    const char* raison; // what the message says after the common prefix
+};
+
+} // namespace
+
+TEST(Chargement, MauvaisesArchivesRefuseesSansRienChanger)
+{
+    DossierSauvegarde d;
+    const ResultatSauvegarde bonne = sauvegarder(d.description());
+    ASSERT_TRUE(bonne.reussie) << bonne.message.toStdString();
+    const QString dossier = d.env.chemin("mauvaises");
+    QDir().mkpath(dossier);
+    ASSERT_EQ(executer("/usr/bin/python3", {"-c", scriptMauvaisesArchives, bonne.fichier, dossier}), "");
+    // The data as the user left it after the backup.
+    lignesBase(d.base(), "INSERT INTO Client VALUES (3, 'Après')");
+    ecrireFichier(d.fichier("Lettre.RTF"), "lettre modifiée");
+    const auto avant = instantane(d.donnees());
+
+    const MauvaiseArchive cas[] = {
+        {"absente.zip", "l'archive absente.zip est illisible (fichier introuvable)."},
+        {"tronquee.zip", "l'archive tronquee.zip est illisible ("},
+        {"crc.zip", "impossible d'extraire « Notes.txt » : somme de contrôle (CRC) incorrecte."},
+        {"etranger/SauveVelorin.zip", "l'archive ne contient pas de base de données (Velorin.db)."},
+        {"sansbase.zip", "l'archive ne contient pas de base de données (Velorin.db)."},
+        {"passqlite.zip", "la base de données de l'archive est inutilisable : "},
+        {"abimee.zip", "la base de données de l'archive est inutilisable : "},
+        {"evil.zip", "l'archive contient le fichier « ../evil.txt » dont le nom sort du dossier des données."},
+        {"absolu.zip", "l'archive contient le fichier « /tmp/absolu.txt » dont le nom sort du dossier des données."},
+        {"langue_evil.zip", "l'archive Langue_FR.zip contient le fichier « ../../evil.rtf » dont le nom sort de son dossier."},
+        {"langue_nom.zip", "l'archive contient « Langue_F.R.zip » dont le nom de langue ne se compose pas que de lettres et de chiffres."},
+    };
+    for (const MauvaiseArchive& c : cas) {
+        SCOPED_TRACE(c.fichier);
+        const ResultatChargement r = chargerSauvegarde(QDir(dossier).filePath(c.fichier), d.donnees());
+        EXPECT_FALSE(r.reussi);
+        EXPECT_TRUE(r.message.startsWith(QStringLiteral("Erreur pendant le chargement des données : ") + c.raison))
+            << r.message.toStdString();
+        EXPECT_TRUE(r.message.endsWith("\nLes données n'ont pas été modifiées.")) << r.message.toStdString();
+        EXPECT_EQ(differences(avant, instantane(d.donnees())), QStringList());
+    }
+    EXPECT_FALSE(QFileInfo::exists(d.env.chemin("evil.txt")));
+    EXPECT_FALSE(QFileInfo::exists("/tmp/absolu.txt"));
+
+    // A full disk while extracting: the database copy cannot be written aside.
+    const QString plein = avecDisquePlein(100 * 1024, [&] {
+        return chargerSauvegarde(bonne.fichier, d.donnees()).message;
+    });
+    EXPECT_TRUE(plein.startsWith("Erreur pendant le chargement des données : impossible d'extraire « Velorin.db » : "
+                                 "écriture impossible"))
+        << plein.toStdString();
+    EXPECT_TRUE(plein.contains("(disque plein)")) << plein.toStdString();
+    EXPECT_EQ(differences(avant, instantane(d.donnees())), QStringList());
+
+    // And the good archive loads.
+    const ResultatChargement r = chargerSauvegarde(bonne.fichier, d.donnees());
+    ASSERT_TRUE(r.reussi) << r.message.toStdString();
+    EXPECT_EQ(lignesBase(d.base(), "SELECT COUNT(*) FROM Client"), QList<QStringList>{{"2"}});
+    EXPECT_EQ(lireFichier(d.fichier("Lettre.RTF")), "{\\rtf1 lettre}");
+}
+
+TEST(Sauvegarde, DisquePleinGardeLArchivePrecedente)
+{
+    DossierSauvegarde d;
+    ecrireFichier(QDir(d.destination()).filePath("SAUVE.ZIP"), "ancienne");
+    // The database copy does not fit: the preparation fails.
+    QString message = avecDisquePlein(100 * 1024, [&] { return sauvegarder(d.description("SAUVE.ZIP")).message; });
+    EXPECT_TRUE(message.startsWith("Erreur pendant la préparation de la sauvegarde : ")) << message.toStdString();
+    EXPECT_EQ(lireFichier(QDir(d.destination()).filePath("SAUVE.ZIP")), "ancienne");
+
+    // The copy fits but not the archive: the compression fails at its end.
+    lignesBase(d.base(), "DELETE FROM Photo");
+    lignesBase(d.base(), "VACUUM");
+    QFile aleatoire("/dev/urandom");
+    ASSERT_TRUE(aleatoire.open(QIODevice::ReadOnly));
+    ecrireFichier(d.fichier("Photo.rtf"), aleatoire.read(90 * 1024));
+    ecrireFichier(d.fichier("Photo2.rtf"), aleatoire.read(90 * 1024));
+    message = avecDisquePlein(100 * 1024, [&] { return sauvegarder(d.description("SAUVE.ZIP")).message; });
+    EXPECT_EQ(message, "Impossible de finaliser la sauvegarde : erreur d'écriture (disque plein)");
+    EXPECT_EQ(lireFichier(QDir(d.destination()).filePath("SAUVE.ZIP")), "ancienne");
+    EXPECT_EQ(QDir(d.destination()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList{"SAUVE.ZIP"});
+}
+
+namespace {
+
+// Every row of every table of the database, sorted, as text.
+QMap<QString, QStringList> contenuTables(BaseDonnees& base)
+{
+    QMap<QString, QStringList> tables;
+    for (const QString& table : base.tables()) {
+        QStringList lignes;
+        QSqlQuery q = base.executer(QStringLiteral("SELECT * FROM \"%1\"").arg(table));
+        while (q.next()) {
+            QStringList valeurs;
+            for (int i = 0; i < q.record().count(); ++i)
+                valeurs.append(q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
+            lignes.append(valeurs.join(QLatin1Char('|')));
+        }
+        lignes.sort();
+        tables.insert(table, lignes);
+    }
+    return tables;
+}
+
+} // namespace
+
+TEST(Chargement, AllerRetourDesDonneesDeDemonstration)
+{
+    EnvironnementTest env;
+    DMCommun commun(env.services(), env.programme());
+    commun.creer();
+    DMVelorin velorin(commun);
+    ParametresDemo parametres;
+    parametres.reference = QDate(2025, 6, 15);
+    parametres.nbAnnees = 2;
+    GenerateurDemo(velorin).generer(parametres);
+    const QString donnees = commun.dossierDonnees();
+    ecrireFichier(donnees + "/Langues/FR/Contrat.rtf", "contrat");
+    ecrireFichier(donnees + "/Langues/EN/Contract.rtf", "contract");
+    ecrireFichier(donnees + "/Modele.rtm", "modèle");
+    const auto tables = contenuTables(commun.base());
+    ASSERT_GT(tables.value("Reservation").size(), 100);
+
+    const ResultatSauvegarde sauvegarde
+        = sauvegarder({donnees, env.chemin("Sauvegardes"), "SAUVE.ZIP", QDate(2025, 6, 15)});
+    ASSERT_TRUE(sauvegarde.reussie) << sauvegarde.message.toStdString();
+
+    // What happens after the backup and is undone by the restore.
+    commun.base().executer("DELETE FROM Reservation WHERE Identifiant % 3 = 0");
+    commun.base().executer("UPDATE Contact SET Nom = 'Changé'");
+    QDir(donnees + "/Langues/EN").removeRecursively();
+    ecrireFichier(donnees + "/Langues/FR/Contrat.rtf", "autre contrat");
+    ecrireFichier(donnees + "/Langues/FR/Nouveau.rtf", "nouveau");
+    const QByteArray archives = lireFichier(donnees + "/Archives.db");
+    ASSERT_FALSE(archives.isEmpty());
+
+    ProgressionTest progression;
+    const ResultatChargement r = restaurerSauvegarde(commun, sauvegarde.fichier, &progression);
+    ASSERT_TRUE(r.reussi) << r.message.toStdString();
+    EXPECT_TRUE(env.dialogues.textes().isEmpty()) << env.dialogues.textes().join("\n").toStdString();
+    EXPECT_TRUE(progression.libelles.contains("Vérification de la structure des tables....")) << progression.libelles.join("|").toStdString();
+
+    ASSERT_TRUE(commun.base().estOuverte());
+    EXPECT_EQ(contenuTables(commun.base()), tables);
+    EXPECT_EQ(lireFichier(donnees + "/Langues/FR/Contrat.rtf"), "contrat");
+    EXPECT_FALSE(QFileInfo::exists(donnees + "/Langues/FR/Nouveau.rtf"));
+    EXPECT_EQ(lireFichier(donnees + "/Langues/EN/Contract.rtf"), "contract");
+    EXPECT_EQ(lireFichier(donnees + "/Modele.rtm"), "modèle");
+    EXPECT_EQ(lireFichier(donnees + "/Archives.db"), archives);
+    // Nothing of the work stays in the data folder.
+    EXPECT_TRUE(QDir(donnees).entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
