@@ -5,6 +5,7 @@
 #include "base/Erreur.h"
 #include "base/Horloge.h"
 #include "base/Progression.h"
+#include "maintenance/CopieBase.h"
 #include "store/AccesDonnees.h"
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
@@ -237,7 +238,7 @@ void Archivage::copierBase(const QString& dossier)
     // copy of the file. It is trimmed aside and takes its name only once complete.
     const QString copie = QDir(dossier).filePath(nomStaging());
     if (QFileInfo::exists(copie) && !QFile::remove(copie)) throw Erreur(u"Impossible de supprimer "_qs + copie);
-    commun_.base().executer(u"VACUUM INTO ?"_qs, {copie});
+    copierBaseCoherente(commun_.fichierBase(), copie);
 }
 
 void Archivage::finirBase(const QString& dossier, const QDate& debut, const QDate& fin, Progression* progression)

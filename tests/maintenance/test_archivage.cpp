@@ -3,6 +3,8 @@
 #include "../store/DonneesTest.h"
 
 #include "maintenance/Archivage.h"
+#include "maintenance/ArchiveZip.h"
+#include "maintenance/SauvegardeAuto.h"
 #include "store/VerificationTables.h"
 
 #include <QFileInfo>
@@ -45,10 +47,10 @@ struct Archives : DonneesArchives, ::testing::Test {
 // Rows of the first query missing from the second, both run on the archive with main as P.
 QString difference(const QString& table, const QString& conditionArchive, const QString& conditionPrincipale)
 {
-    return u"SELECT COUNT(*) FROM ((SELECT * FROM "_qs + table + u" WHERE "_qs + conditionArchive +
-           u" EXCEPT SELECT * FROM P."_qs + table + u" WHERE "_qs + conditionPrincipale + u") UNION ALL (SELECT * FROM P."_qs +
-           table + u" WHERE "_qs + conditionPrincipale + u" EXCEPT SELECT * FROM "_qs + table + u" WHERE "_qs +
-           conditionArchive + u"))"_qs;
+    const QString archive = u"SELECT * FROM "_qs + table + u" WHERE "_qs + conditionArchive;
+    const QString principale = u"SELECT * FROM P."_qs + table + u" WHERE "_qs + conditionPrincipale;
+    return u"SELECT (SELECT COUNT(*) FROM ("_qs + archive + u" EXCEPT "_qs + principale +
+           u")) + (SELECT COUNT(*) FROM ("_qs + principale + u" EXCEPT "_qs + archive + u"))"_qs;
 }
 
 } // namespace
@@ -125,7 +127,9 @@ TEST_F(Archives, UneAnneeAvecSuppression)
         const QSet<QString> ensemble = apres.value(it.key()) + archive.value(it.key());
         if (it.key() == u"Compteurs"_qs) continue;
         EXPECT_EQ(ensemble, it.value()) << it.key().toStdString();
-        if (!tablesDecoupees.contains(it.key())) EXPECT_EQ(apres.value(it.key()), it.value()) << it.key().toStdString();
+        if (!tablesDecoupees.contains(it.key())) {
+            EXPECT_EQ(apres.value(it.key()), it.value()) << it.key().toStdString();
+        }
     }
     EXPECT_EQ((apres.value(u"Reservation"_qs) & archive.value(u"Reservation"_qs)).size(), 0);
     EXPECT_EQ((apres.value(u"Factures"_qs) & archive.value(u"Factures"_qs)).size(), 1);
@@ -241,4 +245,30 @@ TEST_F(Archives, ArchivePerdueRefusee)
     // Deleting it still clears the register.
     EXPECT_TRUE(archivage.SupprimerArchive(archive));
     EXPECT_EQ(registre(), 0);
+}
+
+TEST_F(Archives, LaSauvegardeDeFermetureSauveLArchiveOuverte)
+{
+    ASSERT_EQ(archivage.CreerArchive(u"Mars 2024"_qs, false, nullptr, QDate(2024, 3, 1), QDate(2024, 3, 31)), 1);
+    ASSERT_TRUE(archivage.ConsulterArchive(archivage.ListeArchives().value(0), nullptr));
+
+    // The backup at close saves the current data folder: the archive shown.
+    ReglagesSauvegardeAuto reglages;
+    reglages.dossier = env.programme() + u"Sauvegardes"_qs;
+    const ResultatSauvegarde resultat = sauvegardeAutomatique(reglages, commun.dossierDonnees(),
+                                                              prefixeSauvegardeFermeture, QDate(2025, 6, 15), nullptr);
+    ASSERT_TRUE(resultat.reussie) << resultat.message.toStdString();
+    ZipLu zip;
+    QString erreur;
+    ASSERT_TRUE(zip.ouvrir(resultat.fichier, &erreur)) << erreur.toStdString();
+    QTemporaryDir extraction;
+    const QString base = extraction.filePath(DMCommun::nomBase());
+    ASSERT_TRUE(zip.extraire(zip.chercher(DMCommun::nomBase()), base, &erreur)) << erreur.toStdString();
+    BaseDonnees sauvee;
+    sauvee.ouvrir(base);
+    EXPECT_GT(sauvee.valeur(u"SELECT COUNT(*) FROM Reservation"_qs).toInt(), 0);
+    EXPECT_EQ(sauvee.valeur(u"SELECT COUNT(*) FROM Reservation WHERE DateDeb NOT BETWEEN '2024-03-01' AND "
+                            u"'2024-03-31'"_qs)
+                  .toInt(),
+              0);
 }

@@ -3,6 +3,7 @@
 #include "../store/DonneesTest.h"
 
 #include "maintenance/Reindexation.h"
+#include "store/Dialecte.h"
 #include "store/VerificationTables.h"
 
 using namespace velorin;

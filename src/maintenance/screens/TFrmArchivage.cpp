@@ -2,6 +2,7 @@
 
 #include "base/DatesFr.h"
 #include "base/Dialogues.h"
+#include "maintenance/Sauvegarde.h"
 #include "maintenance/screens/ProgressionEcran.h"
 #include "reservations/screens/ChampsSaisie.h"
 #include "store/DMCommun.h"
@@ -10,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -57,7 +59,7 @@ TFrmArchivage::TFrmArchivage(ContexteEcrans& contexte, QWidget* parent)
     edNomArch_->setMaxLength(50);
     edDateDeb_ = new ChampDate(centre());
     edDateDeb_->setObjectName(u"edDateDeb"_qs);
-    edDateDeb_->dateDepart = [this] { return contexte().services.horloge.aujourdhui(); };
+    edDateDeb_->dateDepart = [this] { return this->contexte().services.horloge.aujourdhui(); };
     edDateFin_ = new ChampDate(centre());
     edDateFin_->setObjectName(u"edDateFin"_qs);
     edDateFin_->dateDepart = [this] { return edDateDeb_->valeur(); };
@@ -115,6 +117,16 @@ TFrmArchivage::TFrmArchivage(ContexteEcrans& contexte, QWidget* parent)
     disposition->addWidget(barre_);
     afficherProgression(false);
 
+    sauvegardeAvant_ = [this](const QString& fichier, Progression* progression) {
+        const QFileInfo info(fichier);
+        const ResultatSauvegarde resultat = sauvegarder(
+            {commun().dossierDonnees(), info.absolutePath(), info.fileName(),
+             this->contexte().services.horloge.aujourdhui()},
+            progression);
+        // Said, and the archiving goes on.
+        if (!resultat.reussie && !resultat.message.isEmpty()) dialogues().avertissement(resultat.message);
+        return resultat.reussie;
+    };
     connect(btnArchiver_, &QPushButton::clicked, this, &TFrmArchivage::Archiver);
     connect(btnConsulter_, &QPushButton::clicked, this, &TFrmArchivage::Consulter);
     connect(btnSupprimer_, &QPushButton::clicked, this, &TFrmArchivage::Supprimer);

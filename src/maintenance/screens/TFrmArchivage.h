@@ -27,7 +27,8 @@ public:
     explicit TFrmArchivage(ContexteEcrans& contexte, QWidget* parent = nullptr);
 
     // The backup made before an archive: the file to write (in the program's backups
-    // folder) and the screen's progress; false when it failed (the archiving goes on).
+    // folder) and the screen's progress; false when it failed (the archiving goes on). The
+    // data folder's backup by default.
     using SauvegardeAvant = std::function<bool(const QString& fichier, Progression* progression)>;
     void setSauvegardeAvant(SauvegardeAvant sauvegarde) { sauvegardeAvant_ = std::move(sauvegarde); }
 

@@ -2,6 +2,8 @@
 
 #include "app/screens/RegistreEcrans.h"
 #include "app/screens/TfrmPrincipale.h"
+#include "app/screens/ZoneEcrans.h"
+#include "maintenance/Sauvegarde.h"
 #include "maintenance/screens/TFrmArchivage.h"
 #include "maintenance/screens/TFrmMajProg.h"
 #include "maintenance/screens/TFrmReindexer.h"
@@ -134,6 +136,19 @@ TEST_F(EcransMaintenance, ArchivageChoixEtCreation)
     EXPECT_EQ(registre(), 2);
 }
 
+TEST_F(EcransMaintenance, LaSauvegardeAvantArchivageEstUneVraieSauvegarde)
+{
+    TFrmArchivage* ecran = ouvrirArchivage();
+    ASSERT_NE(ecran, nullptr);
+    controle<ChampDate>(ecran, "edDateDeb")->saisir(QDate(2024, 3, 1));
+    controle<ChampDate>(ecran, "edDateFin")->saisir(QDate(2024, 3, 31));
+    cliquer(ecran, "BtnArchiver");
+    EXPECT_EQ(env.dialogues.textes(), QStringList{u"L'archivage des données est terminé."_qs});
+    const QString fichier = env.programme() + u"Sauvegardes/AvantArch-00001-20250615.zip"_qs;
+    EXPECT_TRUE(estSauvegarde(fichier));
+    EXPECT_EQ(dateSauvegarde(fichier), QDate(2025, 6, 15));
+}
+
 TEST_F(EcransMaintenance, ConsulterRevenirEtSupprimerUneArchive)
 {
     Archivage(commun, velorin).CreerArchive(u"Mars 2024"_qs, false, nullptr, QDate(2024, 3, 1), QDate(2024, 3, 31));
@@ -175,7 +190,8 @@ TEST_F(EcransMaintenance, ConsulterRevenirEtSupprimerUneArchive)
     ecran = ouvrirArchivage();
     ASSERT_NE(ecran, nullptr);
     cliquer(ecran, "rbConsulter");
-    env.dialogues.reponses = {false, true};
+    env.dialogues.reponses.append(false);
+    env.dialogues.reponses.append(true);
     cliquer(ecran, "BtnSupprimer");
     EXPECT_EQ(registre(), 1);
     cliquer(ecran, "BtnSupprimer");
