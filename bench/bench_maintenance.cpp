@@ -5,6 +5,8 @@
 // Archiving with removal changes the data: each iteration starts from a fresh copy of the
 // generated folder, made outside the measured time.
 
+#include "BancCommun.h"
+
 #include "base/DialoguesConsole.h"
 #include "base/Erreur.h"
 #include "base/Horloge.h"
@@ -30,31 +32,15 @@ using namespace velorin;
 
 namespace {
 
-const QDate reference(2025, 6, 15);
-
-class HorlogeBanc : public Horloge {
-public:
-    QDate aujourdhui() const override { return reference; }
-    QDateTime maintenant() const override { return QDateTime(reference, QTime(9, 0)); }
-    void attendre(int) override {}
-    void traiterEvenements() override {}
-};
-
-void copierStructures(const QString& programme)
-{
-    const QDir source(QStringLiteral(VELORIN_RESSOURCES_DIR "/StructuresTables"));
-    const QDir cible(QDir(programme).filePath(u"StructuresTables"_qs));
-    cible.mkpath(u"."_qs);
-    for (const QString& fichier : source.entryList(QDir::Files))
-        QFile::copy(source.filePath(fichier), cible.filePath(fichier));
-}
+using banc::HorlogeBanc;
+using banc::reference;
 
 // A program folder with its data modules over a data folder.
 struct Installation {
     explicit Installation(const QString& donneesModele = {})
     {
         if (!programme.isValid()) throw Erreur(u"Dossier temporaire impossible"_qs);
-        copierStructures(programme.path());
+        banc::copierStructures(programme.path());
         if (!donneesModele.isEmpty()) {
             const QDir cible(programme.filePath(u"Donnees"_qs));
             cible.mkpath(u"."_qs);

@@ -11,6 +11,8 @@
 #include "store/DMCommun.h"
 #include "store/DMVelorin.h"
 #include "store/Dialecte.h"
+#include "store/Droits.h"
+#include "store/Sites.h"
 #include "store/VerificationTables.h"
 
 #include <QDir>
@@ -259,13 +261,15 @@ void Archivage::finirBase(const QString& dossier, const QDate& debut, const QDat
 void Archivage::copierDonnees(const QString& dossier, Progression* progression)
 {
     // The other files of the data folder, pattern by pattern; a file that cannot be copied
-    // is left out and the others still go. The archive register stays out of archives.
+    // is left out and the others still go. The archive register and the installation record
+    // stay out of archives.
     const QDir source(commun_.dossierDonnees());
     const QStringList motifs{u"*.db"_qs, u"*.mb"_qs, u"*.rtm"_qs, u"*.txt"_qs, u"*.rtf"_qs};
     for (int i = 0; i < motifs.size(); ++i) {
         for (const QString& fichier : source.entryList({motifs.at(i)}, QDir::Files)) {
             if (fichier.compare(DMCommun::nomBase(), Qt::CaseInsensitive) == 0 ||
-                fichier.compare(DMCommun::nomBaseArchives(), Qt::CaseInsensitive) == 0)
+                fichier.compare(DMCommun::nomBaseArchives(), Qt::CaseInsensitive) == 0 ||
+                fichier.compare(droits::nomFichier, Qt::CaseInsensitive) == 0)
                 continue;
             const QString cible = QDir(dossier).filePath(fichier);
             QFile::remove(cible);
@@ -316,21 +320,8 @@ bool Archivage::ConsulterArchive(const TArchive& archive, Progression* progressi
                          u" ou sa base de données n'existe plus."_qs);
         return false;
     }
-    const QString ancien = commun_.dossierDonnees();
-    velorin_.FermerTout();
-    try {
-        commun_.setDossierDonnees(dossier);
-    } catch (const std::exception& e) {
-        dialogues.erreur(u"Erreur lors de l'ouverture de l'archive : "_qs + texteErreur(e));
-        try {
-            commun_.setDossierDonnees(ancien);
-        } catch (const std::exception&) {
-        }
-        velorin_.AffecterDossier();
-        return false;
-    }
+    if (!Sites::changerDossier(commun_, velorin_, dossier, u"Erreur lors de l'ouverture de l'archive"_qs)) return false;
     velorin_.setArchivesAffichees(true, archive.DateDeb, archive.DateFin);
-    velorin_.AffecterDossier();
     // An archive made by an older version takes the current table structures.
     VerificationTables(commun_).VerifierTables(progression);
     return true;
@@ -338,15 +329,9 @@ bool Archivage::ConsulterArchive(const TArchive& archive, Progression* progressi
 
 bool Archivage::RevenirDonneesPrincipales()
 {
-    Dialogues& dialogues = commun_.services().dialogues;
-    velorin_.FermerTout();
-    try {
-        commun_.setDossierDonnees(commun_.dossierDonneesPrincipal());
-    } catch (const std::exception& e) {
-        dialogues.erreur(u"Erreur lors du retour aux données principales : "_qs + texteErreur(e));
+    if (!Sites::changerDossier(commun_, velorin_, commun_.dossierDonneesPrincipal(),
+                               u"Erreur lors du retour aux données principales"_qs))
         return false;
-    }
-    velorin_.AffecterDossier();
     velorin_.setArchivesAffichees(false);
     return true;
 }

@@ -53,7 +53,8 @@ inline Contenu contenuFichier(const QString& fichier)
 // - invoice "F-PARTAGEE" shared by 900002 (20/12/2024) and 900003 (10/01/2025);
 // - invoice "F-2024" of 900002's neighbour 900004 (05/06/2024) alone;
 // - reservation 900005 of 10/02/2025 with its deposit received on 05/12/2024;
-// - voucher 900 entered 01/03/2024 paid in 2024, voucher 901 entered 05/01/2025 paid 20/12/2024.
+// - voucher 900 entered 01/03/2024 paid in 2024, voucher 901 entered 05/01/2025 paid 20/12/2024;
+// - a night of 2025 whose reservation no longer exists.
 class DonneesArchives {
 public:
     DonneesArchives()
@@ -139,6 +140,9 @@ private:
         recette(9000003, "2024-03-01", -900, 150);
         recette(9000004, "2024-12-20", -901, 80);
         b.executer(u"UPDATE Reservation SET DejaPaye = 30 WHERE Identifiant = 900005"_qs);
+        // A night left behind by an older version, of no reservation: never lost.
+        b.executer(u"INSERT INTO Planning (Jour, IdReservation, IdPrest, IdTarif, Etat) VALUES ('2025-03-03', "
+                   u"990000, 9100, 1, 0)"_qs);
     }
 };
 

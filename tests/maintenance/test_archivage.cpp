@@ -115,9 +115,10 @@ TEST_F(Archives, UneAnneeAvecSuppression)
     EXPECT_EQ(nombre(u"SELECT COUNT(*) FROM DepRec WHERE Identifiant IN (9000002, 9000003)"_qs), 0);
     EXPECT_EQ(nombre(u"SELECT COUNT(*) FROM BonsCadeau"_qs), 1);
     EXPECT_EQ(nombre(u"SELECT COUNT(*) FROM BonCHeb WHERE IdBon = 900"_qs), 0);
+    // Only the nights of the stays removed go: an older night of no stay stays where it was.
     EXPECT_EQ(nombre(u"SELECT COUNT(*) FROM Planning P WHERE NOT EXISTS (SELECT 1 FROM Reservation R WHERE "
                      u"R.Identifiant = P.IdReservation)"_qs),
-              0);
+              1);
 
     // Nothing lost: the archive and the main data together are the data before, and what is
     // in both is only what the mended rules keep on both sides.

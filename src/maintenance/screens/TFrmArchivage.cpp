@@ -3,7 +3,7 @@
 #include "base/DatesFr.h"
 #include "base/Dialogues.h"
 #include "maintenance/Sauvegarde.h"
-#include "maintenance/screens/ProgressionEcran.h"
+#include "ui/ProgressionEcran.h"
 #include "reservations/screens/ChampsSaisie.h"
 #include "store/DMCommun.h"
 #include "store/DMVelorin.h"

@@ -1,7 +1,7 @@
 #include "maintenance/screens/TFrmReindexer.h"
 
 #include "maintenance/Reindexation.h"
-#include "maintenance/screens/ProgressionEcran.h"
+#include "ui/ProgressionEcran.h"
 #include "store/DMVelorin.h"
 
 #include <QCheckBox>
