@@ -17,7 +17,6 @@
 #include "store/DMCommun.h"
 #include "store/DMVelorin.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -109,13 +108,3 @@ void BM_Reindexer(benchmark::State& state)
 BENCHMARK(BM_ArchiverUneAnnee)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArchiverUneAnneeAvecSuppression)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reindexer)->Iterations(3)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv)
-{
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

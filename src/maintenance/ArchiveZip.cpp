@@ -1,6 +1,7 @@
 #include "maintenance/ArchiveZip.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <zip.h>
 
@@ -185,6 +186,12 @@ bool nomEntreeSur(const QString& nom)
     for (const QString& p : parties)
         if (p == QLatin1String("..")) return false;
     return true;
+}
+
+bool nomLangueValide(const QString& nom)
+{
+    static const QRegularExpression lettresChiffres(QStringLiteral("^[A-Za-z0-9]+$"));
+    return lettresChiffres.match(nom).hasMatch();
 }
 
 } // namespace velorin

@@ -48,4 +48,8 @@ private:
 // drive, no ".." part.
 bool nomEntreeSur(const QString& nom);
 
+// True for a language name of Langue_<name>.zip: letters and digits only, so that the
+// language folder it names is always a plain sub-folder of Langues.
+bool nomLangueValide(const QString& nom);
+
 } // namespace velorin

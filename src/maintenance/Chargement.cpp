@@ -43,12 +43,6 @@ Genre genreEntree(const QString& nom)
 // The language of Langue_XX.zip: the base name from its eighth character on.
 QString langueDe(const QString& nom) { return QFileInfo(nom).completeBaseName().mid(7); }
 
-bool nomLangueValide(const QString& nom)
-{
-    static const QRegularExpression lettresChiffres(QStringLiteral("^[A-Za-z0-9]+$"));
-    return lettresChiffres.match(nom).hasMatch();
-}
-
 class Progres {
 public:
     explicit Progres(Progression* p) : p_(p) {}
@@ -250,8 +244,6 @@ ResultatChargement chargerSauvegarde(const QString& archive, const QString& doss
 
 ResultatChargement restaurerSauvegarde(DMCommun& commun, const QString& archive, Progression* progression)
 {
-    // The database stays as the caller had it: the main window keeps it closed while the
-    // backup screen is open, and reopens it afterwards.
     const bool ouverte = commun.base().estOuverte();
     commun.base().fermer();
     const ResultatChargement resultat = chargerSauvegarde(archive, commun.dossierDonnees(), progression);
@@ -271,7 +263,6 @@ ResultatChargement restaurerSauvegarde(DMCommun& commun, const QString& archive,
     reparations.convertirRemarques();
     reparations.convertirRemarquesReservations();
     reparations.rangerDocuments();
-    if (!ouverte) commun.base().fermer();
     return resultat;
 }
 

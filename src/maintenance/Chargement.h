@@ -24,8 +24,8 @@ ResultatChargement chargerSauvegarde(const QString& archive, const QString& doss
     Progression* progression = nullptr);
 
 // The whole restore of the current data folder: the load above with the database closed,
-// then the column-chooser repair, the table verification and the repairs 2 to 5, the
-// database reopened. The message of a failed load starts with
+// then the column-chooser repair, the table verification and the repairs 2 to 5, after
+// which the database is open (a failed load leaves it as it was). The message of a failed load starts with
 // "Erreur pendant le chargement des données : ".
 ResultatChargement restaurerSauvegarde(DMCommun& commun, const QString& archive, Progression* progression);
 

@@ -85,12 +85,6 @@ private:
     std::function<void(double)> progres_;
 };
 
-bool nomLangueValide(const QString& nom)
-{
-    static const QRegularExpression lettresChiffres(QStringLiteral("^[A-Za-z0-9]+$"));
-    return lettresChiffres.match(nom).hasMatch();
-}
-
 bool exclu(const QString& nom)
 {
     return nom.startsWith(QLatin1Char('.')) || nom.startsWith(QLatin1String("_qsq"), Qt::CaseInsensitive)

@@ -130,9 +130,10 @@ TEST_F(Principale, MenusCompletsDansLOrdreAvecLesEntreesNonConstruitesDesactivee
     for (EntreeMenu e : {EntreeMenu::ParamCouleurs, EntreeMenu::Messagerie, EntreeMenu::TypesTarifs,
              EntreeMenu::Hebergements, EntreeMenu::Prestations, EntreeMenu::Repas, EntreeMenu::Options,
              EntreeMenu::Hotes, EntreeMenu::Organismes, EntreeMenu::Fournisseurs, EntreeMenu::Planning,
-             EntreeMenu::Reindexation, EntreeMenu::MiseAJour, EntreeMenu::Archivage})
+             EntreeMenu::Reindexation, EntreeMenu::MiseAJour, EntreeMenu::Archivage,
+             EntreeMenu::Sauvegarde, EntreeMenu::ChargementSauvegarde})
         EXPECT_TRUE(fenetre->action(e)->isEnabled()) << TfrmPrincipale::libelle(e).toStdString();
-    for (EntreeMenu e : {EntreeMenu::Hebergeur, EntreeMenu::EnvoiMail, EntreeMenu::Sauvegarde, EntreeMenu::BilanActivite})
+    for (EntreeMenu e : {EntreeMenu::Hebergeur, EntreeMenu::EnvoiMail, EntreeMenu::BilanActivite})
         EXPECT_FALSE(fenetre->action(e)->isEnabled()) << TfrmPrincipale::libelle(e).toStdString();
     EXPECT_TRUE(fenetre->findChild<QAction*>("mnuQuitter")->isEnabled());
     EXPECT_TRUE(fenetre->actionPanneauAide()->isCheckable());

@@ -11,8 +11,40 @@
 
 using namespace velorin::test;
 
-// Starts the real program on a fresh program folder, waits for its event loop, and asks it
-// to quit as a session logout does.
+namespace {
+
+// Starts the program, waits for its event loop, then asks it to quit as a session logout does.
+void lancerEtTerminer(const QString& executable)
+{
+    QProcess velorin;
+    QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
+    environnement.insert("QT_QPA_PLATFORM", "offscreen");
+    environnement.insert("QT_LOGGING_RULES", "velorin.*=true");
+    velorin.setProcessEnvironment(environnement);
+    velorin.setProcessChannelMode(QProcess::MergedChannels);
+    velorin.start(executable, {});
+    EXPECT_TRUE(velorin.waitForStarted(10000));
+
+    QByteArray sortie;
+    QDeadlineTimer limite(60000);
+    while (!sortie.contains("Boucle d'événements atteinte") && !limite.hasExpired() &&
+           velorin.state() == QProcess::Running) {
+        velorin.waitForReadyRead(500);
+        sortie += velorin.readAll();
+    }
+    EXPECT_TRUE(sortie.contains("Boucle d'événements atteinte")) << sortie.toStdString();
+
+    ::kill(static_cast<pid_t>(velorin.processId()), SIGTERM);
+    EXPECT_TRUE(velorin.waitForFinished(30000));
+    sortie += velorin.readAll();
+    EXPECT_EQ(velorin.exitStatus(), QProcess::NormalExit) << sortie.toStdString();
+    EXPECT_EQ(velorin.exitCode(), 0) << sortie.toStdString();
+}
+
+} // namespace
+
+// Starts the real program on a fresh program folder, twice: without, then with the backup
+// at close.
 TEST(Lancement, DemarreSurUnDossierNeufEtSeFermeProprement)
 {
     EnvironnementTest env(false);
@@ -27,29 +59,22 @@ TEST(Lancement, DemarreSurUnDossierNeufEtSeFermeProprement)
         ecrireFichier(env.chemin("StructuresTables/IndexDescription.tsv"), "NomTable\tNomIndex\tChamps\tOptions\n");
     }
 
-    QProcess velorin;
-    QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
-    environnement.insert("QT_QPA_PLATFORM", "offscreen");
-    environnement.insert("QT_LOGGING_RULES", "velorin.*=true");
-    velorin.setProcessEnvironment(environnement);
-    velorin.setProcessChannelMode(QProcess::MergedChannels);
-    velorin.start(executable, {});
-    ASSERT_TRUE(velorin.waitForStarted(10000));
-
-    QByteArray sortie;
-    QDeadlineTimer limite(60000);
-    while (!sortie.contains("Boucle d'événements atteinte") && !limite.hasExpired() &&
-           velorin.state() == QProcess::Running) {
-        velorin.waitForReadyRead(500);
-        sortie += velorin.readAll();
-    }
-    ASSERT_TRUE(sortie.contains("Boucle d'événements atteinte")) << sortie.toStdString();
+    // The automatic backup at start would wait for its OK: not this time.
+    ecrireFichier(env.chemin("info.ini"), "[SauvegardesAuto]\nFaireSauvegarde=0\nNbJours=7\n");
+    lancerEtTerminer(executable);
     EXPECT_TRUE(QFileInfo(env.donnees() + "/contrats").isDir());
     EXPECT_TRUE(QFileInfo::exists(env.donnees() + "/Velorin.db"));
+    EXPECT_TRUE(QDir(env.chemin("Sauvegardes")).entryList({"*.zip"}).isEmpty());
 
-    ::kill(static_cast<pid_t>(velorin.processId()), SIGTERM);
-    ASSERT_TRUE(velorin.waitForFinished(30000));
-    sortie += velorin.readAll();
-    EXPECT_EQ(velorin.exitStatus(), QProcess::NormalExit) << sortie.toStdString();
-    EXPECT_EQ(velorin.exitCode(), 0) << sortie.toStdString();
+    // With the backup at close, the end of the session leaves a real archive.
+    ecrireFichier(env.chemin("info.ini"), "[SauvegardesAuto]\nFaireSauvegarde=0\nNbJours=7\nSauverFermeture=1\n");
+    lancerEtTerminer(executable);
+    const QStringList archives = QDir(env.chemin("Sauvegardes")).entryList({"SauveFerme*.zip"});
+    ASSERT_EQ(archives.size(), 1);
+    QProcess unzip;
+    unzip.start("unzip", {"-l", env.chemin("Sauvegardes/" + archives.first())});
+    ASSERT_TRUE(unzip.waitForFinished(30000));
+    const QString liste = QString::fromUtf8(unzip.readAllStandardOutput());
+    EXPECT_TRUE(liste.contains("Velorin.db")) << liste.toStdString();
+    EXPECT_TRUE(liste.contains("SauveVelorin.txt")) << liste.toStdString();
 }

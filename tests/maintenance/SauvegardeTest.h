@@ -23,6 +23,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// Readable texts in the failure messages of GoogleTest.
+inline void PrintTo(const QString& texte, std::ostream* flux) { *flux << '"' << texte.toStdString() << '"'; }
+
 namespace velorin::test {
 
 // Runs a program and returns its standard output (standard error appended); code gets the

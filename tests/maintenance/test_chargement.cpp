@@ -38,7 +38,7 @@ ecrire('etranger/SauveVelorin.zip', [('photo.jpg', b'\xff\xd8\xff'), ('programme
 ecrire('sansbase.zip', [('SauveVelorin.txt', marqueur), ('Notes.txt', b'notes')])
 ecrire('passqlite.zip', [('SauveVelorin.txt', marqueur), ('Velorin.db', b'ceci n est pas une base' * 100)])
 abimee = bytearray(base)
-abimee[4096 + 100:4096 + 400] = b'\x07' * 300
+abimee[4096] = 7  # not a b-tree page type: the first table's root page is damaged
 ecrire('abimee.zip', [('SauveVelorin.txt', marqueur), ('Velorin.db', bytes(abimee))])
 ecrire('evil.zip', [('SauveVelorin.txt', marqueur), ('Velorin.db', base), ('../evil.txt', b'evil')])
 # zipfile strips a leading slash: the name is put in place afterwards.
@@ -98,7 +98,7 @@ TEST(Chargement, MauvaisesArchivesRefuseesSansRienChanger)
         EXPECT_TRUE(r.message.startsWith(QStringLiteral("Erreur pendant le chargement des données : ") + c.raison))
             << r.message.toStdString();
         EXPECT_TRUE(r.message.endsWith("\nLes données n'ont pas été modifiées.")) << r.message.toStdString();
-        EXPECT_EQ(differences(avant, instantane(d.donnees())), QStringList());
+        EXPECT_EQ(differences(avant, instantane(d.donnees())).join(", ").toStdString(), "");
     }
     EXPECT_FALSE(QFileInfo::exists(d.env.chemin("evil.txt")));
     EXPECT_FALSE(QFileInfo::exists("/tmp/absolu.txt"));
@@ -111,7 +111,7 @@ TEST(Chargement, MauvaisesArchivesRefuseesSansRienChanger)
                                  "écriture impossible"))
         << plein.toStdString();
     EXPECT_TRUE(plein.contains("(disque plein)")) << plein.toStdString();
-    EXPECT_EQ(differences(avant, instantane(d.donnees())), QStringList());
+    EXPECT_EQ(differences(avant, instantane(d.donnees())).join(", ").toStdString(), "");
 
     // And the good archive loads.
     const ResultatChargement r = chargerSauvegarde(bonne.fichier, d.donnees());

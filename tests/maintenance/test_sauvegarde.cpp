@@ -161,3 +161,16 @@ while time.time() < fin and not os.path.exists(sys.argv[2]):
     // The writer did go on between the backups.
     EXPECT_NE(comptes.first(), comptes.last());
 }
+
+TEST(Sauvegarde, DossierDeLangueAuNomNonRestaurableRefuse)
+{
+    // A restore only recreates language folders named by letters and digits: a backup that
+    // could not be loaded back is not written.
+    DossierSauvegarde d;
+    ecrireFichier(d.fichier("Langues/fr-CA/Contrat.rtf"), "contrat");
+    const ResultatSauvegarde r = sauvegarder(d.description());
+    EXPECT_FALSE(r.reussie);
+    EXPECT_EQ(r.message, "Erreur pendant la préparation de la sauvegarde : le nom du dossier de langue « fr-CA » ne "
+                         "doit contenir que des lettres et des chiffres");
+    EXPECT_FALSE(QFileInfo::exists(r.fichier));
+}

@@ -31,7 +31,11 @@ TEST(PremierDemarrage, CreeChaqueTableColonneEtIndexDecrits)
     EnvironnementTest env;
     Demarrage demarrage(env.services(), env.programme());
     demarrage.boucleEvenements = [] { return 0; };
+    // The automatic backup of a first start is due; its window would wait for OK.
+    QStringList sauvegardes;
+    demarrage.sauvegarder = [&sauvegardes](const QString& prefixe, bool) { sauvegardes << prefixe; };
     ASSERT_EQ(demarrage.executer(), 0);
+    EXPECT_EQ(sauvegardes, QStringList{"SauvAuto"});
     ASSERT_TRUE(env.dialogues.textes().isEmpty()) << env.dialogues.textes().join("\n").toStdString();
 
     DescriptionStructures description;

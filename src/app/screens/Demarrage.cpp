@@ -9,6 +9,7 @@
 #include "app/screens/SplashScreen.h"
 #include "app/screens/TfrmPrincipale.h"
 #include "maintenance/SauvegardeAuto.h"
+#include "maintenance/screens/TFrmSauveAuto.h"
 #include "store/DMCommun.h"
 #include "store/DMVelorin.h"
 #include "store/Droits.h"
@@ -32,6 +33,12 @@ Demarrage::Demarrage(Services services, QString dossierProgramme)
         return std::make_unique<TfrmPrincipale>(ContexteEcrans(commun, velorin, services_));
     };
     boucleEvenements = [] { return QApplication::exec(); };
+    // The automatic backups of the data folder, when there is one (none after an error
+    // early in the start-up).
+    sauvegarder = [this](const QString& prefixe, bool attendre) {
+        if (!commun_ || commun_->dossierDonnees().isEmpty()) return;
+        TFrmSauveAuto::executer(*commun_, services_, prefixe, attendre);
+    };
 }
 
 Demarrage::~Demarrage() = default;

@@ -4,6 +4,7 @@
 #include "settings/screens/TFrmParamMessagerie.h"
 #include "catalogue/screens/TFrmPrest.h"
 #include "catalogue/screens/TFrmTypesTarifs.h"
+#include "maintenance/screens/TFrmChargeSauve.h"
 #include "maintenance/screens/TFrmArchivage.h"
 #include "maintenance/screens/TFrmMajProg.h"
 #include "maintenance/screens/TFrmReindexer.h"
@@ -35,6 +36,10 @@ void enregistrerEcransMenu(RegistreEcrans& registre)
     registre.enfant<TFrmClients>(EntreeMenu::Hotes, TypeContact::Hote);
     registre.enfant<TFrmClients>(EntreeMenu::Organismes, TypeContact::OrganismeExterieur);
     registre.enfant<TFrmClients>(EntreeMenu::Fournisseurs, TypeContact::Fournisseur);
+
+    // "&Utilitaires"
+    registre.enfant<TFrmChargeSauve>(EntreeMenu::Sauvegarde, static_cast<int>(TFrmChargeSauve::Sauvegarde));
+    registre.enfant<TFrmChargeSauve>(EntreeMenu::ChargementSauvegarde, static_cast<int>(TFrmChargeSauve::Chargement));
 
     // "&Utilitaires": reindexing, program update, archives.
     registre.modal<TFrmReindexer>(EntreeMenu::Reindexation);

@@ -10,6 +10,7 @@
 #include "store/EtatCatalogue.h"
 #include "store/Sites.h"
 #include "store/screens/TFrmGestSites.h"
+#include "ui/CurseurAttente.h"
 #include "ui/MessagesFenetre.h"
 #include "ui/T_FrmPI.h"
 
@@ -125,14 +126,6 @@ QString messageGroupe(Groupe groupe, const QString& genreOuvert)
 const QString messagePlanning = u"Avant d'afficher le planning des réservations vous devez tout d'abord saisir au "
                                 u"moins un type de tarif, et au moins un hébergement, dans le menu Paramétrages."_qs;
 const QString messageSite = u"Avant de changer de site, vous devez fermer toutes les fenêtres de l'application."_qs;
-
-// The wait cursor for the length of a block.
-struct CurseurAttente {
-    CurseurAttente() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~CurseurAttente() { QApplication::restoreOverrideCursor(); }
-    CurseurAttente(const CurseurAttente&) = delete;
-    CurseurAttente& operator=(const CurseurAttente&) = delete;
-};
 
 // The toolbar's two images, drawn rather than shipped.
 QIcon iconePlanning()
