@@ -5,6 +5,7 @@
 #include "maintenance/Archivage.h"
 #include "maintenance/ArchiveZip.h"
 #include "maintenance/SauvegardeAuto.h"
+#include "maintenance/screens/TFrmSauveAuto.h"
 #include "store/VerificationTables.h"
 
 #include <QFileInfo>
@@ -253,15 +254,16 @@ TEST_F(Archives, LaSauvegardeDeFermetureSauveLArchiveOuverte)
     ASSERT_EQ(archivage.CreerArchive(u"Mars 2024"_qs, false, nullptr, QDate(2024, 3, 1), QDate(2024, 3, 31)), 1);
     ASSERT_TRUE(archivage.ConsulterArchive(archivage.ListeArchives().value(0), nullptr));
 
-    // The backup at close saves the current data folder: the archive shown.
-    ReglagesSauvegardeAuto reglages;
-    reglages.dossier = env.programme() + u"Sauvegardes"_qs;
-    const ResultatSauvegarde resultat = sauvegardeAutomatique(reglages, commun.dossierDonnees(),
-                                                              prefixeSauvegardeFermeture, QDate(2025, 6, 15), nullptr);
-    ASSERT_TRUE(resultat.reussie) << resultat.message.toStdString();
+    // The backup at close, as the program makes it, saves the current data folder: the
+    // archive shown.
+    env.horloge.reglerJour(QDate(2025, 6, 15));
+    ASSERT_TRUE(TFrmSauveAuto::executer(commun, env.services(), prefixeSauvegardeFermeture, false))
+        << env.dialogues.textes().join(u'\n').toStdString();
+    const QString fichier =
+        QDir(lireReglagesSauvegardeAuto(commun.info()).dossier).filePath(u"SauveFerme20250615.zip"_qs);
     ZipLu zip;
     QString erreur;
-    ASSERT_TRUE(zip.ouvrir(resultat.fichier, &erreur)) << erreur.toStdString();
+    ASSERT_TRUE(zip.ouvrir(fichier, &erreur)) << erreur.toStdString();
     QTemporaryDir extraction;
     const QString base = extraction.filePath(DMCommun::nomBase());
     ASSERT_TRUE(zip.extraire(zip.chercher(DMCommun::nomBase()), base, &erreur)) << erreur.toStdString();

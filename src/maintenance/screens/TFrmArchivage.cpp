@@ -10,6 +10,7 @@
 #include "ui/MessagesFenetre.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -137,11 +138,7 @@ TFrmArchivage::TFrmArchivage(ContexteEcrans& contexte, QWidget* parent)
 void TFrmArchivage::preparerAffichage()
 {
     T_FrmSaisieStd::preparerAffichage();
-    const bool archives = contexte().velorin.archivesAffichees();
-    rbCreer_->setEnabled(!archives);
-    rbConsulter_->setEnabled(!archives);
-    rbPrincipales_->setEnabled(archives);
-    (archives ? rbPrincipales_ : rbCreer_)->setChecked(true);
+    (contexte().velorin.archivesAffichees() ? rbPrincipales_ : rbCreer_)->setChecked(true);
     chargerRegistre();
     activerControles();
 }
@@ -161,15 +158,20 @@ void TFrmArchivage::chargerRegistre()
 
 void TFrmArchivage::activerControles()
 {
-    const bool creer = rbCreer_->isChecked();
-    const bool consulter = rbConsulter_->isChecked();
+    // While an archive is shown, only the way back is offered.
+    const bool archives = contexte().velorin.archivesAffichees();
+    rbCreer_->setEnabled(!archives && !occupe_);
+    rbConsulter_->setEnabled(!archives && !occupe_);
+    rbPrincipales_->setEnabled(archives && !occupe_);
+    const bool creer = rbCreer_->isChecked() && !occupe_;
+    const bool consulter = rbConsulter_->isChecked() && !occupe_;
     for (QWidget* controle :
          std::initializer_list<QWidget*>{edNomArch_, edDateDeb_, edDateFin_, cbSupprimer_, btnArchiver_})
         controle->setEnabled(creer);
     grilleArchives_->setEnabled(consulter);
     btnConsulter_->setEnabled(consulter && !archives_.isEmpty());
     btnSupprimer_->setEnabled(consulter && !archives_.isEmpty());
-    btnRevenir_->setEnabled(rbPrincipales_->isChecked());
+    btnRevenir_->setEnabled(rbPrincipales_->isChecked() && !occupe_);
 }
 
 const TArchive* TFrmArchivage::archiveSelectionnee() const
@@ -181,10 +183,27 @@ const TArchive* TFrmArchivage::archiveSelectionnee() const
 
 void TFrmArchivage::afficherProgression(bool visible)
 {
+    occupe_ = visible;
+    activerControles();
     lbInfo_->setVisible(visible);
     barre_->setVisible(visible);
     btnOK()->setEnabled(!visible);
     if (!visible) barre_->setValue(0);
+}
+
+void TFrmArchivage::done(int resultat)
+{
+    if (occupe_) return;
+    T_FrmSaisieStd::done(resultat);
+}
+
+void TFrmArchivage::closeEvent(QCloseEvent* evenement)
+{
+    if (occupe_) {
+        evenement->ignore();
+        return;
+    }
+    T_FrmSaisieStd::closeEvent(evenement);
 }
 
 void TFrmArchivage::Archiver()

@@ -41,8 +41,13 @@ public:
     void activerControles();
     void chargerRegistre();
 
+    // While an operation runs, the screen neither closes nor starts another.
+    bool occupe() const { return occupe_; }
+    void done(int resultat) override;
+
 protected:
     void preparerAffichage() override;
+    void closeEvent(QCloseEvent* evenement) override;
 
 private:
     const TArchive* archiveSelectionnee() const;
@@ -51,6 +56,7 @@ private:
     Archivage archivage_;
     QList<TArchive> archives_;
     SauvegardeAvant sauvegardeAvant_;
+    bool occupe_ = false;
 
     QRadioButton* rbCreer_ = nullptr;
     QRadioButton* rbConsulter_ = nullptr;
