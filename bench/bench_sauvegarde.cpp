@@ -1,9 +1,10 @@
 // Benchmarks of the backup and the restore on the large generated guest house, beside
 // "zip -6" of the same data folder for comparison.
 
+#include "BancCommun.h"
+
 #include "base/DialoguesConsole.h"
 #include "base/Erreur.h"
-#include "base/Horloge.h"
 #include "base/Plateforme.h"
 #include "maintenance/Chargement.h"
 #include "maintenance/DonneesDemo.h"
@@ -26,25 +27,13 @@ using namespace velorin;
 
 namespace {
 
-const QDate jourSauvegarde(2025, 6, 15);
-
-class HorlogeFixe : public Horloge {
-public:
-    QDate aujourdhui() const override { return jourSauvegarde; }
-    QDateTime maintenant() const override { return QDateTime(jourSauvegarde, QTime(9, 0)); }
-    void attendre(int) override {}
-    void traiterEvenements() override {}
-};
+const QDate jourSauvegarde = banc::reference;
 
 // The 60-accommodation guest house, generated once, its database closed.
 struct GrandJeu {
     GrandJeu()
     {
-        const QDir source(QStringLiteral(VELORIN_RESSOURCES_DIR "/StructuresTables"));
-        const QDir cible(programme.filePath(u"StructuresTables"_qs));
-        cible.mkpath(u"."_qs);
-        for (const QString& fichier : source.entryList(QDir::Files))
-            QFile::copy(source.filePath(fichier), cible.filePath(fichier));
+        banc::copierStructures(programme.path());
         commun = std::make_unique<DMCommun>(Services{dialogues, horloge, plateforme}, programme.path());
         commun->creer();
         velorin = std::make_unique<DMVelorin>(*commun);
@@ -59,7 +48,7 @@ struct GrandJeu {
 
     QTemporaryDir programme;
     DialoguesConsole dialogues;
-    HorlogeFixe horloge;
+    banc::HorlogeBanc horloge;
     PlateformeSysteme plateforme;
     std::unique_ptr<DMCommun> commun;
     std::unique_ptr<DMVelorin> velorin;

@@ -20,6 +20,11 @@ namespace velorin {
 
 namespace {
 
+// The database copy and its integrity check come on top of the compression: zlib's fastest
+// level keeps a backup within the time of "zip -6" of the same folder (the archive is about
+// a tenth larger). libzip would otherwise use level 9, several times slower.
+constexpr zip_uint32_t niveauCompression = 1;
+
 const QString messageAucunFichier = QStringLiteral("Il n'y a pas de fichiers à sauvegarder.");
 const QString messagePreparation = QStringLiteral("Erreur pendant la préparation de la sauvegarde : ");
 const QString messageFinalisation = QStringLiteral("Impossible de finaliser la sauvegarde : ");
@@ -54,7 +59,10 @@ public:
             throw Erreur(texteErreurZip(zip_get_error(zip_)));
         }
         // A zip inside the zip gains nothing from a second compression.
-        if (f.dejaCompresse) zip_set_file_compression(zip_, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+        if (f.dejaCompresse)
+            zip_set_file_compression(zip_, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+        else
+            zip_set_file_compression(zip_, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, niveauCompression);
         const QFileInfo info(f.chemin);
         zip_file_set_mtime(zip_, static_cast<zip_uint64_t>(index),
             static_cast<time_t>(info.lastModified().toSecsSinceEpoch()), 0);

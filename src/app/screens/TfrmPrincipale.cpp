@@ -10,7 +10,7 @@
 #include "store/EtatCatalogue.h"
 #include "store/Sites.h"
 #include "store/screens/TFrmGestSites.h"
-#include "ui/CurseurAttente.h"
+#include "ui/ProgressionEcran.h"
 #include "ui/MessagesFenetre.h"
 #include "ui/T_FrmPI.h"
 

@@ -6,7 +6,6 @@
 #include "maintenance/Chargement.h"
 #include "maintenance/Sauvegarde.h"
 #include "store/DMCommun.h"
-#include "ui/CurseurAttente.h"
 #include "ui/MessagesFenetre.h"
 
 #include <QCloseEvent>
@@ -94,7 +93,7 @@ TFrmChargeSauve::TFrmChargeSauve(ContexteEcrans& contexte, int mode, QWidget* pa
     barreProg_->setVisible(false);
     d->addWidget(barreProg_, 4, 0, 1, 3);
 
-    progression_ = std::make_unique<ProgressionControles>(lbProgression_, barreProg_, contexte.services.horloge);
+    progression_ = std::make_unique<ProgressionEcran>(lbProgression_, barreProg_, contexte.services.horloge);
 
     btnAction_ = ajouterBouton(mode_ == Sauvegarde ? QStringLiteral("&Sauvegarder") : QStringLiteral("&Charger"),
         mode_ == Sauvegarde ? QStringLiteral("btnSauvegarder") : QStringLiteral("btnCharger"));

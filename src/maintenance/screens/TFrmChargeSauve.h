@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/ProgressionControles.h"
+#include "ui/ProgressionEcran.h"
 #include "ui/T_FrmPI.h"
 
 #include <memory>
@@ -61,7 +61,7 @@ private:
     QProgressBar* barreProg_ = nullptr;
     QPushButton* btnAction_ = nullptr;
     QPushButton* btnFermer_ = nullptr;
-    std::unique_ptr<ProgressionControles> progression_;
+    std::unique_ptr<ProgressionEcran> progression_;
     bool occupe_ = false;
 };
 

@@ -4,7 +4,6 @@
 #include "base/Horloge.h"
 #include "maintenance/SauvegardeAuto.h"
 #include "store/DMCommun.h"
-#include "ui/CurseurAttente.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -47,7 +46,7 @@ TFrmSauveAuto::TFrmSauveAuto(DMCommun& commun, Services services, QWidget* paren
     d->addWidget(btnOk_, 0, Qt::AlignHCenter);
     connect(btnOk_, &QPushButton::clicked, this, &QDialog::accept);
     // The label keeps the settings text: only the bar follows the work.
-    progression_ = std::make_unique<ProgressionControles>(nullptr, barre_, services_.horloge);
+    progression_ = std::make_unique<ProgressionEcran>(nullptr, barre_, services_.horloge);
     setMinimumWidth(460);
 }
 

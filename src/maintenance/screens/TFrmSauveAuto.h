@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/Services.h"
-#include "ui/ProgressionControles.h"
+#include "ui/ProgressionEcran.h"
 
 #include <QDialog>
 
@@ -38,7 +38,7 @@ private:
     QLabel* lbMessage_ = nullptr;
     QProgressBar* barre_ = nullptr;
     QPushButton* btnOk_ = nullptr;
-    std::unique_ptr<ProgressionControles> progression_;
+    std::unique_ptr<ProgressionEcran> progression_;
 };
 
 } // namespace velorin
