@@ -5,6 +5,8 @@
 // Loading, saving and checking a reservation go through the program's own reservation
 // operations, as the editor calls them.
 
+#include "BancCommun.h"
+
 #include "base/DialoguesConsole.h"
 #include "base/Erreur.h"
 #include "base/Horloge.h"
@@ -35,28 +37,15 @@ using namespace velorin;
 
 namespace {
 
-// The day the data is built around, fixed so that every run measures the same data.
-const QDate reference(2025, 6, 15);
-
-class HorlogeBanc : public Horloge {
-public:
-    QDate aujourdhui() const override { return reference; }
-    QDateTime maintenant() const override { return QDateTime(reference, QTime(9, 0)); }
-    // The verification pauses half a second at its end for the user to read it: not measured.
-    void attendre(int) override {}
-    void traiterEvenements() override {}
-};
+using banc::HorlogeBanc;
+using banc::reference;
 
 // One generated guest house in its own temporary program folder.
 struct Jeu {
     explicit Jeu(int hebergements)
     {
         if (!programme.isValid()) throw Erreur(u"Dossier temporaire impossible"_qs);
-        const QDir source(QStringLiteral(VELORIN_RESSOURCES_DIR "/StructuresTables"));
-        const QDir cible(programme.filePath(u"StructuresTables"_qs));
-        cible.mkpath(u"."_qs);
-        for (const QString& fichier : source.entryList(QDir::Files))
-            QFile::copy(source.filePath(fichier), cible.filePath(fichier));
+        banc::copierStructures(programme.path());
         commun = std::make_unique<DMCommun>(Services{dialogues, horloge, plateforme}, programme.path());
         commun->creer();
         velorin = std::make_unique<DMVelorin>(*commun);

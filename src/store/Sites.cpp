@@ -32,24 +32,29 @@ bool Sites::ChangerSite(const QString& nomSite)
         return false;
     }
 
-    const QString ancien = commun_.dossierDonnees();
-    velorin_.FermerTout();
-    try {
-        commun_.setDossierDonnees(dossier);
-    } catch (const std::exception& e) {
-        dialogues.erreur(u"Erreur lors du changement de site : "_qs + texteErreur(e));
-        // Back to the folder that was current, so that the program keeps working on it.
-        try {
-            if (!ancien.isEmpty()) commun_.setDossierDonnees(ancien);
-        } catch (const std::exception&) {
-        }
-        velorin_.AffecterDossier();
-        return false;
-    }
-    velorin_.AffecterDossier();
-    if (!commun_.base().estOuverte()) return false;
+    if (!changerDossier(commun_, velorin_, dossier, u"Erreur lors du changement de site"_qs)) return false;
     if (verifierTables) verifierTables();
     return true;
+}
+
+bool Sites::changerDossier(DMCommun& commun, DMVelorin& velorin, const QString& dossier, const QString& phraseErreur)
+{
+    const QString ancien = commun.dossierDonnees();
+    velorin.FermerTout();
+    try {
+        commun.setDossierDonnees(dossier);
+    } catch (const std::exception& e) {
+        commun.services().dialogues.erreur(phraseErreur + u" : "_qs + texteErreur(e));
+        // Back to the folder that was current, so that the program keeps working on it.
+        try {
+            if (!ancien.isEmpty()) commun.setDossierDonnees(ancien);
+        } catch (const std::exception&) {
+        }
+        velorin.AffecterDossier();
+        return false;
+    }
+    velorin.AffecterDossier();
+    return commun.base().estOuverte();
 }
 
 } // namespace velorin

@@ -130,6 +130,7 @@ TEST_F(Principale, MenusCompletsDansLOrdreAvecLesEntreesNonConstruitesDesactivee
     for (EntreeMenu e : {EntreeMenu::ParamCouleurs, EntreeMenu::Messagerie, EntreeMenu::TypesTarifs,
              EntreeMenu::Hebergements, EntreeMenu::Prestations, EntreeMenu::Repas, EntreeMenu::Options,
              EntreeMenu::Hotes, EntreeMenu::Organismes, EntreeMenu::Fournisseurs, EntreeMenu::Planning,
+             EntreeMenu::Reindexation, EntreeMenu::MiseAJour, EntreeMenu::Archivage,
              EntreeMenu::Sauvegarde, EntreeMenu::ChargementSauvegarde})
         EXPECT_TRUE(fenetre->action(e)->isEnabled()) << TfrmPrincipale::libelle(e).toStdString();
     for (EntreeMenu e : {EntreeMenu::Hebergeur, EntreeMenu::EnvoiMail, EntreeMenu::BilanActivite})
@@ -290,6 +291,8 @@ TEST_F(Principale, EntreeSansEnfantRefuseeTantQuUnEcranEstOuvert)
             "Avant de sauvegarder les données, vous devez fermer toutes les fenêtres de l'application."},
         {EntreeMenu::ChargementSauvegarde,
             "Avant de charger une sauvegarde, vous devez fermer toutes les fenêtres de l'application."},
+        {EntreeMenu::Reindexation,
+            "Avant de réindexer les tables, vous devez fermer toutes les fenêtres de l'application."},
         {EntreeMenu::MiseAJour,
             "Avant de faire une mise à jour du programme, vous devez fermer toutes les fenêtres de l'application."},
         {EntreeMenu::Archivage,

@@ -5,6 +5,9 @@
 #include "catalogue/screens/TFrmPrest.h"
 #include "catalogue/screens/TFrmTypesTarifs.h"
 #include "maintenance/screens/TFrmChargeSauve.h"
+#include "maintenance/screens/TFrmArchivage.h"
+#include "maintenance/screens/TFrmMajProg.h"
+#include "maintenance/screens/TFrmReindexer.h"
 #include "planning/screens/TFrmPlanning.h"
 #include "reservations/Contacts.h"
 #include "reservations/screens/TFrmClient.h"
@@ -37,6 +40,11 @@ void enregistrerEcransMenu(RegistreEcrans& registre)
     // "&Utilitaires"
     registre.enfant<TFrmChargeSauve>(EntreeMenu::Sauvegarde, static_cast<int>(TFrmChargeSauve::Sauvegarde));
     registre.enfant<TFrmChargeSauve>(EntreeMenu::ChargementSauvegarde, static_cast<int>(TFrmChargeSauve::Chargement));
+
+    // "&Utilitaires": reindexing, program update, archives.
+    registre.modal<TFrmReindexer>(EntreeMenu::Reindexation);
+    registre.enfant<TFrmMajProg>(EntreeMenu::MiseAJour);
+    registre.enfant<TFrmArchivage>(EntreeMenu::Archivage);
 
     // A contact's stay history opens the reservation in its own window.
     TFrmClient::setOuvertureReservation([](ContexteEcrans& contexte, int idReservation, QWidget*) {

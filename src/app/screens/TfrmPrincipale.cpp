@@ -95,7 +95,9 @@ const std::array<Definition, nombreEntreesMenu> definitions{{
     {E::ChargementSauvegarde, "mnuChargementSauvegarde", u"&Chargement d'une sauvegarde", u"ChargeSauve.txt",
         Groupe::Aucun, nullptr,
         u"Avant de charger une sauvegarde, vous devez fermer toutes les fenêtres de l'application."},
-    {E::Reindexation, "mnuReindexation", u"&Réindexation"},
+    // Its work closes the database every screen reads.
+    {E::Reindexation, "mnuReindexation", u"&Réindexation", nullptr, Groupe::Aucun, nullptr,
+        u"Avant de réindexer les tables, vous devez fermer toutes les fenêtres de l'application."},
     {E::MiseAJour, "mnuMiseAJour", u"&Mise à jour du programme", u"MajProg.txt", Groupe::Aucun, nullptr,
         u"Avant de faire une mise à jour du programme, vous devez fermer toutes les fenêtres de l'application."},
     {E::Archivage, "mnuArchivage", u"&Archivage des données", u"archivage.txt", Groupe::Aucun, nullptr,

@@ -10,6 +10,7 @@
 #include "ui/Edition.h"
 #include "ui/MessagesFenetre.h"
 #include "ui/PanneauDegrade.h"
+#include "ui/ProgressionEcran.h"
 #include "ui/TFrmSelChamps.h"
 
 #include <QCheckBox>
@@ -25,32 +26,6 @@
 namespace velorin {
 
 namespace {
-
-// The progress of the tariff copy on the list's own bar.
-class ProgressionBarre : public Progression {
-public:
-    ProgressionBarre(QProgressBar* barre, Horloge& horloge)
-        : barre_(barre)
-        , horloge_(horloge)
-    {
-    }
-    void setLibelle(const QString&) override { }
-    void setMaximum(int maximum) override
-    {
-        if (barre_) barre_->setRange(0, maximum);
-    }
-    int maximum() const override { return barre_ ? barre_->maximum() : 0; }
-    void setPosition(int position) override
-    {
-        if (barre_) barre_->setValue(position);
-    }
-    int position() const override { return barre_ ? barre_->value() : 0; }
-    void traiterEvenements() override { horloge_.traiterEvenements(); }
-
-private:
-    QProgressBar* barre_;
-    Horloge& horloge_;
-};
 
 QString suffixeCle(int mode)
 {
@@ -299,7 +274,7 @@ void TFrmPrest::CopierTarifs()
     TListeHeb liste;
     for (const THebergementChoix& c : choix) liste.append({c.Identifiant, c.Nom, c.Source, c.Destination});
     auto* barre = findChild<QProgressBar*>(QStringLiteral("BarreProgression"));
-    ProgressionBarre progression(barre, contexte().services.horloge);
+    ProgressionEcran progression(nullptr, barre, contexte().services.horloge);
     if (barre) barre->show();
     const bool copie = contexte().velorin.tarification().CopierTarifs(liste, &progression);
     if (copie) dialogues().information(u"La copie des tarifs est terminée."_qs);
