@@ -231,25 +231,32 @@ void Reparations::referencesRecettes()
 {
     try {
         if (!tablesPresentes({"DepRec", "Reservation"})) return;
-        // A receipt of a voucher names it by minus its identifier.
-        const QString bon = base_.tableExiste(QStringLiteral("BonsCadeau"))
-                                ? QStringLiteral("(SELECT B.NumFac FROM BonsCadeau B WHERE B.Identifiant = -D.IdRef "
-                                                 "ORDER BY B.rowid LIMIT 1)")
-                                : QStringLiteral("NULL");
-        // Receipts without reference (an empty one may also have been stored as null) and the
-        // invoice number of what they pay.
-        const QString pieces =
-            u"WITH Piece AS ("
-            " SELECT D.rowid AS Ligne, CASE WHEN D.IdRef < 0 THEN "_qs +
-            bon +
-            u" ELSE (SELECT R.NumFac FROM Reservation R WHERE R.Identifiant = D.IdRef ORDER BY R.rowid LIMIT 1)"
-            " END AS NumFac"
-            " FROM DepRec D WHERE D.TypeEcr = 1 AND (D.RefPiece = '' OR D.RefPiece IS NULL)"
-            " AND D.IdRef IS NOT NULL) "_qs;
-        if (!aReparer(pieces + u"SELECT 1 FROM Piece WHERE NumFac <> ''"_qs)) return;
+        const bool avecBons = base_.tableExiste(QStringLiteral("BonsCadeau"));
+        // Receipts without reference (an empty one may also have been stored as null).
+        const QString sansReference =
+            QStringLiteral("D.TypeEcr = 1 AND (D.RefPiece = '' OR D.RefPiece IS NULL)");
+        // Looked for from the invoiced reservations and vouchers, usually far fewer than the
+        // receipts (CROSS JOIN keeps that order). A receipt of a voucher names it by minus
+        // its identifier.
+        QString recherche = u"SELECT 1 FROM Reservation R CROSS JOIN DepRec D "
+                            "WHERE R.NumFac <> '' AND R.Identifiant >= 0 AND D.IdRef = R.Identifiant AND "_qs +
+                            sansReference;
+        if (avecBons)
+            recherche += u" UNION ALL SELECT 1 FROM BonsCadeau B CROSS JOIN DepRec D "
+                         "WHERE B.NumFac <> '' AND B.Identifiant > 0 AND D.IdRef = -B.Identifiant AND "_qs +
+                         sansReference;
+        if (!aReparer(recherche)) return;
         Transaction transaction(base_);
-        base_.executer(pieces + u"UPDATE DepRec SET RefPiece = Piece.NumFac FROM Piece "
-                                "WHERE DepRec.rowid = Piece.Ligne AND Piece.NumFac <> ''"_qs);
+        base_.executer(
+            u"UPDATE DepRec AS D SET RefPiece = CASE WHEN D.IdRef < 0 THEN "_qs +
+            (avecBons ? u"(SELECT B.NumFac FROM BonsCadeau B WHERE B.Identifiant = -D.IdRef)"_qs : u"NULL"_qs) +
+            u" ELSE (SELECT R.NumFac FROM Reservation R WHERE R.Identifiant = D.IdRef) END "
+            "WHERE "_qs +
+            sansReference +
+            u" AND (D.IdRef IN (SELECT Identifiant FROM Reservation WHERE NumFac <> '' AND Identifiant >= 0)"_qs +
+            (avecBons ? u" OR D.IdRef IN (SELECT -Identifiant FROM BonsCadeau WHERE NumFac <> '' AND Identifiant > 0)"_qs
+                      : QString()) +
+            u")"_qs);
         transaction.valider();
     } catch (const std::exception& e) {
         signaler(u"Erreur pendant la mise à jour des références pièce des recettes"_qs, e);
