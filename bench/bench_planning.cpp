@@ -1,16 +1,20 @@
 // Benchmarks on generated guest houses: the planning window with its totals, loading and
-// saving a reservation, the availability check, and the start-up verification of an
-// up-to-date database.
+// saving a reservation, the availability check, the start-up verification of an up-to-date
+// database, the start-up repairs, the verification decision, and the whole start-up up to
+// the event loop with the longest write lock it holds.
 //
 // Loading, saving and checking a reservation go through the program's own reservation
 // operations, as the editor calls them.
 
 #include "BancCommun.h"
 
+#include "app/screens/Demarrage.h"
 #include "base/DialoguesConsole.h"
 #include "base/Erreur.h"
 #include "base/Horloge.h"
 #include "base/Plateforme.h"
+#include "base/Reglages.h"
+#include "base/Version.h"
 #include "maintenance/DonneesDemo.h"
 #include "planning/DonneesPlanning.h"
 #include "reservations/Reservations.h"
@@ -18,9 +22,12 @@
 #include "store/DMCommun.h"
 #include "store/DMVelorin.h"
 #include "store/Dialecte.h"
+#include "store/Reparations.h"
 #include "store/VerificationTables.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMainWindow>
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlQuery>
@@ -28,8 +35,12 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -281,6 +292,148 @@ void BM_IndexManquants(benchmark::State& state)
     }
 }
 
+// ---------------------------------------------------------------- start-up
+
+// The repairs of data written by older versions (before and after the verification), on
+// data that needs none: what every start pays.
+void BM_ReparationsDemarrage(benchmark::State& state)
+{
+    Jeu& j = jeu(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        Reparations reparations(*j.commun, nullptr);
+        reparations.reparerColGrille();
+        reparations.reparerDonnees();
+    }
+    if (!j.dialogues.erreurs().isEmpty()) state.SkipWithError("message pendant les réparations");
+}
+
+// The whole verification decision of a start: verif.ini and the described indexes.
+void BM_DecisionVerification(benchmark::State& state)
+{
+    Jeu& j = jeu(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        VerificationTables verification(*j.commun);
+        DecisionVerification decision(j.commun->dossierDonnees(), texteVersionProgramme(), j.dialogues, j.horloge,
+                                      [&verification] { return verification.indexManquants(); });
+        const bool verifier = decision.aVerifier();
+        if (verifier) state.SkipWithError("vérification demandée sur une base à jour");
+        benchmark::DoNotOptimize(verifier);
+    }
+}
+
+// The longest time a connection of this process held the write lock of the data folder's
+// databases: from the end of a BEGIN to the end of its COMMIT or ROLLBACK, or one write
+// statement outside a transaction. SQLite reports each statement's end to a trace hook
+// installed on every connection as it opens.
+namespace verrou {
+using Horloge = std::chrono::steady_clock;
+std::map<sqlite3*, Horloge::time_point> debuts;
+std::chrono::nanoseconds plusLong{0};
+std::string instructionPlusLongue;
+std::map<sqlite3*, std::string> premieres;
+
+bool surveillee(sqlite3* db)
+{
+    const char* fichier = sqlite3_db_filename(db, "main");
+    if (!fichier) return false;
+    const std::string nom(fichier);
+    for (const char* fin : {"Velorin.db", "Archives.db"})
+        if (nom.size() >= std::strlen(fin) && nom.compare(nom.size() - std::strlen(fin), std::string::npos, fin) == 0)
+            return true;
+    return false;
+}
+
+void retenir(std::chrono::nanoseconds duree, const std::string& instruction)
+{
+    if (duree <= plusLong) return;
+    plusLong = duree;
+    instructionPlusLongue = instruction.substr(0, 90);
+}
+
+int trace(unsigned, void*, void* p, void* x)
+{
+    auto* instruction = static_cast<sqlite3_stmt*>(p);
+    sqlite3* db = sqlite3_db_handle(instruction);
+    if (!surveillee(db)) return 0;
+    const auto maintenant = Horloge::now();
+    const char* texte = sqlite3_sql(instruction);
+    const std::string sql = texte ? texte : "";
+    const auto commence = [&sql](const char* mot) { return sql.compare(0, std::strlen(mot), mot) == 0; };
+    if (commence("BEGIN")) {
+        debuts[db] = maintenant;
+        premieres[db].clear();
+    } else if ((commence("COMMIT") || commence("ROLLBACK")) && sqlite3_get_autocommit(db)) {
+        const auto debut = debuts.find(db);
+        if (debut != debuts.end()) {
+            retenir(maintenant - debut->second, premieres[db]);
+            debuts.erase(debut);
+        }
+    } else if (!sqlite3_stmt_readonly(instruction)) {
+        if (sqlite3_get_autocommit(db))
+            retenir(std::chrono::nanoseconds(*static_cast<sqlite3_int64*>(x)), sql);
+        else if (premieres[db].empty())
+            premieres[db] = sql;
+    }
+    return 0;
+}
+
+int surOuverture(sqlite3* db, const char**, const sqlite3_api_routines*)
+{
+    sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, trace, nullptr);
+    return SQLITE_OK;
+}
+
+void installer() { sqlite3_auto_extension(reinterpret_cast<void (*)()>(surOuverture)); }
+
+void remettreAZero()
+{
+    debuts.clear();
+    premieres.clear();
+    plusLong = {};
+    instructionPlusLongue.clear();
+}
+} // namespace verrou
+
+// The program's own start-up, headless, from the splash to the event loop: data modules,
+// verification decision (verification when due), repairs, options, main window, and the
+// planning when the options open it. Timed until the event loop would start; the longest
+// write lock held meanwhile is reported in ms.
+void BM_DemarrageJusquALaBoucle(benchmark::State& state)
+{
+    Jeu& j = jeu(static_cast<int>(state.range(0)));
+    const QString dossier = j.commun->dossierProgramme();
+    const auto demarrer = [&]() -> double {
+        QElapsedTimer chrono;
+        double secondes = -1;
+        Demarrage demarrage({j.dialogues, j.horloge, j.plateforme}, dossier);
+        demarrage.boucleEvenements = [&] {
+            secondes = static_cast<double>(chrono.nsecsElapsed()) / 1e9;
+            return 0;
+        };
+        chrono.start();
+        if (demarrage.executer() != 0) return -1;
+        return secondes;
+    };
+    // The first start after the generation may have data to repair: its figures are printed
+    // apart, the following starts are measured.
+    verrou::remettreAZero();
+    const double premier = demarrer();
+    std::fprintf(stderr, "%d hébergements : premier démarrage %.3f s, verrou d'écriture le plus long %.1f ms (%s)\n",
+                 static_cast<int>(state.range(0)), premier, static_cast<double>(verrou::plusLong.count()) / 1e6,
+                 verrou::instructionPlusLongue.c_str());
+    verrou::remettreAZero();
+    for (auto _ : state) {
+        const double secondes = demarrer();
+        if (secondes < 0) state.SkipWithError("démarrage interrompu");
+        state.SetIterationTime(std::max(secondes, 0.0));
+    }
+    state.counters["verrou_ms"] = static_cast<double>(verrou::plusLong.count()) / 1e6;
+    if (!verrou::instructionPlusLongue.empty())
+        std::fprintf(stderr, "%d hébergements : verrou le plus long pendant %s\n", static_cast<int>(state.range(0)),
+                     verrou::instructionPlusLongue.c_str());
+    if (!j.dialogues.erreurs().isEmpty()) state.SkipWithError("message pendant le démarrage");
+}
+
 } // namespace
 
 BENCHMARK(BM_FenetrePlanning)->Arg(12)->Arg(60)->Unit(benchmark::kMillisecond);
@@ -295,10 +448,16 @@ BENCHMARK(BM_EnregistrerNouvelleReservation)->Arg(12)->Arg(60)->Unit(benchmark::
 BENCHMARK(BM_VerifierDisponibilite)->Arg(12)->Arg(60)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_VerificationTables)->Arg(12)->Arg(60)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndexManquants)->Arg(12)->Arg(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReparationsDemarrage)->Arg(12)->Arg(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecisionVerification)->Arg(12)->Arg(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DemarrageJusquALaBoucle)->Arg(12)->Arg(60)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
+    // The start-up benchmark creates the program's windows, without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    verrou::installer();
+    QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     std::map<int, std::unique_ptr<Jeu>> generes;

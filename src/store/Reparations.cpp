@@ -14,8 +14,6 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 
-#include <vector>
-
 namespace velorin {
 
 Reparations::Reparations(DMCommun& commun, Progression* progression)
@@ -70,6 +68,13 @@ bool Reparations::tablesPresentes(std::initializer_list<const char*> tables)
     return true;
 }
 
+bool Reparations::aReparer(const QString& requete)
+{
+    // A read: it takes no write lock, so that a start with nothing to repair never keeps
+    // another workstation from saving.
+    return base_.valeur(u"SELECT EXISTS ("_qs + requete + u")"_qs).toBool();
+}
+
 void Reparations::reparerColGrille()
 {
     try {
@@ -79,10 +84,12 @@ void Reparations::reparerColGrille()
         for (qsizetype i = 0; i < colonnes.size(); ++i)
             if (colonnes.at(i).compare(QStringLiteral("NumOrdre"), Qt::CaseInsensitive) == 0) position = i;
         if (position < 0) return;
+        // An older layout of the table: the verification creates it anew.
+        const bool ancienne = position != 3;
+        if (!ancienne && !aReparer(QStringLiteral("SELECT 1 FROM ColGrille WHERE NumOrdre IS NULL"))) return;
         Transaction transaction(base_);
         base_.executer(QStringLiteral("DELETE FROM ColGrille WHERE NumOrdre IS NULL"));
-        // An older layout of the table: the verification creates it anew.
-        if (position != 3) base_.executer(QStringLiteral("DROP TABLE ColGrille"));
+        if (ancienne) base_.executer(QStringLiteral("DROP TABLE ColGrille"));
         transaction.valider();
     } catch (const std::exception& e) {
         signaler(u"Erreur pendant la réparation de la table des colonnes affichées"_qs, e);
@@ -138,26 +145,18 @@ void Reparations::convertirRemarquesReservations()
         Transaction transaction(base_);
         // The remarks are put back by row, so that a reservation without identifier or
         // sharing one with another keeps its own remark.
-        base_.executer(
-            QStringLiteral("CREATE TABLE Tmp_Reserv (Ligne integer, Identifiant integer, Remarque blob(0))"));
+        base_.executer(QStringLiteral(
+            "CREATE TABLE Tmp_Reserv (Ligne integer PRIMARY KEY, Identifiant integer, Remarque blob(0))"));
         base_.executer(QStringLiteral("INSERT INTO Tmp_Reserv (Ligne, Identifiant, Remarque) "
                                       "SELECT rowid, Identifiant, Remarque FROM Reservation"));
+        const int nombre =
+            base_.valeur(QStringLiteral("SELECT COUNT(*) FROM Tmp_Reserv WHERE Remarque IS NOT NULL")).toInt();
+        avancer(0, nombre);
         base_.executer(QStringLiteral("ALTER TABLE Reservation DROP COLUMN Remarque"));
         base_.executer(QStringLiteral("ALTER TABLE Reservation ADD COLUMN Remarque Char(250)"));
-        std::vector<std::pair<qint64, QVariant>> remarques;
-        {
-            QSqlQuery requete = base_.executer(
-                QStringLiteral("SELECT Ligne, Remarque FROM Tmp_Reserv WHERE Remarque IS NOT NULL ORDER BY Ligne"));
-            while (requete.next())
-                remarques.emplace_back(requete.value(0).toLongLong(), requete.value(1));
-        }
-        const int nombre = static_cast<int>(remarques.size());
-        for (int i = 0; i < nombre; ++i) {
-            avancer(i, nombre);
-            // A memo holds text: bound as text, whatever the engine handed back.
-            base_.executer(QStringLiteral("UPDATE Reservation SET Remarque = ? WHERE rowid = ?"),
-                           {remarques[i].second.toString(), remarques[i].first});
-        }
+        // A memo holds text: put back as text, whatever the engine stored.
+        base_.executer(QStringLiteral("UPDATE Reservation SET Remarque = CAST(T.Remarque AS TEXT) "
+                                      "FROM Tmp_Reserv T WHERE T.Ligne = Reservation.rowid AND T.Remarque IS NOT NULL"));
         avancer(nombre, nombre);
         base_.executer(QStringLiteral("DROP TABLE Tmp_Reserv"));
         transaction.valider();
@@ -200,28 +199,29 @@ void Reparations::referencesFactures()
     try {
         if (!tablesPresentes({"Factures", "FactLig", "Reservation"})) return;
         libelle(u"Mise à jour des références pièce dans la table de recettes."_qs);
-        struct Reference {
-            QVariant idReserv, numFac, idFact;
-        };
-        std::vector<Reference> references;
-        {
-            // In invoice order, so that a reservation invoiced twice keeps its latest invoice.
-            QSqlQuery requete = base_.executer(QStringLiteral("SELECT DISTINCT L.IdReserv, F.NumFac, F.Identifiant "
-                                                              "FROM Factures F, FactLig L "
-                                                              "WHERE F.Identifiant = L.IdFact "
-                                                              "ORDER BY F.Identifiant"));
-            while (requete.next())
-                references.push_back({requete.value(0), requete.value(1), requete.value(2)});
+        // Each invoiced reservation and its invoice: the latest one when it was invoiced twice.
+        const QString references =
+            QStringLiteral("WITH Derniere AS ("
+                           " SELECT L.IdReserv AS IdReserv, MAX(F.Identifiant) AS IdFact"
+                           " FROM Factures F, FactLig L WHERE F.Identifiant = L.IdFact AND L.IdReserv IS NOT NULL"
+                           " GROUP BY L.IdReserv), "
+                           "Ref AS ("
+                           " SELECT D.IdReserv, D.IdFact, (SELECT F.NumFac FROM Factures F"
+                           "  WHERE F.Identifiant = D.IdFact ORDER BY F.rowid DESC LIMIT 1) AS NumFac"
+                           " FROM Derniere D) ");
+        // Rows already right are left alone.
+        const QString differentes = QStringLiteral("Reservation.Identifiant = Ref.IdReserv"
+                                                   " AND (Reservation.NumFac IS NOT Ref.NumFac"
+                                                   " OR Reservation.IdFact IS NOT Ref.IdFact)");
+        avancer(0, 1);
+        if (aReparer(references + u"SELECT 1 FROM Ref, Reservation WHERE "_qs + differentes)) {
+            Transaction transaction(base_);
+            base_.executer(references + u"UPDATE Reservation SET NumFac = Ref.NumFac, IdFact = Ref.IdFact "
+                                        "FROM Ref WHERE "_qs +
+                           differentes);
+            transaction.valider();
         }
-        Transaction transaction(base_);
-        const int nombre = static_cast<int>(references.size());
-        for (int i = 0; i < nombre; ++i) {
-            avancer(i, nombre);
-            base_.executer(QStringLiteral("UPDATE Reservation SET NumFac = ?, IdFact = ? WHERE Identifiant = ?"),
-                           {references[i].numFac, references[i].idFact, references[i].idReserv});
-        }
-        avancer(nombre, nombre);
-        transaction.valider();
+        avancer(1, 1);
     } catch (const std::exception& e) {
         signaler(u"Erreur pendant la mise à jour des références des factures"_qs, e);
     }
@@ -232,40 +232,31 @@ void Reparations::referencesRecettes()
     try {
         if (!tablesPresentes({"DepRec", "Reservation"})) return;
         const bool avecBons = base_.tableExiste(QStringLiteral("BonsCadeau"));
-        struct Recette {
-            QVariant identifiant;
-            int idRef;
-        };
-        std::vector<Recette> recettes;
-        {
-            // An empty reference may also have been stored as null.
-            QSqlQuery requete =
-                base_.executer(QStringLiteral("SELECT Identifiant, IdRef FROM DepRec "
-                                              "WHERE TypeEcr = 1 AND (RefPiece = '' OR RefPiece IS NULL) "
-                                              "AND IdRef IS NOT NULL"));
-            while (requete.next())
-                recettes.push_back({requete.value(0), requete.value(1).toInt()});
-        }
+        // Receipts without reference (an empty one may also have been stored as null).
+        const QString sansReference =
+            QStringLiteral("D.TypeEcr = 1 AND (D.RefPiece = '' OR D.RefPiece IS NULL)");
+        // Looked for from the invoiced reservations and vouchers, usually far fewer than the
+        // receipts (CROSS JOIN keeps that order). A receipt of a voucher names it by minus
+        // its identifier.
+        QString recherche = u"SELECT 1 FROM Reservation R CROSS JOIN DepRec D "
+                            "WHERE R.NumFac <> '' AND R.Identifiant >= 0 AND D.IdRef = R.Identifiant AND "_qs +
+                            sansReference;
+        if (avecBons)
+            recherche += u" UNION ALL SELECT 1 FROM BonsCadeau B CROSS JOIN DepRec D "
+                         "WHERE B.NumFac <> '' AND B.Identifiant > 0 AND D.IdRef = -B.Identifiant AND "_qs +
+                         sansReference;
+        if (!aReparer(recherche)) return;
         Transaction transaction(base_);
-        const int nombre = static_cast<int>(recettes.size());
-        for (int i = 0; i < nombre; ++i) {
-            avancer(i, nombre);
-            const Recette& recette = recettes[i];
-            QVariant numFac;
-            if (recette.idRef < 0) {
-                if (avecBons)
-                    numFac = base_.valeur(QStringLiteral("SELECT NumFac FROM BonsCadeau WHERE Identifiant = ?"),
-                                          {-recette.idRef});
-            } else {
-                numFac = base_.valeur(QStringLiteral("SELECT NumFac FROM Reservation WHERE Identifiant = ?"),
-                                      {recette.idRef});
-            }
-            if (numFac.toString().isEmpty()) continue;
-            base_.executer(QStringLiteral("UPDATE DepRec SET RefPiece = ? WHERE Identifiant = ? AND TypeEcr = 1 "
-                                          "AND IdRef = ? AND (RefPiece = '' OR RefPiece IS NULL)"),
-                           {numFac.toString(), recette.identifiant, recette.idRef});
-        }
-        avancer(nombre, nombre);
+        base_.executer(
+            u"UPDATE DepRec AS D SET RefPiece = CASE WHEN D.IdRef < 0 THEN "_qs +
+            (avecBons ? u"(SELECT B.NumFac FROM BonsCadeau B WHERE B.Identifiant = -D.IdRef)"_qs : u"NULL"_qs) +
+            u" ELSE (SELECT R.NumFac FROM Reservation R WHERE R.Identifiant = D.IdRef) END "
+            "WHERE "_qs +
+            sansReference +
+            u" AND (D.IdRef IN (SELECT Identifiant FROM Reservation WHERE NumFac <> '' AND Identifiant >= 0)"_qs +
+            (avecBons ? u" OR D.IdRef IN (SELECT -Identifiant FROM BonsCadeau WHERE NumFac <> '' AND Identifiant > 0)"_qs
+                      : QString()) +
+            u")"_qs);
         transaction.valider();
     } catch (const std::exception& e) {
         signaler(u"Erreur pendant la mise à jour des références pièce des recettes"_qs, e);
@@ -276,6 +267,7 @@ void Reparations::nettoyerCatalogue()
 {
     try {
         if (!tablesPresentes({"Prestation"})) return;
+        if (!aReparer(QStringLiteral("SELECT 1 FROM Prestation WHERE SansTVA IS NULL OR TypePrest IS NULL"))) return;
         Transaction transaction(base_);
         base_.executer(QStringLiteral("UPDATE Prestation SET SansTVA = 0 WHERE SansTVA IS NULL"));
         base_.executer(QStringLiteral("DELETE FROM Prestation WHERE TypePrest IS NULL"));
@@ -290,28 +282,21 @@ void Reparations::creerHotesManquants()
     try {
         if (!tablesPresentes({"Reservation", "Contact"})) return;
         libelle(u"Correction des hôtes manquants."_qs);
-        std::vector<std::pair<QVariant, QVariant>> liens; // IdContact, reservation
-        {
-            QSqlQuery requete = base_.executer(QStringLiteral("SELECT DISTINCT IdContact, Identifiant FROM Reservation "
-                                                              "WHERE IdContact > -1 ORDER BY Identifiant"));
-            while (requete.next())
-                liens.emplace_back(requete.value(0), requete.value(1));
+        // Any contact already holding the identifier is the reservation's: a second record
+        // with the same identifier would make the link ambiguous. A missing guest is named
+        // after the first reservation that points at it.
+        const QString manquants = QStringLiteral("FROM Reservation R WHERE R.IdContact > -1 AND NOT EXISTS "
+                                                 "(SELECT 1 FROM Contact C WHERE C.Identifiant = R.IdContact)");
+        avancer(0, 1);
+        if (aReparer(u"SELECT 1 "_qs + manquants)) {
+            Transaction transaction(base_);
+            base_.executer(u"INSERT INTO Contact (Identifiant, TypeContact, Nom) "
+                           "SELECT R.IdContact, 2, ? || coalesce(MIN(R.Identifiant), '') "_qs +
+                               manquants + u" GROUP BY R.IdContact ORDER BY MIN(R.Identifiant)"_qs,
+                           {u"Reserv. "_qs});
+            transaction.valider();
         }
-        Transaction transaction(base_);
-        const int nombre = static_cast<int>(liens.size());
-        for (int i = 0; i < nombre; ++i) {
-            avancer(i, nombre);
-            const auto& [idContact, idReservation] = liens[i];
-            // Any contact already holding the identifier is the reservation's: a second
-            // record with the same identifier would make the link ambiguous.
-            if (base_.valeur(QStringLiteral("SELECT COUNT(*) FROM Contact WHERE Identifiant = ?"), {idContact})
-                    .toInt() > 0)
-                continue;
-            base_.executer(QStringLiteral("INSERT INTO Contact (Identifiant, TypeContact, Nom) VALUES (?, 2, ?)"),
-                           {idContact, u"Reserv. "_qs + idReservation.toString()});
-        }
-        avancer(nombre, nombre);
-        transaction.valider();
+        avancer(1, 1);
     } catch (const std::exception& e) {
         signaler(u"Erreur pendant la correction des hôtes manquants"_qs, e);
     }

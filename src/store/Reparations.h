@@ -12,8 +12,9 @@ class DMCommun;
 class Progression;
 
 // The repairs applied at start-up to data written by older versions, in their order. Each
-// one reports into the progress (none in tests), runs its statements in one transaction,
-// and shows its own failure without stopping the others.
+// one reports into the progress (none in tests), looks for its work with a read first, runs
+// a few set-based statements in one short write transaction only when there is some, and
+// shows its own failure without stopping the others.
 class Reparations {
 public:
     Reparations(DMCommun& commun, Progression* progression);
@@ -43,6 +44,8 @@ private:
     void avancer(int position, int maximum);
     void signaler(const QString& phrase, const std::exception& e);
     bool tablesPresentes(std::initializer_list<const char*> tables);
+    // True when the query (a SELECT) returns a row.
+    bool aReparer(const QString& requete);
 
     DMCommun& commun_;
     BaseDonnees& base_;

@@ -9,8 +9,10 @@
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
 #include "store/Dialecte.h"
+#include "store/Integrite.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -96,6 +98,7 @@ void VerificationTables::VerifierTables(Progression* progression)
         } else {
             if (progression_) progression_->setLibelle(u"Initialisation...."_qs);
             const QStringList tables = listeTables();
+            verifierIntegriteBases();
             if (progression_) progression_->setMaximum(static_cast<int>(tables.size()));
             for (int i = 0; i < tables.size(); ++i) {
                 if (progression_) {
@@ -250,7 +253,7 @@ void VerificationTables::creerTable(BaseDonnees& base, const QString& table)
 
 void VerificationTables::mettreAJourTable(BaseDonnees& base, const QString& table)
 {
-    verifierIntegrite(base, table);
+    if (endommagees_.contains(&base)) verifierIntegrite(base, table);
     const QList<Champ> champs = champsDecrits(table);
     const QList<IndexDecrit> index = indexDecrits(table);
     // Each step reports its own failure and the next one still runs: a column that cannot be
@@ -266,29 +269,37 @@ void VerificationTables::mettreAJourTable(BaseDonnees& base, const QString& tabl
     transaction.valider();
 }
 
+void VerificationTables::verifierIntegriteBases()
+{
+    // Once for each database rather than once per table: the check reads every page.
+    endommagees_.clear();
+    for (BaseDonnees* base : {&commun_.base(), &commun_.baseArchives()}) {
+        if (!base->estOuverte() || controlerIntegrite(*base).isEmpty()) continue;
+        // The damaged index files of old were deleted and rebuilt; here the indexes are
+        // rebuilt from the tables' rows, which are never deleted.
+        try {
+            base->executer(QStringLiteral("REINDEX"));
+        } catch (const std::exception&) {
+            // A unique index over rows that no longer are: each table then tells its own.
+        }
+        if (controlerIntegrite(*base).isEmpty())
+            commun_.TracerEvenement(u"Base "_qs + QFileInfo(base->fichier()).fileName() +
+                                    u" endommagée : index reconstruits."_qs);
+        else
+            endommagees_.insert(base);
+    }
+}
+
 void VerificationTables::verifierIntegrite(BaseDonnees& base, const QString& table)
 {
-    const auto defaut = [&]() -> QString {
-        try {
-            QStringList lignes;
-            QSqlQuery requete = base.executer(u"PRAGMA integrity_check("_qs + identifiant(table) + u")"_qs);
-            while (requete.next())
-                lignes.append(requete.value(0).toString());
-            return lignes == QStringList{QStringLiteral("ok")} ? QString() : lignes.join(QLatin1Char('\n'));
-        } catch (const std::exception& e) {
-            return texteErreur(e);
-        }
-    };
-    const QString avant = defaut();
+    const QString avant = controlerIntegrite(base, table);
     if (avant.isEmpty()) return;
-    // The damaged index files of old were deleted and rebuilt; here the indexes are rebuilt
-    // from the table's rows, which are never deleted.
     try {
         base.executer(u"REINDEX "_qs + identifiant(table));
     } catch (const std::exception& e) {
         throw Erreur(avant + u"\n"_qs + texteErreur(e));
     }
-    const QString apres = defaut();
+    const QString apres = controlerIntegrite(base, table);
     if (!apres.isEmpty()) throw Erreur(apres);
     commun_.TracerEvenement(u"Table "_qs + table + u" endommagée : index reconstruits."_qs);
 }
@@ -475,10 +486,6 @@ void VerificationTables::verifierIndex(BaseDonnees& base, const QString& table, 
 bool VerificationTables::indexManquants()
 {
     try {
-        for (BaseDonnees* base : {&commun_.base(), &commun_.baseArchives()}) {
-            if (!base->estOuverte()) continue;
-            if (base->valeur(QStringLiteral("PRAGMA quick_check")).toString() != QLatin1String("ok")) return true;
-        }
         const QString dossier = dossierStructures(commun_.dossierProgramme());
         if (!DescriptionStructures::presente(dossier)) return false;
         DescriptionStructures description;

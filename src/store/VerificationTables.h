@@ -2,6 +2,7 @@
 
 #include "store/DescriptionStructures.h"
 
+#include <QSet>
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
@@ -30,7 +31,7 @@ public:
     void VerifierTables(Progression* progression = nullptr);
 
     // The check of the start-up decision: true when a database of the data folder lacks
-    // an index that the description lists, or fails SQLite's quick integrity check.
+    // an index that the description lists.
     bool indexManquants();
 
     static QString dossierStructures(const QString& dossierProgramme);
@@ -62,6 +63,7 @@ private:
 
     void creerTable(BaseDonnees& base, const QString& table);
     void mettreAJourTable(BaseDonnees& base, const QString& table);
+    void verifierIntegriteBases();
     void verifierIntegrite(BaseDonnees& base, const QString& table);
     void ajouterColonnes(BaseDonnees& base, const QString& table, const QList<Champ>& champs);
     void remplirColonne(BaseDonnees& base, const QString& table, const Champ& champ);
@@ -87,6 +89,9 @@ private:
     // no message box waits for a click while the database is locked.
     bool differer_ = false;
     QStringList messages_;
+    // Databases still damaged once their indexes were rebuilt: each of their tables is
+    // checked on its own and reports what stays wrong.
+    QSet<const BaseDonnees*> endommagees_;
 };
 
 } // namespace velorin

@@ -6,6 +6,7 @@
 #include "store/DMCommun.h"
 #include "store/DescriptionStructures.h"
 #include "store/Droits.h"
+#include "store/TemoinOuverture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -117,6 +118,73 @@ TEST(Demarrage, IndexSupprimeRelanceLaVerification)
     }
     QSqlDatabase::removeDatabase("index_supprime");
     EXPECT_EQ(demarrer(), "02/07/2026 à 08:00:00");
+    EXPECT_TRUE(env.dialogues.textes().isEmpty()) << env.dialogues.textes().join("\n").toStdString();
+}
+
+// SQLite's integrity check reads the whole database: it runs at a start only when the
+// previous run of this workstation did not end cleanly, and a damaged database is then verified.
+TEST(Demarrage, ControleDIntegriteApresUnArretBrutal)
+{
+    EnvironnementTest env(false);
+    const QString temoin = env.donnees() + "/" + TemoinOuverture::nomFichier(env.plateforme.nom);
+    const QString autrePoste = env.donnees() + "/" + TemoinOuverture::nomFichier("AUTRE-POSTE");
+    ASSERT_NE(temoin, autrePoste);
+    bool temoinPendantLaSession = false;
+    const auto demarrer = [&] {
+        DemarrageTest d(env);
+        d.demarrage.boucleEvenements = [&] {
+            temoinPendantLaSession = QFileInfo::exists(temoin);
+            return 0;
+        };
+        d.demarrage.executer();
+        return FichierIni(env.donnees() + "/verif.ini").lireTexte("Verification", "DateDebut");
+    };
+    const auto integrite = [&env] {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "integrite");
+        db.setDatabaseName(env.donnees() + "/Velorin.db");
+        QString resultat = "illisible";
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec("PRAGMA integrity_check") && q.next()) resultat = q.value(0).toString();
+        }
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase("integrite");
+        return resultat;
+    };
+
+    EXPECT_EQ(demarrer(), "01/07/2026 à 09:30:00");
+    EXPECT_TRUE(temoinPendantLaSession);
+    EXPECT_FALSE(QFileInfo::exists(temoin)) << "cleared at a clean end";
+    {
+        // The primary index of the payment modes is made to hold their names: the described
+        // index is there, its entries no longer match the rows.
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "endommager");
+        db.setDatabaseName(env.donnees() + "/Velorin.db");
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        for (const char* instruction :
+             {"DROP INDEX ModePaie__PRIMAIRE", "CREATE UNIQUE INDEX ModePaie__PRIMAIRE ON ModePaie (Nom)",
+              "PRAGMA writable_schema = ON",
+              "UPDATE sqlite_master SET sql = 'CREATE UNIQUE INDEX ModePaie__PRIMAIRE ON ModePaie (Identifiant)' "
+              "WHERE name = 'ModePaie__PRIMAIRE'",
+              "PRAGMA writable_schema = OFF"})
+            ASSERT_TRUE(q.exec(instruction)) << instruction;
+        q = QSqlQuery();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("endommager");
+    ASSERT_NE(integrite(), "ok");
+
+    env.horloge.regler(QDateTime(QDate(2026, 7, 2), QTime(8, 0)));
+    EXPECT_EQ(demarrer(), "01/07/2026 à 09:30:00") << "after a clean end, no check";
+    ecrireFichier(autrePoste, "");
+    EXPECT_EQ(demarrer(), "01/07/2026 à 09:30:00") << "another workstation's run is not this one's";
+    EXPECT_TRUE(QFileInfo::exists(autrePoste));
+
+    ecrireFichier(temoin, "");
+    EXPECT_EQ(demarrer(), "02/07/2026 à 08:00:00") << "after an unclean end, the damage is found and verified";
+    EXPECT_EQ(integrite(), "ok");
+    EXPECT_FALSE(QFileInfo::exists(temoin));
     EXPECT_TRUE(env.dialogues.textes().isEmpty()) << env.dialogues.textes().join("\n").toStdString();
 }
 

@@ -195,6 +195,91 @@ TEST(Reparations, HotesManquants)
     EXPECT_TRUE(d.env.dialogues.textes().isEmpty());
 }
 
+// The set-based statements: a reservation invoiced twice keeps its latest invoice, every row
+// sharing an identifier is set, and rows already right are not written again.
+TEST(Reparations, ReferencesDesFacturesEnUneFois)
+{
+    DonneesTest d;
+    d.sql("CREATE TABLE Factures (Identifiant Integer, NumFac Char(20))");
+    d.sql("CREATE TABLE FactLig (Identifiant Integer, IdFact Integer, IdReserv Integer)");
+    d.sql("CREATE TABLE Reservation (Identifiant Integer, NumFac Char(20), IdFact Integer)");
+    d.sql("CREATE TABLE Ecrites (Identifiant Integer)");
+    d.sql("CREATE TRIGGER Ecriture AFTER UPDATE ON Reservation BEGIN "
+          "INSERT INTO Ecrites VALUES (new.Identifiant); END");
+    d.sql("INSERT INTO Factures VALUES (7, 'F-0007'), (5, 'F-0005'), (6, 'F-0006')");
+    d.sql("INSERT INTO FactLig VALUES (1, 7, 1), (2, 5, 1), (3, 6, 2), (4, 6, 3), (5, 5, NULL)");
+    d.sql("INSERT INTO Reservation VALUES (1, 'F-0005', 5), (2, 'F-0006', 6), (3, '', 0), (3, 'ancien', 1), "
+          "(4, 'F-0009', 9)");
+    Reparations(d.commun, nullptr).referencesFactures();
+    EXPECT_EQ(d.lignes("SELECT Identifiant, NumFac, IdFact FROM Reservation ORDER BY rowid"),
+              (Lignes{{1, "F-0007", 7}, {2, "F-0006", 6}, {3, "F-0006", 6}, {3, "F-0006", 6}, {4, "F-0009", 9}}));
+    EXPECT_EQ(d.lignes("SELECT Identifiant FROM Ecrites ORDER BY Identifiant"), (Lignes{{1}, {3}, {3}}))
+        << "reservations 2 and 4 are not written";
+
+    d.sql("DELETE FROM Ecrites");
+    Reparations(d.commun, nullptr).referencesFactures();
+    EXPECT_TRUE(d.lignes("SELECT * FROM Ecrites").isEmpty()) << "a second start writes nothing";
+    EXPECT_TRUE(d.env.dialogues.textes().isEmpty());
+}
+
+// A start with nothing to repair reads only: a workstation saving meanwhile never waits for it.
+TEST(Reparations, RienAReparerSansVerrouDEcriture)
+{
+    DonneesTest d;
+    d.sql("CREATE TABLE ColGrille (Ordinateur Char(50), Fenetre Char(50), Grille Char(50), NumOrdre Integer)");
+    d.sql("CREATE TABLE Remarques (Jour date, Remarque Char(250))");
+    d.sql("CREATE TABLE Reservation (Identifiant Integer, IdContact Integer, NumFac Char(20), IdFact Integer, "
+          "Remarque Char(250))");
+    d.sql("CREATE TABLE Contact (Identifiant Integer, TypeContact Integer, Nom Char(50))");
+    d.sql("CREATE TABLE Factures (Identifiant Integer, NumFac Char(20))");
+    d.sql("CREATE TABLE FactLig (Identifiant Integer, IdFact Integer, IdReserv Integer)");
+    d.sql("CREATE TABLE DepRec (TypeEcr Integer, Identifiant Integer, IdRef Integer, RefPiece Char(50))");
+    d.sql("CREATE TABLE BonsCadeau (Identifiant Integer, NumFac Char(20))");
+    d.sql("CREATE TABLE Prestation (Identifiant Integer, TypePrest Integer, SansTVA boolean)");
+    d.sql("INSERT INTO ColGrille VALUES ('P1', 'Clients', 'Grille', 1)");
+    d.sql("INSERT INTO Reservation VALUES (1, 3, 'F1', 5, NULL), (2, 3, '', 0, 'note'), (3, -1, '', 0, NULL)");
+    d.sql("INSERT INTO Contact VALUES (3, 2, 'Martin')");
+    d.sql("INSERT INTO Factures VALUES (5, 'F1')");
+    d.sql("INSERT INTO FactLig VALUES (1, 5, 1)");
+    d.sql("INSERT INTO DepRec VALUES (1, 1, 1, 'F1'), (1, 2, 2, ''), (1, 3, -4, NULL), (0, 4, 1, '')");
+    d.sql("INSERT INTO BonsCadeau VALUES (4, '')");
+    d.sql("INSERT INTO Prestation VALUES (1, 0, 0)");
+    ecrireFichier(d.env.donnees() + "/Langues/FR/lisezmoi.txt", "");
+    // Every write, the start of a write transaction included, now fails with a message.
+    d.sql("PRAGMA query_only = 1");
+
+    Reparations reparations(d.commun, nullptr);
+    reparations.reparerColGrille();
+    reparations.reparerDonnees();
+    EXPECT_TRUE(d.env.dialogues.textes().isEmpty()) << d.env.dialogues.textes().join("\n").toStdString();
+
+    // The same start with one missing guest does write, and is refused here.
+    d.sql("PRAGMA query_only = 0");
+    d.sql("INSERT INTO Reservation VALUES (4, 12, '', 0, NULL)");
+    d.sql("PRAGMA query_only = 1");
+    reparations.reparerDonnees();
+    const QStringList textes = d.env.dialogues.textes();
+    ASSERT_EQ(textes.size(), 1);
+    EXPECT_TRUE(textes[0].startsWith("Erreur pendant la correction des hôtes manquants : "));
+}
+
+// Thousands of rows to repair: the bar moves a few times, not once per row.
+TEST(Reparations, BarreAvanceQuelquesFois)
+{
+    DonneesTest d;
+    d.sql("CREATE TABLE Contact (Identifiant Integer, TypeContact Integer, Nom Char(50))");
+    d.sql("CREATE TABLE Reservation (Identifiant Integer, IdContact Integer)");
+    d.sql("WITH RECURSIVE N(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM N WHERE i < 3000) "
+          "INSERT INTO Reservation SELECT i, 10000 + i / 2 FROM N");
+    ProgressionTest progression;
+    Reparations(d.commun, &progression).creerHotesManquants();
+    EXPECT_EQ(d.valeur("SELECT COUNT(*) FROM Contact").toInt(), 1501);
+    EXPECT_EQ(d.valeur("SELECT Nom FROM Contact WHERE Identifiant = 10001").toString(), "Reserv. 2");
+    EXPECT_LE(progression.positions.size(), 3);
+    EXPECT_LE(progression.traitements, 4);
+    EXPECT_EQ(progression.position(), progression.maximum()) << "the bar ends full";
+}
+
 TEST(Reparations, DansLeurOrdreAvecLeursLibelles)
 {
     DonneesTest d;

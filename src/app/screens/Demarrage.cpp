@@ -13,10 +13,13 @@
 #include "store/DMCommun.h"
 #include "store/DMVelorin.h"
 #include "store/Droits.h"
+#include "store/Integrite.h"
 #include "store/Reparations.h"
+#include "store/TemoinOuverture.h"
 #include "store/VerificationTables.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMainWindow>
 #include <QTimer>
@@ -78,6 +81,8 @@ int Demarrage::executer()
     fenetre_.reset();
     velorin_.reset();
     commun_.reset();
+    // Whatever happened before, the program ends here by itself: a clean stop.
+    if (temoin_) temoin_->retirer();
     return code;
 }
 
@@ -103,6 +108,8 @@ void Demarrage::demarrer()
 
     // 5. to 7. Repairs and verification of the data folder.
     if (!commun_->dossierDonnees().isEmpty() && commun_->base().estOuverte()) {
+        temoin_ = std::make_unique<TemoinOuverture>(commun_->dossierDonnees(), commun_->nomPoste());
+        arretBrutal_ = temoin_->poser();
         reparerColGrille();
         verifierTables();
         reparerDonnees();
@@ -135,12 +142,28 @@ void Demarrage::reparerColGrille()
 void Demarrage::verifierTables()
 {
     VerificationTables verification(*commun_);
+    // The full integrity check reads the whole database: only after a run of this workstation
+    // that did not end cleanly (the verification itself checks the database too).
     DecisionVerification decision(commun_->dossierDonnees(), texteVersionProgramme(), services_.dialogues,
-                                  services_.horloge, [&verification] { return verification.indexManquants(); });
+                                  services_.horloge, [this, &verification] {
+                                      return verification.indexManquants() || (arretBrutal_ && baseEndommagee());
+                                  });
     if (!decision.aVerifier()) return;
     verification.VerifierTables(splash_.get());
     // On a first start the payment modes table did not exist before the verification.
     velorin_->creerModesPaiement();
+}
+
+bool Demarrage::baseEndommagee()
+{
+    for (BaseDonnees* base : {&commun_->base(), &commun_->baseArchives()}) {
+        if (!base->estOuverte()) continue;
+        const QString rapport = controlerIntegrite(*base);
+        if (rapport.isEmpty()) continue;
+        commun_->TracerEvenement(u"Base "_qs + QFileInfo(base->fichier()).fileName() + u" endommagée : "_qs + rapport);
+        return true;
+    }
+    return false;
 }
 
 void Demarrage::reparerDonnees()

@@ -13,6 +13,7 @@ namespace velorin {
 
 class DMCommun;
 class DMVelorin;
+class TemoinOuverture;
 class TSplashScreen;
 
 // The program from start to end: splash, data modules, verification and repairs, main
@@ -43,6 +44,7 @@ private:
     void demarrer();
     void reparerColGrille();
     void verifierTables();
+    bool baseEndommagee();
     void reparerDonnees();
     void sauvegardeAuDemarrage();
     void ouvrirPlanning();
@@ -54,6 +56,9 @@ private:
     std::unique_ptr<DMCommun> commun_;
     std::unique_ptr<DMVelorin> velorin_;
     std::unique_ptr<QMainWindow> fenetre_;
+    // Present in the data folder while the program runs on this workstation.
+    std::unique_ptr<TemoinOuverture> temoin_;
+    bool arretBrutal_ = false;
 };
 
 } // namespace velorin
