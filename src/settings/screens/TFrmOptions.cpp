@@ -623,7 +623,8 @@ bool TFrmOptions::Valider()
         o.NumFac = edNumFac_->value();
         colonnes.append(QStringLiteral("NumFac"));
     }
-    if (edDateBloquee_->isVisibleTo(this)) {
+    // Shown once a date was set, whichever page is in front.
+    if (!edDateBloquee_->isHidden()) {
         o.DateBloquee = edDateBloquee_->valeur();
         colonnes.append(QStringLiteral("DateBloquee"));
     }
