@@ -85,7 +85,9 @@ QMdiSubWindow* T_FrmPI::afficherEnfant()
     // The frame around the screen keeps the size the screen was designed with. The frame's
     // title and borders are the child window's margins (its own size is not laid out yet).
     const QMargins marges = sous->contentsMargins();
-    sous->resize(conception + QSize(marges.left() + marges.right(), marges.top() + marges.bottom()));
+    // Never larger than the screen area: what lies beyond it could not be read.
+    sous->resize((conception + QSize(marges.left() + marges.right(), marges.top() + marges.bottom()))
+                     .boundedTo(zone->viewport()->size()));
     sous->installEventFilter(this);
     show();
     return sous;
@@ -151,10 +153,18 @@ void T_FrmPI::appliquerDisposition()
         position.setX(qBound(0, position.x(), qMax(0, zone.width() - 60)));
         position.setY(qBound(0, position.y(), qMax(0, zone.height() - 40)));
     }
-    f->move(position);
     const QSize minimum = f->minimumSize().expandedTo(f->minimumSizeHint());
     int largeur = d.Larg >= minimum.width() ? d.Larg : (minimum.width() > 0 ? minimum.width() : f->width());
     int hauteur = d.Haut >= minimum.height() ? d.Haut : (minimum.height() > 0 ? minimum.height() : f->height());
+    if (auto* sous = qobject_cast<QMdiSubWindow*>(f); sous && sous->mdiArea() && sous->mdiArea()->isVisible()) {
+        // A size left on a larger screen area is brought within this one, and so is the place.
+        const QSize zone = sous->mdiArea()->viewport()->size();
+        largeur = qMin(largeur, zone.width());
+        hauteur = qMin(hauteur, zone.height());
+        position.setX(qBound(0, position.x(), qMax(0, zone.width() - largeur)));
+        position.setY(qBound(0, position.y(), qMax(0, zone.height() - hauteur)));
+    }
+    f->move(position);
     f->resize(largeur, hauteur);
 }
 
@@ -294,7 +304,12 @@ void T_FrmPI::enregistrerFermeture()
     disposition.EnregistrerDisposition(cleFenetre_, {dispositions_.first()});
     largeurs_ = collecterLargeurs();
     disposition.EnregistrerLargeurs(cleFenetre_, largeurs_);
-    envoyerMessage(contexte_.fenetrePrincipale, WMCacherAide);
+    // The help text is that of the screen opened from the menu: a dialog opened from a screen
+    // that stays open leaves it.
+    bool dansUnEcran = false;
+    for (QWidget* w = parentWidget(); w && !dansUnEcran; w = w->parentWidget())
+        dansUnEcran = qobject_cast<T_FrmPI*>(w) != nullptr;
+    if (!dansUnEcran) envoyerMessage(contexte_.fenetrePrincipale, WMCacherAide);
 }
 
 void T_FrmPI::fermerSousFenetre()

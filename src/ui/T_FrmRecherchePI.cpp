@@ -4,6 +4,7 @@
 #include "base/Dialogues.h"
 #include "base/Erreur.h"
 #include "store/DMCommun.h"
+#include "store/TexteSansCasse.h"
 #include "ui/EditMajuscules.h"
 #include "ui/Edition.h"
 #include "ui/ExportListe.h"
@@ -435,7 +436,11 @@ void T_FrmRecherchePI::Filtrer()
             ajouter({champ.colonne + QStringLiteral(" = ?"), {vrai ? 1 : 0}});
             break;
         }
-        default: ajouter({champ.colonne + QStringLiteral(" = ?"), {texte}}); break;
+        default:
+            // The search boxes type capitals: "MARTIN" finds "Martin", "ÉTÉ" finds "Été".
+            const dialecte::EgaliteSansCasse egalite = dialecte::egalSansCasse(champ.colonne, texte);
+            ajouter({egalite.sql, egalite.valeurs});
+            break;
         }
     }
     filtre_ = condition;

@@ -2,6 +2,7 @@
 
 #include "base/Dialogues.h"
 #include "base/Erreur.h"
+#include "ui/ChampDate.h"
 #include "ui/Navigateur.h"
 #include "ui/PanneauDegrade.h"
 #include "ui/SourceSaisie.h"
@@ -51,6 +52,8 @@ void T_FrmSaisieStd::relierNavigateur(const std::function<void(const CibleNaviga
 void T_FrmSaisieStd::OK()
 {
     annule_ = false;
+    // A date still being typed counts; one that is no date keeps the screen open.
+    if (!ChampDate::terminerSaisies(this)) return;
     if (!Valider()) return;
     if (source_) {
         try {

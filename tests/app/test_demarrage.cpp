@@ -3,7 +3,10 @@
 #include "base/FichierIni.h"
 #include "app/screens/Demarrage.h"
 #include "base/Version.h"
+#include "reservations/Contacts.h"
 #include "store/DMCommun.h"
+#include "store/DMVelorin.h"
+#include "store/Options.h"
 #include "store/DescriptionStructures.h"
 #include "store/Droits.h"
 #include "store/TemoinOuverture.h"
@@ -11,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -95,6 +99,51 @@ TEST(Demarrage, PremierDemarrageSurUnDossierVide)
     FichierIni verif(env.donnees() + "/verif.ini");
     EXPECT_EQ(verif.lireTexte("Verification", "EnCours"), "0");
     EXPECT_EQ(verif.lireTexte("Verification", "Version"), texteVersionProgramme());
+}
+
+TEST(Demarrage, UnPremierDemarrageParleFrancaisEtDonneUneLangueAuxHotes)
+{
+    EnvironnementTest env; // the shipped schema description: every table
+    DemarrageTest d(env);
+    TContact hote;
+    d.demarrage.creerFenetrePrincipale = [&hote](DMCommun&, DMVelorin& velorin) -> std::unique_ptr<QMainWindow> {
+        // A guest created on the first day.
+        hote = velorin.contacts().CreerContact(TypeContact::Hote, -1);
+        return std::make_unique<QMainWindow>();
+    };
+    ASSERT_EQ(d.demarrage.executer(), 0);
+    EXPECT_TRUE(env.dialogues.textes().isEmpty()) << env.dialogues.textes().join("\n").toStdString();
+    EXPECT_EQ(hote.Langue, "FR");
+    EXPECT_TRUE(QFileInfo(env.donnees() + "/Langues/FR").isDir()) << "the default language exists";
+
+    // Qt's own texts (standard buttons, file and colour choosers) are French.
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Annuler");
+    EXPECT_EQ(QCoreApplication::translate("QColorDialog", "&Red:"), "&Rouge :");
+    // The title of the messages, without a display name that the window system would append
+    // to every window title.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), Demarrage::titreApplication());
+    const QString nom = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName("autre");
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "autre") << "no display name of its own";
+    QCoreApplication::setApplicationName(nom);
+
+    // A second start keeps a language chosen since.
+    {
+        DMCommun commun(env.services(), env.programme());
+        commun.creer();
+        DMVelorin velorin(commun);
+        velorin.creer();
+        Options o;
+        o.LangueDef = "EN";
+        ASSERT_TRUE(velorin.options().enregistrer(o, {"LangueDef"}));
+    }
+    DemarrageTest suivant(env);
+    suivant.demarrage.creerFenetrePrincipale = [&hote](DMCommun&, DMVelorin& velorin) -> std::unique_ptr<QMainWindow> {
+        hote = velorin.contacts().CreerContact(TypeContact::Hote, -1);
+        return std::make_unique<QMainWindow>();
+    };
+    ASSERT_EQ(suivant.demarrage.executer(), 0);
+    EXPECT_EQ(hote.Langue, "EN");
 }
 
 TEST(Demarrage, IndexSupprimeRelanceLaVerification)

@@ -7,8 +7,17 @@
 #include "store/DMCommun.h"
 #include "store/DMVelorin.h"
 #include "store/VerificationTables.h"
+#include "ui/T_FrmPI.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -106,4 +115,43 @@ TEST_F(MenusReels, SauvegardeRefuseeTantQueLePlanningEstOuvert)
     fenetre->action(EntreeMenu::Sauvegarde)->trigger();
     EXPECT_EQ(sauvegardes, 1);
     EXPECT_TRUE(env.dialogues.textes().isEmpty()) << env.dialogues.textes().join("\n").toStdString();
+}
+
+TEST_F(MenusReels, AltCOuvreLeMenuContactsPlanningOuvert)
+{
+    commun.base().executer("INSERT INTO Prestation (Identifiant, Nom, TypePrest) VALUES (1, 'Chambre bleue', 0)");
+    commun.base().executer("INSERT INTO TypeTarif (Identifiant, Nom) VALUES (1, 'Haute saison')");
+    fenetre->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fenetre.get()));
+    fenetre->action(EntreeMenu::Planning)->trigger();
+    ASSERT_EQ(ouverts<TFrmPlanning>().size(), 1) << env.dialogues.textes().join("\n").toStdString();
+    TFrmPlanning* planning = ouverts<TFrmPlanning>().first();
+    auto* changerHote = planning->findChild<QPushButton*>("btnReaffecter");
+    ASSERT_EQ(changerHote->text(), u"&Changer Hôte"_qs) << "the planning's button has the same access key";
+    planning->grille()->setFocus();
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+    auto* contacts = fenetre->findChild<QMenu*>("mnuContacts");
+    EXPECT_EQ(fenetre->menuBar()->activeAction(), contacts->menuAction());
+    EXPECT_FALSE(changerHote->hasFocus());
+    contacts->close();
+    fenetre->menuBar()->setActiveAction(nullptr);
+    planning->close();
+}
+
+TEST_F(MenusReels, LeTexteDAideResteQuandUnDialogueDeLEcranSeFerme)
+{
+    fenetre->action(EntreeMenu::TypesTarifs)->trigger();
+    auto* texte = fenetre->findChild<QTextEdit*>("TexteAide");
+    T_FrmPI* liste = fenetre->ecransOuverts().value(0);
+    ASSERT_NE(liste, nullptr);
+    texte->setPlainText("Aide des types de tarifs");
+    {
+        T_FrmPI dialogue(liste->contexte(), liste);
+        QTimer::singleShot(0, &dialogue, &QDialog::reject);
+        dialogue.exec();
+    }
+    EXPECT_EQ(texte->toPlainText(), "Aide des types de tarifs");
+    liste->close();
+    EXPECT_TRUE(texte->toPlainText().isEmpty()) << "the screen's own close clears it";
 }

@@ -4,6 +4,8 @@
 
 #include "base/DatesFr.h"
 #include "settings/LanguesDocuments.h"
+#include "support/SaisieClavier.h"
+#include "ui/ChampDate.h"
 #include "settings/screens/TFrmOptions.h"
 #include "store/DMCommun.h"
 #include "store/DMVelorin.h"
@@ -322,4 +324,37 @@ TEST(LanguesDocuments, SousDossiersDeLangues)
     QDir(dossier.path()).mkpath("langues/de");
     QDir(dossier.path()).mkpath("langues/.cache");
     EXPECT_EQ(languesDocuments(dossier.path()), (QStringList{"de", "FR"}));
+}
+
+TEST_F(EcranOptions, DateBloqueeTapee)
+{
+    struct Cas {
+        QString tape;
+        QString stockee; // DateBloquee after "&OK"
+        bool refuse;
+    };
+    for (const Cas& cas : {Cas{"", "NULL", false}, Cas{"31032027", "2027-03-31", false},
+             Cas{"31/03/2027", "2027-03-31", false}, Cas{"31/02/2027", "2026-01-01", true},
+             Cas{"aujourd'hui", "2026-01-01", true}}) {
+        SCOPED_TRACE(cas.tape.toStdString());
+        commun.base().executer("DELETE FROM options");
+        commun.base().executer("INSERT INTO options (DateBloquee) VALUES ('2026-01-01')");
+        env.dialogues.vider();
+        TFrmOptions ecran(contexte);
+        ecran.show();
+        auto* date = controle<ChampDate>(ecran, "edDateBloquee");
+        ASSERT_FALSE(date->isHidden()) << "shown once a date was set";
+        EXPECT_EQ(date->valeur(), QDate(2026, 1, 1));
+        date->setFocus();
+        if (cas.tape.isEmpty())
+            touche(date, Qt::Key_Delete);
+        else
+            taper(date, cas.tape);
+        controle<QPushButton>(ecran, "BtnOK")->click();
+        EXPECT_EQ(env.dialogues.textes().size(), cas.refuse ? 1 : 0) << env.dialogues.textes().join("\n").toStdString();
+        EXPECT_EQ(ecran.isVisible(), cas.refuse);
+        const QVariant stockee = valeur("SELECT DateBloquee FROM options");
+        EXPECT_EQ(stockee.isNull() ? u"NULL"_qs : stockee.toString(), cas.stockee);
+        ecran.close();
+    }
 }

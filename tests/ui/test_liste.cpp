@@ -7,6 +7,8 @@
 #include "ui/TFrmSelChamps.h"
 
 #include <QAbstractItemModelTester>
+
+#include <algorithm>
 #include <QApplication>
 #include <QCheckBox>
 #include <QMdiArea>
@@ -168,9 +170,8 @@ TEST_F(Listes, FiltreDupParisSurLesSeulesLignesVoulues)
     champ(liste, "Ville")->setText("PARIS");
     liste.findChild<QPushButton*>("BtnFiltrer")->click();
 
-    EXPECT_EQ(liste.filtre().sql, "Nom = ? and Ville = ?");
-    EXPECT_EQ(liste.filtre().valeurs, (QVariantList{"DUP", "PARIS"}));
-    EXPECT_EQ(identifiants(liste), QList<int>{1});
+    EXPECT_EQ(liste.filtre().valeurs, (QVariantList{"dup", "paris"}));
+    EXPECT_EQ(identifiants(liste), (QList<int>{1, 4})) << "letter case aside";
 
     // A value holding a quote is only a value.
     champ(liste, "Nom")->setText("O'HARA");
@@ -192,6 +193,35 @@ TEST_F(Listes, FiltreDupParisSurLesSeulesLignesVoulues)
     liste.Filtrer();
     EXPECT_TRUE(liste.filtre().estVide());
     EXPECT_EQ(identifiants(liste).size(), 6);
+    liste.close();
+}
+
+TEST_F(Listes, FiltrerIgnoreLaCasseAccentsComprisSansRapprocherLesLettresDifferentes)
+{
+    for (const QVariantList& l : QList<QVariantList>{{10, "Martin", "ROUEN"}, {11, "O'Brien", "Été"},
+             {12, "Ete", "Ete"}, {13, "ÉTÉ", "Œuvre"}, {14, "Dupont%", "Ça"}})
+        base().executer("INSERT INTO Contact (Identifiant, Nom, Ville, TypeContact) VALUES (?, ?, ?, 2)", l);
+    TFrmContactsEssai liste(contexte);
+    liste.show();
+    struct Cas {
+        const char* colonne;
+        QString tape;
+        QList<int> trouves;
+    };
+    for (const Cas& cas : {Cas{"Nom", "MARTIN", {7, 10}}, Cas{"Nom", "O'BRIEN", {11}}, Cas{"Ville", "ÉTÉ", {11}},
+             Cas{"Nom", "été", {13}}, Cas{"Ville", "ŒUVRE", {13}}, Cas{"Ville", "ça", {14}}, Cas{"Nom", "ETE", {12}},
+             Cas{"Nom", "DUPONT_", {}}, Cas{"Nom", "%", {}}}) {
+        champ(liste, "Nom")->clear();
+        champ(liste, "Ville")->clear();
+        champ(liste, cas.colonne)->setText(cas.tape);
+        liste.Filtrer();
+        QList<int> trouves = identifiants(liste);
+        std::sort(trouves.begin(), trouves.end());
+        EXPECT_EQ(trouves, cas.trouves) << cas.colonne << " " << cas.tape.toStdString();
+        // The typed text stays a bound value.
+        EXPECT_FALSE(liste.filtre().sql.contains(cas.tape)) << liste.filtre().sql.toStdString();
+    }
+    EXPECT_TRUE(env.dialogues.textes().isEmpty());
     liste.close();
 }
 

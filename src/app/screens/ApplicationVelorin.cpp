@@ -2,7 +2,10 @@
 
 #include "base/Erreur.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QSocketNotifier>
+#include <QTranslator>
 
 #include <csignal>
 #include <sys/socket.h>
@@ -41,6 +44,22 @@ std::optional<QString> ApplicationVelorin::prendreErreur()
     auto erreur = erreurBoucle;
     erreurBoucle.reset();
     return erreur;
+}
+
+bool ApplicationVelorin::preparer(const QString& titre)
+{
+    QCoreApplication::setApplicationName(titre);
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application->findChild<QTranslator*>(QStringLiteral("TraductionQt"))) return true;
+    auto* traduction = new QTranslator(application);
+    traduction->setObjectName(QStringLiteral("TraductionQt"));
+    if (!traduction->load(QLocale(QLocale::French), QStringLiteral("qtbase"), QStringLiteral("_"),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        || !QCoreApplication::installTranslator(traduction)) {
+        delete traduction;
+        return false;
+    }
+    return true;
 }
 
 void ApplicationVelorin::arreterSurSignal()

@@ -18,6 +18,12 @@ public:
     // Text of the error that stopped the event loop, if any; cleared when read.
     static std::optional<QString> prendreErreur();
 
+    // Names the application (the title of its messages and splash) and puts Qt's own texts
+    // (standard buttons, file and colour choosers) in French. The name is not Qt's display
+    // name, which the window system would append to every window title. False when Qt's
+    // French translation could not be loaded; the program goes on in Qt's English.
+    static bool preparer(const QString& titre);
+
     // SIGTERM and SIGINT close the windows and end the event loop as "&Quitter" does,
     // so that a session logout still runs the shutdown.
     void arreterSurSignal();

@@ -14,6 +14,7 @@
 #include "store/DMVelorin.h"
 #include "store/Droits.h"
 #include "store/Integrite.h"
+#include "store/OptionsInitiales.h"
 #include "store/Reparations.h"
 #include "store/TemoinOuverture.h"
 #include "store/VerificationTables.h"
@@ -89,7 +90,7 @@ int Demarrage::executer()
 void Demarrage::demarrer()
 {
     // 1. Splash window, painted at once.
-    QGuiApplication::setApplicationDisplayName(titreApplication());
+    ApplicationVelorin::preparer(titreApplication());
     splash_ = std::make_unique<TSplashScreen>();
     splash_->show();
     splash_->repaint();
@@ -116,7 +117,10 @@ void Demarrage::demarrer()
     }
 
     // 8. Main window, with the options it reads already in memory.
-    if (!commun_->dossierDonnees().isEmpty() && commun_->base().estOuverte()) velorin_->options().ChargerOptions();
+    if (!commun_->dossierDonnees().isEmpty() && commun_->base().estOuverte()) {
+        creerOptionsInitiales(*commun_, velorin_->options());
+        velorin_->options().ChargerOptions();
+    }
     fenetre_ = creerFenetrePrincipale(*commun_, *velorin_);
 
     // 9. The splash goes away.

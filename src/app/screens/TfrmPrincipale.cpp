@@ -28,6 +28,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QShortcutEvent>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStringDecoder>
@@ -216,6 +217,8 @@ TfrmPrincipale::TfrmPrincipale(const ContexteEcrans& contexte, QWidget* parent)
 {
     setObjectName(cleFenetre());
     setWindowTitle(titreFenetre());
+    // The shortcuts of every control pass by the main window first (eventFilter).
+    QApplication::instance()->installEventFilter(this);
     // Every window of the program, the child screens' frames included, takes this icon.
     if (QApplication::windowIcon().isNull()) QApplication::setWindowIcon(iconeVelorin());
     setWindowIcon(QApplication::windowIcon());
@@ -575,6 +578,24 @@ void TfrmPrincipale::actualiserBarreStatus()
 }
 
 // ---- Window messages ----
+
+bool TfrmPrincipale::eventFilter(QObject* objet, QEvent* evenement)
+{
+    if (evenement->type() == QEvent::Shortcut && objet != menuBar()) {
+        auto* w = qobject_cast<QWidget*>(objet);
+        const QKeySequence touches = static_cast<QShortcutEvent*>(evenement)->key();
+        if (w && w->window() == this) {
+            const auto actions = menuBar()->actions();
+            for (QAction* titre : actions)
+                if (titre->isVisible() && titre->isEnabled() && QKeySequence::mnemonic(titre->text()) == touches) {
+                    // A docked screen's button with the same letter is reached by a click.
+                    menuBar()->setActiveAction(titre);
+                    return true;
+                }
+        }
+    }
+    return QMainWindow::eventFilter(objet, evenement);
+}
 
 bool TfrmPrincipale::event(QEvent* evenement)
 {

@@ -79,6 +79,8 @@ public:
 
 protected:
     bool event(QEvent* evenement) override;
+    // The menus' access keys (Alt + letter) win over those of a screen's controls.
+    bool eventFilter(QObject* objet, QEvent* evenement) override;
     void showEvent(QShowEvent* evenement) override;
     void closeEvent(QCloseEvent* evenement) override;
     void changeEvent(QEvent* evenement) override;

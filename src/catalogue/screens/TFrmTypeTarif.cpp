@@ -1,15 +1,13 @@
 #include "catalogue/screens/TFrmTypeTarif.h"
 
 #include "base/Dialogues.h"
-#include "base/Horloge.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/LignesTable.h"
 #include "catalogue/Tarification.h"
 #include "store/DMVelorin.h"
+#include "ui/ChampDate.h"
 
-#include <QCalendarWidget>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -26,34 +24,22 @@ namespace {
 const QStringList colonnesJours{u"Lu"_qs, u"Ma"_qs, u"Me"_qs, u"Je"_qs, u"Ve"_qs, u"Sa"_qs, u"Di"_qs};
 const QStringList nomsJours{
     u"Lundi"_qs, u"Mardi"_qs, u"Mercredi"_qs, u"Jeudi"_qs, u"Vendredi"_qs, u"Samedi"_qs, u"Dimanche"_qs};
-// The earliest day of a date box stands for "no date".
-const QDate sansDate(1900, 1, 1);
-
-
-QDateEdit* boiteDate(QWidget* parent, const QString& nom, const QDate& aujourdhui)
+ChampDate* boiteDate(QWidget* parent, const QString& nom)
 {
-    auto* d = new QDateEdit(parent);
+    auto* d = new ChampDate(parent);
     d->setObjectName(nom);
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    d->setCalendarPopup(true);
-    d->setMinimumDate(sansDate);
-    d->setSpecialValueText(QStringLiteral(" "));
-    d->calendarWidget()->setCurrentPage(aujourdhui.year(), aujourdhui.month());
-    d->setMinimumWidth(120);
     return d;
 }
 
-void afficherDate(QDateEdit* boite, const QVariant& valeur)
+void afficherDate(ChampDate* boite, const QVariant& valeur)
 {
-    const QDate date = QDate::fromString(valeur.toString().left(10), Qt::ISODate);
-    boite->setDate(date.isValid() ? date : sansDate);
+    boite->setValeur(QDate::fromString(valeur.toString().left(10), Qt::ISODate));
 }
 
-QVariant dateDe(const QDateEdit* boite)
+QVariant dateDe(const ChampDate* boite)
 {
-    return boite->date() == sansDate ? QVariant() : QVariant(boite->date().toString(Qt::ISODate));
+    return boite->estVide() ? QVariant() : QVariant(boite->valeur().toString(Qt::ISODate));
 }
-
 
 } // namespace
 
@@ -73,7 +59,6 @@ int TFrmTypeTarif::identifiant() const
 
 void TFrmTypeTarif::construire()
 {
-    const QDate aujourdhui = contexte().services.horloge.aujourdhui();
     auto* principale = new QVBoxLayout(centre());
     principale->setContentsMargins(12, 12, 12, 8);
     principale->setSpacing(10);
@@ -93,10 +78,10 @@ void TFrmTypeTarif::construire()
     auto* grille = new QGridLayout(validite);
     grille->setHorizontalSpacing(8);
     auto* lblDu = new QLabel(u"S'applique du "_qs, validite);
-    edPerDeb_ = boiteDate(validite, QStringLiteral("edPerDeb"), aujourdhui);
+    edPerDeb_ = boiteDate(validite, QStringLiteral("edPerDeb"));
     lblDu->setBuddy(edPerDeb_);
     auto* lblAu = new QLabel(QStringLiteral("au"), validite);
-    edPerFin_ = boiteDate(validite, QStringLiteral("edPerFin"), aujourdhui);
+    edPerFin_ = boiteDate(validite, QStringLiteral("edPerFin"));
     lblAu->setBuddy(edPerFin_);
     auto* periode = new QHBoxLayout;
     periode->addWidget(lblDu);
@@ -212,6 +197,7 @@ bool TFrmTypeTarif::enregistrer()
 
 void TFrmTypeTarif::naviguer(const std::function<int(int position, int nombre)>& cible)
 {
+    if (!ChampDate::terminerSaisies(this)) return;
     if (modifie() && !Valider()) return;
     Tarification& tarification = contexte().velorin.tarification();
     const QList<QSqlRecord> types = tarification.ListerTypesTarifs(false);

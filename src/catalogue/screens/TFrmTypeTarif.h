@@ -7,11 +7,12 @@
 #include <functional>
 
 class QCheckBox;
-class QDateEdit;
 class QLineEdit;
 class QSpinBox;
 
 namespace velorin {
+
+class ChampDate;
 
 // "Type de tarif": creation or change of one tariff type (name, validity period, package
 // length, week days, meals included). "&OK" saves it; the navigator moves among the types by
@@ -48,8 +49,8 @@ private:
     std::function<QString()> demandeNom_;
 
     QLineEdit* edNom_ = nullptr;
-    QDateEdit* edPerDeb_ = nullptr;
-    QDateEdit* edPerFin_ = nullptr;
+    ChampDate* edPerDeb_ = nullptr;
+    ChampDate* edPerFin_ = nullptr;
     QSpinBox* edNbJours_ = nullptr;
     QList<QCheckBox*> jours_;
     QCheckBox* cbAvecRepas_ = nullptr;

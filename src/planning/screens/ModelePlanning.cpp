@@ -205,14 +205,25 @@ QVariant ModelePlanning::fondEnteteChambre(int chambre) const
     return couleurFixe();
 }
 
+QColor ModelePlanning::texteLisibleSur(const QColor& fond)
+{
+    // Black on light colours, white on dark ones (relative luminance of the colour).
+    const double luminance = 0.299 * fond.red() + 0.587 * fond.green() + 0.114 * fond.blue();
+    return luminance < 140 ? QColor(Qt::white) : QColor(Qt::black);
+}
+
 QVariant ModelePlanning::headerData(int section, Qt::Orientation orientation, int role) const
 {
     const bool axeJours = (orientation == Qt::Vertical) == (presentation_ == Verticale);
     if (role == Qt::DisplayRole) return axeJours ? enteteJour(section) : enteteChambre(section);
-    if (role == Qt::BackgroundRole) {
-        if (!axeJours) return fondEnteteChambre(section);
-        if (dateDuJour(section) == aujourdhui_) return couleurs::versQColor(couleurs_.at(surlignageJour));
-        return couleurFixe();
+    if (role == Qt::BackgroundRole || role == Qt::ForegroundRole) {
+        QColor fond = couleurFixe();
+        if (!axeJours)
+            fond = fondEnteteChambre(section).value<QColor>();
+        else if (dateDuJour(section) == aujourdhui_)
+            fond = couleurs::versQColor(couleurs_.at(surlignageJour));
+        // A header's text stays readable whatever colour the accommodation was given.
+        return role == Qt::BackgroundRole ? fond : texteLisibleSur(fond);
     }
     return {};
 }
@@ -262,8 +273,14 @@ void DeleguePlanning::paint(QPainter* peintre, const QStyleOptionViewItem& optio
     peintre->setFont(option.font);
     const bool resume = index.data(ModelePlanning::RoleLigneResume).toBool();
     const QRect zone = r.adjusted(2, 0, -2, 0);
+    QString ecrit = index.data().toString();
+    if (jourHebergement && option.fontMetrics.horizontalAdvance(ecrit) > zone.width()) {
+        // A narrow option cell names its guest: its colour already says it is an option.
+        const TJourPlan* jour = modele->jourPlan(modele->position(index));
+        if (jour && jour->Etat == etats::Option) ecrit = jour->NomHote;
+    }
     peintre->drawText(zone, Qt::AlignVCenter | (resume ? Qt::AlignRight : Qt::AlignLeft),
-        option.fontMetrics.elidedText(index.data().toString(), Qt::ElideRight, zone.width()));
+        option.fontMetrics.elidedText(ecrit, Qt::ElideRight, zone.width()));
 
     const QVariant cadre = index.data(ModelePlanning::RoleCadre);
     if (cadre.isValid()) {

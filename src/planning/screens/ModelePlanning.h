@@ -66,6 +66,8 @@ public:
     static QString texteJour(const TJourPlan& jour);
     // The text colour of a held day: option, not confirmed, paid, not printed, own colour.
     static QColor couleurTexte(const TJourPlan& jour, int couleurChambre, const TCouleurs& couleurs);
+    // Black or white, whichever reads better on the colour.
+    static QColor texteLisibleSur(const QColor& fond);
     // The group palette: groups 1 and 11 share a colour.
     static QColor couleurGroupe(int idReg);
 

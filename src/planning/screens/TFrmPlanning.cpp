@@ -30,12 +30,16 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
 
 namespace velorin {
 
@@ -76,6 +80,20 @@ QString moisAnnee(const QDate& jour)
     return nomsMois.at(jour.month() - 1).toLower() + u' ' + QString::number(jour.year());
 }
 
+// The divider between the grid and the editor tells when it has been resized, once its
+// children have their new sizes.
+class Separateur : public QSplitter {
+public:
+    std::function<void()> redimensionne;
+
+protected:
+    void resizeEvent(QResizeEvent* evenement) override
+    {
+        QSplitter::resizeEvent(evenement);
+        if (redimensionne) redimensionne();
+    }
+};
+
 // The hourglass while the grid is read and written.
 struct Sablier {
     Sablier() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -96,7 +114,11 @@ TFrmPlanning::TFrmPlanning(ContexteEcrans& contexte, QWidget* parent)
     construireBarre();
     disposition->addWidget(findChild<QWidget*>(u"PanelHaut"_qs));
     construireResultats();
-    disposition->addWidget(findChild<QWidget*>(u"PanelResultats"_qs));
+    // The name search sits right of the results, where the bar above has no room left.
+    auto* ligneResultats = new QHBoxLayout;
+    ligneResultats->addWidget(findChild<QWidget*>(u"PanelResultats"_qs), 1);
+    ligneResultats->addWidget(findChild<QWidget*>(u"PanelRechNom"_qs), 0, Qt::AlignTop);
+    disposition->addLayout(ligneResultats);
 
     modele_ = new ModelePlanning(this);
     modele_->setCouleurs(contexte.commun.couleurs());
@@ -148,11 +170,19 @@ TFrmPlanning::TFrmPlanning(ContexteEcrans& contexte, QWidget* parent)
     connect(cadre_, &TCadreReserv::reservationEnregistree, this, [this] { redessiner(); });
     connect(cadre_, &TCadreReserv::reservationSupprimee, this, [this] { redessiner(); });
 
-    separateur_ = new QSplitter;
+    auto* separateur = new Separateur;
+    separateur_ = separateur;
     separateur_->setObjectName(u"Separateur"_qs);
     separateur_->addWidget(panneauGrille);
     separateur_->addWidget(cadre_);
     separateur_->setStretchFactor(0, 1);
+    // Neither side vanishes: a grid pushed to nothing would stay so whatever the window's size.
+    separateur_->setChildrenCollapsible(false);
+    separateur->redimensionne = [this] { ajusterCadre(); };
+    // The size the user gives the editor is the one it keeps, as far as the window allows.
+    connect(separateur_, &QSplitter::splitterMoved, this, [this] {
+        if (!ajustement_) tailleCadre_ = separateur_->sizes().at(separateur_->indexOf(cadre_));
+    });
     disposition->addWidget(separateur_, 1);
     placerCadre(0);
 
@@ -220,6 +250,7 @@ void TFrmPlanning::construireBarre()
     plus->setObjectName(u"BtnPlus"_qs);
     plus->setToolTip(u"Mois suivant"_qs);
     connect(plus, &QPushButton::clicked, this, &TFrmPlanning::MoisSuivant);
+    for (QPushButton* fleche : {moins, plus}) fleche->setMaximumWidth(fleche->fontMetrics().horizontalAdvance(u"<<<"_qs) + 24);
     connect(cbMois_, &QComboBox::currentIndexChanged, this, [this] { choisirMoisAnnee(); });
     connect(cbAnnee_, &QComboBox::currentIndexChanged, this, [this] { choisirMoisAnnee(); });
 
@@ -230,6 +261,7 @@ void TFrmPlanning::construireBarre()
     // A date typed in the box counts once complete, not at each keystroke.
     dateAff_->setKeyboardTracking(false);
     dateAff_->setDisplayFormat(u"dd/MM/yyyy"_qs);
+    dateAff_->setMinimumWidth(dateAff_->fontMetrics().horizontalAdvance(u"00/00/00000"_qs) + 30);
     dateAff_->setToolTip(u"Sélection de la première date affichée dans le planning"_qs);
     connect(dateAff_, &QDateEdit::dateChanged, this, [this](const QDate& jour) {
         if (!miseAJour_ && jour.isValid()) AfficherAPartirDu(jour);
@@ -276,9 +308,15 @@ void TFrmPlanning::construireBarre()
     connect(edRechNom_, &QLineEdit::returnPressed, this, [this] { RechercherNom(edRechNom_->text()); });
 
     for (QWidget* w : std::initializer_list<QWidget*>{moins, cbMois_, cbAnnee_, plus, libelle, dateAff_, btnAujourdhui_,
-             btnActualiser_, cbPresGrille_, cbPosReserv_, spHautLigne_, libNom, edRechNom_, rechercher})
+             btnActualiser_, cbPresGrille_, cbPosReserv_, spHautLigne_})
         barre->addWidget(w);
     barre->addStretch(1);
+    auto* recherche = new QWidget(centre());
+    recherche->setObjectName(u"PanelRechNom"_qs);
+    auto* ligneRecherche = new QHBoxLayout(recherche);
+    ligneRecherche->setContentsMargins(0, 0, 0, 0);
+    edRechNom_->setMinimumWidth(edRechNom_->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 12);
+    for (QWidget* w : std::initializer_list<QWidget*>{libNom, edRechNom_, rechercher}) ligneRecherche->addWidget(w);
 }
 
 void TFrmPlanning::construireResultats()
@@ -382,18 +420,35 @@ void TFrmPlanning::restaurerDisposition()
         cadre_->appliquerHauteursPanneaux({d.PosX, d.PosY, d.Larg});
         cbMajPlanning_->setCurrentIndex(d.Autre >= 0 && d.Autre < cbMajPlanning_->count() ? d.Autre : 0);
     }
+    const int tailleEnregistree = tailleCadre_;
     modele_->setPresentation(ModelePlanning::Presentation(presentation));
     cbPresGrille_->setCurrentIndex(presentation);
-    cbPosReserv_->setCurrentIndex(position);
-    placerCadre(position);
-    if (tailleCadre_ > 0 && position != 4) {
-        QList<int> tailles = separateur_->sizes();
-        const int i = separateur_->indexOf(cadre_);
-        const int total = tailles.at(0) + tailles.at(1);
-        tailles[i] = tailleCadre_;
-        tailles[1 - i] = std::max(0, total - tailleCadre_);
-        separateur_->setSizes(tailles);
+    {
+        const QSignalBlocker blocage(cbPosReserv_);
+        cbPosReserv_->setCurrentIndex(position);
     }
+    placerCadre(position);
+    // The stored size is applied once the window has its size (ajusterCadre), within it.
+    if (tailleEnregistree > 0) tailleCadre_ = tailleEnregistree;
+}
+
+void TFrmPlanning::ajusterCadre()
+{
+    if (cadre_->isHidden() || tailleCadre_ <= 0) return;
+    const bool horizontal = separateur_->orientation() == Qt::Horizontal;
+    const int total = (horizontal ? separateur_->width() : separateur_->height()) - separateur_->handleWidth();
+    if (total <= 0) return;
+    // The grid keeps room for its header and a few days or accommodations; the rest is the
+    // editor's, up to the size it was given.
+    const int grilleMinimale = std::min(horizontal ? 440 : 220, total / 2);
+    const int cadre = std::clamp(tailleCadre_, 0, std::max(0, total - grilleMinimale));
+    const int i = separateur_->indexOf(cadre_);
+    QList<int> tailles = separateur_->sizes();
+    if (tailles.size() != 2 || (tailles.at(i) == cadre && tailles.at(1 - i) == total - cadre)) return;
+    tailles[i] = cadre;
+    tailles[1 - i] = total - cadre;
+    const QScopedValueRollback<bool> garde(ajustement_, true);
+    separateur_->setSizes(tailles);
 }
 
 void TFrmPlanning::enregistrerFermeture()
@@ -405,7 +460,8 @@ void TFrmPlanning::enregistrerFermeture()
     d.PosX = 10 + 10 * int(modele_->presentation()) + position;
     // The width last given in "Verticale" is kept while the grid is shown in "Horizontale".
     d.PosY = dessusDessous ? 0 : largeurObservations_;
-    d.Larg = dessusDessous ? cadre_->height() : cadre_->width();
+    // The editor's size as the user chose it; the window may have held less of it.
+    d.Larg = position == 4 ? 0 : tailleCadre_;
     d.Haut = spHautLigne_->value();
     d.Autre = 0;
     const QList<int> panneaux = cadre_->hauteursPanneaux();
@@ -533,13 +589,21 @@ void TFrmPlanning::appliquerTailles()
     const QScopedValueRollback<bool> garde(dimensionnement_, true);
     QHeaderView* h = grille_->horizontalHeader();
     const int n = int(chambres_.size());
+    // Every accommodation's name is read whole: a column or the header column widens past its
+    // default for a longer name.
+    int nomLePlusLong = 0;
+    const QFontMetrics mesures(h->font());
+    for (const TMoisChambre& chambre : chambres_) nomLePlusLong = std::max(nomLePlusLong, mesures.horizontalAdvance(chambre.Nom));
+    nomLePlusLong += 16;
     if (modele_->presentation() == ModelePlanning::Verticale) {
         grille_->verticalHeader()->setMinimumWidth(70);
         const int observations = largeurObservations_ >= 1 ? largeurObservations_ : 150;
-        for (int c = 0; c < modele_->columnCount(); ++c)
-            h->resizeSection(c, c < n ? 100 : c == n ? observations : 45);
+        for (int c = 0; c < modele_->columnCount(); ++c) {
+            const int largeurNom = c < n ? mesures.horizontalAdvance(chambres_.at(c).Nom) + 16 : 0;
+            h->resizeSection(c, c < n ? std::max(100, largeurNom) : c == n ? observations : 45);
+        }
     } else {
-        grille_->verticalHeader()->setMinimumWidth(100);
+        grille_->verticalHeader()->setMinimumWidth(std::max(100, nomLePlusLong));
         for (int c = 0; c < modele_->columnCount(); ++c) h->resizeSection(c, 60);
     }
 }
@@ -581,7 +645,12 @@ void TFrmPlanning::placerCadre(int position)
     const bool avant = position == 2 || position == 3;
     separateur_->insertWidget(avant ? 0 : 1, cadre_);
     separateur_->setStretchFactor(separateur_->indexOf(cadre_), 0);
+    separateur_->setStretchFactor(separateur_->indexOf(cadre_) == 0 ? 1 : 0, 1);
     cadre_->ChoisirDisposition(horizontal ? 0 : 1);
+    // A new place starts from the size the editor asks for in its layout there.
+    const QSize voulue = cadre_->sizeHint();
+    tailleCadre_ = horizontal ? voulue.width() : voulue.height();
+    ajusterCadre();
 }
 
 bool TFrmPlanning::eventFilter(QObject* objet, QEvent* evenement)

@@ -83,6 +83,8 @@ private:
     void choisirMoisAnnee();
     void ajouterAnnee(int annee);
     void placerCadre(int position);
+    // Gives the editor its size within the divider, leaving the grid its room.
+    void ajusterCadre();
     void programmerRafraichissement();
 
     ModelePlanning* modele_ = nullptr;
@@ -112,7 +114,8 @@ private:
     bool affRepas_ = false;
     bool affCA_ = false;
     int largeurObservations_ = 0;
-    int tailleCadre_ = 0;
+    int tailleCadre_ = 0; // the editor's width (height when above or below) as chosen
+    bool ajustement_ = false; // the divider is being set by the program
     bool miseAJour_ = false; // the boxes are being set by the program
     bool dimensionnement_ = false; // the columns are being sized by the program
     bool montantsAffiches_ = true; // the amounts of the results panel, when AffCA is on

@@ -1,10 +1,8 @@
 #include "reservations/screens/ChampsSaisie.h"
 
-#include <QCalendarWidget>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLocale>
-#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -52,91 +50,6 @@ bool toucheEdition(const QKeyEvent* evenement)
 }
 
 } // namespace
-
-// ---------------------------------------------------------------------------------------------
-// Date
-
-ChampDate::ChampDate(QWidget* parent)
-    : QDateEdit(parent)
-{
-    setCalendarPopup(true);
-    setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    setMinimumDate(QDate(1900, 1, 1));
-    setSpecialValueText(QStringLiteral(" "));
-    setDate(minimumDate());
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    if (QCalendarWidget* calendrier = calendarWidget()) {
-        calendrier->installEventFilter(this);
-        connect(calendrier, &QCalendarWidget::clicked, this, &ChampDate::valider);
-        connect(calendrier, &QCalendarWidget::activated, this, &ChampDate::valider);
-    }
-    connect(this, &QDateEdit::editingFinished, this, &ChampDate::valider);
-}
-
-QDate ChampDate::valeur() const
-{
-    const QDate d = date();
-    return d == minimumDate() ? QDate() : d;
-}
-
-void ChampDate::setValeur(const QDate& date)
-{
-    derniere_ = date.isValid() ? date : QDate();
-    setDate(derniere_.isValid() ? derniere_ : minimumDate());
-}
-
-void ChampDate::saisir(const QDate& date)
-{
-    setDate(date.isValid() ? date : minimumDate());
-    valider();
-}
-
-void ChampDate::valider()
-{
-    const QDate actuelle = valeur();
-    if (actuelle == derniere_) return;
-    derniere_ = actuelle;
-    emit dateModifiee();
-}
-
-QDate ChampDate::depart() const
-{
-    const QDate d = dateDepart ? dateDepart() : QDate();
-    return d.isValid() ? d : QDate::currentDate();
-}
-
-void ChampDate::keyPressEvent(QKeyEvent* evenement)
-{
-    if (evenement->key() == Qt::Key_Delete) {
-        // Delete empties the field: the way to take a date back.
-        setDate(minimumDate());
-        valider();
-        return;
-    }
-    const bool chiffre = !evenement->text().isEmpty() && evenement->text().at(0).isDigit();
-    if (estVide() && (chiffre || evenement->key() == Qt::Key_Up || evenement->key() == Qt::Key_Down)) {
-        // Typing into an empty field starts from a date near the one wanted, not from 1900.
-        setDate(depart());
-        setCurrentSection(QDateTimeEdit::DaySection);
-    }
-    QDateEdit::keyPressEvent(evenement);
-}
-
-bool ChampDate::eventFilter(QObject* objet, QEvent* evenement)
-{
-    if (evenement->type() == QEvent::Show && objet == calendarWidget() && estVide() && remplirALOuverture
-        && dateDepart && dateDepart().isValid()) {
-        saisir(dateDepart());
-    } else if (evenement->type() == QEvent::Show && objet == calendarWidget() && estVide()) {
-        // The calendar of an empty field opens on the month of its starting date.
-        QCalendarWidget* calendrier = calendarWidget();
-        const QSignalBlocker blocage(calendrier);
-        const QDate d = depart();
-        calendrier->setSelectedDate(d);
-        calendrier->setCurrentPage(d.year(), d.month());
-    }
-    return QDateEdit::eventFilter(objet, evenement);
-}
 
 // ---------------------------------------------------------------------------------------------
 // Time

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QDate>
-#include <QDateEdit>
+#include "ui/ChampDate.h"
+
 #include <QLineEdit>
 #include <QTime>
 #include <QWidget>
@@ -17,42 +17,6 @@ namespace velorin {
 QString texteMontant(double valeur);
 // A number typed with either decimal separator, spaces ignored; nothing when it is not one.
 std::optional<double> lireNombre(const QString& texte);
-
-// A date field that may be empty: the framework's convention, its minimum date shown blank.
-// Typed dates count when the field is left or Enter is pressed, chosen ones at once.
-class ChampDate : public QDateEdit {
-    Q_OBJECT
-public:
-    explicit ChampDate(QWidget* parent = nullptr);
-
-    // Null when empty.
-    QDate valeur() const;
-    bool estVide() const { return !valeur().isValid(); }
-    // Shows the date (null empties the field) without counting it as the user's.
-    void setValeur(const QDate& date);
-    // As the user would: the date is put in and counts as typed.
-    void saisir(const QDate& date);
-
-    // The month an empty field's calendar opens on (today when not set or null).
-    std::function<QDate()> dateDepart;
-    // Opening the calendar of the empty field first puts dateDepart in it, as typed (when
-    // dateDepart gives a date).
-    bool remplirALOuverture = false;
-
-signals:
-    // The user typed or chose a date other than the one shown before (null when emptied).
-    void dateModifiee();
-
-protected:
-    void keyPressEvent(QKeyEvent* evenement) override;
-    bool eventFilter(QObject* objet, QEvent* evenement) override;
-
-private:
-    void valider();
-    QDate depart() const;
-
-    QDate derniere_;
-};
 
 // An arrival or departure time typed as HH:MM: a first digit up to 2, a second up to 3 after
 // a 2, minutes from 00 to 59. The field may be left empty.

@@ -580,6 +580,17 @@ void TCadreReserv::ChoisirDisposition(int disposition)
     placerPanneaux();
 }
 
+QSize TCadreReserv::sizeHint() const
+{
+    // A scroll area asks for a small size of its own whatever its page needs.
+    const QSize page(page_->minimumSizeHint().width(), page_->sizeHint().height());
+    const int barre = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) + 2;
+    const QMargins marges = layout()->contentsMargins();
+    const int verrou = lbVerrou_->isHidden() ? 0 : lbVerrou_->sizeHint().height() + layout()->spacing();
+    return {page.width() + barre + marges.left() + marges.right(),
+        page.height() + barre + marges.top() + marges.bottom() + verrou};
+}
+
 void TCadreReserv::AfficherRepas(bool afficher)
 {
     repasAffiches_ = afficher;
@@ -785,6 +796,11 @@ void TCadreReserv::AfficherReservation(const TReservation& r)
         cbTarif_->clear();
     }
     ligneTarif_ = -1;
+    if (!lignes_.isEmpty()) {
+        // The first line is chosen and "Tarif" shows its tariff, as a click on it would.
+        listeHebergements_->selectRow(0);
+        afficherTarifsLigne(0);
+    }
     rechargerPrestations();
     rechargerRepas();
     appliquerVerrou();

@@ -101,6 +101,9 @@ public:
     // or below it, and the reservation window).
     void ChoisirDisposition(int disposition);
     int disposition() const { return disposition_; }
+    // The size that shows the whole page without scrolling across (and, laid side by side,
+    // without scrolling down): what the planning gives the editor by default.
+    QSize sizeHint() const override;
     void AfficherRepas(bool afficher);
     // Fills "Copie à" and "Commission".
     void RemplirListes();
@@ -190,6 +193,9 @@ private:
     void tariferToutesLesLignes();
     void selectionHebergementsChangee();
     void choisirTarifLigne(int ligne, bool forcer);
+    // "Tarif" lists the tariffs offered to the line over the stay's dates, its own chosen;
+    // nothing when the dates make no stay.
+    std::optional<QStringList> afficherTarifsLigne(int ligne);
     void changerTarif();
     void ajouterHebergement();
     void supprimerHebergement();

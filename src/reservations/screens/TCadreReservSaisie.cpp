@@ -266,9 +266,8 @@ void TCadreReserv::selectionHebergementsChangee()
     choisirTarifLigne(selectionnees.contains(courante) ? courante : selectionnees.last(), false);
 }
 
-void TCadreReserv::choisirTarifLigne(int ligne, bool forcer)
+std::optional<QStringList> TCadreReserv::afficherTarifsLigne(int ligne)
 {
-    if (ligne < 0 || ligne >= lignes_.size()) return;
     ligneTarif_ = ligne;
     const QDate deb = edDateDeb_->valeur();
     const QDate fin = edDateFin_->valeur();
@@ -277,13 +276,21 @@ void TCadreReserv::choisirTarifLigne(int ligne, bool forcer)
     if (datesValides)
         offerts = Tarification::trierTarifs(dm_.tarification().TarifsPossibles(lignes_.at(ligne).idPrest, deb, fin));
     const QString choisi = Tarification::choisirTarif(offerts, lignes_.at(ligne).ligne.Tarif);
-    {
-        const QSignalBlocker blocage(cbTarif_);
-        cbTarif_->clear();
-        cbTarif_->addItems(offerts);
-        cbTarif_->setCurrentIndex(choisi.isEmpty() ? -1 : cbTarif_->findText(choisi));
-    }
-    if (!datesValides) return;
+    const QSignalBlocker blocage(cbTarif_);
+    cbTarif_->clear();
+    cbTarif_->addItems(offerts);
+    cbTarif_->setCurrentIndex(choisi.isEmpty() ? -1 : cbTarif_->findText(choisi));
+    if (!datesValides) return std::nullopt;
+    return offerts;
+}
+
+void TCadreReserv::choisirTarifLigne(int ligne, bool forcer)
+{
+    if (ligne < 0 || ligne >= lignes_.size()) return;
+    const std::optional<QStringList> tarifs = afficherTarifsLigne(ligne);
+    if (!tarifs) return;
+    const QStringList& offerts = *tarifs;
+    const QString choisi = cbTarif_->currentIndex() >= 0 ? cbTarif_->currentText() : QString();
     if (offerts.isEmpty()) dialogues_.avertissement(Tarification::messageAucunTarif());
 
     // Choosing a line already priced with its tariff changes nothing; new dates always re-price.

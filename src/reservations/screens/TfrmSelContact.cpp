@@ -2,12 +2,12 @@
 
 #include "base/Horloge.h"
 #include "store/DMVelorin.h"
+#include "ui/ChampDate.h"
 #include "ui/ContexteEcrans.h"
 #include "ui/GrilleListe.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -25,7 +25,6 @@ namespace velorin {
 namespace {
 
 // An empty date field shows nothing: its minimum date stands for "no date".
-const QDate dateVide(1900, 1, 1);
 
 struct ColonneGrille {
     const char* colonne;
@@ -125,16 +124,13 @@ void TfrmSelContact::construire()
     cbSejour_ = new QComboBox(this);
     cbSejour_->setObjectName(QStringLiteral("cbSejour"));
     cbSejour_->addItems(choixSejour());
-    edSejourDe_ = new QDateEdit(this);
+    edSejourDe_ = new ChampDate(this);
     edSejourDe_->setObjectName(QStringLiteral("edSejourDe"));
-    edSejourA_ = new QDateEdit(this);
+    edSejourA_ = new ChampDate(this);
     edSejourA_->setObjectName(QStringLiteral("edSejourA"));
-    for (QDateEdit* champ : {edSejourDe_, edSejourA_}) {
-        champ->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        champ->setCalendarPopup(true);
-        champ->setMinimumDate(dateVide);
-        champ->setSpecialValueText(QStringLiteral(" "));
-        champ->setDate(dateVide);
+    for (ChampDate* champ : {edSejourDe_, edSejourA_}) {
+        champ->dateDepart = [this] { return contexte_.services.horloge.aujourdhui(); };
+        champ->dialogues = &contexte_.services.dialogues;
         connect(champ, &QDateEdit::dateChanged, this, [this] {
             if (!remplissage_) Actualiser();
         });
@@ -196,9 +192,9 @@ void TfrmSelContact::construire()
     connect(btnAnnulerSelection_, &QPushButton::clicked, this, &TfrmSelContact::AnnulerSelection);
 }
 
-QDate TfrmSelContact::date(const QDateEdit* champ) const
+QDate TfrmSelContact::date(const ChampDate* champ) const
 {
-    return champ->date() == dateVide ? QDate() : champ->date();
+    return champ->valeur();
 }
 
 CriteresSelectionHotes TfrmSelContact::criteres() const
@@ -243,7 +239,7 @@ void TfrmSelContact::changementModeSejour()
 {
     const QDate aujourdhui = contexte_.services.horloge.aujourdhui();
     const QScopedValueRollback garde(remplissage_, true);
-    for (QDateEdit* champ : {edSejourDe_, edSejourA_})
+    for (ChampDate* champ : {edSejourDe_, edSejourA_})
         if (!date(champ).isValid()) champ->setDate(aujourdhui);
 }
 

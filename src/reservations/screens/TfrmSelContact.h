@@ -8,13 +8,14 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QPushButton;
 class QStandardItemModel;
 class QTableView;
 
 namespace velorin {
+
+class ChampDate;
 
 struct ContexteEcrans;
 
@@ -72,7 +73,7 @@ private:
     void changementModeSejour();
     void remplirPlages();
     void majCompteur();
-    QDate date(const QDateEdit* champ) const;
+    QDate date(const ChampDate* champ) const;
 
     ContexteEcrans& contexte_;
     QList<QSqlRecord> lignes_;
@@ -80,8 +81,8 @@ private:
     Plage pays_;
     Plage codePostal_;
     QComboBox* cbSejour_ = nullptr;
-    QDateEdit* edSejourDe_ = nullptr;
-    QDateEdit* edSejourA_ = nullptr;
+    ChampDate* edSejourDe_ = nullptr;
+    ChampDate* edSejourA_ = nullptr;
     QPushButton* btnActualiserDates_ = nullptr;
     QLabel* lblMail_ = nullptr;
     QComboBox* cbMail_ = nullptr;

@@ -5,6 +5,7 @@
 #include "settings/LanguesDocuments.h"
 #include "store/DMCommun.h"
 #include "store/DMVelorin.h"
+#include "ui/ChampDate.h"
 #include "ui/EditHeure.h"
 #include "ui/EditNombre.h"
 #include "ui/MessagesFenetre.h"
@@ -13,7 +14,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -286,10 +286,8 @@ void TFrmOptions::construireReservations()
 
     auto* blocage = new QHBoxLayout;
     lblDateBloquee_ = texte(u"Empêcher toute modification aux réservations antérieures au : "_qs, contenu);
-    edDateBloquee_ = new QDateEdit(contenu);
+    edDateBloquee_ = new ChampDate(contenu);
     edDateBloquee_->setObjectName(QStringLiteral("edDateBloquee"));
-    edDateBloquee_->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    edDateBloquee_->setCalendarPopup(true);
     lblDateBloquee_->setBuddy(edDateBloquee_);
     blocage->addWidget(lblDateBloquee_);
     blocage->addWidget(edDateBloquee_);
@@ -486,7 +484,7 @@ void TFrmOptions::charger()
     const bool bloquee = o.DateBloquee.isValid();
     lblDateBloquee_->setVisible(bloquee);
     edDateBloquee_->setVisible(bloquee);
-    if (bloquee) edDateBloquee_->setDate(o.DateBloquee);
+    edDateBloquee_->setValeur(o.DateBloquee);
     cbBloqueFact_->setChecked(o.BloqueFact);
     cbRecRempLib_->setCurrentIndex(o.RecRempLib >= 0 && o.RecRempLib <= 2 ? o.RecRempLib : 0);
     cbRecRempNat_->setCurrentIndex(o.RecRempNat >= 0 && o.RecRempNat <= 2 ? o.RecRempNat : 0);
@@ -625,8 +623,9 @@ bool TFrmOptions::Valider()
         o.NumFac = edNumFac_->value();
         colonnes.append(QStringLiteral("NumFac"));
     }
-    if (edDateBloquee_->isVisibleTo(this)) {
-        o.DateBloquee = edDateBloquee_->date();
+    // Shown once a date was set, whichever page is in front.
+    if (!edDateBloquee_->isHidden()) {
+        o.DateBloquee = edDateBloquee_->valeur();
         colonnes.append(QStringLiteral("DateBloquee"));
     }
     if (!contexte().velorin.options().enregistrer(o, colonnes)) return false;

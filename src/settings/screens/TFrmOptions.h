@@ -6,7 +6,6 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -16,6 +15,7 @@ class QToolButton;
 
 namespace velorin {
 
+class ChampDate;
 class EditHeure;
 class EditNombre;
 
@@ -84,7 +84,7 @@ private:
     QCheckBox* cbEnrPDF_ = nullptr;
     QCheckBox* cbAffPDF_ = nullptr;
     QLabel* lblDateBloquee_ = nullptr;
-    QDateEdit* edDateBloquee_ = nullptr;
+    ChampDate* edDateBloquee_ = nullptr;
     QCheckBox* cbBloqueFact_ = nullptr;
     QComboBox* cbRecRempLib_ = nullptr;
     QComboBox* cbRecRempNat_ = nullptr;

@@ -2,8 +2,11 @@
 
 #include "catalogue/screens/TFrmTypeTarif.h"
 #include "catalogue/screens/TFrmTypesTarifs.h"
+#include "support/SaisieClavier.h"
+#include "ui/ChampDate.h"
 #include "ui/Navigateur.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -189,4 +192,62 @@ TEST_F(EcransTypesTarifs, ModificationParDoubleClicEtNavigateur)
     EXPECT_EQ(
         t.lignes("SELECT Nom, NbJours FROM TypeTarif ORDER BY Nom"), (QList<QVariantList>{{"Basse", 3}, {"Haute", 7}}));
     liste.close();
+}
+
+TEST_F(EcransTypesTarifs, DatesTapeesDansUneBoiteVide)
+{
+    const int type = t.typeTarif("Été", jour(2024, 1, 1), jour(2024, 6, 30));
+    const QString refus = u" » n'est pas une date valide : tapez la date sous la forme jj/mm/aaaa (par exemple "
+                          u"31/03/2027) ou choisissez-la dans le calendrier."_qs;
+    struct Cas {
+        QString tape;
+        QVariant stocke; // Per_Deb once "&OK" is pressed; null when the box stays empty
+        bool refuse;
+    };
+    for (const Cas& cas : {Cas{"", QVariant(), false}, Cas{"31032027", "2027-03-31", false},
+             Cas{"31/03/2027", "2027-03-31", false}, Cas{"1/3/27", "2027-03-01", false},
+             Cas{"31/02/2027", QVariant(), true}, Cas{"abc", QVariant(), true}, Cas{"3103", QVariant(), true}}) {
+        SCOPED_TRACE(cas.tape.toStdString());
+        t.sql("UPDATE TypeTarif SET Per_Deb = NULL");
+        dialogues().vider();
+        TFrmTypeTarif fiche(contexte, t.tarification().ModifierTypeTarif(type), false);
+        fiche.show();
+        auto* debut = fiche.findChild<ChampDate*>("edPerDeb");
+        ASSERT_NE(debut, nullptr);
+        ASSERT_TRUE(debut->estVide());
+        debut->setFocus();
+        taper(debut, cas.tape);
+        fiche.btnOK()->click();
+        if (cas.refuse) {
+            EXPECT_EQ(dialogues().textes(), QStringList{u"« "_qs + cas.tape + refus});
+            EXPECT_TRUE(fiche.isVisible()) << "the screen stays open";
+            EXPECT_TRUE(debut->estVide()) << "the box shows what it showed before";
+            fiche.btnAnnuler()->click();
+        } else {
+            EXPECT_TRUE(dialogues().textes().isEmpty()) << dialogues().textes().join("\n").toStdString();
+            EXPECT_EQ(fiche.result(), QDialog::Accepted);
+        }
+        const QVariant stocke = valeur("SELECT Per_Deb FROM TypeTarif WHERE Identifiant = ?", {type});
+        EXPECT_EQ(stocke.isNull() ? u"NULL"_qs : stocke.toString(), cas.stocke.isValid() ? cas.stocke.toString() : u"NULL"_qs);
+        EXPECT_EQ(valeur("SELECT Per_Fin FROM TypeTarif WHERE Identifiant = ?", {type}).toString(), "2024-06-30");
+    }
+
+    // A date replaced by an unreadable one stays as it was; the calendar of an empty box opens
+    // on today.
+    dialogues().vider();
+    TFrmTypeTarif fiche(contexte, t.tarification().ModifierTypeTarif(type), false);
+    fiche.show();
+    auto* fin = fiche.findChild<ChampDate*>("edPerFin");
+    fin->setFocus();
+    taper(fin, "30/06/2O24");
+    touche(fin, Qt::Key_Tab);
+    EXPECT_EQ(dialogues().textes().size(), 1);
+    EXPECT_EQ(fin->valeur(), jour(2024, 6, 30));
+    auto* debut = fiche.findChild<ChampDate*>("edPerDeb");
+    QShowEvent ouverture;
+    QCoreApplication::sendEvent(debut->calendarWidget(), &ouverture);
+    EXPECT_EQ(debut->calendarWidget()->yearShown(), 2024);
+    EXPECT_EQ(debut->calendarWidget()->monthShown(), 6);
+    EXPECT_TRUE(debut->estVide()) << "opening the calendar chooses nothing";
+    fiche.btnAnnuler()->click();
 }

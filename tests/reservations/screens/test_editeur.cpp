@@ -115,6 +115,8 @@ TEST_F(Editeur, UneReservationExistanteSeChargeDansLesChamps)
     EXPECT_EQ(liste("cbEtat")->currentText(), "Réservé");
     EXPECT_EQ(champ<QPlainTextEdit>("edRemarques")->toPlainText(), "Arrivée par le train");
     EXPECT_EQ(lignesHebergement(), (QList<QStringList>{{"Chambre bleue", "Haute saison", "300,00"}}));
+    EXPECT_EQ(liste("cbTarif")->currentText(), "Haute saison") << "the line's tariff, before any click";
+    EXPECT_EQ(hebergements()->currentRow(), 0);
     EXPECT_EQ(edit("edPrixTotal")->text(), "285,00");
     EXPECT_EQ(edit("edDontTVA")->text(), "25,91");
     EXPECT_EQ(edit("edRemise")->text(), "5,00");

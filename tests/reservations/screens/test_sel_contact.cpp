@@ -2,6 +2,8 @@
 
 #include "reservations/Contacts.h"
 #include "reservations/screens/TfrmSelContact.h"
+#include "support/SaisieClavier.h"
+#include "ui/ChampDate.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -215,4 +217,36 @@ TEST_F(SelectionHotes, TextesEntiers)
     cadre->setMultiSelection(true);
     fenetre.show();
     verifierTextesEntiers(fenetre);
+}
+
+TEST_F(SelectionHotes, DatesDeSejourTapees)
+{
+    TfrmSelContact cadre(contexte);
+    cadre.show();
+    choisir(controle<QComboBox>(cadre, "cbSejour"), "Ont séjourné ");
+    struct Cas {
+        QString tape;
+        QDate gardee; // null: the box empty
+        bool refuse;
+    };
+    for (const Cas& cas : {Cas{"", QDate(), false}, Cas{"31032027", QDate(2027, 3, 31), false},
+             Cas{"31/03/2027", QDate(2027, 3, 31), false}, Cas{"31/02/2027", juillet(1), true},
+             Cas{"juillet", juillet(1), true}}) {
+        SCOPED_TRACE(cas.tape.toStdString());
+        auto* de = controle<ChampDate>(cadre, "edSejourDe");
+        de->setValeur(juillet(1));
+        env.dialogues.vider();
+        de->setFocus();
+        if (cas.tape.isEmpty())
+            touche(de, Qt::Key_Delete);
+        else
+            taper(de, cas.tape);
+        touche(de, Qt::Key_Return);
+        EXPECT_EQ(de->valeur(), cas.gardee);
+        EXPECT_EQ(env.dialogues.textes().size(), cas.refuse ? 1 : 0) << env.dialogues.textes().join("\n").toStdString();
+        if (cas.refuse) {
+            EXPECT_TRUE(
+                env.dialogues.textes().value(0).startsWith(u"« "_qs + cas.tape + u" » n'est pas une date valide"_qs));
+        }
+    }
 }

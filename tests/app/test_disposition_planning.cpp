@@ -1,0 +1,210 @@
+#include "support/DossiersTest.h"
+
+#include "app/screens/TfrmPrincipale.h"
+#include "app/screens/ZoneEcrans.h"
+#include "catalogue/screens/TFrmTypeTarif.h"
+#include "catalogue/screens/TFrmTypesTarifs.h"
+#include "support/Modaux.h"
+#include "ui/ChampDate.h"
+#include "maintenance/DonneesDemo.h"
+#include "planning/screens/ModelePlanning.h"
+#include "planning/screens/TFrmPlanning.h"
+#include "reservations/screens/TCadreReserv.h"
+#include "store/DMCommun.h"
+#include "store/DMVelorin.h"
+#include "ui/PanneauDegrade.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTableView>
+#include <QTableWidget>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace velorin;
+using namespace velorin::test;
+
+namespace {
+
+// The demonstration guest house in the real main window, the planning opened from its menu as
+// a new owner does. With VELORIN_CAPTURE set to a folder, each step is saved there as a picture.
+class DispositionPlanning : public ::testing::Test {
+protected:
+    DispositionPlanning()
+    {
+        env.horloge.reglerJour(QDate(2025, 6, 15));
+        commun.creer();
+        ParametresDemo p;
+        p.reference = QDate(2025, 6, 15);
+        GenerateurDemo(velorin).generer(p);
+        velorin.options().ChargerOptions();
+        env.dialogues.vider();
+    }
+
+    TFrmPlanning* ouvrir(TfrmPrincipale& fenetre)
+    {
+        fenetre.action(EntreeMenu::Planning)->trigger();
+        QApplication::processEvents();
+        for (T_FrmPI* e : fenetre.ecransOuverts())
+            if (auto* planning = qobject_cast<TFrmPlanning*>(e)) return planning;
+        ADD_FAILURE() << env.dialogues.textes().join("\n").toStdString();
+        return nullptr;
+    }
+
+    static void fermer(TFrmPlanning* planning)
+    {
+        planning->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+
+    static bool dans(const QWidget* w, const QWidget* zone)
+    {
+        return zone->rect().contains(QRect(w->mapTo(zone, QPoint()), w->size()));
+    }
+
+    // What a new owner must be able to read: the grid with its header and columns, the whole
+    // editor without scrolling across, every button of the bottom bar, inside the screen area.
+    void verifier(TfrmPrincipale& fenetre, TFrmPlanning* planning, const QString& etape)
+    {
+        SCOPED_TRACE(etape.toStdString());
+        QApplication::processEvents();
+        const QString capture = qEnvironmentVariable("VELORIN_CAPTURE");
+        if (!capture.isEmpty()) fenetre.grab().save(capture + "/" + etape + ".png");
+
+        QWidget* zone = fenetre.zoneEcrans()->viewport();
+        EXPECT_TRUE(zone->rect().contains(planning->fenetre()->geometry()))
+            << "the planning within the screen area";
+        QTableView* grille = planning->grille();
+        const int premiereColonne = grille->verticalHeader()->width();
+        EXPECT_GE(premiereColonne, 60);
+        EXPECT_GE(grille->viewport()->width(), 3 * 100) << "the grid shows at least three accommodations";
+        EXPECT_GE(grille->horizontalHeader()->count(), 13);
+
+        TCadreReserv* cadre = planning->cadre();
+        auto* defilement = cadre->findChild<QScrollArea*>("DefilementReservation");
+        EXPECT_EQ(defilement->horizontalScrollBar()->maximum(), 0) << "the editor needs no scrolling across";
+        EXPECT_TRUE(dans(cadre->findChild<QToolButton*>("BtnRechercherHote"), defilement->viewport()));
+        auto* liste = cadre->findChild<QTableWidget*>("ListeHebergements");
+        EXPECT_EQ(liste->horizontalScrollBar()->maximum(), 0);
+        EXPECT_GE(liste->columnWidth(2), liste->fontMetrics().horizontalAdvance("Prix")) << "the \"Prix\" column";
+
+        for (QPushButton* b : planning->panelBas()->findChildren<QPushButton*>()) {
+            if (!b->isVisible()) continue;
+            EXPECT_TRUE(dans(b, planning->panelBas())) << b->objectName().toStdString();
+            EXPECT_GE(b->width(), b->minimumSizeHint().width()) << b->objectName().toStdString();
+        }
+        // Every accommodation's name is read whole in its header.
+        const QFontMetrics mesures(grille->horizontalHeader()->font());
+        for (int c = 0; c < planning->modele()->ligneObservations(); ++c) {
+            const QString nom = planning->modele()->headerData(c, Qt::Horizontal).toString();
+            EXPECT_GE(grille->horizontalHeader()->sectionSize(c), mesures.horizontalAdvance(nom) + 8) << nom.toStdString();
+        }
+    }
+
+    EnvironnementTest env;
+    DMCommun commun{env.services(), env.programme()};
+    DMVelorin velorin{commun};
+};
+
+} // namespace
+
+TEST_F(DispositionPlanning, LaGrilleEtLEditeurSeLisentAChaqueOuverture)
+{
+    for (const QSize taille : {QSize(1280, 800), QSize(1600, 1000)}) {
+        const QString nom = QString::number(taille.width());
+        commun.base().executer("DELETE FROM TaillePos");
+        TfrmPrincipale fenetre(ContexteEcrans(commun, velorin, env.services()));
+        // The offscreen screen is small: the window of a screen of that size, not maximised.
+        fenetre.setWindowState(Qt::WindowNoState);
+        fenetre.show();
+        fenetre.setGeometry(QRect(QPoint(0, 0), taille));
+        QApplication::processEvents();
+
+        TFrmPlanning* planning = ouvrir(fenetre);
+        ASSERT_NE(planning, nullptr);
+        verifier(fenetre, planning, nom + "-premiere");
+        fermer(planning);
+        planning = ouvrir(fenetre);
+        verifier(fenetre, planning, nom + "-reouverte");
+
+        planning->fenetre()->showMaximized();
+        verifier(fenetre, planning, nom + "-agrandie");
+        fermer(planning);
+        planning = ouvrir(fenetre);
+        EXPECT_TRUE(planning->fenetre()->isMaximized());
+        verifier(fenetre, planning, nom + "-rouverte-agrandie");
+        planning->fenetre()->showNormal();
+        verifier(fenetre, planning, nom + "-restauree");
+        fermer(planning);
+
+        // An editor stored wider than the window, the window maximised or not.
+        for (const bool agrandie : {false, true}) {
+            commun.base().executer("UPDATE TaillePos SET Larg = 5000 WHERE Fenetre = 'TFrmPlanning_1'");
+            if (agrandie) commun.base().executer("UPDATE TaillePos SET Larg = -2, Haut = -2 WHERE Fenetre = 'TFrmPlanning_0'");
+            planning = ouvrir(fenetre);
+            EXPECT_EQ(planning->fenetre()->isMaximized(), agrandie);
+            const QString etape = nom + (agrandie ? "-large-agrandie" : "-large");
+            EXPECT_GE(planning->grille()->viewport()->width(), 300) << etape.toStdString();
+            EXPECT_GT(planning->cadre()->width(), 300) << etape.toStdString();
+            fermer(planning);
+            planning = ouvrir(fenetre);
+            verifier(fenetre, planning, etape + "-reouverte");
+            fermer(planning);
+        }
+
+        // Docked below, in the horizontal presentation: the option cells name their guests.
+        planning = ouvrir(fenetre);
+        planning->findChild<QComboBox*>("cbPresGrille")->setCurrentIndex(0);
+        planning->findChild<QComboBox*>("CBPosReserv")->setCurrentIndex(1);
+        QApplication::processEvents();
+        EXPECT_GE(planning->grille()->viewport()->height(), 5 * 20) << "the grid keeps some accommodations";
+        const QString capture = qEnvironmentVariable("VELORIN_CAPTURE");
+        if (!capture.isEmpty()) fenetre.grab().save(capture + "/" + nom + "-horizontale.png");
+        fermer(planning);
+        fenetre.close();
+    }
+}
+
+// The tariff types as a new owner opens them: the list, then a type's screen, at both sizes;
+// every date box wide enough for its date.
+TEST_F(DispositionPlanning, LesTypesDeTarifsSeLisent)
+{
+    const QString capture = qEnvironmentVariable("VELORIN_CAPTURE");
+    for (const QSize taille : {QSize(1280, 800), QSize(1600, 1000)}) {
+        TfrmPrincipale fenetre(ContexteEcrans(commun, velorin, env.services()));
+        fenetre.setWindowState(Qt::WindowNoState);
+        fenetre.show();
+        fenetre.setGeometry(QRect(QPoint(0, 0), taille));
+        fenetre.action(EntreeMenu::TypesTarifs)->trigger();
+        QApplication::processEvents();
+        TFrmTypesTarifs* liste = nullptr;
+        for (T_FrmPI* e : fenetre.ecransOuverts())
+            if (auto* l = qobject_cast<TFrmTypesTarifs*>(e)) liste = l;
+        ASSERT_NE(liste, nullptr);
+        EXPECT_TRUE(fenetre.zoneEcrans()->viewport()->rect().contains(liste->fenetre()->geometry()));
+        if (!capture.isEmpty()) fenetre.grab().save(capture + QStringLiteral("/types-%1.png").arg(taille.width()));
+        bool vu = false;
+        quandModal<TFrmTypeTarif>([&](TFrmTypeTarif* fiche) {
+            vu = true;
+            for (ChampDate* date : fiche->findChildren<ChampDate*>()) {
+                EXPECT_GE(date->width(), date->fontMetrics().horizontalAdvance("00/00/0000") + 20);
+                EXPECT_FALSE(date->estVide());
+            }
+            if (!capture.isEmpty()) fiche->grab().save(capture + QStringLiteral("/type-%1.png").arg(taille.width()));
+            fiche->btnAnnuler()->click();
+        });
+        liste->allerLigne(0);
+        liste->Modifier();
+        EXPECT_TRUE(vu);
+        liste->close();
+        fenetre.close();
+    }
+}
