@@ -2,6 +2,7 @@
 
 #include "store/DescriptionStructures.h"
 
+#include <QMap>
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
@@ -68,6 +69,10 @@ private:
     void remplirDepuisSource(BaseDonnees& base, const QString& table, const Champ& champ, const QString& regle);
     void remplirParCondition(BaseDonnees& base, const QString& table, const Champ& champ, const QString& regle);
     void supprimerColonnes(BaseDonnees& base, const QString& table, const QList<Champ>& champs);
+    static QStringList colonnesNonDecrites(BaseDonnees& base, const QString& table, const QList<Champ>& champs);
+    // The copy "AvantVerif-<date>.db" of the database beside it, made once per verification.
+    void copieAvantVerification(BaseDonnees& base);
+    void signalerSuppressions();
     void verifierIndex(BaseDonnees& base, const QString& table, const QList<IndexDecrit>& decrits);
 
     static QList<IndexExistant> indexExistants(BaseDonnees& base, const QString& table);
@@ -87,6 +92,9 @@ private:
     // no message box waits for a click while the database is locked.
     bool differer_ = false;
     QStringList messages_;
+    // Copies made before a drop, by database file, and the dropped columns that held values.
+    QMap<QString, QString> copies_;
+    QStringList colonnesSupprimees_;
 };
 
 } // namespace velorin
