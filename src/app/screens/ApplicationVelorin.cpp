@@ -1,6 +1,7 @@
 #include "app/screens/ApplicationVelorin.h"
 
 #include "base/Erreur.h"
+#include "ui/DialoguesQt.h"
 
 #include <QSocketNotifier>
 
@@ -12,6 +13,7 @@ namespace velorin {
 
 namespace {
 std::optional<QString> erreurBoucle;
+bool arret = false;
 int tubeSignal[2] = {-1, -1};
 
 void surSignal(int)
@@ -43,6 +45,8 @@ std::optional<QString> ApplicationVelorin::prendreErreur()
     return erreur;
 }
 
+bool ApplicationVelorin::arretDemande() { return arret; }
+
 void ApplicationVelorin::arreterSurSignal()
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, tubeSignal) != 0) return;
@@ -50,6 +54,9 @@ void ApplicationVelorin::arreterSurSignal()
     connect(notificateur, &QSocketNotifier::activated, this, [] {
         char octet;
         [[maybe_unused]] const auto n = ::read(tubeSignal[1], &octet, 1);
+        arret = true;
+        // A message box waiting for a click runs its own event loop: it is answered first.
+        DialoguesQt::abandonner();
         closeAllWindows();
         quit();
     });
