@@ -113,6 +113,14 @@ QMap<QString, QByteArray> empreintes(const QString& dossier)
     return resultat;
 }
 
+// True when every folder above dossier lets other users through.
+bool accessibleATous(const QString& dossier)
+{
+    for (QDir d(dossier); !d.isRoot(); d.cdUp())
+        if (!(QFile::permissions(d.absolutePath()) & QFile::ExeOther)) return false;
+    return true;
+}
+
 // A database of some size, in a file of its own.
 void creerBase(const QString& fichier)
 {
@@ -188,6 +196,11 @@ TEST(Lancement, DonneesInutilisablesUnSeulMessageEtRienNeChange)
         ecrireFichier(donnees + "/verif.ini", "[Verification]\nEnCours=0\nAFaire=0\nVersion=1.0.1\n");
         c.preparer(donnees);
         const bool autreUtilisateur = c.lectureSeule && ::geteuid() == 0;
+        const QString parent = QFileInfo(QDir(velorin.env.programme()).absolutePath()).absolutePath();
+        if (autreUtilisateur && !accessibleATous(parent)) {
+            ADD_FAILURE() << "the temporary folder cannot be reached by another user: set TMPDIR to /tmp";
+            continue;
+        }
         if (c.lectureSeule) {
             // Another user must reach the program folder, and write nowhere in the data folder.
             QFile::setPermissions(velorin.env.programme(), QFile::permissions(velorin.env.programme()) |
