@@ -113,7 +113,6 @@ void VerificationTables::VerifierTables(Progression* progression)
                 progression_->setPosition(progression_->maximum());
             }
             evenements();
-            signalerSuppressions();
             commun_.services().horloge.attendre(500);
         }
         verif.terminer(versionProgramme_);
@@ -123,6 +122,9 @@ void VerificationTables::VerifierTables(Progression* progression)
         // Version is not written: the next start verifies again.
         verif.abandonner();
     }
+    // Whatever stopped the verification, the owner learns which values went and where they are kept.
+    signalerSuppressions();
+    copies_.clear();
     progression_ = nullptr;
 }
 
