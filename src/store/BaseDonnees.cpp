@@ -1,6 +1,7 @@
 #include "store/BaseDonnees.h"
 
 #include "base/Erreur.h"
+#include "store/ErreursSql.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -13,13 +14,6 @@ namespace velorin {
 
 namespace {
 QAtomicInt compteurConnexions;
-
-QString texteSql(const QSqlError& erreur)
-{
-    QString texte = erreur.databaseText();
-    if (texte.isEmpty()) texte = erreur.text();
-    return texte;
-}
 } // namespace
 
 BaseDonnees::BaseDonnees()
@@ -41,7 +35,7 @@ void BaseDonnees::ouvrir(const QString& fichier)
         // Another workstation may hold the write lock for a moment: wait for it.
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
         if (!db.open()) {
-            const QString texte = texteSql(db.lastError());
+            const QString texte = texteErreurSql(db.lastError());
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(nomConnexion_);
             throw Erreur(texte);
@@ -79,9 +73,9 @@ QSqlQuery BaseDonnees::executer(const QString& sql, const QVariantList& valeurs)
 {
     QSqlQuery requete(db());
     requete.setForwardOnly(true);
-    if (!requete.prepare(sql)) throw Erreur(texteSql(requete.lastError()));
+    if (!requete.prepare(sql)) throw Erreur(texteErreurSql(requete.lastError()));
     for (int i = 0; i < valeurs.size(); ++i) requete.bindValue(i, valeurs.at(i));
-    if (!requete.exec()) throw Erreur(texteSql(requete.lastError()));
+    if (!requete.exec()) throw Erreur(texteErreurSql(requete.lastError()));
     return requete;
 }
 
@@ -89,12 +83,12 @@ QSqlQuery BaseDonnees::executer(const QString& sql, const QVariantMap& valeurs)
 {
     QSqlQuery requete(db());
     requete.setForwardOnly(true);
-    if (!requete.prepare(sql)) throw Erreur(texteSql(requete.lastError()));
+    if (!requete.prepare(sql)) throw Erreur(texteErreurSql(requete.lastError()));
     for (auto it = valeurs.cbegin(); it != valeurs.cend(); ++it) {
         const QString nom = it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key();
         requete.bindValue(nom, it.value());
     }
-    if (!requete.exec()) throw Erreur(texteSql(requete.lastError()));
+    if (!requete.exec()) throw Erreur(texteErreurSql(requete.lastError()));
     return requete;
 }
 

@@ -7,9 +7,14 @@
 #include "base/Horloge.h"
 #include "base/Plateforme.h"
 #include "store/Droits.h"
+#include "store/ErreursSql.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryFile>
 
 namespace velorin {
 
@@ -38,7 +43,10 @@ void DMCommun::creer()
         lireFrequence();
         choisirDossierDonnees();
         if (!dossierDonnees_.isEmpty()) {
+            if (!dossierInscriptible()) return;
+            const QFileInfo avant(fichierBase());
             setDossierDonnees(dossierDonnees_);
+            if (!baseUtilisable(avant.exists(), avant.exists() ? avant.size() : 0)) return;
             dossierPrincipal_ = dossierDonnees_;
             LireCouleurs();
             baseArchives_.ouvrir(QDir(dossierPrincipal_).filePath(nomBaseArchives()));
@@ -50,7 +58,72 @@ void DMCommun::creer()
         TracerEtAfficher(u"Erreur pendant l'initialisation des données (module commun) : "_qs + texteErreur(e) +
                          u"\n"_qs + u"Le programme va se fermer."_qs);
         terminaisonDemandee_ = true;
+        // The program closes: nothing else may try the data folder and add its own messages.
+        donneesInutilisables_ = true;
+        base_.fermer();
     }
+}
+
+bool DMCommun::dossierInscriptible()
+{
+    // A missing folder is created by setDossierDonnees, which reports its own failure.
+    if (!QFileInfo(dossierDonnees_).isDir()) return true;
+    QTemporaryFile essai(QDir(dossierDonnees_).filePath(QStringLiteral(".essai-ecriture-XXXXXX")));
+    if (essai.open()) return true;
+    arreterSansDonnees(u"Le dossier de données "_qs + QDir::toNativeSeparators(dossierDonnees_) +
+                       u" n'est pas accessible en écriture : le programme ne pourrait pas y enregistrer vos données."_qs +
+                       u"\n"_qs + u"Vérifiez les droits sur ce dossier, puis relancez le programme."_qs + u"\n"_qs +
+                       u"Le programme va se fermer."_qs);
+    return false;
+}
+
+bool DMCommun::baseUtilisable(bool existait, qint64 taille)
+{
+    const QString fichier = QDir::toNativeSeparators(fichierBase());
+    // The first statement reads the file's header and its table list: a file that is not a
+    // database, or one cut short, fails here, before anything is written into it.
+    QSqlQuery lecture(base_.db());
+    if (!lecture.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")) || !lecture.next()) {
+        const QSqlError erreur = lecture.lastError();
+        const int code = erreur.nativeErrorCode().toInt() & 0xff;
+        // SQLITE_CORRUPT, SQLITE_NOTADB
+        if (code != 11 && code != 26) throw Erreur(texteErreurSql(erreur));
+        arreterSansDonnees(u"Le fichier de données "_qs + fichier + u" est endommagé et ne peut pas être lu ("_qs +
+                           erreur.databaseText() + u")."_qs + u"\n"_qs +
+                           u"Il n'a pas été modifié. Remplacez-le par votre dernière sauvegarde (dossier Sauvegardes "_qs +
+                           u"du programme), puis relancez le programme."_qs + u"\n"_qs + u"Le programme va se fermer."_qs);
+        return false;
+    }
+    const bool vide = lecture.value(0).toInt() == 0;
+    lecture.finish();
+
+    // An empty file where verif.ini says tables were verified: the data may have been lost
+    // (a failed copy, a disk error). Nothing is created without the owner's word.
+    const QString version = VerifIni(dossierDonnees_).version();
+    if (!vide || taille > 0 || version.isEmpty()) return true;
+    const QString etat = existait ? u"est vide"_qs : u"est absent"_qs;
+    if (services_.dialogues.question(
+            u"Le fichier de données "_qs + fichier + u" "_qs + etat + u", alors que ce dossier de données contenait "_qs +
+            u"des tables (version "_qs + version + u")."_qs + u"\n"_qs +
+            u"S'il a été effacé ou vidé par erreur, répondez Non et remettez en place votre dernière sauvegarde "_qs +
+            u"(dossier Sauvegardes du programme)."_qs + u"\n"_qs +
+            u"Voulez-vous créer des tables vides et commencer avec un fichier de données neuf ?"_qs))
+        return true;
+    base_.fermer();
+    // The file SQLite created on opening goes again, so that the folder is left as it was.
+    if (!existait) QFile::remove(fichierBase());
+    terminaisonDemandee_ = true;
+    donneesInutilisables_ = true;
+    return false;
+}
+
+void DMCommun::arreterSansDonnees(const QString& message)
+{
+    // Closed first: neither the trace nor anything else writes into what is being reported.
+    base_.fermer();
+    terminaisonDemandee_ = true;
+    donneesInutilisables_ = true;
+    services_.dialogues.erreur(message);
 }
 
 void DMCommun::remplacerStructures()

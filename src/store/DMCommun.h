@@ -30,6 +30,10 @@ public:
     const QString& dossierDonneesPrincipal() const { return dossierPrincipal_; }
     bool reseau() const { return reseau_; }
     bool terminaisonDemandee() const { return terminaisonDemandee_; }
+    // True when the data folder or its database cannot be used at all (a damaged or emptied
+    // file, a folder that cannot be written): the database is closed and start-up stops
+    // before anything else reads or writes them.
+    bool donneesInutilisables() const { return donneesInutilisables_; }
     void demanderTerminaison() { terminaisonDemandee_ = true; }
     // Refresh period of network installations, in milliseconds.
     int periodeRafraichissement() const { return periodeMs_; }
@@ -71,6 +75,11 @@ public:
 private:
     void remplacerStructures();
     void choisirDossierDonnees();
+    // The start-up checks of the data folder and of its database; false (after one message)
+    // when they cannot be used.
+    bool dossierInscriptible();
+    bool baseUtilisable(bool existait, qint64 taille);
+    void arreterSansDonnees(const QString& message);
 
     Services services_;
     QString dossierProgramme_;
@@ -78,6 +87,7 @@ private:
     QString dossierPrincipal_;
     bool reseau_ = false;
     bool terminaisonDemandee_ = false;
+    bool donneesInutilisables_ = false;
     int periodeMs_ = 5000;
     QString utilisateurTrace_;
     InfoIni info_;

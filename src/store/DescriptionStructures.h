@@ -12,6 +12,11 @@ namespace velorin {
 // header line first; lines beginning with '#' and blank lines are ignored; an empty field
 // is null. They are read into two tables of a private in-memory database, so that the
 // verification queries them as it would query tables.
+//
+// The verification drops the columns the description no longer lists, so a damaged file
+// would cost the owner data: both files are checked whole as they are read (names, type
+// codes, sizes, indexes on described columns, a last line that is complete), and the
+// first faulty line stops the reading with a message naming the file and the line.
 class DescriptionStructures {
 public:
     static QString fichierChamps() { return QStringLiteral("ChampDescription.tsv"); }
@@ -20,15 +25,21 @@ public:
     // True when both files are in the folder.
     static bool presente(const QString& dossierStructures);
 
-    // Reads both files; throws Erreur when one cannot be read.
+    // Reads and checks both files; throws Erreur when one cannot be read or has a faulty line.
     void charger(const QString& dossierStructures);
 
     // The in-memory database holding ChampDescription and IndexDescription.
     BaseDonnees& base() { return base_; }
 
 private:
-    void chargerFichier(const QString& chemin, const QString& table, const QStringList& colonnes,
-                        const QStringList& types);
+    struct Ligne {
+        int numero = 0;
+        QStringList champs;
+    };
+    // The data lines of a file, after its header; throws when the file is truncated.
+    static QList<Ligne> lireLignes(const QString& chemin, const QString& nomFichier, int nombreColonnes);
+    void inserer(const QString& table, const QStringList& colonnes, const QStringList& types,
+                 const QList<Ligne>& lignes);
 
     BaseDonnees base_;
 };

@@ -97,6 +97,8 @@ void VerificationTables::VerifierTables(Progression* progression)
             message(u"Le programme n'a pas pu vérifier les tables car il n'a pas trouvé la structure des tables."_qs);
         } else {
             if (progression_) progression_->setLibelle(u"Initialisation...."_qs);
+            // A damaged description stops everything here, before the first change.
+            description_.charger(dossierStructures(commun_.dossierProgramme()));
             const QStringList tables = listeTables();
             verifierIntegriteBases();
             if (progression_) progression_->setMaximum(static_cast<int>(tables.size()));
@@ -122,6 +124,9 @@ void VerificationTables::VerifierTables(Progression* progression)
         // Version is not written: the next start verifies again.
         verif.abandonner();
     }
+    // Whatever stopped the verification, the owner learns which values went and where they are kept.
+    signalerSuppressions();
+    copies_.clear();
     progression_ = nullptr;
 }
 
@@ -129,7 +134,6 @@ QStringList VerificationTables::listeTables()
 {
     QStringList noms;
     try {
-        description_.charger(dossierStructures(commun_.dossierProgramme()));
         avecValDef_ = description_.base()
                           .colonnes(QStringLiteral("ChampDescription"))
                           .contains(QStringLiteral("ValDef"), Qt::CaseInsensitive);
@@ -256,17 +260,92 @@ void VerificationTables::mettreAJourTable(BaseDonnees& base, const QString& tabl
     if (endommagees_.contains(&base)) verifierIntegrite(base, table);
     const QList<Champ> champs = champsDecrits(table);
     const QList<IndexDecrit> index = indexDecrits(table);
+    // A column that is no longer described is dropped only once a copy of the database holds
+    // its values; without the copy it stays (the copy cannot be made inside the transaction).
+    bool supprimer = true;
+    QList<std::pair<QString, qint64>> valeursSupprimees;
+    try {
+        const QStringList anciennes = colonnesNonDecrites(base, table, champs);
+        if (!anciennes.isEmpty() && base.valeur(u"SELECT 1 FROM "_qs + identifiant(table) + u" LIMIT 1"_qs).isValid()) {
+            copieAvantVerification(base);
+            for (const QString& colonne : anciennes) {
+                const qint64 nombre = base.valeur(u"SELECT COUNT("_qs + identifiant(colonne) + u") FROM "_qs +
+                                                  identifiant(table))
+                                          .toLongLong();
+                if (nombre > 0) valeursSupprimees.append({colonne, nombre});
+            }
+        }
+    } catch (const std::exception& e) {
+        supprimer = false;
+        message(u"Erreur lors de la vérification de la table "_qs + table + u" : "_qs +
+                u"les champs qui ne sont plus décrits sont gardés, faute d'avoir pu copier la base : "_qs +
+                texteErreur(e));
+    }
     // Each step reports its own failure and the next one still runs: a column that cannot be
     // dropped (a view reads it) must not keep the table from its new columns and indexes.
     Transaction transaction(base);
     ajouterColonnes(base, table, champs);
     try {
-        supprimerColonnes(base, table, champs);
+        if (supprimer) supprimerColonnes(base, table, champs);
     } catch (const std::exception& e) {
         message(u"Erreur lors de la vérification de la table "_qs + table + u" : "_qs + texteErreur(e));
     }
     verifierIndex(base, table, index);
     transaction.valider();
+
+    const QStringList restantes = enMinuscules(colonnesTable(base, table));
+    for (const auto& [colonne, nombre] : valeursSupprimees) {
+        if (restantes.contains(colonne.toLower())) continue;
+        const QString texte = table + u"."_qs + colonne + u" ("_qs + QString::number(nombre) +
+                              (nombre > 1 ? u" valeurs)"_qs : u" valeur)"_qs);
+        colonnesSupprimees_.append(texte);
+        commun_.TracerEvenement(u"Champ supprimé : "_qs + texte + u", copie "_qs +
+                                QFileInfo(copies_.value(base.fichier())).fileName());
+    }
+}
+
+QStringList VerificationTables::colonnesNonDecrites(BaseDonnees& base, const QString& table,
+                                                    const QList<Champ>& champs)
+{
+    QSet<QString> decrites;
+    for (const Champ& champ : champs)
+        decrites.insert(champ.nomChamps.toLower());
+    QStringList anciennes;
+    for (const QString& colonne : colonnesTable(base, table))
+        if (!decrites.contains(colonne.toLower())) anciennes.append(colonne);
+    return anciennes;
+}
+
+void VerificationTables::copieAvantVerification(BaseDonnees& base)
+{
+    if (copies_.contains(base.fichier())) return;
+    const QFileInfo fichier(base.fichier());
+    // One copy per database and verification, named after the moment, the main database's
+    // plainly and any other with its own name after it.
+    QString nom = u"AvantVerif-"_qs + commun_.services().horloge.maintenant().toString(u"yyyyMMdd-HHmmss"_qs);
+    if (fichier.fileName().compare(DMCommun::nomBase(), Qt::CaseInsensitive) != 0)
+        nom += QLatin1Char('-') + fichier.completeBaseName();
+    QString chemin = fichier.dir().filePath(nom + u".db"_qs);
+    for (int n = 2; QFileInfo::exists(chemin); ++n)
+        chemin = fichier.dir().filePath(nom + u"-"_qs + QString::number(n) + u".db"_qs);
+    // A consistent copy, made by SQLite itself while the database stays in use.
+    base.executer(QStringLiteral("VACUUM INTO ?"), {chemin});
+    copies_.insert(base.fichier(), chemin);
+    commun_.TracerEvenement(u"Copie de la base avant la vérification : "_qs + QFileInfo(chemin).fileName());
+}
+
+void VerificationTables::signalerSuppressions()
+{
+    if (colonnesSupprimees_.isEmpty()) return;
+    QStringList copies;
+    for (const QString& copie : std::as_const(copies_))
+        copies.append(QDir::toNativeSeparators(copie));
+    commun_.services().dialogues.information(
+        u"La vérification des tables a supprimé des champs qui ne sont plus décrits et qui contenaient des valeurs :\n"_qs +
+        colonnesSupprimees_.join(QLatin1Char('\n')) + u"\n"_qs +
+        u"La base telle qu'elle était avant la vérification est gardée dans "_qs +
+        copies.join(u" et "_qs) + u"."_qs);
+    colonnesSupprimees_.clear();
 }
 
 void VerificationTables::verifierIntegriteBases()

@@ -3,6 +3,7 @@
 #include "store/DescriptionStructures.h"
 
 #include <QSet>
+#include <QMap>
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
@@ -70,6 +71,10 @@ private:
     void remplirDepuisSource(BaseDonnees& base, const QString& table, const Champ& champ, const QString& regle);
     void remplirParCondition(BaseDonnees& base, const QString& table, const Champ& champ, const QString& regle);
     void supprimerColonnes(BaseDonnees& base, const QString& table, const QList<Champ>& champs);
+    static QStringList colonnesNonDecrites(BaseDonnees& base, const QString& table, const QList<Champ>& champs);
+    // The copy "AvantVerif-<date>.db" of the database beside it, made once per verification.
+    void copieAvantVerification(BaseDonnees& base);
+    void signalerSuppressions();
     void verifierIndex(BaseDonnees& base, const QString& table, const QList<IndexDecrit>& decrits);
 
     static QList<IndexExistant> indexExistants(BaseDonnees& base, const QString& table);
@@ -92,6 +97,9 @@ private:
     // Databases still damaged once their indexes were rebuilt: each of their tables is
     // checked on its own and reports what stays wrong.
     QSet<const BaseDonnees*> endommagees_;
+    // Copies made before a drop, by database file, and the dropped columns that held values.
+    QMap<QString, QString> copies_;
+    QStringList colonnesSupprimees_;
 };
 
 } // namespace velorin

@@ -2,25 +2,59 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialog>
 #include <QFileDialog>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace velorin {
 
+// Every message shown, for whoever reads the program's log (the end-to-end tests among them).
+Q_LOGGING_CATEGORY(lcDialogues, "velorin.dialogues", QtWarningMsg)
+
 namespace {
+bool abandon = false;
+
+const char* genre(QMessageBox::Icon icone)
+{
+    switch (icone) {
+    case QMessageBox::Question: return "Question";
+    case QMessageBox::Warning: return "Avertissement";
+    case QMessageBox::Critical: return "Erreur";
+    default: return "Information";
+    }
+}
+
 QMessageBox::StandardButton afficher(QWidget* parent, QMessageBox::Icon icone, const QString& texte,
                                      QMessageBox::StandardButtons boutons)
 {
+    qCInfo(lcDialogues, "%s : %s", genre(icone), qUtf8Printable(texte));
+    if (abandon) return QMessageBox::Cancel;
     QMessageBox boite(icone, QGuiApplication::applicationDisplayName(), texte, boutons, parent);
     // French captions whatever translations are installed.
     if (auto* b = boite.button(QMessageBox::Yes)) b->setText(QStringLiteral("&Oui"));
     if (auto* b = boite.button(QMessageBox::No)) b->setText(QStringLiteral("&Non"));
     if (auto* b = boite.button(QMessageBox::Cancel)) b->setText(QStringLiteral("Annuler"));
     if (auto* b = boite.button(QMessageBox::Ok)) b->setText(QStringLiteral("OK"));
-    return static_cast<QMessageBox::StandardButton>(boite.exec());
+    const auto reponse = static_cast<QMessageBox::StandardButton>(boite.exec());
+    return abandon ? QMessageBox::Cancel : reponse;
 }
 } // namespace
+
+void DialoguesQt::abandonner()
+{
+    abandon = true;
+    // Innermost first: each rejected dialog hands the modal state to the one below it.
+    QDialog* precedent = nullptr;
+    while (auto* dialogue = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        if (dialogue == precedent) break; // one that refuses to close
+        precedent = dialogue;
+        dialogue->reject();
+    }
+}
+
+bool DialoguesQt::abandonne() { return abandon; }
 
 QWidget* DialoguesQt::parent() { return QApplication::activeWindow(); }
 
@@ -53,21 +87,25 @@ Dialogues::Reponse DialoguesQt::questionAnnulable(const QString& texte)
 
 QString DialoguesQt::choisirDossier(const QString& invite, const QString& depart)
 {
+    if (abandon) return {};
     return QFileDialog::getExistingDirectory(parent(), invite, depart);
 }
 
 QString DialoguesQt::choisirFichierAOuvrir(const QString& titre, const QString& depart, const QString& filtre)
 {
+    if (abandon) return {};
     return QFileDialog::getOpenFileName(parent(), titre, depart, filtre);
 }
 
 QString DialoguesQt::choisirFichierAEnregistrer(const QString& titre, const QString& depart, const QString& filtre)
 {
+    if (abandon) return {};
     return QFileDialog::getSaveFileName(parent(), titre, depart, filtre, nullptr, QFileDialog::DontConfirmOverwrite);
 }
 
 QColor DialoguesQt::choisirCouleur(const QColor& depart)
 {
+    if (abandon) return {};
     return QColorDialog::getColor(depart, parent(), QStringLiteral("Couleur"));
 }
 

@@ -19,6 +19,12 @@ public:
     QString choisirFichierAEnregistrer(const QString& titre, const QString& depart, const QString& filtre) override;
     QColor choisirCouleur(const QColor& depart) override;
 
+    // The program is being ended (a session logout): the open dialogs are answered as
+    // cancelled, and every later one at once without being shown, so that the shutdown
+    // never waits for a click.
+    static void abandonner();
+    static bool abandonne();
+
 private:
     static QWidget* parent();
 };

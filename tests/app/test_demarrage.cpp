@@ -355,3 +355,28 @@ TEST(Droits, UnEnregistrementQuiNePeutEtreCopieResteDansLesDonnees)
     EXPECT_FALSE(QFileInfo::exists(env.chemin("Droits.db")));
     EXPECT_TRUE(QFileInfo::exists(env.donnees() + "/droits.db")) << "kept until it can stand beside the program";
 }
+
+// An emptied database where verif.ini says tables were verified: nothing is created unless
+// the owner says so; on Yes the start goes on as a first start.
+TEST(Demarrage, BaseVideeCreeeSeulementSurConfirmation)
+{
+    for (const bool confirme : {false, true}) {
+        SCOPED_TRACE(confirme ? "Oui" : "Non");
+        EnvironnementTest env(false);
+        ecrireFichier(env.donnees() + "/verif.ini", "[Verification]\nEnCours=0\nAFaire=0\nVersion=1.0.1\n");
+        ecrireFichier(env.donnees() + "/Velorin.db", {});
+        env.dialogues.reponses.enqueue(confirme);
+        DemarrageTest d(env);
+        EXPECT_EQ(d.demarrage.executer(), confirme ? 0 : 1);
+
+        ASSERT_EQ(env.dialogues.questions().size(), 1);
+        EXPECT_TRUE(env.dialogues.questions().first().startsWith(
+            "Le fichier de données " + env.donnees() + "/Velorin.db est vide, alors que ce dossier de données "
+            "contenait des tables (version 1.0.1).\n"));
+        EXPECT_TRUE(env.dialogues.textes().isEmpty()) << env.dialogues.textes().join("\n").toStdString();
+        EXPECT_EQ(d.boucleAtteinte, confirme);
+        EXPECT_EQ(QFileInfo(env.donnees() + "/Velorin.db").size() > 0, confirme);
+        EXPECT_EQ(d.sauvegardes.isEmpty(), !confirme) << "no backup of a database the owner did not take";
+        EXPECT_EQ(QFileInfo::exists(env.donnees() + "/contrats"), confirme);
+    }
+}

@@ -53,7 +53,10 @@ protected:
 
     const Champ* champ(const QString& table, const QString& nom) const
     {
-        for (const Champ& c : champs_[table])
+        // Into the stored list: the const operator[] would return a copy that dies here.
+        const auto liste = champs_.constFind(table);
+        if (liste == champs_.cend()) return nullptr;
+        for (const Champ& c : *liste)
             if (c.nom.compare(nom, Qt::CaseInsensitive) == 0) return &c;
         return nullptr;
     }

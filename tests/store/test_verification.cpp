@@ -7,6 +7,7 @@
 #include "store/Dialecte.h"
 #include "store/VerificationTables.h"
 
+#include <QDir>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -186,8 +187,14 @@ TEST_F(Verification, ColonneNonDecriteSupprimeeQuelleQueSoitSaPosition)
         for (const QString& creation : c.index)
             sql(creation);
 
+        const QStringList copiesAvant = QDir(env.donnees()).entryList({"AvantVerif-*.db"});
         verifier();
-        EXPECT_TRUE(messages().isEmpty()) << messages().join('\n').toStdString();
+        // The dropped values stay in a copy made just before, and the owner is told.
+        ASSERT_EQ(messages().size(), 1);
+        EXPECT_TRUE(messages().first().startsWith("La vérification des tables a supprimé des champs qui ne sont plus "
+                                                  "décrits et qui contenaient des valeurs :\nContact.Vieux"))
+            << messages().first().toStdString();
+        EXPECT_EQ(QDir(env.donnees()).entryList({"AvantVerif-*.db"}).size(), copiesAvant.size() + 1);
         EXPECT_EQ(colonnes("Contact"), (QStringList{"Identifiant", "Nom", "Ville"}));
         EXPECT_EQ(lignes("SELECT Identifiant, Nom, Ville FROM Contact"), QStringList{"7|Martin|Lyon"});
         EXPECT_EQ(index("Contact"), (QStringList{"Contact__Contact_Nom", "Contact__PRIMAIRE"}));
@@ -300,27 +307,32 @@ TEST_F(Verification, RemplissageEnEchecLaisseLaColonneVide)
         << "the columns are added, and left empty";
 }
 
-TEST_F(Verification, TypeInconnuNommeLaTableEtLesAutresSontVerifiees)
+// The description is checked whole before the first change: one faulty line stops the
+// verification, so that a damaged file never passes for a column no longer described.
+TEST_F(Verification, TypeInconnuArreteLaVerificationAvantToutChangement)
 {
-    sql("CREATE TABLE Ancienne (Identifiant INTEGER)");
-    decrire("Bizarre|Identifiant|I||Identifiant|\nBizarre|Truc|X||Truc|\n"
-            "Ancienne|Identifiant|I||Identifiant|\nAncienne|Machin|X||Le machin|\n"
-            "Normale|Identifiant|I||Identifiant|\n");
+    sql("CREATE TABLE Ancienne (Identifiant INTEGER, Vieux TEXT)");
+    sql("INSERT INTO Ancienne VALUES (1, 'gardé')");
+    decrire("Normale|Identifiant|I||Identifiant|\n"
+            "Ancienne|Identifiant|I||Identifiant|\nAncienne|Machin|X||Le machin|\n");
     verifier();
-    EXPECT_EQ(messages(), (QStringList{"Erreur pendant la création de la table Bizarre : Type de champ "
-                                       "inconnu \"X\" pour le champ Truc.",
-                                       "Erreur pendant l'ajout du champs \"Le machin\" à la table Ancienne : "
-                                       "Type de champ inconnu \"X\" pour le champ Machin."}));
-    EXPECT_FALSE(commun.base().tableExiste("Bizarre"));
-    EXPECT_EQ(colonnes("Ancienne"), QStringList{"Identifiant"});
-    EXPECT_TRUE(commun.base().tableExiste("Normale"));
-    EXPECT_EQ(FichierIni(env.donnees() + "/verif.ini").lireTexte("Verification", "Version"), "2.0.003");
+    EXPECT_EQ(messages(), QStringList{"Erreur pendant la vérification des tables : La description des tables est "
+                                      "endommagée, aucune table n'a été modifiée.\nFichier " +
+                                      env.chemin("StructuresTables/ChampDescription.tsv") +
+                                      ", ligne 4 : type de champ inconnu \"X\" pour le champ Machin."});
+    EXPECT_FALSE(commun.base().tableExiste("Normale"));
+    EXPECT_EQ(lignes("SELECT * FROM Ancienne"), QStringList{"1|gardé"});
+    FichierIni verif(env.donnees() + "/verif.ini");
+    EXPECT_EQ(verif.lireTexte("Verification", "EnCours"), "0");
+    EXPECT_EQ(verif.lireTexte("Verification", "Version"), "") << "the next start verifies again";
 }
 
 TEST_F(Verification, IndexImpossibleSignaleEtTableGardee)
 {
+    // A table already holds the name the index would take.
+    sql("CREATE TABLE Remarques__Remarques_Texte (x)");
     decrire("Remarques|Jour|D||Jour|\nRemarques|Remarque|C|250|Remarque|\n",
-            "Remarques||Jour|IXPRIMARY\nRemarques|Remarques_Absent|Absent|\n");
+            "Remarques||Jour|IXPRIMARY\nRemarques|Remarques_Texte|Remarque|\n");
     verifier();
     ASSERT_EQ(messages().size(), 1);
     EXPECT_TRUE(messages().first().startsWith("Les index de la table Remarques n'ont pu être vérifiés.\n"
@@ -353,7 +365,8 @@ TEST_F(Verification, SecondeVerificationNeChangeRien)
             "Contact||Identifiant|IXPRIMARY\nContact|Contact_Nom|Nom|IXCASEINSENSITIVE\n"
             "Remarques||Jour|IXPRIMARY\nArchives||Identifiant|IXPRIMARY\n");
     verifier();
-    ASSERT_TRUE(messages().isEmpty()) << messages().join('\n').toStdString();
+    ASSERT_EQ(messages().size(), 1) << "the dropped column Vieux held a value";
+    env.dialogues.vider();
 
     const auto etat = [this] {
         return lignes("SELECT type, name, tbl_name, rootpage, sql FROM sqlite_master ORDER BY name") +

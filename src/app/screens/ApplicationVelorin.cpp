@@ -1,6 +1,7 @@
 #include "app/screens/ApplicationVelorin.h"
 
 #include "base/Erreur.h"
+#include "ui/DialoguesQt.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -15,6 +16,7 @@ namespace velorin {
 
 namespace {
 std::optional<QString> erreurBoucle;
+bool arret = false;
 int tubeSignal[2] = {-1, -1};
 
 void surSignal(int)
@@ -62,6 +64,8 @@ bool ApplicationVelorin::preparer(const QString& titre)
     return true;
 }
 
+bool ApplicationVelorin::arretDemande() { return arret; }
+
 void ApplicationVelorin::arreterSurSignal()
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, tubeSignal) != 0) return;
@@ -69,6 +73,9 @@ void ApplicationVelorin::arreterSurSignal()
     connect(notificateur, &QSocketNotifier::activated, this, [] {
         char octet;
         [[maybe_unused]] const auto n = ::read(tubeSignal[1], &octet, 1);
+        arret = true;
+        // A message box waiting for a click runs its own event loop: it is answered first.
+        DialoguesQt::abandonner();
         closeAllWindows();
         quit();
     });

@@ -25,8 +25,10 @@ public:
     static bool preparer(const QString& titre);
 
     // SIGTERM and SIGINT close the windows and end the event loop as "&Quitter" does,
-    // so that a session logout still runs the shutdown.
+    // so that a session logout still runs the shutdown; an open dialog is answered as
+    // cancelled, and a signal during start-up ends the program before its event loop.
     void arreterSurSignal();
+    static bool arretDemande();
 };
 
 } // namespace velorin

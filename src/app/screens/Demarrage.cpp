@@ -56,6 +56,8 @@ int Demarrage::executer()
         if (commun_ && commun_->terminaisonDemandee()) {
             // A termination asked for during start-up ends the program once the loop is reached.
             code = 1;
+        } else if (ApplicationVelorin::arretDemande()) {
+            // Asked to end (a logout) during start-up: the loop is not entered, the shutdown runs.
         } else {
             QTimer::singleShot(0, [] { qCInfo(lcDemarrage) << "Boucle d'événements atteinte"; });
             code = boucleEvenements();
@@ -102,6 +104,9 @@ void Demarrage::demarrer()
     // 3. Common data module.
     commun_ = std::make_unique<DMCommun>(services_, dossierProgramme_);
     commun_->creer();
+    // A damaged, emptied or read-only data folder: its one message was shown, and nothing
+    // more may read or write it.
+    if (commun_->donneesInutilisables()) return;
 
     // 4. Business data module.
     velorin_ = std::make_unique<DMVelorin>(*commun_);
@@ -115,6 +120,7 @@ void Demarrage::demarrer()
         verifierTables();
         reparerDonnees();
     }
+    if (ApplicationVelorin::arretDemande()) return;
 
     // 8. Main window, with the options it reads already in memory.
     if (!commun_->dossierDonnees().isEmpty() && commun_->base().estOuverte()) {
@@ -190,6 +196,8 @@ void Demarrage::ouvrirPlanning()
 
 void Demarrage::sauvegardeALaFermeture()
 {
+    // A backup of data that cannot be read would only push a sound one out of the rotation.
+    if (commun_ && commun_->donneesInutilisables()) return;
     InfoIni info(commun_ ? commun_->dossierProgramme() : dossierProgramme_);
     if (!info.sauverFermeture()) return;
     if (sauvegarder) sauvegarder(prefixeSauvegardeFermeture, false);
