@@ -4,6 +4,7 @@
 #include "base/Dialogues.h"
 #include "base/Erreur.h"
 #include "base/Horloge.h"
+#include "catalogue/LignesTable.h"
 #include "reservations/Contacts.h"
 #include "reservations/Ecritures.h"
 #include "store/AccesDonnees.h"
@@ -170,9 +171,21 @@ TReservation Reservations::ChargerReservation(int identifiant)
         // Every statement is finished before the next one starts.
         ligne.finish();
 
-        const Options options = dm_.options().lire();
-        r.verrouillee = (options.BloqueFact && !r.NumFac.trimmed().isEmpty())
-            || (options.DateBloquee.isValid() && r.DateFin.isValid() && options.DateBloquee >= r.DateFin);
+        // Only the two options that lock a reservation are read, as they are stored now.
+        bool bloqueFact = false;
+        QDate dateBloquee;
+        try {
+            QSqlQuery verrou
+                = b.executer(QStringLiteral("SELECT BloqueFact, DateBloquee FROM options ORDER BY rowid LIMIT 1"));
+            if (verrou.next()) {
+                bloqueFact = lignes::booleen(verrou.value(0));
+                dateBloquee = lireDate(verrou.value(1));
+            }
+        } catch (const Erreur&) {
+            // Without an options record nothing is locked.
+        }
+        r.verrouillee = (bloqueFact && !r.NumFac.trimmed().isEmpty())
+            || (dateBloquee.isValid() && r.DateFin.isValid() && dateBloquee >= r.DateFin);
 
         if (r.ValRemise != 0) {
             QSqlQuery remise = b.executer(QStringLiteral("SELECT HT1, HT2, TVA1, TVA2, TTC1, TTC2 FROM PrestCompl "
