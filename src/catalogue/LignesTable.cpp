@@ -3,6 +3,7 @@
 #include "base/Erreur.h"
 #include "store/AccesDonnees.h"
 #include "store/BaseDonnees.h"
+#include "store/NumModif.h"
 
 #include <QSqlField>
 
@@ -42,25 +43,38 @@ void inserer(BaseDonnees& base, const QString& table, const QSqlRecord& ligne) {
                   valeurs);
 }
 
-void mettreAJour(BaseDonnees& base, const QString& table, const QSqlRecord& ligne,
+void mettreAJour(BaseDonnees& base, const QString& table, QSqlRecord& ligne,
                  const QStringList& colonnesGardees) {
     const QString nom = nomStocke(base, table);
     const QStringList colonnes = base.colonnes(nom);
     QStringList affectations;
     QVariantList valeurs;
+    bool versionnee = false;
     for (int i = 0; i < ligne.count(); ++i) {
         const QString colonne = ligne.fieldName(i);
         if (!colonnes.contains(colonne, Qt::CaseInsensitive)) continue;
         if (colonne.compare(u"Identifiant"_qs, Qt::CaseInsensitive) == 0) continue;
+        if (colonne.compare(numModif::colonne(), Qt::CaseInsensitive) == 0) {
+            versionnee = true;
+            continue;
+        }
         if (colonnesGardees.contains(colonne, Qt::CaseInsensitive)) continue;
         affectations.append(identifiantSql(colonne) + QStringLiteral(" = ?"));
         valeurs.append(stockee(ligne.value(i)));
     }
+    if (versionnee)
+        ligne.setValue(numModif::colonne(),
+                       numModif::avancer(base, nom, ligne.value(u"Identifiant"_qs).toInt(),
+                                         numModif::valeur(ligne.value(numModif::colonne()))));
     if (affectations.isEmpty()) return;
     valeurs.append(ligne.value(u"Identifiant"_qs));
     base.executer(QStringLiteral("UPDATE %1 SET %2 WHERE Identifiant = ?")
                       .arg(nom, affectations.join(QStringLiteral(", "))),
                   valeurs);
+}
+
+bool memeVersion(const QSqlRecord& a, const QSqlRecord& b) {
+    return numModif::valeur(a.value(numModif::colonne())) == numModif::valeur(b.value(numModif::colonne()));
 }
 
 void poser(QSqlRecord& ligne, const QString& colonne, const QVariant& valeur) {

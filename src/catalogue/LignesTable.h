@@ -18,9 +18,14 @@ namespace lignes {
 QSqlRecord nouvelle(BaseDonnees& base, const QString& table);
 // Appends the row: every column of the record that the table has.
 void inserer(BaseDonnees& base, const QString& table, const QSqlRecord& ligne);
-// Rewrites the row whose Identifiant is the record's, except the columns listed.
-void mettreAJour(BaseDonnees& base, const QString& table, const QSqlRecord& ligne,
+// Rewrites the row whose Identifiant is the record's, except the columns listed. A record
+// that carries the change counter NumModif is written only when the row still holds the
+// value read (else ModifieAilleurs is thrown, another workstation having saved it since), and
+// receives the raised value. Runs in the caller's write transaction.
+void mettreAJour(BaseDonnees& base, const QString& table, QSqlRecord& ligne,
                  const QStringList& colonnesGardees = {});
+// True when the two records of one row carry the same change counter.
+bool memeVersion(const QSqlRecord& a, const QSqlRecord& b);
 // Sets a column when the record has it.
 void poser(QSqlRecord& ligne, const QString& colonne, const QVariant& valeur);
 

@@ -8,6 +8,7 @@
 #include "store/AccesDonnees.h"
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
+#include "store/NumModif.h"
 #include "store/Options.h"
 
 #include <QSqlField>
@@ -163,12 +164,13 @@ bool Tarification::TarifAvecRepas(const QString& nom) {
 
 void Tarification::completerTarifs(int idPrest) {
     BaseDonnees& b = base();
+    // What is read decides what is written: both under the write lock.
+    Transaction transaction(b);
     const QVariant type =
         b.valeur(QStringLiteral("SELECT TypePrest FROM prestation WHERE Identifiant = ?"), {idPrest});
     if (type.isNull() || type.toInt() != typeprest::Hebergement) return;
     const double taux1 = options_.memoire().Taux1;
     const double taux2 = options_.memoire().Taux2;
-    Transaction transaction(b);
     QSqlQuery types = b.executer(QStringLiteral("SELECT Identifiant FROM TypeTarif ORDER BY Identifiant"));
     QList<int> identifiants;
     while (types.next())
@@ -269,6 +271,8 @@ void Tarification::ecrireTarifs(int idPrest, QList<QSqlRecord>& lignesTarifs) {
         if (!existante.isNull()) {
             // Completed meanwhile: the row typed here replaces its amounts.
             lignes::poser(ligne, u"Identifiant"_qs, existante);
+            lignes::poser(ligne, numModif::colonne(),
+                          b.valeur(QStringLiteral("SELECT NumModif FROM Tarifs WHERE Identifiant = ?"), {existante}));
             lignes::mettreAJour(b, tableTarifs, ligne, {u"IdPrest"_qs, u"IdTarif"_qs, u"Libelle"_qs});
             continue;
         }

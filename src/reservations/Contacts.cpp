@@ -12,6 +12,7 @@
 #include "store/DMCommun.h"
 #include "store/DMVelorin.h"
 #include "store/Dialecte.h"
+#include "store/NumModif.h"
 
 #include <QDir>
 #include <QSqlQuery>
@@ -89,6 +90,7 @@ TContact Contacts::lire(const QSqlRecord& ligne) const
     contact.TypeContact = ligne.value(QStringLiteral("TypeContact")).toInt();
     for (const ColonneTexte& colonne : colonnesTexte)
         contact.*colonne.membre = ligne.value(QString::fromLatin1(colonne.nom)).toString();
+    contact.NumModif = numModif::valeur(ligne.value(numModif::colonne()));
     return contact;
 }
 
@@ -161,11 +163,16 @@ bool Contacts::EnregistrerContact(TContact& contact)
         for (const ColonneTexte& colonne : colonnesTexte)
             valeurs.append({QString::fromLatin1(colonne.nom), ecrit.*colonne.membre});
         if (ecrit.nouveau) {
+            ecrit.NumModif = 0;
             valeurs.prepend({QStringLiteral("Identifiant"), ecrit.Identifiant});
+            valeurs.append({numModif::colonne(), 0});
             ecritures::inserer(b, table(), valeurs);
         } else {
-            if (ecritures::modifier(b, table(), valeurs, QStringLiteral("Identifiant = ?"), {ecrit.Identifiant}) == 0)
-                throw Erreur(u"le contact n'existe plus."_qs);
+            ecrit.NumModif = numModif::avancer(b, table(), ecrit.Identifiant, ecrit.NumModif,
+                u"le contact a été modifié sur un autre poste depuis son ouverture. Vos changements ne sont pas "
+                u"enregistrés : il est affiché à nouveau tel qu'il est enregistré."_qs,
+                u"le contact n'existe plus."_qs);
+            ecritures::modifier(b, table(), valeurs, QStringLiteral("Identifiant = ?"), {ecrit.Identifiant});
         }
         transaction.valider();
         return true;

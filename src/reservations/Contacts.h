@@ -48,6 +48,8 @@ struct TContact {
     QString NumTVA;
     // True until the row is first stored.
     bool nouveau = false;
+    // The row's change counter when it was read (see NumModif).
+    int NumModif = 0;
 
     bool operator==(const TContact&) const = default;
 };
@@ -94,7 +96,8 @@ public:
     TContact ModifierContact(int type, int identifiant);
     // The edit screen's OK: a guest needs a Nom or a Prenom; the country is kept in capitals.
     // A new contact whose identifier was taken meanwhile receives a new one. False with the
-    // message when nothing was stored.
+    // message when nothing was stored, among them the refusal of a contact saved on another
+    // workstation since it was read.
     bool EnregistrerContact(TContact& contact);
     bool SupprimerContact(int identifiant);
     // The deletion check of a contact: a guest who has reservations and a supplier named by

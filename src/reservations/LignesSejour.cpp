@@ -302,10 +302,11 @@ int LignesSejour::articleDemiPension()
 
 void LignesSejour::CreerRepasDemiPension(int idReservation, int nbPers, const QDate& dateFin, const QDate& dateDeb)
 {
+    BaseDonnees& b = base();
+    // The item is looked up under the write lock, as the lines it names are written.
+    Transaction transaction(b);
     const int item = articleDemiPension();
     if (item < 0) return;
-    BaseDonnees& b = base();
-    Transaction transaction(b);
     b.executer(QStringLiteral("DELETE FROM Repas WHERE IdReservation = ? AND IdPrest = ?"), {idReservation, item});
     for (QDate jour = dateDeb; jour.isValid() && jour <= dateFin; jour = jour.addDays(1))
         AjouterRepas(item, idReservation, jour, nbPers);
@@ -314,9 +315,12 @@ void LignesSejour::CreerRepasDemiPension(int idReservation, int nbPers, const QD
 
 void LignesSejour::SupprimerRepasDemiPension(int idReservation)
 {
+    BaseDonnees& b = base();
+    Transaction transaction(b);
     const int item = articleDemiPension();
     if (item < 0) return;
-    base().executer(QStringLiteral("DELETE FROM Repas WHERE IdReservation = ? AND IdPrest = ?"), {idReservation, item});
+    b.executer(QStringLiteral("DELETE FROM Repas WHERE IdReservation = ? AND IdPrest = ?"), {idReservation, item});
+    transaction.valider();
 }
 
 // ---------------------------------------------------------------------------------------------

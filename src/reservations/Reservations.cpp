@@ -4,6 +4,7 @@
 #include "base/Dialogues.h"
 #include "base/Erreur.h"
 #include "base/Horloge.h"
+#include "catalogue/LignesTable.h"
 #include "reservations/Contacts.h"
 #include "reservations/Ecritures.h"
 #include "store/AccesDonnees.h"
@@ -11,6 +12,7 @@
 #include "store/DMCommun.h"
 #include "store/DMVelorin.h"
 #include "store/Dialecte.h"
+#include "store/NumModif.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -64,6 +66,12 @@ Verdict juger(const QString& hebergement, const QDate& jour, int etatJour, bool 
     default: break;
     }
     return {};
+}
+
+QString texteModifieeAilleurs()
+{
+    return u"la réservation a été modifiée sur un autre poste depuis son ouverture. Vos changements ne sont pas "
+           u"enregistrés : elle est affichée à nouveau telle qu'elle est enregistrée."_qs;
 }
 
 QString nomHebergement(BaseDonnees& base, int idPrest)
@@ -123,7 +131,7 @@ TReservation Reservations::ChargerReservation(int identifiant)
                                                     "DateRecContrat, HeureArr, HeureDep, HT1, HT2, TVA1, TVA2, TTC1, "
                                                     "TTC2, PrixTotal, ValRemise, TypeRemise, Acompte, DejaPaye, "
                                                     "Remarque, Etat, NbPers, AvecAcompte, IdReg, NumFac, IdCom, "
-                                                    "MontantCom FROM Reservation WHERE Identifiant = ?"),
+                                                    "MontantCom, NumModif FROM Reservation WHERE Identifiant = ?"),
             {identifiant});
         if (!ligne.next()) {
             r.IdReg = -1;
@@ -159,10 +167,25 @@ TReservation Reservations::ChargerReservation(int identifiant)
         r.NumFac = ligne.value(24).toString();
         r.IdCom = ligne.value(25).isNull() ? -1 : ligne.value(25).toInt();
         r.MontantCom = ligne.value(26).toDouble();
+        r.NumModif = numModif::valeur(ligne.value(27));
+        // Every statement is finished before the next one starts.
+        ligne.finish();
 
-        const Options options = dm_.options().lire();
-        r.verrouillee = (options.BloqueFact && !r.NumFac.trimmed().isEmpty())
-            || (options.DateBloquee.isValid() && r.DateFin.isValid() && options.DateBloquee >= r.DateFin);
+        // Only the two options that lock a reservation are read, as they are stored now.
+        bool bloqueFact = false;
+        QDate dateBloquee;
+        try {
+            QSqlQuery verrou
+                = b.executer(QStringLiteral("SELECT BloqueFact, DateBloquee FROM options ORDER BY rowid LIMIT 1"));
+            if (verrou.next()) {
+                bloqueFact = lignes::booleen(verrou.value(0));
+                dateBloquee = lireDate(verrou.value(1));
+            }
+        } catch (const Erreur&) {
+            // Without an options record nothing is locked.
+        }
+        r.verrouillee = (bloqueFact && !r.NumFac.trimmed().isEmpty())
+            || (dateBloquee.isValid() && r.DateFin.isValid() && dateBloquee >= r.DateFin);
 
         if (r.ValRemise != 0) {
             QSqlQuery remise = b.executer(QStringLiteral("SELECT HT1, HT2, TVA1, TVA2, TTC1, TTC2 FROM PrestCompl "
@@ -203,29 +226,8 @@ TReservation Reservations::ChargerReservation(int identifiant)
         while (repas.next())
             r.repas.append({lireDate(repas.value(0)), repas.value(1).toInt(), repas.value(2).toInt(),
                 repas.value(3).toDouble(), repas.value(4).toDouble()});
-
-        rafraichirTmpPlan(r);
         return r;
     });
-}
-
-void Reservations::rafraichirTmpPlan(const TReservation& r)
-{
-    BaseDonnees& b = base();
-    Transaction transaction(b);
-    b.executer(QStringLiteral("DELETE FROM TmpPlan WHERE IdReservation = ?"), {r.Identifiant});
-    const OptionsMemoire& options = dm_.options().memoire();
-    for (const LigneHebergement& h : r.hebergements) {
-        ecritures::inserer(b, QStringLiteral("TmpPlan"),
-            {{QStringLiteral("IdReservation"), r.Identifiant}, {QStringLiteral("IdPrest"), h.IdPrest},
-                {QStringLiteral("Nom"), nomHebergement(b, h.IdPrest)}, {QStringLiteral("Etat"), r.Etat},
-                {QStringLiteral("IdTarif"), h.IdTarif}, {QStringLiteral("PrixUnit"), h.PrixUnit},
-                {QStringLiteral("HT1"), h.HT1}, {QStringLiteral("HT2"), h.HT2},
-                {QStringLiteral("Taux1"), options.Taux1}, {QStringLiteral("Taux2"), options.Taux2},
-                {QStringLiteral("TVA1"), h.TVA1}, {QStringLiteral("TVA2"), h.TVA2}, {QStringLiteral("TTC1"), h.TTC1},
-                {QStringLiteral("TTC2"), h.TTC2}});
-    }
-    transaction.valider();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -263,8 +265,7 @@ void Reservations::ecrireReservation(TReservation& r)
         valeurs = {{QStringLiteral("IdContact"), r.IdContact}, {QStringLiteral("PrixTotal"), r.montants.Total}};
         valeurs.append(parts(r.montants));
         valeurs.append({{QStringLiteral("Taux1"), options.Taux1}, {QStringLiteral("Taux2"), options.Taux2},
-            {QStringLiteral("NbPers"), r.NbPers}, {QStringLiteral("Acompte"), r.Acompte},
-            {QStringLiteral("DejaPaye"), r.DejaPaye}});
+            {QStringLiteral("NbPers"), r.NbPers}, {QStringLiteral("Acompte"), r.Acompte}});
     } else {
         // A closure has no guest and no price.
         valeurs = {{QStringLiteral("IdContact"), -1}, {QStringLiteral("PrixTotal"), 0.0}};
@@ -300,6 +301,7 @@ void Reservations::ecrireReservation(TReservation& r)
             valeurs.append({QStringLiteral("DateSaisie"), valeurDate(aujourdhui)});
         }
         existante.finish();
+        r.NumModif = numModif::avancer(b, QStringLiteral("Reservation"), r.Identifiant, r.NumModif, texteModifieeAilleurs());
         ecritures::modifier(
             b, QStringLiteral("Reservation"), valeurs, QStringLiteral("Identifiant = ?"), {r.Identifiant});
     } else {
@@ -307,10 +309,22 @@ void Reservations::ecrireReservation(TReservation& r)
         r.Identifiant = dm_.acces().allouerIdentifiant(QStringLiteral("Reservation"));
         r.DateSaisie = aujourdhui;
         r.IdReg = 0;
+        r.NumModif = 0;
         valeurs.prepend({QStringLiteral("Identifiant"), r.Identifiant});
-        valeurs.append({{QStringLiteral("DateSaisie"), valeurDate(aujourdhui)}, {QStringLiteral("IdReg"), 0}});
+        valeurs.append({{QStringLiteral("DateSaisie"), valeurDate(aujourdhui)}, {QStringLiteral("IdReg"), 0},
+            {QStringLiteral("NumModif"), 0}});
+        if (!fermee) valeurs.append({QStringLiteral("DejaPaye"), 0.0});
         ecritures::inserer(b, QStringLiteral("Reservation"), valeurs);
     }
+    // The amount paid is the sum of the reservation's receipts in the ledger, whatever a
+    // screen showed; without receipts the stored amount stays.
+    b.executer(QStringLiteral("UPDATE Reservation SET DejaPaye = (SELECT SUM(Montant) FROM DepRec "
+                              "WHERE TypeEcr = 1 AND IdRef = Reservation.Identifiant) "
+                              "WHERE Identifiant = ? AND EXISTS (SELECT 1 FROM DepRec "
+                              "WHERE TypeEcr = 1 AND IdRef = Reservation.Identifiant)"),
+        {r.Identifiant});
+    r.DejaPaye
+        = b.valeur(QStringLiteral("SELECT DejaPaye FROM Reservation WHERE Identifiant = ?"), {r.Identifiant}).toDouble();
 }
 
 void Reservations::ecrirePlanning(const TReservation& r)
@@ -511,7 +525,9 @@ bool Reservations::ReaffecterReservation(int identifiant, int idContact)
 {
     return operationSignalee(dialogues(), u"Erreur lors de la réaffectation d'une réservation"_qs, false, [&] {
         const QSqlQuery requete = base().executer(
-            QStringLiteral("UPDATE Reservation SET IdContact = ? WHERE Identifiant = ?"), {idContact, identifiant});
+            QStringLiteral("UPDATE Reservation SET IdContact = ?, NumModif = COALESCE(NumModif, 0) + 1 "
+                           "WHERE Identifiant = ?"),
+            {idContact, identifiant});
         return requete.numRowsAffected() > 0;
     });
 }

@@ -91,6 +91,9 @@ struct TReservation {
     // The entry key of the service and meal lines typed before the first save (see
     // LignesSejour); -1 for the lines older versions left.
     int CleLignes = -1;
+    // The row's change counter when it was read: a save that finds another one is refused,
+    // another workstation having saved the reservation meanwhile.
+    int NumModif = 0;
 };
 
 // What the editor shows of a group of reservations invoiced together.
@@ -107,12 +110,14 @@ public:
     explicit Reservations(DMVelorin& dm);
 
     // The reservation n; Identifiant -1 (and the defaults of a new one) when it does not exist
-    // or could not be read. Refreshes the reservation's rows of the work table TmpPlan.
+    // or could not be read. Only reads: another workstation's save never makes it fail.
     TReservation ChargerReservation(int identifiant);
     // Writes the reservation row, its planning rows (one per accommodation and night), its
     // discount line, and attaches the service and meal lines entered meanwhile. A night
     // already held by another reservation is taken over only where the availability rules
-    // allow it. r.Identifiant is set for a new reservation. False with the message on failure.
+    // allow it. r.Identifiant is set for a new reservation. False with the message on failure,
+    // among them the refusal of a reservation saved on another workstation since r was read
+    // (r.NumModif). DejaPaye belongs to the payments ledger: a save never takes it from r.
     bool EnregistrerReservation(TReservation& r);
     // Deletes the reservation with its planning rows, lines, receipts and invoice, after
     // taking it out of its group. False with the message on failure.
@@ -148,7 +153,6 @@ private:
     void ecrireReservation(TReservation& r);
     void ecrirePlanning(const TReservation& r);
     void ecrireLignes(const TReservation& r);
-    void rafraichirTmpPlan(const TReservation& r);
 
     DMVelorin& dm_;
 };

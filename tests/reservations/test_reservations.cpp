@@ -293,8 +293,8 @@ TEST_F(ReservationsTest, ChargerUneReservation)
     r.remise = {54.55, 0, 5.45, 0, 60, 0, 0};
     r.IdCom = 2;
     r.MontantCom = 15;
-    r.DejaPaye = 100;
     const int id = enregistrer(r);
+    sql("UPDATE Reservation SET DejaPaye = 100 WHERE Identifiant = ?", {id}); // as the payments ledger keeps it
     sql("INSERT INTO Repas (Identifiant, IdReservation, IdPrest, Nombre, PrixUnit, PrixTot, Jour) "
         "VALUES (5, ?, 9, 2, 20, 40, '2026-07-02')",
         {id});
@@ -321,13 +321,8 @@ TEST_F(ReservationsTest, ChargerUneReservation)
     EXPECT_DOUBLE_EQ(lu.hebergements[0].PrixUnit, 300.0) << "loaded lines carry the stay's sums";
     EXPECT_DOUBLE_EQ(lu.hebergements[0].HT1, 272.73);
     EXPECT_EQ(lu.repas, (QList<LigneRepasReservation>{{juillet(2), 9, 2, 20, 40}}));
-    EXPECT_EQ(
-        lignes("SELECT IdReservation, IdPrest, Nom, Etat, IdTarif, PrixUnit, Taux1 FROM TmpPlan ORDER BY IdPrest"),
-        (QList<QVariantList>{
-            {id, bleue, "Chambre bleue", 3, -1, 300.0, 10.0}, {id, verte, "Chambre verte", 3, -1, 300.0, 10.0}}));
-    // Loading again replaces the reservation's rows of the work table.
-    reservations().ChargerReservation(id);
-    EXPECT_EQ(valeur("SELECT COUNT(*) FROM TmpPlan"), 2);
+    // Opening only reads: nothing is written, not even the old work table.
+    EXPECT_EQ(valeur("SELECT COUNT(*) FROM TmpPlan"), 0);
 }
 
 TEST_F(ReservationsTest, UneReservationAbsenteDonneUnEnregistrementVide)

@@ -534,7 +534,10 @@ bool TFrmPrestation::enregistrer()
     std::function<void(int)> ecrireTarifs;
     if (typePrest_ == typeprest::Hebergement && (nouveau_ || tarifsModifies_))
         ecrireTarifs = [this, &tarifs](int id) { tarification().ecrireTarifs(id, tarifs); };
-    if (!catalogue().EnregistrerPrestation(copie, ecrireTarifs)) return false;
+    if (!catalogue().EnregistrerPrestation(copie, ecrireTarifs)) {
+        relireSiModifieeAilleurs();
+        return false;
+    }
     ligne_ = copie;
     if (ecrireTarifs) tarifs_ = tarifs;
     nouveau_ = false;
@@ -544,6 +547,24 @@ bool TFrmPrestation::enregistrer()
     origine_ = ligne_;
     appliquerControles(origine_);
     return true;
+}
+
+void TFrmPrestation::relireSiModifieeAilleurs()
+{
+    if (nouveau_) return;
+    // A save refused because another workstation saved the item or its tariffs since they
+    // were read: the screen shows them as stored now.
+    const QSqlRecord stockee = catalogue().ModifierPrestation(typePrest_, identifiant());
+    if (stockee.isEmpty()) return;
+    bool autre = !lignes::memeVersion(stockee, ligne_);
+    if (!autre && typePrest_ == typeprest::Hebergement) {
+        const QList<QSqlRecord> tarifsStockes = tarification().TarifsHebergement(identifiant());
+        for (const QSqlRecord& tarif : tarifs_)
+            for (const QSqlRecord& stocke : tarifsStockes)
+                if (stocke.value(u"Identifiant"_qs) == tarif.value(u"Identifiant"_qs) && !lignes::memeVersion(stocke, tarif))
+                    autre = true;
+    }
+    if (autre) charger(stockee, false);
 }
 
 void TFrmPrestation::naviguer(const std::function<int(int position, int nombre)>& cible)

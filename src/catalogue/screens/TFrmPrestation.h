@@ -83,6 +83,7 @@ private:
     void sansTVAChange(bool sansTVA);
     void appliquerControles(QSqlRecord& ligne) const;
     bool enregistrer();
+    void relireSiModifieeAilleurs();
     void naviguer(const std::function<int(int position, int nombre)>& cible);
     void afficherCouleur();
 

@@ -188,7 +188,14 @@ bool TFrmTypeTarif::enregistrer()
 {
     QSqlRecord copie = ligne_;
     appliquerControles(copie);
-    if (!contexte().velorin.tarification().EnregistrerTypeTarif(copie)) return false;
+    if (!contexte().velorin.tarification().EnregistrerTypeTarif(copie)) {
+        // Refused because another workstation saved it since it was read: shown as stored now.
+        if (!nouveau_) {
+            const QSqlRecord stockee = contexte().velorin.tarification().ModifierTypeTarif(identifiant());
+            if (!stockee.isEmpty() && !lignes::memeVersion(stockee, ligne_)) charger(stockee, false);
+        }
+        return false;
+    }
     ligne_ = copie;
     origine_ = copie;
     nouveau_ = false;

@@ -740,6 +740,7 @@ void TCadreReserv::AfficherReservation(const TReservation& r)
     reservation_ = r.Identifiant;
     verrouillee_ = r.verrouillee;
     idReg_ = r.IdReg;
+    numModif_ = r.NumModif;
     viderEcran();
     cbEtat_->setCurrentIndex(r.Etat >= 0 && r.Etat < cbEtat_->count() ? r.Etat : -1);
     cbAvecArrhes_->setChecked(r.AvecAcompte);

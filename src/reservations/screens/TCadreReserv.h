@@ -246,6 +246,7 @@ private:
     bool enregistrement_ = false;
     int disposition_ = -1;
     int idReg_ = -1;
+    int numModif_ = 0; // the change counter of the reservation shown, as read
     TMontantsTVA totaux_;
     TMontantsTVA avantRemise_;
     QList<LigneHeb> lignes_;

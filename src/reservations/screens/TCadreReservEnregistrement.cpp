@@ -271,6 +271,7 @@ TReservation TCadreReserv::reservationEcran()
     if (edMontantCom_->text().trimmed().isEmpty()) edMontantCom_->setMontant(0);
     r.MontantCom = edMontantCom_->montant().value_or(0);
     r.IdReg = idReg_;
+    r.NumModif = numModif_;
     return r;
 }
 
@@ -295,7 +296,18 @@ bool TCadreReserv::EnregistrerSaisie()
     RecalculerTotal();
     TReservation r = reservationEcran();
     // The changes stay marked until they are stored.
-    if (!dm_.reservations().EnregistrerReservation(r)) return false;
+    if (!dm_.reservations().EnregistrerReservation(r)) {
+        // Saved on another workstation since it was read: the refusal said so, and the
+        // reservation is shown as stored now.
+        if (reservation_ > 0) {
+            const TReservation stockee = dm_.reservations().ChargerReservation(reservation_);
+            if (stockee.Identifiant != -1 && stockee.NumModif != numModif_) {
+                AfficherReservation(stockee);
+                envoyerMessage(contexte_.fenetrePrincipale, WMActualiserPlanning);
+            }
+        }
+        return false;
+    }
     modifiee_ = false;
     cleSaisie_ = 0; // its lines now belong to the reservation
     const TReservation relue = dm_.reservations().ChargerReservation(r.Identifiant);

@@ -81,7 +81,10 @@ public:
     bool sauver()
     {
         TContact contact = ecran_.lire(stocke_);
-        if (!contacts_.EnregistrerContact(contact)) return false;
+        if (!contacts_.EnregistrerContact(contact)) {
+            relireSiModifieAilleurs();
+            return false;
+        }
         stocke_ = contact;
         identifiants_[position_] = contact.Identifiant;
         ecran_.afficher(stocke_);
@@ -89,6 +92,17 @@ public:
     }
 
 private:
+    // A save refused because another workstation saved the contact since it was read: the
+    // screen shows it as stored now.
+    void relireSiModifieAilleurs()
+    {
+        if (stocke_.nouveau || contacts_.TypeDuContact(stocke_.Identifiant) < 0) return;
+        const TContact relu = contacts_.ModifierContact(stocke_.TypeContact, stocke_.Identifiant);
+        if (relu.Identifiant == 0 || relu.NumModif == stocke_.NumModif) return;
+        stocke_ = relu;
+        ouvrir();
+    }
+
     void aller(int position)
     {
         position = qBound(0, position, nombre() - 1);

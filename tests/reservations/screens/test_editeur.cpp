@@ -137,6 +137,38 @@ TEST_F(Editeur, UneReservationExistanteSeChargeDansLesChamps)
     EXPECT_TRUE(principale.recus.isEmpty());
 }
 
+TEST_F(Editeur, UneReservationEnregistreeSurUnAutrePosteEstRelueAuLieuDEtreEcrasee)
+{
+    const int id = reservationStockee(dupont, {bleue}, juillet(10), juillet(12));
+    ASSERT_TRUE(cadre().OuvrirReservation(id));
+
+    // Another workstation, on its own connection, saves 4 persons and a remark meanwhile.
+    DMCommun autrePoste{env.services(), env.programme()};
+    autrePoste.setDossierDonnees(env.donnees());
+    DMVelorin autre{autrePoste};
+    autre.options().ChargerOptions();
+    TReservation r = autre.reservations().ChargerReservation(id);
+    r.NbPers = 4;
+    r.Remarque = "Arrivée avec le chien";
+    ASSERT_TRUE(autre.reservations().EnregistrerReservation(r));
+
+    champ<QPlainTextEdit>("edRemarques")->setPlainText("Remarque de ce poste");
+    EXPECT_FALSE(cadre().EnregistrerSaisie());
+    EXPECT_EQ(dernierMessage(),
+        "Erreur lors de l'enregistrement d'une réservation : la réservation a été modifiée sur un autre poste depuis "
+        "son ouverture. Vos changements ne sont pas enregistrés : elle est affichée à nouveau telle qu'elle est "
+        "enregistrée.");
+    EXPECT_EQ(lignes("SELECT NbPers, Remarque FROM Reservation"), (QList<QVariantList>{{4, "Arrivée avec le chien"}}));
+    EXPECT_EQ(edit("edNbPers")->text(), "4");
+    EXPECT_EQ(champ<QPlainTextEdit>("edRemarques")->toPlainText(), "Arrivée avec le chien");
+    EXPECT_FALSE(cadre().modifiee());
+
+    // Shown again, the reservation takes this workstation's change.
+    champ<QPlainTextEdit>("edRemarques")->setPlainText("Remarque de ce poste");
+    EXPECT_TRUE(cadre().EnregistrerSaisie()) << dernierMessage().toStdString();
+    EXPECT_EQ(lignes("SELECT NbPers, Remarque FROM Reservation"), (QList<QVariantList>{{4, "Remarque de ce poste"}}));
+}
+
 TEST_F(Editeur, UneReservationVerrouilleeSeMontreSansPouvoirEtreChangee)
 {
     const int id = reservationStockee(dupont, {bleue}, juillet(10), juillet(12));
@@ -534,6 +566,10 @@ TEST_F(Editeur, UnPaiementSurUneOptionLaReserveEtDateLaConfirmation)
     QList<QPair<int, double>> ouvertures;
     cadre().saisirPaiements = [&](int reservation, double propose) -> std::optional<double> {
         ouvertures.append({reservation, propose});
+        // The ledger stores the payment and keeps the reservation's amount paid.
+        sql("INSERT INTO DepRec (TypeEcr, Identifiant, DateEcr, Montant, IdRef) VALUES (1, ?, '2026-07-04', 100, ?)",
+            {ouvertures.size(), reservation});
+        sql("UPDATE Reservation SET DejaPaye = 100 WHERE Identifiant = ?", {reservation});
         return 100.0;
     };
     env.horloge.reglerJour(juillet(4));
