@@ -18,7 +18,10 @@ DMVelorin::DMVelorin(DMCommun& commun)
     , contacts_(*this)
     , reservations_(*this)
     , lignesSejour_(*this)
+    , facturation_(*this)
 {
+    // The group totals belong to invoicing; a failure goes up to the save or deletion.
+    reservations_.recalculerGroupe = [this](int idReg) { facturation_.RecalculerGroupe(idReg); };
 }
 
 void DMVelorin::creer()

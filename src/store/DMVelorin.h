@@ -1,5 +1,6 @@
 #pragma once
 
+#include "billing/Facturation.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Tarification.h"
 #include "reservations/Contacts.h"
@@ -42,6 +43,8 @@ public:
     Reservations& reservations() { return reservations_; }
     // Extra services and meals of the stays.
     LignesSejour& lignesSejour() { return lignesSejour_; }
+    // Invoice numbering, invoices and groups of reservations.
+    Facturation& facturation() { return facturation_; }
 
     // Points every service at the current data folder.
     void AffecterDossier();
@@ -72,6 +75,7 @@ private:
     Contacts contacts_;
     Reservations reservations_;
     LignesSejour lignesSejour_;
+    Facturation facturation_;
     bool archivesAffichees_ = false;
     QDate debutArchive_;
     QDate finArchive_;

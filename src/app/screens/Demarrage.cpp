@@ -138,7 +138,7 @@ void Demarrage::verifierTables()
 
 void Demarrage::reparerDonnees()
 {
-    Reparations(*commun_, splash_.get()).reparerDonnees();
+    Reparations(*commun_, splash_.get(), &velorin_->facturation()).reparerDonnees();
 }
 
 void Demarrage::sauvegardeAuDemarrage()
