@@ -258,6 +258,8 @@ void Reservations::ecrireReservation(TReservation& r)
     const OptionsMemoire& options = dm_.options().memoire();
     const bool fermee = r.Etat == EtatReservation::Fermee;
 
+    // The paid amount is the ledger's, whatever the screen showed when it was loaded.
+    r.DejaPaye = r.Identifiant > 0 && !fermee ? dm_.recettes().TotalEncaisse(r.Identifiant) : 0;
     ecritures::Valeurs valeurs;
     if (!fermee) {
         valeurs = {{QStringLiteral("IdContact"), r.IdContact}, {QStringLiteral("PrixTotal"), r.montants.Total}};

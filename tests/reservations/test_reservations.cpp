@@ -293,8 +293,8 @@ TEST_F(ReservationsTest, ChargerUneReservation)
     r.remise = {54.55, 0, 5.45, 0, 60, 0, 0};
     r.IdCom = 2;
     r.MontantCom = 15;
-    r.DejaPaye = 100;
     const int id = enregistrer(r);
+    sql("UPDATE Reservation SET DejaPaye = 100 WHERE Identifiant = ?", {id});
     sql("INSERT INTO Repas (Identifiant, IdReservation, IdPrest, Nombre, PrixUnit, PrixTot, Jour) "
         "VALUES (5, ?, 9, 2, 20, 40, '2026-07-02')",
         {id});

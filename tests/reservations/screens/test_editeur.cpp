@@ -513,6 +513,11 @@ TEST_F(Editeur, UnPaiementSurUneOptionLaReserveEtDateLaConfirmation)
     QList<QPair<int, double>> ouvertures;
     cadre().saisirPaiements = [&](int reservation, double propose) -> std::optional<double> {
         ouvertures.append({reservation, propose});
+        // The payment dialog leaves the ledger at 100 paid.
+        sql("DELETE FROM DepRec");
+        sql("INSERT INTO DepRec (Identifiant, TypeEcr, DateEcr, Montant, ModePaie, IdRef) "
+            "VALUES (1, 1, '2026-07-04', 100, 1, ?)",
+            {reservation});
         return 100.0;
     };
     env.horloge.reglerJour(juillet(4));
