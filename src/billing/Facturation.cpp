@@ -92,8 +92,9 @@ public:
     explicit RequetesLignes(BaseDonnees& base)
         : requete_(base, QString::fromLatin1(requeteLignes))
         , insertion_(base,
-              QStringLiteral("INSERT INTO FactLig (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                             "?, ?)")
+              QStringLiteral(
+                  "INSERT INTO FactLig (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                  "?, ?)")
                   .arg(QLatin1String(colonnesLigne)))
     {
     }
@@ -151,8 +152,7 @@ Dialogues& Facturation::dialogues()
 QString Facturation::DevelopperFormat(const QString& format, int compteur, const QDate& jour)
 {
     QString texte = format;
-    for (qsizetype debut = texte.indexOf(QLatin1String("<#")); debut >= 0;
-         debut = texte.indexOf(QLatin1String("<#"))) {
+    for (qsizetype debut = texte.indexOf(QLatin1String("<#")); debut >= 0; debut = texte.indexOf(QLatin1String("<#"))) {
         const qsizetype fermeture = texte.indexOf(QLatin1Char('>'), debut);
         const qsizetype finJeton = fermeture < 0 ? texte.size() : fermeture;
         QString jeton;
@@ -272,8 +272,8 @@ int Facturation::CreerFacture(int idReserv, const QString& numFac, int idFact, c
 
 TNumeroFacture Facturation::Facturer(int idReserv, const QDate& dateFact)
 {
-    return operationFacturation(base(), dialogues(), u"Erreur lors de la création de la facture"_qs,
-        TNumeroFacture(), [&] {
+    return operationFacturation(
+        base(), dialogues(), u"Erreur lors de la création de la facture"_qs, TNumeroFacture(), [&] {
             TNumeroFacture numero = numeroter(idReserv);
             RequetesLignes lecteur(base());
             numero.IdFact = creerFacture(lecteur, idReserv, numero.NumFac, numero.IdFact, dateFact);
@@ -288,11 +288,11 @@ int Facturation::creerFacture(
     int idReg = 0;
     int destinataire = -1;
     {
-        QSqlQuery reservation = b.executer(
-            QStringLiteral("SELECT R.IdReg, R.IdContact, B.IdDonateur FROM Reservation R "
-                           "LEFT JOIN BonsCadeau B ON R.IdBonSource > 0 AND B.Identifiant = R.IdBonSource "
-                           "WHERE R.Identifiant = ?"),
-            {idReserv});
+        QSqlQuery reservation
+            = b.executer(QStringLiteral("SELECT R.IdReg, R.IdContact, B.IdDonateur FROM Reservation R "
+                                        "LEFT JOIN BonsCadeau B ON R.IdBonSource > 0 AND B.Identifiant = R.IdBonSource "
+                                        "WHERE R.Identifiant = ?"),
+                {idReserv});
         if (!reservation.next()) throw Erreur(u"la réservation %1 n'existe pas."_qs.arg(idReserv));
         idReg = qMax(0, reservation.value(0).toInt());
         // A stay given as a gift is invoiced to the donor, while the voucher exists.
@@ -304,10 +304,10 @@ int Facturation::creerFacture(
         QSqlQuery requete = idReg > 0
             ? b.executer(QStringLiteral("SELECT Identifiant, DateDeb, DateFin, DejaPaye FROM Reservation "
                                         "WHERE IdReg = ? ORDER BY DateDeb, DateFin, Identifiant"),
-                  {idReg})
+                {idReg})
             : b.executer(QStringLiteral("SELECT Identifiant, DateDeb, DateFin, DejaPaye FROM Reservation "
                                         "WHERE Identifiant = ?"),
-                  {idReserv});
+                {idReserv});
         while (requete.next())
             membres.append({requete.value(0).toInt(), lireDate(requete.value(1)), lireDate(requete.value(2)),
                 requete.value(3).toDouble()});
@@ -335,8 +335,8 @@ int Facturation::creerFacture(
         if (idReg > 0) {
             TLigneFacture entete;
             entete.TypePrest = TypeLigneFacture::EnTete;
-            entete.Libelle = u"Séjour du "_qs + dates::courte(m.DateDeb) + u" au "_qs
-                + dates::courte(m.DateFin.addDays(1));
+            entete.Libelle
+                = u"Séjour du "_qs + dates::courte(m.DateDeb) + u" au "_qs + dates::courte(m.DateFin.addDays(1));
             entete.NbJours = static_cast<int>(m.DateDeb.daysTo(m.DateFin)) + 1;
             lignes.append({m.identifiant, entete});
         }
@@ -349,7 +349,8 @@ int Facturation::creerFacture(
         paye += m.DejaPaye;
     }
     if (!lignes.isEmpty()) {
-        const int premiere = dm_.acces().allouerIdentifiants(QStringLiteral("FactLig"), static_cast<int>(lignes.size()));
+        const int premiere
+            = dm_.acces().allouerIdentifiants(QStringLiteral("FactLig"), static_cast<int>(lignes.size()));
         for (int n = 0; n < lignes.size(); ++n) {
             const auto& [reservation, l] = lignes.at(n);
             const bool entete = l.TypePrest == TypeLigneFacture::EnTete;
@@ -398,11 +399,11 @@ bool Facturation::SupprimerFacture(int idFact)
                                   "(SELECT IdReserv FROM FactLig WHERE IdFact = ?)"),
             {idFact, idFact});
         b.executer(QStringLiteral("DELETE FROM FactLig WHERE IdFact = ?"), {idFact});
-        if (idReg > 0) b.executer(QStringLiteral("UPDATE Regroupements SET NumFac = '' WHERE Identifiant = ?"), {idReg});
+        if (idReg > 0)
+            b.executer(QStringLiteral("UPDATE Regroupements SET NumFac = '' WHERE Identifiant = ?"), {idReg});
         b.executer(QStringLiteral("DELETE FROM Factures WHERE Identifiant = ?"), {idFact});
         if (!numero.isEmpty())
-            b.executer(
-                QStringLiteral("UPDATE DepRec SET RefPiece = '' WHERE TypeEcr = 1 AND RefPiece = ?"), {numero});
+            b.executer(QStringLiteral("UPDATE DepRec SET RefPiece = '' WHERE TypeEcr = 1 AND RefPiece = ?"), {numero});
         return true;
     });
 }
@@ -463,8 +464,8 @@ bool Facturation::DegrouperReservations(int idReserv)
         int idFact = 0;
         QString numero;
         {
-            QSqlQuery groupe = b.executer(
-                QStringLiteral("SELECT IdFact, NumFac FROM Regroupements WHERE Identifiant = ?"), {idReg});
+            QSqlQuery groupe
+                = b.executer(QStringLiteral("SELECT IdFact, NumFac FROM Regroupements WHERE Identifiant = ?"), {idReg});
             if (groupe.next()) {
                 idFact = groupe.value(0).toInt();
                 numero = groupe.value(1).toString().trimmed();

@@ -200,8 +200,8 @@ double Recettes::totalEncaisse(int idRef)
     const QString numero = numeroCible(b, idRef);
     if (!numero.isEmpty())
         b.executer(QStringLiteral("UPDATE DepRec SET RefPiece = ? WHERE TypeEcr = 1 AND IdRef = ?"), {numero, idRef});
-    return b.valeur(QStringLiteral("SELECT COALESCE(SUM(Montant), 0) FROM DepRec WHERE TypeEcr = 1 AND IdRef = ?"),
-                {idRef})
+    return b
+        .valeur(QStringLiteral("SELECT COALESCE(SUM(Montant), 0) FROM DepRec WHERE TypeEcr = 1 AND IdRef = ?"), {idRef})
         .toDouble();
 }
 
@@ -225,13 +225,13 @@ void Recettes::majDejaPaye(int idRef)
 
 QString Recettes::DescriptionBonC(int identifiant)
 {
-    return operationSignalee(dialogues(), u"Erreur pendant la recherche de la description d'un bon cadeau"_qs,
-        QString(), [&] {
-            QSqlQuery requete
-                = base().executer(QStringLiteral("SELECT B.NbJours, D.Nom, K.Nom FROM BonsCadeau B, Contact D, Contact K "
-                                                 "WHERE B.Identifiant = ? AND D.Identifiant = B.IdDonateur "
-                                                 "AND K.Identifiant = B.IdBenef"),
-                    {identifiant});
+    return operationSignalee(
+        dialogues(), u"Erreur pendant la recherche de la description d'un bon cadeau"_qs, QString(), [&] {
+            QSqlQuery requete = base().executer(
+                QStringLiteral("SELECT B.NbJours, D.Nom, K.Nom FROM BonsCadeau B, Contact D, Contact K "
+                               "WHERE B.Identifiant = ? AND D.Identifiant = B.IdDonateur "
+                               "AND K.Identifiant = B.IdBenef"),
+                {identifiant});
             if (!requete.next()) return QString();
             return QString::number(requete.value(0).toInt()) + u" nuit(s) par "_qs + requete.value(1).toString()
                 + u" pour "_qs + requete.value(2).toString();
@@ -245,9 +245,8 @@ std::optional<TListeEcritures> Recettes::ListeEcritures(int typeEcr, int numeroT
 {
     using Resultat = std::optional<TListeEcritures>;
     if (debut > fin) std::swap(debut, fin);
-    return operationFacturation(
-        base(), dialogues(), u"Erreur pendant la préparation de la liste des dépenses ou des recettes"_qs, Resultat(),
-        [&] {
+    return operationFacturation(base(), dialogues(),
+        u"Erreur pendant la préparation de la liste des dépenses ou des recettes"_qs, Resultat(), [&] {
             BaseDonnees& b = base();
             const Tri ordre = tri(numeroTri);
             b.executer(QStringLiteral("DELETE FROM TmpLDepRec"));
@@ -280,8 +279,9 @@ std::optional<TListeEcritures> Recettes::ListeEcritures(int typeEcr, int numeroT
             liste.ColonneNom = depenses ? u"Fournisseur"_qs : u"Client"_qs;
             liste.SousTitre = u"du "_qs + dates::courte(debut) + u" au "_qs + dates::courte(fin) + u"\n"_qs + ordre.fin;
             liste.sousTotaux = ordre.rupture != nullptr;
-            QSqlQuery lues = b.executer(QStringLiteral("SELECT Identifiant, DateEcr, RefPiece, Nature, ModePaie, Montant, "
-                                                       "Rupture, Nom FROM TmpLDepRec ORDER BY Identifiant"));
+            QSqlQuery lues
+                = b.executer(QStringLiteral("SELECT Identifiant, DateEcr, RefPiece, Nature, ModePaie, Montant, "
+                                            "Rupture, Nom FROM TmpLDepRec ORDER BY Identifiant"));
             while (lues.next())
                 liste.lignes.append({lues.value(0).toInt(), lireDate(lues.value(1)), lues.value(2).toString(),
                     lues.value(3).toString(), lues.value(4).toString(), lues.value(5).toDouble(),

@@ -54,8 +54,8 @@ protected:
         sql("INSERT INTO PrestCompl (Identifiant, IdReservation, IdPrest, Nom, TypePrest, PrixUnit, Qte, PrixTot, "
             "Offert, HT1, HT2, Taux1, Taux2, TVA1, TVA2, TTC1, TTC2) "
             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 10, 20, ?, 0, ?, 0)",
-            {++derniereLigne_, idRes, idPrest, nom, type, prix, qte, qte * prix, offert ? 1 : 0,
-                round2(prix / 1.1), round2(prix - round2(prix / 1.1)), prix});
+            {++derniereLigne_, idRes, idPrest, nom, type, prix, qte, qte * prix, offert ? 1 : 0, round2(prix / 1.1),
+                round2(prix - round2(prix / 1.1)), prix});
     }
     void remise(int idRes, double montant) { service(idRes, -1, "Remise", 1, -montant, false, 4); }
     int groupe(int idContact)

@@ -147,12 +147,14 @@ TEST_F(Factures, UnGroupeDeDeuxSejoursUneFactureAvecUnEnTeteParSejour)
 
     EXPECT_EQ(lignesFacture(numero.IdFact),
         (QList<QVariantList>{{1, tot, 0, "Séjour du 01/07/2026 au 04/07/2026", 3, QVariant(), 0},
-            {2, tot, 1, "Chambre bleue", 3, 300.0, 0}, {3, tard, 0, "Séjour du 10/07/2026 au 12/07/2026", 2, QVariant(), 0},
+            {2, tot, 1, "Chambre bleue", 3, 300.0, 0},
+            {3, tard, 0, "Séjour du 10/07/2026 au 12/07/2026", 2, QVariant(), 0},
             {4, tard, 1, "Chambre bleue", 2, 200.0, 0}}));
-    EXPECT_EQ(facture(numero.IdFact), (QVariantList{"FA2026-41", "2026-07-12", martin, 500.0, 50.0, idReg, 10.0, 20.0}));
+    EXPECT_EQ(
+        facture(numero.IdFact), (QVariantList{"FA2026-41", "2026-07-12", martin, 500.0, 50.0, idReg, 10.0, 20.0}));
     EXPECT_EQ(lignes("SELECT NumFac, IdFact FROM Regroupements"), (QList<QVariantList>{{"FA2026-41", numero.IdFact}}));
-    EXPECT_EQ(lignes("SELECT DISTINCT NumFac, IdFact FROM Reservation"),
-        (QList<QVariantList>{{"FA2026-41", numero.IdFact}}));
+    EXPECT_EQ(
+        lignes("SELECT DISTINCT NumFac, IdFact FROM Reservation"), (QList<QVariantList>{{"FA2026-41", numero.IdFact}}));
 }
 
 TEST_F(Factures, RegroupementRefuseOuSansObjetNEcritRien)
@@ -191,8 +193,8 @@ TEST_F(Factures, MontantsDuGroupeCalculesEtStockesQuandIlsNeLontJamaisEte)
     EXPECT_EQ(montants.Acompte, 150.0);
     EXPECT_EQ(montants.DejaPaye, 120.0);
     EXPECT_EQ(montants.ResteDu, 380.0);
-    EXPECT_EQ(lignes("SELECT PrixTotal, Acompte, DejaPaye FROM Regroupements"),
-        (QList<QVariantList>{{500.0, 150.0, 120.0}}));
+    EXPECT_EQ(
+        lignes("SELECT PrixTotal, Acompte, DejaPaye FROM Regroupements"), (QList<QVariantList>{{500.0, 150.0, 120.0}}));
     EXPECT_EQ(facturation().MontantsGroupe(77).PrixTotal, -1);
     EXPECT_EQ(facturation().MontantsGroupe(77).ResteDu, -1);
 }
@@ -238,8 +240,8 @@ TEST_F(Factures, DegrouperRetireLaFactureDuGroupeEtLeNumeroDesMembresPasDesRecet
     EXPECT_EQ(lignes("SELECT Identifiant FROM Factures"), (QList<QVariantList>{{autre.IdFact}}));
     EXPECT_EQ(lignes("SELECT DISTINCT IdFact FROM FactLig"), (QList<QVariantList>{{autre.IdFact}}));
     EXPECT_EQ(lignes("SELECT Identifiant, IdReg, NumFac, IdFact FROM Reservation ORDER BY Identifiant"),
-        (QList<QVariantList>{{a, 0, "", numero.IdFact}, {b, 0, "", numero.IdFact},
-            {seule, 0, "FA2026-42", autre.IdFact}}));
+        (QList<QVariantList>{
+            {a, 0, "", numero.IdFact}, {b, 0, "", numero.IdFact}, {seule, 0, "FA2026-42", autre.IdFact}}));
     EXPECT_EQ(valeur("SELECT RefPiece FROM DepRec").toString(), numero.NumFac);
     // Without a group, nothing to do.
     EXPECT_TRUE(facturation().DegrouperReservations(a));
@@ -289,8 +291,8 @@ TEST_F(Factures, LEnregistrementEtLaSuppressionDunMembreRecalculentLeGroupe)
     r.montants.Total = 300;
     EXPECT_FALSE(velorin.reservations().EnregistrerReservation(r));
     EXPECT_EQ(instantane(tablesSejour()), avant);
-    EXPECT_EQ(env.dialogues.textes(),
-        QStringList{u"Erreur lors de l'enregistrement d'une réservation : disque plein"_qs});
+    EXPECT_EQ(
+        env.dialogues.textes(), QStringList{u"Erreur lors de l'enregistrement d'une réservation : disque plein"_qs});
     EXPECT_EQ(valeur("SELECT IdReg FROM Reservation WHERE Identifiant = ?", {b}).toInt(), idReg);
 }
 

@@ -1,10 +1,6 @@
 #include "FacturationTest.h"
 
-#include <QCoreApplication>
-#include <QProcess>
-
-#include <memory>
-#include <vector>
+#include "support/PostesConcurrents.h"
 
 using namespace velorin;
 using namespace velorin::test;
@@ -67,8 +63,8 @@ const CasNumerotation casNumerotation[] = {
     {"FormatDeDemonstration", 41, "FA<#AAAA#>-<#N#>", QDate(2026, 7, 1), "FA2026-41", "FA<#AAAA#>-<#N#>", 42},
     {"VingtCaracteres", 123456, "FACTURES-<#AAAA#>-<#N#>", QDate(2026, 7, 1), "FACTURES-2026-123456",
         "FACTURES-<#AAAA#>-<#N#>", 123457},
-    {"VingtEtUnCaracteresRefuses", 1234567, "FACTURES-<#AAAA#>-<#N#>", QDate(2026, 7, 1), "",
-        "FACTURES-<#AAAA#>-<#N#>", 1234567},
+    {"VingtEtUnCaracteresRefuses", 1234567, "FACTURES-<#AAAA#>-<#N#>", QDate(2026, 7, 1), "", "FACTURES-<#AAAA#>-<#N#>",
+        1234567},
 };
 
 } // namespace
@@ -148,8 +144,8 @@ TEST_F(NumerotationFactures, UneReservationDejaNumeroteeGardeSonNumeroEtLeDonneA
     EXPECT_EQ(numFac(b), "FA2025-7");
     EXPECT_EQ(numFac(seule), "");
     EXPECT_EQ(lignes("SELECT Identifiant, RefPiece FROM DepRec ORDER BY Identifiant"),
-        (QList<QVariantList>{{ancienne, "FA2025-7"}, {nouvelle, "FA2025-7"}, {membre, "FA2025-7"},
-            {depense, "F-FOURN"}, {autre, ""}}));
+        (QList<QVariantList>{
+            {ancienne, "FA2025-7"}, {nouvelle, "FA2025-7"}, {membre, "FA2025-7"}, {depense, "F-FOURN"}, {autre, ""}}));
 }
 
 TEST_F(NumerotationFactures, LesTroisReservationsDunGroupeEtLeursRecettesPortentLeNouveauNumero)
@@ -238,23 +234,14 @@ TEST(NumerotationConcurrente, DeuxPostesNeDonnentJamaisLeMemeNumero)
         for (int id = 1; id <= 2 * reservationsParPoste; ++id)
             base.executer("INSERT INTO Reservation (Identifiant, IdContact, IdReg, NumFac) VALUES (?, 1, 0, '')", {id});
     }
-    std::vector<std::unique_ptr<QProcess>> postes;
+    QList<QProcessEnvironment> postes;
     for (int i = 0; i < 2; ++i) {
-        QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment environnement;
         environnement.insert(variableDossier, env.donnees());
         environnement.insert(variablePremiere, QString::number(1 + i * reservationsParPoste));
-        auto poste = std::make_unique<QProcess>();
-        poste->setProcessEnvironment(environnement);
-        poste->setProcessChannelMode(QProcess::MergedChannels);
-        poste->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=NumerotationConcurrente.Poste"});
-        ASSERT_TRUE(poste->waitForStarted());
-        postes.push_back(std::move(poste));
+        postes.append(environnement);
     }
-    for (auto& poste : postes) {
-        poste->waitForFinished(-1);
-        EXPECT_EQ(poste->exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(poste->exitCode(), 0) << poste->readAll().toStdString();
-    }
+    lancerPostes("NumerotationConcurrente.Poste", postes);
 
     BaseDonnees base;
     base.ouvrir(env.donnees() + "/Velorin.db");

@@ -2,6 +2,7 @@
 
 #include "billing/Recettes.h"
 #include "reservations/Reservations.h"
+#include "support/PostesConcurrents.h"
 
 using namespace velorin;
 using namespace velorin::test;
@@ -114,7 +115,8 @@ TEST_F(GrandLivre, UneEcritureSansDateMontantOuModeNestPasEnregistree)
         if (manque != 2) e.ModePaie = 1;
         EXPECT_FALSE(recettes().EnregistrerEcriture(e));
     }
-    EXPECT_EQ(env.dialogues.textes(), QStringList(3, u"Vous devez saisir une date, un montant et le mode de paiement."_qs));
+    EXPECT_EQ(
+        env.dialogues.textes(), QStringList(3, u"Vous devez saisir une date, un montant et le mode de paiement."_qs));
     EXPECT_EQ(instantane({"DepRec", "Reservation"}), avant);
 }
 
@@ -198,7 +200,8 @@ TEST_F(GrandLivre, LaListeTrieeParModeAvecSesRupturesEtSesNoms)
     sql("DELETE FROM ModePaie WHERE Identifiant = 8");
 
     // Dates in reverse order are swapped.
-    const auto liste = recettes().ListeEcritures(TypeEcriture::Recette, TriEcritures::ModeEtDate, juillet(30), juillet(1));
+    const auto liste
+        = recettes().ListeEcritures(TypeEcriture::Recette, TriEcritures::ModeEtDate, juillet(30), juillet(1));
     ASSERT_TRUE(liste);
     EXPECT_EQ(liste->Titre, "Liste des recettes");
     EXPECT_EQ(liste->ColonneNom, "Client");
@@ -211,7 +214,8 @@ TEST_F(GrandLivre, LaListeTrieeParModeAvecSesRupturesEtSesNoms)
             {4, juillet(3), "", "Séjour", "Chèque", 100, "Chèque", "Jean Dupont"}}));
     EXPECT_EQ(valeur("SELECT COUNT(*) FROM TmpLDepRec").toInt(), 4);
 
-    const auto depenses = recettes().ListeEcritures(TypeEcriture::Depense, TriEcritures::Saisie, juillet(1), juillet(30));
+    const auto depenses
+        = recettes().ListeEcritures(TypeEcriture::Depense, TriEcritures::Saisie, juillet(1), juillet(30));
     ASSERT_TRUE(depenses);
     EXPECT_EQ(depenses->Titre, "Liste des dépenses");
     EXPECT_EQ(depenses->ColonneNom, "Fournisseur");
@@ -234,4 +238,61 @@ TEST_F(GrandLivre, LesModesDePaiementNeSontCreesQuUneFois)
     autrePoste.creerModesPaiement();
     EXPECT_EQ(valeur("SELECT COUNT(*) FROM ModePaie").toInt(), 7);
     EXPECT_TRUE(env.dialogues.textes().isEmpty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Two workstations printing a listing at once
+
+namespace {
+// Names the data folder a child process lists the ledger of, and the kind it lists.
+const char* const variableDossierListes = "VELORIN_TEST_DOSSIER_LISTES";
+const char* const variableTypeListe = "VELORIN_TEST_TYPE_LISTE";
+constexpr int recettesListees = 30;
+constexpr int depensesListees = 20;
+} // namespace
+
+// One workstation: lists its kind of entries twenty times. Runs only as a child process of the
+// test below.
+TEST(ListesConcurrentes, Poste)
+{
+    const QString dossier = qEnvironmentVariable(variableDossierListes);
+    if (dossier.isEmpty()) GTEST_SKIP() << "started by DeuxListesALaFoisNeSeMelangentPas";
+    const int type = qEnvironmentVariableIntValue(variableTypeListe);
+    EnvironnementTest env(false);
+    DMCommun commun(env.services(), env.programme());
+    commun.setDossierDonnees(dossier);
+    DMVelorin velorin(commun);
+    const QString nature = type == TypeEcriture::Recette ? u"Recette"_qs : u"Dépense"_qs;
+    for (int i = 0; i < 20; ++i) {
+        const auto liste
+            = velorin.recettes().ListeEcritures(type, TriEcritures::Saisie, QDate(2026, 1, 1), QDate(2026, 12, 31));
+        ASSERT_TRUE(liste) << env.dialogues.textes().join("\n").toStdString();
+        ASSERT_EQ(liste->lignes.size(), type == TypeEcriture::Recette ? recettesListees : depensesListees);
+        for (const TLigneListeEcritures& ligne : liste->lignes) ASSERT_EQ(ligne.Nature, nature);
+    }
+}
+
+TEST(ListesConcurrentes, DeuxListesALaFoisNeSeMelangentPas)
+{
+    EnvironnementTest env(false);
+    {
+        DMCommun commun(env.services(), env.programme());
+        ouvrirBaseVerifiee(commun, env.donnees());
+        BaseDonnees& base = commun.base();
+        base.executer("INSERT INTO ModePaie (Identifiant, Nom) VALUES (1, 'Espèces')");
+        for (int i = 1; i <= recettesListees + depensesListees; ++i) {
+            const bool recette = i <= recettesListees;
+            base.executer("INSERT INTO DepRec (Identifiant, TypeEcr, DateEcr, Montant, ModePaie, IdRef, Nature) "
+                          "VALUES (?, ?, '2026-03-04', 10, 1, 0, ?)",
+                {i, recette ? 1 : 0, recette ? u"Recette"_qs : u"Dépense"_qs});
+        }
+    }
+    QList<QProcessEnvironment> postes;
+    for (const int type : {TypeEcriture::Recette, TypeEcriture::Depense}) {
+        QProcessEnvironment environnement;
+        environnement.insert(variableDossierListes, env.donnees());
+        environnement.insert(variableTypeListe, QString::number(type));
+        postes.append(environnement);
+    }
+    lancerPostes("ListesConcurrentes.Poste", postes);
 }
