@@ -11,11 +11,6 @@ namespace {
 constexpr double TMontantsTVA::*parties[] = {&TMontantsTVA::HT1,  &TMontantsTVA::HT2,  &TMontantsTVA::TVA1,
                                              &TMontantsTVA::TVA2, &TMontantsTVA::TTC1, &TMontantsTVA::TTC2};
 
-bool prendToutLePrix(double valeur, int typeRemise, const TMontantsTVA& total) {
-    if (typeRemise == remise::Pourcentage) return valeur >= 100;
-    return total.Total == 0;
-}
-
 } // namespace
 
 TMontantsTVA prixProrata(const TMontantsTVA& tarif, int nbJours, int nuits, bool sansTVA) {
@@ -51,6 +46,15 @@ TNuitee nuitee(int idTarif, const TMontantsTVA& prix, int nuits) {
     return n;
 }
 
+void equilibrerParts(TMontantsTVA& m) {
+    if (std::fabs(m.TTC1) >= std::fabs(m.TTC2))
+        m.TTC1 = round2(m.Total - m.TTC2);
+    else
+        m.TTC2 = round2(m.Total - m.TTC1);
+    m.TVA1 = round2(m.TTC1 - m.HT1);
+    m.TVA2 = round2(m.TTC2 - m.HT2);
+}
+
 TMontantsTVA appliquerRemise(const TMontantsTVA& avant, double valeur, int typeRemise) {
     TMontantsTVA t = avant;
     if (typeRemise == remise::Pourcentage)
@@ -58,23 +62,25 @@ TMontantsTVA appliquerRemise(const TMontantsTVA& avant, double valeur, int typeR
     else
         t.Total = t.Total - valeur;
     const double brut = t.TTC1 + t.TTC2;
+    if (brut == 0) {
+        for (const auto partie : parties)
+            t.*partie = 0.0;
+        return t;
+    }
     for (const auto partie : parties)
-        t.*partie = brut != 0 ? round2(t.*partie * t.Total / brut) : 0.0;
+        t.*partie = round2(t.*partie * t.Total / brut);
+    equilibrerParts(t);
     return t;
 }
 
-TMontantsTVA repartirRemise(const TMontantsTVA& total, const TMontantsTVA& avantRemise, double valeur,
-                            int typeRemise) {
+TMontantsTVA repartirRemise(const TMontantsTVA& total, const TMontantsTVA& avantRemise) {
     TMontantsTVA d;
-    if (prendToutLePrix(valeur, typeRemise, total)) {
-        for (const auto partie : parties)
-            d.*partie = round2(avantRemise.*partie);
-    } else {
-        // part × p / (100 − p), or part × amount / total, multiplied before dividing.
-        const double diviseur = typeRemise == remise::Pourcentage ? 100 - valeur : total.Total;
-        for (const auto partie : parties)
-            d.*partie = round2(total.*partie * valeur / diviseur);
-    }
+    d.HT1 = round2(avantRemise.HT1 - total.HT1);
+    d.HT2 = round2(avantRemise.HT2 - total.HT2);
+    d.TTC1 = round2(avantRemise.TTC1 - total.TTC1);
+    d.TTC2 = round2(avantRemise.TTC2 - total.TTC2);
+    d.TVA1 = round2(d.TTC1 - d.HT1);
+    d.TVA2 = round2(d.TTC2 - d.HT2);
     d.Total = d.TTC1 + d.TTC2;
     return d;
 }

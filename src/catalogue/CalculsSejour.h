@@ -59,20 +59,24 @@ TNuitee nuitee(int idTarif, const TMontantsTVA& prix, int nuits);
 
 // Discount applied to the undiscounted total T (its Total already rounded): a percentage
 // gives round2((1 - p / 100) × Total), an amount Total - p (not rounded, below zero when it
-// exceeds the total); then every part is scaled by the new total over the gross total before
-// discount, or becomes 0 when that gross total is 0. A percentage of 100 or more takes the
-// whole price: total and parts 0.
+// exceeds the total); then the parts are scaled by the new total over the gross total before
+// discount (see equilibrerParts), or become 0 when that gross total is 0. A percentage of 100
+// or more takes the whole price: total and parts 0.
 TMontantsTVA appliquerRemise(const TMontantsTVA& avant, double valeur, int typeRemise);
 
-// The parts of the discount line, as positive amounts (the line stores them negated), from
-// the discounted total T and the total before discount:
-// - amount: each part of T × p / T.Total;
-// - percentage: each part of T × p / (100 - p), which is the part taken off.
-// When nothing is left to scale (a percentage of 100 or more, or an amount equal to the
-// total) the discount took the whole undiscounted price, and the parts are those of the
-// total before discount.
-TMontantsTVA repartirRemise(const TMontantsTVA& total, const TMontantsTVA& avantRemise, double valeur,
-                            int typeRemise);
+// The parts of the discount line, as positive amounts (the line stores them negated): what
+// the discount took off each part, the parts before discount less the discounted parts T, so
+// that the discount line and T add up to the undiscounted parts to the cent. Each rate keeps
+// TVA = TTC - HT and the line's Total is TTC1 + TTC2. When the discount took the whole price
+// (a percentage of 100 or more, or an amount equal to the total) they are the parts before
+// discount.
+TMontantsTVA repartirRemise(const TMontantsTVA& total, const TMontantsTVA& avantRemise);
+
+// Parts scaled from other amounts, each rounded on its own, no longer add up: HTn and TTCn of
+// `m` are kept as scaled, except the larger gross part, which becomes Total less the other (so
+// that TTC1 + TTC2 = Total to the cent), and each rate's VAT becomes TTCn - HTn, as when a
+// gross amount is typed.
+void equilibrerParts(TMontantsTVA& m);
 
 // Commission before the discount: mode 0 the typed amount (else the value), 1 the value per
 // night, 2 the value, 3 a percentage of the accommodations; -1, 4 (taken on the discounted

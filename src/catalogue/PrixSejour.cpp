@@ -220,9 +220,8 @@ TTotalSejour Tarification::CalculerTotalSejour(const TDonneesSejour& sejour) {
     });
 }
 
-TMontantsTVA Tarification::RepartirRemise(const TMontantsTVA& total, const TMontantsTVA& avantRemise,
-                                          double valRemise, int typeRemise) {
-    return calculs::repartirRemise(total, avantRemise, valRemise, typeRemise);
+TMontantsTVA Tarification::RepartirRemise(const TMontantsTVA& total, const TMontantsTVA& avantRemise) {
+    return calculs::repartirRemise(total, avantRemise);
 }
 
 double Tarification::CalculerAcompte(bool avecAcompte, double total) {

@@ -141,9 +141,9 @@ public:
     TCommission TypeCommission(const QString& nom);
     // The stay's total, commission, deposit and amount still due, as the editor shows them.
     TTotalSejour CalculerTotalSejour(const TDonneesSejour& sejour);
-    // Parts of the discount line (positive; the line stores them negated).
-    static TMontantsTVA RepartirRemise(const TMontantsTVA& total, const TMontantsTVA& avantRemise,
-                                       double valRemise, int typeRemise);
+    // Parts of the discount line (positive; the line stores them negated): what the discount
+    // took off each part of the total before discount to give `total`.
+    static TMontantsTVA RepartirRemise(const TMontantsTVA& total, const TMontantsTVA& avantRemise);
 
     // ---- Deposit
 

@@ -2,6 +2,7 @@
 
 #include "base/Erreur.h"
 #include "base/Progression.h"
+#include "catalogue/CalculsSejour.h"
 #include "catalogue/MontantsTVA.h"
 #include "maintenance/AnnuaireDemo.h"
 #include "planning/TypesPlanning.h"
@@ -89,6 +90,16 @@ Parts depuisTTC(double ttc1, double ttc2, double t1 = taux1, double t2 = taux2)
     p.HT2 = montantHT(ttc2, t2);
     p.TVA2 = round2(ttc2 - p.HT2);
     return p;
+}
+
+TMontantsTVA montants(const Parts& p, double total)
+{
+    return {p.HT1, p.HT2, p.TVA1, p.TVA2, p.TTC1, p.TTC2, total};
+}
+
+Parts parts(const TMontantsTVA& m)
+{
+    return {m.HT1, m.HT2, m.TVA1, m.TVA2, m.TTC1, m.TTC2};
 }
 
 QVariantList valeursParts(const Parts& p, double t1, double t2)
@@ -652,14 +663,7 @@ private:
 
     static Parts arrondiSejour(const Parts& tarif, int nbJours, int nuits)
     {
-        Parts r;
-        r.HT1 = round2(nuits * (tarif.HT1 / nbJours));
-        r.HT2 = round2(nuits * (tarif.HT2 / nbJours));
-        r.TVA1 = round2(nuits * (tarif.TVA1 / nbJours));
-        r.TVA2 = round2(nuits * (tarif.TVA2 / nbJours));
-        r.TTC1 = r.HT1 + r.TVA1;
-        r.TTC2 = r.HT2 + r.TVA2;
-        return r;
+        return parts(calculs::prixProrata(montants(tarif, tarif.ttc()), nbJours, nuits, false));
     }
 
     void ecrireSejours()
@@ -784,23 +788,18 @@ private:
             // The total of the stay, its discount and its VAT parts, as the editor computes them.
             total += sommeServices;
             total += sommeRepas;
-            double prixTotal = round2(montant + round2(sommeServices.ttc()) + round2(sommeRepas.ttc()));
             const bool remise = alea_.chance(0.06);
-            if (remise) prixTotal = round2((1 - remiseFidelite / 100) * prixTotal);
-            const double brut = total.ttc();
-            Parts parts;
-            if (brut != 0) {
-                const double f = prixTotal / brut;
-                parts = {round2(total.HT1 * f), round2(total.HT2 * f), round2(total.TVA1 * f),
-                         round2(total.TVA2 * f), round2(total.TTC1 * f), round2(total.TTC2 * f)};
-            }
+            const TMontantsTVA avant
+                = montants(total, round2(montant + round2(sommeServices.ttc()) + round2(sommeRepas.ttc())));
+            const TMontantsTVA apres
+                = calculs::appliquerRemise(avant, remise ? remiseFidelite : 0, velorin::remise::Pourcentage);
+            const double prixTotal = apres.Total;
             if (remise) {
-                const double f = remiseFidelite / (100 - remiseFidelite);
-                const Parts d{round2(parts.HT1 * f), round2(parts.HT2 * f), round2(parts.TVA1 * f),
-                              round2(parts.TVA2 * f), round2(parts.TTC1 * f), round2(parts.TTC2 * f)};
-                QVariantList valeurs{++dernierService_, s.id, -1, u"Remise 10 %"_qs, 4, -d.ttc(), 1, -d.ttc(),
+                const TMontantsTVA d = calculs::repartirRemise(apres, avant);
+                QVariantList valeurs{++dernierService_, s.id, -1, u"Remise 10 %"_qs, 4, -d.Total, 1, -d.Total,
                                      valeurBooleen(false)};
-                valeurs << valeursParts(d.fois(-1), taux1, taux2) << valeurDate(s.debut) << valeurDate(s.fin);
+                valeurs << valeursParts(parts(d).fois(-1), taux1, taux2) << valeurDate(s.debut)
+                        << valeurDate(s.fin);
                 service.executer(valeurs);
                 ++bilan_.lignesPrestations;
             }
@@ -836,7 +835,7 @@ private:
                                  valeurBooleen(true),
                                  QVariant(),
                                  0};
-            valeurs << valeursParts(parts, taux1, taux2);
+            valeurs << valeursParts(parts(apres), taux1, taux2);
             valeurs << (remise ? 1 : 0) << (remise ? remiseFidelite : 0.0) << 0 << s.etat << 0
                     << (s.remarque.isEmpty() ? QVariant() : QVariant(s.remarque)) << heureArr << heureDep << -1 << 0.0;
             reservation.executer(valeurs);

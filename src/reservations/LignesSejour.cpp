@@ -1,6 +1,7 @@
 #include "reservations/LignesSejour.h"
 
 #include "base/Erreur.h"
+#include "catalogue/CalculsSejour.h"
 #include "reservations/Ecritures.h"
 #include "store/AccesDonnees.h"
 #include "store/BaseDonnees.h"
@@ -11,11 +12,11 @@
 #include <QSqlField>
 #include <QSqlQuery>
 
+#include <cmath>
+
 namespace velorin {
 
 namespace {
-
-const char* const partiesTVA[] = {"HT1", "HT2", "TVA1", "TVA2", "TTC1", "TTC2"};
 
 double nombre(const QSqlRecord& ligne, const char* colonne)
 {
@@ -234,7 +235,29 @@ void LignesSejour::RepasBeforePost(QSqlRecord& ligne)
     const QSqlRecord item = article(ligne.value(QStringLiteral("IdPrest")).toInt());
     const double prixArticle = nombre(item, "Prix");
     const double facteur = prixArticle != 0 ? nombre(ligne, "PrixUnit") / prixArticle : 0;
-    for (const char* partie : partiesTVA) poser(ligne, partie, round2Produit(nombre(item, partie), facteur));
+    TMontantsTVA parts;
+    parts.HT1 = round2Produit(nombre(item, "HT1"), facteur);
+    parts.HT2 = round2Produit(nombre(item, "HT2"), facteur);
+    parts.TTC1 = round2Produit(nombre(item, "TTC1"), facteur);
+    parts.TTC2 = round2Produit(nombre(item, "TTC2"), facteur);
+    parts.Total = nombre(ligne, "PrixUnit");
+    // Rounded one by one, the parts may miss a cent. An item whose gross parts make up its
+    // price gives a line whose parts make up the cover price; in any case each rate keeps
+    // TVA = TTC - HT.
+    const bool articleEquilibre
+        = std::fabs(nombre(item, "TTC1") + nombre(item, "TTC2") - prixArticle) < 0.005 && facteur != 0;
+    if (articleEquilibre) {
+        calculs::equilibrerParts(parts);
+    } else {
+        parts.TVA1 = round2(parts.TTC1 - parts.HT1);
+        parts.TVA2 = round2(parts.TTC2 - parts.HT2);
+    }
+    poser(ligne, "HT1", parts.HT1);
+    poser(ligne, "HT2", parts.HT2);
+    poser(ligne, "TVA1", parts.TVA1);
+    poser(ligne, "TVA2", parts.TVA2);
+    poser(ligne, "TTC1", parts.TTC1);
+    poser(ligne, "TTC2", parts.TTC2);
 }
 
 void LignesSejour::EnregistrerLigneRepas(QSqlRecord& ligne)

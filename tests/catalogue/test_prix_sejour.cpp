@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <string>
+#include <utility>
 
 using namespace velorin;
 using namespace velorin::test;
@@ -221,8 +224,7 @@ TEST(CalculerTotalSejour, RemiseDeDixPourCentRepartieAuCentime) {
     EXPECT_TRUE(total.Lignes[0].AvecPrix);
     EXPECT_DOUBLE_EQ(total.Lignes[0].Prix.Total, 1000);
 
-    const TMontantsTVA d =
-        Tarification::RepartirRemise(total.Montants, total.AvantRemise, 10, remise::Pourcentage);
+    const TMontantsTVA d = Tarification::RepartirRemise(total.Montants, total.AvantRemise);
     verifierMontants(d, {90.91, 0, 9.09, 0, 100, 0, 100}, "ligne de remise");
     EXPECT_NEAR(d.TTC1 + d.TTC2, 100, 1e-9);
     // Each part of the discount line is what the discount took off that part.
@@ -240,12 +242,13 @@ TEST(CalculerTotalSejour, RemisesQuiPrennentToutOuPlus) {
         std::array<double, 7> remise;   // the discount line's parts, before negation
     };
     const Cas lesCas[] = {
-        // As the amounts say: the total goes below zero, and so do the parts.
+        // As the amounts say: the total goes below zero, and so do the parts; the discount
+        // line is what was taken off each part.
         {"1500 € sur 1000",
          1500,
          remise::Euros,
          {-454.55, 0, -45.45, 0, -500, 0, -500},
-         {1363.65, 0, 136.35, 0, 1500, 0, 1500}},
+         {1363.64, 0, 136.36, 0, 1500, 0, 1500}},
         {"1000 € sur 1000", 1000, remise::Euros, {0, 0, 0, 0, 0, 0, 0}, {909.09, 0, 90.91, 0, 1000, 0, 1000}},
         {"100 %", 100, remise::Pourcentage, {0, 0, 0, 0, 0, 0, 0}, {909.09, 0, 90.91, 0, 1000, 0, 1000}},
         {"150 % compte pour 100 %",
@@ -259,14 +262,113 @@ TEST(CalculerTotalSejour, RemisesQuiPrennentToutOuPlus) {
         const Maison m(t);
         const TTotalSejour total = t.tarification().CalculerTotalSejour(dixNuits(cas.valeur, cas.type));
         verifierMontants(total.Montants, cas.montants, cas.libelle);
-        const TMontantsTVA d =
-            Tarification::RepartirRemise(total.Montants, total.AvantRemise, cas.valeur, cas.type);
+        const TMontantsTVA d = Tarification::RepartirRemise(total.Montants, total.AvantRemise);
         verifierMontants(d, cas.remise, cas.libelle);
         for (double partie : {d.HT1, d.HT2, d.TVA1, d.TVA2, d.TTC1, d.TTC2})
             EXPECT_GE(partie, 0) << cas.libelle;
         EXPECT_TRUE(std::isfinite(d.Total)) << cas.libelle;
         EXPECT_TRUE(t.messages().isEmpty()) << cas.libelle;
     }
+}
+
+// The discounted amounts t and the discount line d keep HT + TVA = TTC for each rate and gross
+// parts that make their total, and together give back the undiscounted parts, to the cent.
+namespace {
+bool remiseAuCentime(const TMontantsTVA& avant, const TMontantsTVA& t, const TMontantsTVA& d) {
+    const auto egaux = [](double a, double b) { return std::fabs(a - b) < 0.005; };
+    for (const TMontantsTVA& m : {t, d})
+        if (!egaux(m.HT1 + m.TVA1, m.TTC1) || !egaux(m.HT2 + m.TVA2, m.TTC2) || !egaux(m.TTC1 + m.TTC2, m.Total))
+            return false;
+    const TMontantsTVA somme = t + d;
+    return egaux(somme.HT1, avant.HT1) && egaux(somme.HT2, avant.HT2) && egaux(somme.TVA1, avant.TVA1) &&
+           egaux(somme.TVA2, avant.TVA2) && egaux(somme.TTC1, avant.TTC1) && egaux(somme.TTC2, avant.TTC2) &&
+           egaux(somme.Total, avant.Total);
+}
+} // namespace
+
+// Discounts whose parts, each scaled and rounded on its own, used to miss a cent: the
+// discounted amounts and the discount line keep HT + TVA = TTC for each rate, their gross parts
+// make their total, and together they give back the undiscounted parts.
+TEST(Remise, PartiesAuCentimeApresRemise) {
+    struct Cas {
+        const char* libelle;
+        TMontantsTVA avant;
+        double valeur;
+        int type;
+        std::array<double, 7> apres;
+        std::array<double, 7> ligne; // the discount line's parts, before negation
+    };
+    const Cas lesCas[] = {
+        {"5 nuits, 10 % : 574,69 + 57,46 <> 632,16",
+         {638.55, 0, 63.85, 0, 702.40, 0, 702.40},
+         10,
+         remise::Pourcentage,
+         {574.69, 0, 57.47, 0, 632.16, 0, 632.16},
+         {63.86, 0, 6.38, 0, 70.24, 0, 70.24}},
+        {"2 nuits, 10 % : la ligne de remise prenait 9,24 au lieu de 9,25 de HT",
+         {92.44, 0, 9.24, 0, 101.68, 0, 101.68},
+         10,
+         remise::Pourcentage,
+         {83.19, 0, 8.32, 0, 91.51, 0, 91.51},
+         {9.25, 0, 0.92, 0, 10.17, 0, 10.17}},
+        {"deux taux, 25 € : 78,25 + 32,74 <> 111",
+         {87.16, 33.43, 8.72, 6.69, 95.88, 40.12, 136},
+         25,
+         remise::Euros,
+         {71.14, 27.28, 7.12, 5.46, 78.26, 32.74, 111},
+         {16.02, 6.15, 1.60, 1.23, 17.62, 7.38, 25}},
+        {"deux taux, 25 €, le taux 2 plus grand : 33,91 + 237,40 <> 271,32",
+         {33.67, 216.07, 3.37, 43.21, 37.04, 259.28, 296.32},
+         25,
+         remise::Euros,
+         {30.83, 197.84, 3.08, 39.57, 33.91, 237.41, 271.32},
+         {2.84, 18.23, 0.29, 3.64, 3.13, 21.87, 25}},
+        {"sans remise, les parties restent",
+         {87.16, 33.43, 8.72, 6.69, 95.88, 40.12, 136},
+         0,
+         remise::Euros,
+         {87.16, 33.43, 8.72, 6.69, 95.88, 40.12, 136},
+         {0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const Cas& cas : lesCas) {
+        const TMontantsTVA t = calculs::appliquerRemise(cas.avant, cas.valeur, cas.type);
+        const TMontantsTVA d = calculs::repartirRemise(t, cas.avant);
+        verifierMontants(t, cas.apres, cas.libelle);
+        verifierMontants(d, cas.ligne, cas.libelle);
+        EXPECT_TRUE(remiseAuCentime(cas.avant, t, d)) << cas.libelle;
+    }
+}
+
+// The same over a range of stays priced as the editor prices them: nights of a tariff typed
+// gross at 10 %, a service at 20 % or none, discounts in percent and in euros.
+TEST(Remise, PartiesAuCentimeSurUneGammeDeSejours) {
+    int cas = 0;
+    int echecs = 0;
+    std::string premier;
+    for (int centimes = 3000; centimes <= 40000; centimes += 97) {
+        const double ttc = centimes / 100.0;
+        const double ht = montantHT(ttc, 10);
+        const TMontantsTVA tarif{ht, 0, round2(ttc - ht), 0, ttc, 0, ttc};
+        for (int nuits = 1; nuits <= 7; ++nuits) {
+            for (const TMontantsTVA& service : {TMontantsTVA{}, TMontantsTVA{0, 37.5, 0, 7.5, 0, 45, 45}}) {
+                TMontantsTVA avant = calculs::prixProrata(tarif, 1, nuits, false) + service;
+                avant.Total = round2(avant.Total);
+                for (const auto& [valeur, type] : {std::pair{10.0, int(remise::Pourcentage)},
+                                                   std::pair{15.0, int(remise::Pourcentage)},
+                                                   std::pair{25.0, int(remise::Euros)},
+                                                   std::pair{33.33, int(remise::Euros)}}) {
+                    ++cas;
+                    const TMontantsTVA t = calculs::appliquerRemise(avant, valeur, type);
+                    const TMontantsTVA d = calculs::repartirRemise(t, avant);
+                    if (!remiseAuCentime(avant, t, d) && echecs++ == 0)
+                        premier = std::to_string(ttc) + " x " + std::to_string(nuits) + " nuits, remise " +
+                                  std::to_string(valeur);
+                }
+            }
+        }
+    }
+    EXPECT_GT(cas, 20000);
+    EXPECT_EQ(echecs, 0) << "premier : " << premier;
 }
 
 TEST(CalculerTotalSejour, LignesServicesRepasEtSoldes) {

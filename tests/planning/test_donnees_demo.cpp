@@ -3,6 +3,8 @@
 #include "base/Erreur.h"
 #include "maintenance/DonneesDemo.h"
 
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
 using namespace velorin;
@@ -74,8 +76,8 @@ TEST(DonneesDemo, BaseCoherente)
 
     // Amounts: the VAT parts make up the total; the total is the nights, services and meals
     // (less the discount); the paid amount is the sum of the receipts.
-    EXPECT_EQ(d.nombre("SELECT COUNT(*) FROM Reservation WHERE Etat > 0 AND (ABS(HT1 + TVA1 - TTC1) > 0.011 "
-                       "OR ABS(HT2 + TVA2 - TTC2) > 0.011 OR ABS(TTC1 + TTC2 - PrixTotal) > 0.021)"),
+    EXPECT_EQ(d.nombre("SELECT COUNT(*) FROM Reservation WHERE Etat > 0 AND (ABS(HT1 + TVA1 - TTC1) >= 0.005 "
+                       "OR ABS(HT2 + TVA2 - TTC2) >= 0.005 OR ABS(TTC1 + TTC2 - PrixTotal) >= 0.005)"),
               0);
     EXPECT_EQ(d.nombre("SELECT COUNT(*) FROM Reservation R WHERE Etat > 0 AND ValRemise = 0 AND ABS(PrixTotal - ("
                        "(SELECT SUM(PrixUnit) FROM Planning P WHERE P.IdReservation = R.Identifiant) + "
@@ -130,6 +132,25 @@ TEST(DonneesDemo, BaseCoherente)
     EXPECT_GT(fenetre.Totaux.TotNuitMois, 0);
     EXPECT_GT(fenetre.TotauxAnneePrecedente.CAAn, 0);
     EXPECT_TRUE(d.env.dialogues.textes().isEmpty());
+}
+
+// Every stored amount to the cent, by a check written apart from the program: its own SQL,
+// run by the system's Python.
+TEST(DonneesDemo, MontantsAuCentimeSelonUneVerificationIndependante)
+{
+    DossierDemo d;
+    const BilanDemo bilan = d.generer();
+    ASSERT_GT(d.nombre("SELECT COUNT(*) FROM Reservation WHERE ValRemise <> 0"), 0);
+    QProcess verification;
+    verification.setProcessChannelMode(QProcess::MergedChannels);
+    verification.start(u"/usr/bin/python3"_qs,
+                       {QStringLiteral(VELORIN_VERIFIER_MONTANTS), d.env.donnees() + u"/Velorin.db"_qs});
+    ASSERT_TRUE(verification.waitForFinished(120000));
+    const QString sortie = QString::fromUtf8(verification.readAll());
+    EXPECT_EQ(verification.exitCode(), 0) << sortie.toStdString();
+    EXPECT_TRUE(sortie.contains(u"Lignes en défaut : 0"_qs)) << sortie.toStdString();
+    EXPECT_TRUE(sortie.contains(u"Séjours vérifiés : "_qs)) << sortie.toStdString();
+    EXPECT_GT(bilan.reservations, 1000);
 }
 
 TEST(DonneesDemo, MemesParametresMemesDonnees)

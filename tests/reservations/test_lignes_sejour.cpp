@@ -97,6 +97,41 @@ TEST_F(LignesSejourTest, UnPrixDeRepasSaisiSansSesPartiesPrendCellesDeLArticle)
         (QList<QVariantList>{{1, 4, 100.0, 22.72}}));
 }
 
+// Scaled one by one, the parts of a typed price used to miss a cent (4.54 + 0.45 for 5.00):
+// each rate keeps TVA = TTC - HT and the gross parts make the cover price.
+TEST_F(LignesSejourTest, UnPrixDeRepasSaisiGardeSesPartiesAuCentime)
+{
+    const int repasA30 = article(TypePrestation::Repas, "Repas à 30", 30); // 27.27 + 2.73
+    const int repasA45 = article(TypePrestation::Repas, "Repas à 45", 45); // 40.91 + 4.09
+    // 10.00 at 10 % and 6.64 at 20 %.
+    sql("INSERT INTO Prestation (Identifiant, TypePrest, Nom, TarifSimple, Prix, SansTVA, NumOrdre, HT1, HT2, Taux1, "
+        "Taux2, TVA1, TVA2, TTC1, TTC2) VALUES (90, 2, 'Repas à deux taux', 1, 16.64, 0, 90, 9.09, 5.53, 10, 20, 0.91, "
+        "1.11, 10, 6.64)");
+    struct Cas {
+        int article;
+        double prix;
+        QVariantList attendu; // HT1, TVA1, TTC1, HT2, TVA2, TTC2
+    };
+    const Cas lesCas[] = {
+        {repasA30, 5.0, {4.54, 0.46, 5.0, 0.0, 0.0, 0.0}},
+        {repasA45, 22.5, {20.45, 2.05, 22.5, 0.0, 0.0, 0.0}},
+        {90, 5.2, {2.84, 0.29, 3.13, 1.73, 0.34, 2.07}},
+    };
+    for (const Cas& cas : lesCas) {
+        QSqlRecord ligne = base().db().record("Repas");
+        ligne.setValue("IdReservation", 4);
+        ligne.setValue("IdPrest", cas.article);
+        ligne.setValue("Jour", "2026-07-02");
+        ligne.setValue("Nombre", 1);
+        ligne.setValue("PrixUnit", cas.prix);
+        lignesSejour().EnregistrerLigneRepas(ligne);
+        EXPECT_EQ(lignes("SELECT HT1, TVA1, TTC1, HT2, TVA2, TTC2 FROM Repas WHERE Identifiant = ?",
+                      {ligne.value("Identifiant")}),
+            QList<QVariantList>{cas.attendu})
+            << cas.prix;
+    }
+}
+
 TEST_F(LignesSejourTest, ReglesDesLignesALaSaisie)
 {
     QSqlRecord prestation = base().db().record("PrestCompl");

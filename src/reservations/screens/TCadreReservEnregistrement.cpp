@@ -262,7 +262,7 @@ TReservation TCadreReserv::reservationEcran()
 
     r.ValRemise = edRemise_->montant().value_or(0);
     r.TypeRemise = cbTypeRemise_->currentIndex() == 1 ? remise::Pourcentage : remise::Euros;
-    r.remise = Tarification::RepartirRemise(totaux_, avantRemise_, r.ValRemise, r.TypeRemise);
+    r.remise = Tarification::RepartirRemise(totaux_, avantRemise_);
     r.montants.Total = edPrixTotal_->montant().value_or(totaux_.Total);
     r.Acompte = edAcompte_->montant().value_or(0);
     r.DejaPaye = edDejaPaye_->montant().value_or(0);

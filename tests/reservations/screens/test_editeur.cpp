@@ -208,6 +208,25 @@ TEST_F(Editeur, LaRemiseEnPourcentageOuEnEurosRecalculeLePrixLaTVAEtLesArrhes)
     EXPECT_EQ(valeur("SELECT SUM(PrixUnit) FROM Planning"), 600.0);
 }
 
+// Five nights at 140.48 (127.71 + 12.77) less 10 %: scaled one by one, the parts used to be
+// stored as 574.69 + 57.46 for 632.16.
+TEST_F(Editeur, UneRemiseEnregistreDesPartiesJustesAuCentime)
+{
+    const int rose = hebergementTarife("Chambre rose");
+    tarif(rose, hauteSaison, 127.71, 12.77, 140.48);
+    nouvelleReservationDe("Dupont", "Jean", {rose}, juillet(10), juillet(14));
+    taper("edRemise", "10");
+    liste("cbTypeRemise")->setCurrentIndex(1);
+    emit liste("cbTypeRemise")->activated(1);
+    ASSERT_TRUE(cadre().EnregistrerSiModifiee()) << dernierMessage().toStdString();
+    EXPECT_EQ(lignes("SELECT HT1, TVA1, TTC1, HT2, TVA2, TTC2, PrixTotal FROM Reservation"),
+        (QList<QVariantList>{{574.69, 57.47, 632.16, 0.0, 0.0, 0.0, 632.16}}));
+    EXPECT_EQ(lignes("SELECT HT1, TVA1, TTC1, PrixUnit FROM PrestCompl WHERE TypePrest = 4"),
+        (QList<QVariantList>{{-63.86, -6.38, -70.24, -70.24}}));
+    EXPECT_EQ(lignes("SELECT ROUND(SUM(HT1), 2), ROUND(SUM(TVA1), 2), ROUND(SUM(TTC1), 2) FROM Planning"),
+        (QList<QVariantList>{{638.55, 63.85, 702.4}}));
+}
+
 TEST_F(Editeur, LesArrhesSuiventLaCaseEtLePourcentageOuRestentTapeesQuandEllesSontFixes)
 {
     nouvelleReservationDe("Dupont", "Jean", {bleue}, juillet(10), juillet(12));
