@@ -15,6 +15,8 @@
 #include "store/VerificationTables.h"
 
 #include <QHash>
+#include <QSet>
+#include <QSqlQuery>
 #include <QRandomGenerator>
 #include <QTime>
 
@@ -214,6 +216,7 @@ public:
         numeroter();
         etape(u"Écriture des réservations"_qs);
         ecrireSejours();
+        ecrireFactures();
         etape(u"Dépenses et remarques"_qs);
         ecrireDepenses();
         ecrireRemarques();
@@ -252,7 +255,7 @@ private:
         o.PrixTaxeSej = 0.88;
         o.Taux1 = taux1;
         o.Taux2 = taux2;
-        o.FormatNumFac = u"FA-[AAAA]-[N5]"_qs;
+        o.FormatNumFac = u"FA<#AAAA#>-<#N#>"_qs;
         if (!gestion.enregistrer(o)) throw Erreur(u"Les options n'ont pas pu être enregistrées."_qs);
         gestion.ChargerOptions();
     }
@@ -848,6 +851,57 @@ private:
                              idReservation, u"Hébergement"_qs, alea_.parmi(types)});
         ++bilan_.ecritures;
         return montant;
+    }
+
+    // The stays over and paid for are invoiced, one stay in fifty with the next one of its
+    // guest's as a group, numbered in order of departure with the year of the departure.
+    void ecrireFactures()
+    {
+        const QString format = u"FA<#AAAA#>-<#N#>"_qs;
+        Facturation& facturation = velorin_.facturation();
+        const QString soldes = u"FROM Reservation WHERE Etat = 3 AND DateFin < ? AND ABS(PrixTotal - DejaPaye) < 0.005"_qs;
+        QList<int> aRegrouper;
+        {
+            QSqlQuery requete = base_.executer(u"SELECT Identifiant, IdContact "_qs + soldes +
+                                                   u" ORDER BY IdContact, DateDeb"_qs,
+                                               {valeurDate(p_.reference)});
+            int precedent = 0, contactPrecedent = -1;
+            while (requete.next()) {
+                const int id = requete.value(0).toInt();
+                const int contact = requete.value(1).toInt();
+                const bool paire = contact == contactPrecedent && precedent % 50 == 0;
+                if (paire) aRegrouper << precedent << id;
+                // A stay belongs to one group at most.
+                precedent = paire ? -1 : id;
+                contactPrecedent = contact;
+            }
+        }
+        for (int i = 0; i + 1 < aRegrouper.size(); i += 2)
+            if (facturation.RegrouperReservations(aRegrouper.at(i), {aRegrouper.at(i + 1)}) == 0)
+                throw Erreur(u"Le regroupement des réservations n'a pas pu être créé."_qs);
+
+        RequetePreparee numero(base_, u"UPDATE Reservation SET NumFac = ? WHERE Identifiant = ? OR (IdReg > 0 AND "
+                                      "IdReg = ?)"_qs);
+        QSet<int> groupesNumerotes;
+        int compteur = 1;
+        {
+            QSqlQuery requete = base_.executer(u"SELECT Identifiant, DateFin, IdReg "_qs + soldes +
+                                                   u" ORDER BY DateFin, Identifiant"_qs,
+                                               {valeurDate(p_.reference)});
+            while (requete.next()) {
+                const int idReg = requete.value(2).toInt();
+                if (idReg > 0 && groupesNumerotes.contains(idReg)) continue;
+                groupesNumerotes.insert(idReg);
+                const QDate depart = dialecte::lireDate(requete.value(1)).addDays(1);
+                numero.executer({Facturation::DevelopperFormat(format, compteur++, depart), requete.value(0), idReg});
+            }
+        }
+        base_.executer(u"UPDATE options SET NumFac = ?"_qs, {compteur});
+        base_.executer(u"UPDATE DepRec SET RefPiece = (SELECT NumFac FROM Reservation R WHERE R.Identifiant = "
+                       "DepRec.IdRef) WHERE TypeEcr = 1 AND IdRef > 0"_qs);
+        // The invoices themselves, as a first start on numbered reservations builds them.
+        facturation.creerFacturesManquantes(nullptr);
+        bilan_.factures = static_cast<int>(base_.valeur(u"SELECT COUNT(*) FROM Factures"_qs).toInt());
     }
 
     void ecrireDepenses()

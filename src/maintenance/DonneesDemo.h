@@ -33,6 +33,7 @@ struct BilanDemo {
     int lignesRepas = 0;
     int ecritures = 0;
     int remarques = 0;
+    int factures = 0;
 };
 
 // Fills an empty data folder with a believable French guest house: accommodations, tariff

@@ -94,7 +94,7 @@ int main(int argc, char* argv[])
         ProgressionConsole progression;
         const BilanDemo bilan = GenerateurDemo(velorin).generer(parametres, &progression);
         afficher(u"%1 hébergements, %2 types de tarifs, %3 contacts, %4 réservations, %5 nuits, %6 lignes de "
-                 "prestations, %7 lignes de repas, %8 écritures, %9 remarques (%10 s)"_qs
+                 "prestations, %7 lignes de repas, %8 écritures, %9 remarques, %10 factures (%11 s)"_qs
                      .arg(bilan.hebergements)
                      .arg(bilan.typesTarifs)
                      .arg(bilan.contacts)
@@ -104,6 +104,7 @@ int main(int argc, char* argv[])
                      .arg(bilan.lignesRepas)
                      .arg(bilan.ecritures)
                      .arg(bilan.remarques)
+                     .arg(bilan.factures)
                      .arg(static_cast<double>(chrono.elapsed()) / 1000, 0, 'f', 1));
         return dialogues.erreurs().isEmpty() ? 0 : 1;
     } catch (const std::exception& e) {

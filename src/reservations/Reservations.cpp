@@ -260,6 +260,8 @@ void Reservations::ecrireReservation(TReservation& r)
     const OptionsMemoire& options = dm_.options().memoire();
     const bool fermee = r.Etat == EtatReservation::Fermee;
 
+    // The paid amount is the ledger's, whatever the screen showed when it was loaded.
+    r.DejaPaye = r.Identifiant > 0 && !fermee ? dm_.recettes().TotalEncaisse(r.Identifiant) : 0;
     ecritures::Valeurs valeurs;
     if (!fermee) {
         valeurs = {{QStringLiteral("IdContact"), r.IdContact}, {QStringLiteral("PrixTotal"), r.montants.Total}};
@@ -271,9 +273,10 @@ void Reservations::ecrireReservation(TReservation& r)
         valeurs = {{QStringLiteral("IdContact"), -1}, {QStringLiteral("PrixTotal"), 0.0}};
         valeurs.append(parts(TMontantsTVA{}));
         valeurs.append({{QStringLiteral("Taux1"), 0.0}, {QStringLiteral("Taux2"), 0.0}, {QStringLiteral("NbPers"), 0},
-            {QStringLiteral("Acompte"), 0.0}, {QStringLiteral("DejaPaye"), 0.0}});
+            {QStringLiteral("Acompte"), 0.0}});
         r.IdContact = -1;
     }
+    valeurs.append({QStringLiteral("DejaPaye"), r.DejaPaye});
     valeurs.append({{QStringLiteral("DateDeb"), valeurDate(r.DateDeb)},
         {QStringLiteral("DateFin"), valeurDate(r.DateFin.isValid() ? r.DateFin : r.DateDeb)},
         {QStringLiteral("HeureArr"), dialecte::valeurHeure(r.HeureArr)},
@@ -313,18 +316,8 @@ void Reservations::ecrireReservation(TReservation& r)
         valeurs.prepend({QStringLiteral("Identifiant"), r.Identifiant});
         valeurs.append({{QStringLiteral("DateSaisie"), valeurDate(aujourdhui)}, {QStringLiteral("IdReg"), 0},
             {QStringLiteral("NumModif"), 0}});
-        if (!fermee) valeurs.append({QStringLiteral("DejaPaye"), 0.0});
         ecritures::inserer(b, QStringLiteral("Reservation"), valeurs);
     }
-    // The amount paid is the sum of the reservation's receipts in the ledger, whatever a
-    // screen showed; without receipts the stored amount stays.
-    b.executer(QStringLiteral("UPDATE Reservation SET DejaPaye = (SELECT SUM(Montant) FROM DepRec "
-                              "WHERE TypeEcr = 1 AND IdRef = Reservation.Identifiant) "
-                              "WHERE Identifiant = ? AND EXISTS (SELECT 1 FROM DepRec "
-                              "WHERE TypeEcr = 1 AND IdRef = Reservation.Identifiant)"),
-        {r.Identifiant});
-    r.DejaPaye
-        = b.valeur(QStringLiteral("SELECT DejaPaye FROM Reservation WHERE Identifiant = ?"), {r.Identifiant}).toDouble();
 }
 
 void Reservations::ecrirePlanning(const TReservation& r)
@@ -538,17 +531,6 @@ QSqlRecord Reservations::PositionnerReservation(int identifiant)
         QSqlQuery requete
             = base().executer(QStringLiteral("SELECT * FROM Reservation WHERE Identifiant = ?"), {identifiant});
         return requete.next() ? requete.record() : QSqlRecord();
-    });
-}
-
-std::optional<TTotauxRegroupement> Reservations::TotauxRegroupement(int idReg)
-{
-    using Resultat = std::optional<TTotauxRegroupement>;
-    return operationSignalee(dialogues(), u"Erreur pendant la recherche d'un regroupement"_qs, Resultat(), [&] {
-        QSqlQuery requete = base().executer(
-            QStringLiteral("SELECT PrixTotal, DejaPaye FROM Regroupements WHERE Identifiant = ?"), {idReg});
-        if (!requete.next()) return Resultat();
-        return Resultat(TTotauxRegroupement{requete.value(0).toDouble(), requete.value(1).toDouble()});
     });
 }
 

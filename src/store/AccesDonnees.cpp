@@ -53,6 +53,12 @@ Dialogues& AccesDonnees::dialogues()
 
 int AccesDonnees::allouerIdentifiant(const QString& table)
 {
+    return allouerIdentifiants(table, 1);
+}
+
+int AccesDonnees::allouerIdentifiants(const QString& table, int nombre)
+{
+    if (nombre < 1) throw Erreur(QStringLiteral("Nombre d'identifiants incorrect : %1").arg(nombre));
     BaseDonnees& b = base(table);
     const QString nom = b.nomTable(identifiantSql(table));
     if (nom.isEmpty()) throw Erreur(QStringLiteral("La table %1 n'existe pas.").arg(table));
@@ -61,7 +67,7 @@ int AccesDonnees::allouerIdentifiant(const QString& table)
     // another workstation's.
     Transaction transaction(b);
     const int plusGrand = b.valeur(QStringLiteral("SELECT MAX(Identifiant) FROM %1").arg(nom)).toInt();
-    const int nouvel = avancerCompteur(b, nom, plusGrand);
+    const int nouvel = avancerCompteur(b, nom, plusGrand, nombre);
     transaction.valider();
     return nouvel;
 }
@@ -75,7 +81,7 @@ int AccesDonnees::allouerCompteur(const QString& nom)
     return nouvel;
 }
 
-int AccesDonnees::avancerCompteur(BaseDonnees& b, const QString& nom, int plusGrand)
+int AccesDonnees::avancerCompteur(BaseDonnees& b, const QString& nom, int plusGrand, int nombre)
 {
     if (!b.tableExiste(tableCompteurs())) {
         b.executer(QStringLiteral("CREATE TABLE IF NOT EXISTS Compteurs (NomTable Char(50), Dernier Integer)"));
@@ -85,10 +91,11 @@ int AccesDonnees::avancerCompteur(BaseDonnees& b, const QString& nom, int plusGr
     const QVariant dernier =
         b.valeur(QStringLiteral("SELECT Dernier FROM Compteurs WHERE LOWER(NomTable) = LOWER(?)"), {nom});
     const int nouvel = std::max(plusGrand, dernier.toInt()) + 1;
+    const int derniere = nouvel + nombre - 1;
     if (dernier.isValid())
-        b.executer(QStringLiteral("UPDATE Compteurs SET Dernier = ? WHERE LOWER(NomTable) = LOWER(?)"), {nouvel, nom});
+        b.executer(QStringLiteral("UPDATE Compteurs SET Dernier = ? WHERE LOWER(NomTable) = LOWER(?)"), {derniere, nom});
     else
-        b.executer(QStringLiteral("INSERT INTO Compteurs (NomTable, Dernier) VALUES (?, ?)"), {nom, nouvel});
+        b.executer(QStringLiteral("INSERT INTO Compteurs (NomTable, Dernier) VALUES (?, ?)"), {nom, derniere});
     return nouvel;
 }
 

@@ -47,6 +47,9 @@ public:
     int NouvelIdentifiant(const QString& table);
     // The same, throwing Erreur: for saves that must stop and roll back on failure.
     int allouerIdentifiant(const QString& table);
+    // The first of nombre consecutive identifiers for records about to be appended together
+    // (an invoice's lines); throws Erreur.
+    int allouerIdentifiants(const QString& table, int nombre);
     // The next value of a counter of Compteurs that belongs to no table (from 1), under the
     // same write lock; throws Erreur.
     int allouerCompteur(const QString& nom);
@@ -69,9 +72,9 @@ public:
     static QString tableCompteurs() { return QStringLiteral("Compteurs"); }
 
 private:
-    // Raises the counter nom of Compteurs above plusGrand and its last value, inside the
-    // caller's transaction.
-    static int avancerCompteur(BaseDonnees& b, const QString& nom, int plusGrand);
+    // Raises the counter nom of Compteurs above plusGrand and its last value by nombre, inside
+    // the caller's transaction; returns the first of the values handed out.
+    static int avancerCompteur(BaseDonnees& b, const QString& nom, int plusGrand, int nombre = 1);
     BaseDonnees& base(const QString& table);
     Dialogues& dialogues();
 

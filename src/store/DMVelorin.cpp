@@ -18,7 +18,11 @@ DMVelorin::DMVelorin(DMCommun& commun)
     , contacts_(*this)
     , reservations_(*this)
     , lignesSejour_(*this)
+    , facturation_(*this)
+    , recettes_(*this)
 {
+    // The group totals belong to invoicing; a failure goes up to the save or deletion.
+    reservations_.recalculerGroupe = [this](int idReg) { facturation_.RecalculerGroupe(idReg); };
 }
 
 void DMVelorin::creer()
@@ -67,8 +71,9 @@ void DMVelorin::creerModesPaiement()
     BaseDonnees& base = commun_.base();
     try {
         if (!base.estOuverte() || !base.tableExiste(QStringLiteral("ModePaie"))) return;
-        if (base.valeur(QStringLiteral("SELECT COUNT(*) FROM ModePaie")).toInt() > 0) return;
+        // Counted under the write lock, so that another workstation's filling is seen.
         Transaction transaction(base);
+        if (base.valeur(QStringLiteral("SELECT COUNT(*) FROM ModePaie")).toInt() > 0) return;
         const QStringList modes{u"Espèces"_qs,  u"Chèque"_qs,          u"Carte bancaire"_qs, u"Virement"_qs,
                                 u"Paypal"_qs,   u"Chèque vacances"_qs, u"Autre"_qs};
         for (int i = 0; i < modes.size(); ++i)

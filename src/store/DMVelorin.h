@@ -1,5 +1,7 @@
 #pragma once
 
+#include "billing/Facturation.h"
+#include "billing/Recettes.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Tarification.h"
 #include "reservations/Contacts.h"
@@ -42,12 +44,17 @@ public:
     Reservations& reservations() { return reservations_; }
     // Extra services and meals of the stays.
     LignesSejour& lignesSejour() { return lignesSejour_; }
+    // Invoice numbering, invoices and groups of reservations.
+    Facturation& facturation() { return facturation_; }
+    // The payments ledger and the paid amounts.
+    Recettes& recettes() { return recettes_; }
 
     // Points every service at the current data folder.
     void AffecterDossier();
     // Closes everything the module holds open on the data folder.
     void FermerTout();
-    // Fills an empty payment modes table with the seven default modes.
+    // Fills an empty payment modes table with the seven default modes; two workstations doing
+    // it at once still make seven.
     void creerModesPaiement();
 
     // True while the data of an archive is shown instead of the current period; the
@@ -72,6 +79,8 @@ private:
     Contacts contacts_;
     Reservations reservations_;
     LignesSejour lignesSejour_;
+    Facturation facturation_;
+    Recettes recettes_;
     bool archivesAffichees_ = false;
     QDate debutArchive_;
     QDate finArchive_;

@@ -3,6 +3,7 @@
 #include "store/Dialecte.h"
 
 #include "base/Dialogues.h"
+#include "billing/Facturation.h"
 #include "base/Erreur.h"
 #include "base/Fichiers.h"
 #include "base/Progression.h"
@@ -16,10 +17,11 @@
 
 namespace velorin {
 
-Reparations::Reparations(DMCommun& commun, Progression* progression)
+Reparations::Reparations(DMCommun& commun, Progression* progression, Facturation* facturation)
     : commun_(commun)
     , base_(commun.base())
     , progression_(progression)
+    , facturation_(facturation)
 {
 }
 
@@ -110,10 +112,8 @@ void Reparations::reparerDonnees()
 
 void Reparations::creerFacturesManquantes()
 {
-    // An empty Factures beside numbered reservations receives one invoice per reservation,
-    // in order of last night and identifier, dated the day after the stay ("Mise à jour de
-    // la table des factures"). It needs the invoice creation of the billing subsystem and
-    // joins with it.
+    // An empty Factures beside numbered reservations: the invoice creation is billing's.
+    if (facturation_) facturation_->creerFacturesManquantes(progression_);
 }
 
 void Reparations::convertirRemarques()

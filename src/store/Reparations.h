@@ -9,6 +9,7 @@ namespace velorin {
 
 class BaseDonnees;
 class DMCommun;
+class Facturation;
 class Progression;
 
 // The repairs applied at start-up to data written by older versions, in their order. Each
@@ -17,7 +18,9 @@ class Progression;
 // shows its own failure without stopping the others.
 class Reparations {
 public:
-    Reparations(DMCommun& commun, Progression* progression);
+    // The invoice repair needs the billing service; without it (the verification's tests) it is
+    // left out.
+    Reparations(DMCommun& commun, Progression* progression, Facturation* facturation = nullptr);
 
     // 1. Before the verification: the column-chooser table.
     void reparerColGrille();
@@ -50,6 +53,7 @@ private:
     DMCommun& commun_;
     BaseDonnees& base_;
     Progression* progression_;
+    Facturation* facturation_;
 };
 
 } // namespace velorin

@@ -93,6 +93,24 @@ TEST(DonneesDemo, BaseCoherente)
                        "FROM DepRec E WHERE E.TypeEcr = 1 AND E.IdRef = R.Identifiant), 0)) > 0.001"),
               0);
 
+    // Stays over and paid are invoiced, groups once, numbered with the year of the departure;
+    // an invoice comes to the price of its stays and its receipts carry its number.
+    EXPECT_GT(bilan.factures, 100);
+    EXPECT_GT(d.nombre("SELECT COUNT(*) FROM Regroupements"), 0);
+    EXPECT_EQ(d.nombre("SELECT COUNT(*) FROM Reservation R LEFT JOIN Factures F ON F.Identifiant = R.IdFact "
+                       "WHERE R.NumFac <> '' AND (F.Identifiant IS NULL OR F.NumFac <> R.NumFac)"),
+              0);
+    EXPECT_EQ(d.nombre("SELECT COUNT(*) FROM Factures F WHERE ABS(F.PrixTotal - (SELECT SUM(R.PrixTotal) FROM "
+                       "Reservation R WHERE R.IdFact = F.Identifiant)) > 0.035"),
+              0);
+    EXPECT_EQ(d.nombre("SELECT COUNT(*) FROM Factures WHERE NumFac <> 'FA' || strftime('%Y', DateFact) || '-' || "
+                       "(SELECT COUNT(*) FROM Factures G WHERE G.Identifiant <= Factures.Identifiant)"),
+              0);
+    EXPECT_EQ(d.nombre("SELECT NumFac FROM options"), bilan.factures + 1);
+    EXPECT_EQ(d.nombre("SELECT COUNT(*) FROM DepRec E JOIN Reservation R ON R.Identifiant = E.IdRef "
+                       "WHERE E.TypeEcr = 1 AND E.RefPiece <> R.NumFac"),
+              0);
+
     // Lines belong to stays in state 2 or 3, meals inside the stay.
     EXPECT_EQ(d.nombre("SELECT COUNT(*) FROM PrestCompl S LEFT JOIN Reservation R ON R.Identifiant = S.IdReservation "
                        "WHERE R.Identifiant IS NULL OR R.Etat < 2"),

@@ -1,16 +1,13 @@
 #include "support/DossiersTest.h"
+#include "support/PostesConcurrents.h"
 
 #include "store/AccesDonnees.h"
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 
 #include <gtest/gtest.h>
-
-#include <memory>
-#include <vector>
 
 using namespace velorin;
 using namespace velorin::test;
@@ -49,22 +46,9 @@ TEST(IdentifiantsConcurrents, PlusieursPostesNeStockentJamaisLeMemeIdentifiant)
         base.ouvrir(env.donnees() + "/Velorin.db");
         base.executer("CREATE TABLE Journal (Identifiant Integer, Poste Integer)");
     }
-    QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environnement;
     environnement.insert(variableDossier, env.donnees());
-    std::vector<std::unique_ptr<QProcess>> postes;
-    for (int i = 0; i < nombrePostes; ++i) {
-        auto poste = std::make_unique<QProcess>();
-        poste->setProcessEnvironment(environnement);
-        poste->setProcessChannelMode(QProcess::MergedChannels);
-        poste->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=IdentifiantsConcurrents.Poste"});
-        ASSERT_TRUE(poste->waitForStarted());
-        postes.push_back(std::move(poste));
-    }
-    for (auto& poste : postes) {
-        poste->waitForFinished(-1);
-        EXPECT_EQ(poste->exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(poste->exitCode(), 0) << poste->readAll().toStdString();
-    }
+    lancerPostes("IdentifiantsConcurrents.Poste", QList<QProcessEnvironment>(nombrePostes, environnement));
 
     BaseDonnees base;
     base.ouvrir(env.donnees() + "/Velorin.db");

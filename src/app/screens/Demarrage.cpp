@@ -178,7 +178,7 @@ bool Demarrage::baseEndommagee()
 
 void Demarrage::reparerDonnees()
 {
-    Reparations(*commun_, splash_.get()).reparerDonnees();
+    Reparations(*commun_, splash_.get(), &velorin_->facturation()).reparerDonnees();
 }
 
 void Demarrage::sauvegardeAuDemarrage()

@@ -775,10 +775,11 @@ void TCadreReserv::AfficherReservation(const TReservation& r)
         edRemise_->setText(texteMontant(r.ValRemise));
         cbTypeRemise_->setCurrentIndex(r.TypeRemise == remise::Pourcentage ? 1 : 0);
         if (r.IdReg >= 1) {
-            if (const auto groupe = dm_.reservations().TotauxRegroupement(r.IdReg)) {
-                edRegPrixTotal_->setText(texteMontant(groupe->PrixTotal));
-                edRegDejaPaye_->setText(texteMontant(groupe->DejaPaye));
-                edRegResteDu_->setText(texteMontant(round2(groupe->PrixTotal - groupe->DejaPaye)));
+            const TMontantsGroupe groupe = dm_.facturation().MontantsGroupe(r.IdReg);
+            if (groupe.PrixTotal >= 0) {
+                edRegPrixTotal_->setText(texteMontant(groupe.PrixTotal));
+                edRegDejaPaye_->setText(texteMontant(groupe.DejaPaye));
+                edRegResteDu_->setText(texteMontant(groupe.ResteDu));
                 panelRegroupement_->show();
             }
         }

@@ -566,10 +566,11 @@ TEST_F(Editeur, UnPaiementSurUneOptionLaReserveEtDateLaConfirmation)
     QList<QPair<int, double>> ouvertures;
     cadre().saisirPaiements = [&](int reservation, double propose) -> std::optional<double> {
         ouvertures.append({reservation, propose});
-        // The ledger stores the payment and keeps the reservation's amount paid.
-        sql("INSERT INTO DepRec (TypeEcr, Identifiant, DateEcr, Montant, IdRef) VALUES (1, ?, '2026-07-04', 100, ?)",
-            {ouvertures.size(), reservation});
-        sql("UPDATE Reservation SET DejaPaye = 100 WHERE Identifiant = ?", {reservation});
+        // The payment dialog leaves the ledger at 100 paid.
+        sql("DELETE FROM DepRec");
+        sql("INSERT INTO DepRec (Identifiant, TypeEcr, DateEcr, Montant, ModePaie, IdRef) "
+            "VALUES (1, 1, '2026-07-04', 100, 1, ?)",
+            {reservation});
         return 100.0;
     };
     env.horloge.reglerJour(juillet(4));
