@@ -119,10 +119,10 @@ private:
         sejour(900004, "2024-06-05", "2024-06-06", u"F-2024"_qs);
         sejour(900005, "2025-02-10", "2025-02-12", {});
 
-        b.executer(u"INSERT INTO Factures (Identifiant, NumFac, DateFact, PrixTotal) VALUES (9001, 'F-PARTAGEE', "
-                   u"'2025-01-13', 200), (9002, 'F-2024', '2024-06-07', 100)"_qs);
-        b.executer(u"INSERT INTO FactLig (Identifiant, IdFact, IdReserv, NumLig, Libelle) VALUES (90001, 9001, "
-                   u"900002, 1, 'Chambre'), (90002, 9001, 900003, 2, 'Chambre'), (90003, 9002, 900004, 1, "
+        b.executer(u"INSERT INTO Factures (Identifiant, NumFac, DateFact, PrixTotal) VALUES (990001, 'F-PARTAGEE', "
+                   u"'2025-01-13', 200), (990002, 'F-2024', '2024-06-07', 100)"_qs);
+        b.executer(u"INSERT INTO FactLig (Identifiant, IdFact, IdReserv, NumLig, Libelle) VALUES (9900001, 990001, "
+                   u"900002, 1, 'Chambre'), (9900002, 990001, 900003, 2, 'Chambre'), (9900003, 990002, 900004, 1, "
                    u"'Chambre')"_qs);
 
         b.executer(u"INSERT INTO BonsCadeau (Identifiant, DateSaisie, PrixTotal, DejaPaye) VALUES (900, "

@@ -74,8 +74,12 @@ TEST_F(Archives, UneAnneeSansSuppression)
         EXPECT_EQ(nombreArchive(id, difference(detail, u"1"_qs, u"IdReservation IN "_qs + sejoursAnnee)), 0)
             << detail.toStdString();
     EXPECT_EQ(nombreArchive(id, difference(u"FactLig"_qs, u"1"_qs, u"IdReserv IN "_qs + sejoursAnnee)), 0);
-    EXPECT_EQ(colonne(id, u"SELECT NumFac FROM Factures ORDER BY NumFac"_qs),
-              (QList<QVariant>{u"F-2024"_qs, u"F-PARTAGEE"_qs}));
+    // The invoices of those stays, the one shared with a January stay included.
+    EXPECT_EQ(nombreArchive(id, difference(u"Factures"_qs, u"1"_qs,
+                                           u"EXISTS (SELECT 1 FROM P.Reservation R WHERE R.NumFac = Factures.NumFac AND R."_qs +
+                                               dansAnnee + u")"_qs)),
+              0);
+    EXPECT_EQ(nombreArchive(id, u"SELECT COUNT(*) FROM Factures WHERE NumFac IN ('F-2024', 'F-PARTAGEE')"_qs), 2);
     // The stay of New Year's Eve keeps its January nights.
     EXPECT_EQ(nombreArchive(id, u"SELECT COUNT(*) FROM Planning WHERE IdReservation = 900001"_qs), 3);
     EXPECT_EQ(nombreArchive(id, u"SELECT COUNT(*) FROM BonsCadeau"_qs), 1);
@@ -106,7 +110,7 @@ TEST_F(Archives, UneAnneeAvecSuppression)
     EXPECT_EQ(nombre(u"SELECT COUNT(*) FROM PrestCompl WHERE IdReservation = 900001"_qs), 0);
     // The invoice shared with a January stay stays, whole, in both; the other one leaves.
     EXPECT_EQ(nombre(u"SELECT COUNT(*) FROM Factures WHERE NumFac = 'F-PARTAGEE'"_qs), 1);
-    EXPECT_EQ(nombre(u"SELECT COUNT(*) FROM FactLig WHERE IdFact = 9001"_qs), 2);
+    EXPECT_EQ(nombre(u"SELECT COUNT(*) FROM FactLig WHERE IdFact = 990001"_qs), 2);
     EXPECT_EQ(nombreArchive(id, u"SELECT COUNT(*) FROM Factures WHERE NumFac = 'F-PARTAGEE'"_qs), 1);
     EXPECT_EQ(nombre(u"SELECT COUNT(*) FROM Factures WHERE NumFac = 'F-2024'"_qs), 0);
     // Receipts of what stays in the main data stay with it: the December deposit of a
@@ -134,7 +138,12 @@ TEST_F(Archives, UneAnneeAvecSuppression)
         }
     }
     EXPECT_EQ((apres.value(u"Reservation"_qs) & archive.value(u"Reservation"_qs)).size(), 0);
-    EXPECT_EQ((apres.value(u"Factures"_qs) & archive.value(u"Factures"_qs)).size(), 1);
+    // In both: the invoices of stays on both sides of the bound, F-PARTAGEE among them.
+    const int partagees = nombreArchive(id, u"SELECT COUNT(*) FROM P.Factures F WHERE EXISTS (SELECT 1 FROM "
+                                            u"Reservation R WHERE R.NumFac = F.NumFac) AND EXISTS (SELECT 1 FROM "
+                                            u"P.Reservation R WHERE R.NumFac = F.NumFac)"_qs);
+    EXPECT_GE(partagees, 1);
+    EXPECT_EQ((apres.value(u"Factures"_qs) & archive.value(u"Factures"_qs)).size(), partagees);
 }
 
 TEST_F(Archives, EchecPendantLaSuppressionLaisseLesDonneesPrincipales)

@@ -81,7 +81,7 @@ TEST_F(Reindexer, CorrigerLesDonnees)
     EXPECT_EQ(valeur(u"SELECT Nom FROM Contact WHERE Identifiant = 777777 AND TypeContact = 2"_qs).toString(),
               u"Reserv. 900001"_qs);
     // The invoice references of the reservations follow their invoice lines.
-    EXPECT_EQ(valeur(u"SELECT IdFact FROM Reservation WHERE Identifiant = 900004"_qs).toInt(), 9002);
+    EXPECT_EQ(valeur(u"SELECT IdFact FROM Reservation WHERE Identifiant = 900004"_qs).toInt(), 990002);
 }
 
 TEST_F(Reindexer, UnIndexImpossibleEstSignaleEtLaTableResteEntiere)
