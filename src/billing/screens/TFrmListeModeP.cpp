@@ -90,7 +90,7 @@ TFrmListeModeP::TFrmListeModeP(ContexteEcrans& contexte, QWidget* parent)
     });
 
     relire(0);
-    resize(360, 380);
+    resize(580, 400);
 }
 
 void TFrmListeModeP::relire(int identifiant)
