@@ -9,13 +9,16 @@ ListeGroupee ListeEcrituresImprimee(const TListeEcritures& source)
     ListeGroupee liste;
     liste.titre = source.Titre;
     liste.sousTitre = source.SousTitre;
+    // Six columns of free texts: across the page, so that names, natures and invoice numbers
+    // of usual lengths keep to one line.
+    liste.paysage = true;
     liste.colonnes = {
-        {u"Date"_qs, {}, 1.7},
-        {u"Réf Pièce"_qs, {}, 1.4},
-        {source.ColonneNom, {}, 2.0},
-        {u"Nature"_qs, {}, 1.6},
-        {u"Montant"_qs, u"#,0.00;-#,0.00"_qs, 1.2, true, Qt::AlignRight},
-        {u"Mode paiement"_qs, {}, 2.0},
+        {u"Date"_qs, {}, 12},
+        {u"Réf Pièce"_qs, {}, 16},
+        {source.ColonneNom, {}, 24},
+        {u"Nature"_qs, {}, 18},
+        {u"Montant"_qs, u"#,0.00;-#,0.00"_qs, 12, true, Qt::AlignRight},
+        {u"Mode paiement"_qs, {}, 18},
     };
     for (const TLigneListeEcritures& ligne : source.lignes) {
         // The rows come in the order of their sub-total key: a new key starts a new group.
