@@ -17,10 +17,11 @@ ModesPaiement::ModesPaiement(DMVelorin& dm)
 QList<TModePaiement> ModesPaiement::Liste()
 {
     BaseDonnees& b = dm_.commun().base();
-    return operationSignalee(dm_.commun().services().dialogues,
-        u"Erreur pendant la lecture des modes de paiement"_qs, QList<TModePaiement>(), [&] {
+    return operationSignalee(dm_.commun().services().dialogues, u"Erreur pendant la lecture des modes de paiement"_qs,
+        QList<TModePaiement>(), [&] {
             QList<TModePaiement> modes;
-            QSqlQuery requete = b.executer(QStringLiteral("SELECT Identifiant, Nom FROM ModePaie ORDER BY Identifiant"));
+            QSqlQuery requete
+                = b.executer(QStringLiteral("SELECT Identifiant, Nom FROM ModePaie ORDER BY Identifiant"));
             while (requete.next()) modes.append({requete.value(0).toInt(), requete.value(1).toString()});
             return modes;
         });
@@ -36,11 +37,11 @@ QString ModesPaiement::Nom(int identifiant)
 int ModesPaiement::Ajouter(const QString& nom)
 {
     BaseDonnees& b = dm_.commun().base();
-    return operationFacturation(b, dm_.commun().services().dialogues,
-        u"Erreur lors de la création d'un mode de paiement"_qs, 0, [&] {
+    return operationFacturation(
+        b, dm_.commun().services().dialogues, u"Erreur lors de la création d'un mode de paiement"_qs, 0, [&] {
             const int identifiant = dm_.acces().allouerIdentifiant(QStringLiteral("ModePaie"));
-            b.executer(QStringLiteral("INSERT INTO ModePaie (Identifiant, Nom) VALUES (?, ?)"),
-                {identifiant, nom.trimmed()});
+            b.executer(
+                QStringLiteral("INSERT INTO ModePaie (Identifiant, Nom) VALUES (?, ?)"), {identifiant, nom.trimmed()});
             return identifiant;
         });
 }
@@ -48,11 +49,12 @@ int ModesPaiement::Ajouter(const QString& nom)
 bool ModesPaiement::Renommer(int identifiant, const QString& nom)
 {
     BaseDonnees& b = dm_.commun().base();
-    return operationFacturation(b, dm_.commun().services().dialogues,
-        u"Erreur lors de la mise à jour d'un mode de paiement"_qs, false, [&] {
+    return operationFacturation(
+        b, dm_.commun().services().dialogues, u"Erreur lors de la mise à jour d'un mode de paiement"_qs, false, [&] {
             // The ledger shows a mode by its name: a mode without one could not be told apart.
             if (nom.trimmed().isEmpty()) throw Refus(u"Vous devez saisir le nom du mode de paiement."_qs);
-            b.executer(QStringLiteral("UPDATE ModePaie SET Nom = ? WHERE Identifiant = ?"), {nom.trimmed(), identifiant});
+            b.executer(
+                QStringLiteral("UPDATE ModePaie SET Nom = ? WHERE Identifiant = ?"), {nom.trimmed(), identifiant});
             return true;
         });
 }
@@ -60,8 +62,8 @@ bool ModesPaiement::Renommer(int identifiant, const QString& nom)
 bool ModesPaiement::Supprimer(int identifiant)
 {
     BaseDonnees& b = dm_.commun().base();
-    return operationFacturation(b, dm_.commun().services().dialogues,
-        u"Erreur lors de la suppression d'un mode de paiement"_qs, false, [&] {
+    return operationFacturation(
+        b, dm_.commun().services().dialogues, u"Erreur lors de la suppression d'un mode de paiement"_qs, false, [&] {
             const QString raisons = dm_.catalogue().raisonsRefusSuppression(suppression::ModePaie, identifiant);
             if (!raisons.isEmpty()) throw Refus(raisons);
             b.executer(QStringLiteral("DELETE FROM ModePaie WHERE Identifiant = ?"), {identifiant});

@@ -100,8 +100,8 @@ TEST_F(EditionEcritures, LaListeParModeEnPdf)
     ASSERT_TRUE(pdftotext.waitForFinished(30000));
     const QString texte = QString::fromUtf8(pdftotext.readAllStandardOutput());
     for (const char* attendu : {"Liste des recettes", "du 01/07/2026 au 31/07/2026",
-             "triées par mode de paiement et date", "Date", "Réf Pièce", "Client", "Nature", "Montant",
-             "Mode paiement", "Élodie Martin", "Jean Dupont", "1 234,56", "-10,00", "1 434,56", "1 474,56"})
+             "triées par mode de paiement et date", "Date", "Réf Pièce", "Client", "Nature", "Montant", "Mode paiement",
+             "Élodie Martin", "Jean Dupont", "1 234,56", "-10,00", "1 434,56", "1 474,56"})
         EXPECT_TRUE(texte.contains(QString::fromUtf8(attendu))) << attendu << "\n" << texte.toStdString();
     EXPECT_EQ(texte.count(QStringLiteral("Sous-total")), 2) << texte.toStdString();
     EXPECT_TRUE(texte.contains(QRegularExpression(QStringLiteral("(^|\\s)Total\\s")))) << texte.toStdString();

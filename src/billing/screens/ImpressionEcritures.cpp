@@ -7,11 +7,10 @@
 
 namespace velorin {
 
-bool ImprimerEcritures(ContexteEcrans& contexte, int typeEcr, bool apercu, int tri, QDate debut, QDate fin,
-    QWidget* parent)
+bool ImprimerEcritures(
+    ContexteEcrans& contexte, int typeEcr, bool apercu, int tri, QDate debut, QDate fin, QWidget* parent)
 {
-    std::optional<ListeGroupee> liste
-        = ListeEcrituresImprimee(contexte.velorin.recettes(), typeEcr, tri, debut, fin);
+    std::optional<ListeGroupee> liste = ListeEcrituresImprimee(contexte.velorin.recettes(), typeEcr, tri, debut, fin);
     if (!liste) return false;
     EditionGroupee edition(std::move(*liste));
     if (apercu)

@@ -99,8 +99,8 @@ TFrmDepRec::TFrmDepRec(ContexteEcrans& contexte, const TEcriture& ecriture, QWid
     DMVelorin& dm = contexte.velorin;
     for (const TModePaiement& mode : ModesPaiement(dm).Liste()) cbModePaie_->addItem(mode.Nom, mode.Identifiant);
     cbModePaie_->setCurrentIndex(cbModePaie_->findData(ecriture_.ModePaie));
-    cbTypePaiement_->addItems(dm.acces().ValeursDistinctes(
-        QStringLiteral("DepRec"), QStringLiteral("TypePaiement"), {}, QStringLiteral("TypeEcr = ?"), {ecriture_.TypeEcr}));
+    cbTypePaiement_->addItems(dm.acces().ValeursDistinctes(QStringLiteral("DepRec"), QStringLiteral("TypePaiement"), {},
+        QStringLiteral("TypeEcr = ?"), {ecriture_.TypeEcr}));
     cbTypePaiement_->setCurrentText(ecriture_.TypePaiement);
 
     edRefPiece_->setText(ecriture_.RefPiece);

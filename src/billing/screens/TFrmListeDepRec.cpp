@@ -94,8 +94,8 @@ TFrmListeDepRec::TFrmListeDepRec(ContexteEcrans& contexte, int typeEcr, QWidget*
     auto* principale = qobject_cast<QVBoxLayout*>(centre()->layout());
     principale->insertWidget(principale->indexOf(grille()), periode);
     principale->insertWidget(principale->indexOf(grille()) + 1, references);
-    connect(grille()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-        [this] { afficherReferences(); });
+    connect(
+        grille()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { afficherReferences(); });
 
     // "&Imprimer la liste" asks for the period and the order of the printed listing.
     if (auto* imprimer = findChild<QPushButton*>(QStringLiteral("BtnImprimer"))) {
@@ -206,9 +206,8 @@ void TFrmListeDepRec::Supprimer()
 {
     const QVariant identifiant = valeurCourante(QStringLiteral("Identifiant"));
     if (identifiant.isNull()) return;
-    const QString question = typeEcr_ == TypeEcriture::Depense
-        ? u"Confirmez-vous la suppression de cette dépense ?"_qs
-        : u"Confirmez-vous la suppression de cette recette ?"_qs;
+    const QString question = typeEcr_ == TypeEcriture::Depense ? u"Confirmez-vous la suppression de cette dépense ?"_qs
+                                                               : u"Confirmez-vous la suppression de cette recette ?"_qs;
     if (!dialogues().question(question)) return;
     if (contexte().velorin.recettes().SupprimerEcriture(identifiant.toInt())) RelireSource();
 }

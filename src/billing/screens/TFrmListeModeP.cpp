@@ -188,8 +188,8 @@ void TFrmListeModeP::SupprimerMode()
     const int identifiant = modes_.at(ligne_).Identifiant;
     if (!modesPaiement_.Supprimer(identifiant)) return;
     const int suivante = ligne_ + 1 < modes_.size() ? modes_.at(ligne_ + 1).Identifiant
-        : ligne_ > 0                               ? modes_.at(ligne_ - 1).Identifiant
-                                                   : 0;
+        : ligne_ > 0                                ? modes_.at(ligne_ - 1).Identifiant
+                                                    : 0;
     relire(suivante);
 }
 

@@ -89,8 +89,8 @@ TEST_F(EcransGrandLivre, UneRecetteSaisieParLaFicheRegleLaReservationChoisie)
         auto* rechercher = fiche->findChild<QToolButton*>("BtnRechercher");
         ASSERT_TRUE(rechercher->isEnabled());
         rechercher->click();
-        EXPECT_EQ(fiche->findChild<QLineEdit*>("edReference")->text(),
-            velorin.reservations().LibelleReservation(sejour));
+        EXPECT_EQ(
+            fiche->findChild<QLineEdit*>("edReference")->text(), velorin.reservations().LibelleReservation(sejour));
         remplir(*fiche, "1234,5", "Chèque");
         fiche->btnOK()->click();
     });
@@ -239,7 +239,8 @@ TEST_F(EcransGrandLivre, SelectionDeLaListeDesRecettes)
     EXPECT_EQ(selection.findChild<ChampDate*>("edDateFin")->valeur(), QDate(2026, 9, 30));
 
     // A printout that fails is told, and the screen stays.
-    selection.setImpressionEcritures([](int, bool, int, QDate, QDate) -> bool { throw Erreur(u"imprimante absente"_qs); });
+    selection.setImpressionEcritures(
+        [](int, bool, int, QDate, QDate) -> bool { throw Erreur(u"imprimante absente"_qs); });
     selection.findChild<QPushButton*>("BtnImprimer")->click();
     EXPECT_EQ(messages(), "Une erreur est survenue lors de l'édition du rapport : imprimante absente");
 }
