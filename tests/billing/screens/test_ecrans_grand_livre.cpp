@@ -149,6 +149,7 @@ TEST_F(EcransGrandLivre, UnFournisseurInconnuEstProposeALaCreation)
     // A supplier's name in other letter case is that supplier: no question.
     EXPECT_EQ(saisir("BOULANGERIE DU PONT", "12"), fournisseur);
     EXPECT_TRUE(env.dialogues.questions().isEmpty());
+    EXPECT_EQ(liste.findChild<QLineEdit*>("edReferences")->text(), "Boulangerie du Pont");
 
     // No: the entry is saved naming nobody.
     env.dialogues.reponses.enqueue(false);
