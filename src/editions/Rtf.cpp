@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QHash>
 #include <QIODevice>
+#include <QSet>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -97,15 +98,22 @@ QByteArray nomPageCode(int page)
 // Destinations whose content is not body text, skipped with everything they hold.
 bool destinationSautee(const QByteArray& mot)
 {
-    static const QList<QByteArray> mots{
-        "stylesheet", "info",     "pict",       "header",    "headerl",           "headerr",   "headerf",
-        "footer",     "footerl",  "footerr",    "footerf",   "footnote",          "fldinst",   "objdata",
-        "pn",         "nonshppict", "shpinst",  "listtable", "listoverridetable", "revtbl",    "rsidtbl",
-        "filetbl",    "xmlnstbl", "template",   "themedata", "colorschememapping", "latentstyles", "datastore",
-        "generator",  "userprops", "docvar",    "bkmkstart", "bkmkend",           "annotation", "atnid",
-        "atnauthor",  "private",  "ftnsep",     "ftnsepc",   "ftncn",             "aftnsep",   "aftnsepc",
-        "aftncn",     "txe",      "xe",         "tc",        "pgdsctbl",          "fchars",    "lchars"};
+    static const QSet<QByteArray> mots{"stylesheet", "info", "pict", "header", "headerl", "headerr", "headerf",
+        "footer", "footerl", "footerr", "footerf", "footnote", "fldinst", "objdata", "pn", "nonshppict", "shpinst",
+        "listtable", "listoverridetable", "revtbl", "rsidtbl", "filetbl", "xmlnstbl", "template", "themedata",
+        "colorschememapping", "latentstyles", "datastore", "generator", "userprops", "docvar", "bkmkstart", "bkmkend",
+        "annotation", "atnid", "atnauthor", "private", "ftnsep", "ftnsepc", "ftncn", "aftnsep", "aftnsepc", "aftncn",
+        "txe", "xe", "tc", "pgdsctbl", "fchars", "lchars"};
     return mots.contains(mot);
+}
+
+bool lettre(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool chiffre(char c)
+{
+    return c >= '0' && c <= '9';
 }
 
 int valeurHexa(char c)
@@ -118,7 +126,9 @@ int valeurHexa(char c)
 
 class Lecteur {
 public:
-    Lecteur(const QByteArray& octets, QTextDocument& document) : octets_(octets), curseur_(&document)
+    Lecteur(const QByteArray& octets, QTextDocument& document)
+        : octets_(octets)
+        , curseur_(&document)
     {
         document.clear();
         curseur_.movePosition(QTextCursor::End);
@@ -129,6 +139,8 @@ public:
 private:
     Etat& etat() { return pile_.back(); }
 
+    void lireMotControle();
+    void lireOctetHexa();
     void ouvrirGroupe();
     void fermerGroupe();
     void motControle(const QByteArray& mot, bool aParametre, int parametre);
@@ -176,6 +188,41 @@ private:
     bool celluleAttente_ = false; // a \cell ended a cell; the next text of the row follows a tab
 };
 
+// \word, \word-12 or \word12, and the space that may end it.
+void Lecteur::lireMotControle()
+{
+    const qsizetype n = octets_.size();
+    const qsizetype debut = pos_;
+    while (pos_ < n && lettre(octets_[pos_])) ++pos_;
+    const QByteArray mot = octets_.mid(debut, std::min<qsizetype>(pos_ - debut, lettresMax + 1));
+    bool negatif = false;
+    if (pos_ + 1 < n && octets_[pos_] == '-' && chiffre(octets_[pos_ + 1])) {
+        negatif = true;
+        ++pos_;
+    }
+    bool aParametre = false;
+    long long valeur = 0;
+    for (; pos_ < n && chiffre(octets_[pos_]); ++pos_) {
+        aParametre = true;
+        valeur = std::min<long long>(valeur * 10 + (octets_[pos_] - '0'), nombreMax);
+    }
+    if (pos_ < n && octets_[pos_] == ' ') ++pos_;
+    motControle(mot, aParametre, int(negatif ? -valeur : valeur));
+}
+
+// \'hh: one byte of text in the code page in force.
+void Lecteur::lireOctetHexa()
+{
+    int octet = 0;
+    int chiffres = 0;
+    for (; chiffres < 2 && pos_ < octets_.size() && valeurHexa(octets_[pos_]) >= 0; ++chiffres, ++pos_)
+        octet = octet * 16 + valeurHexa(octets_[pos_]);
+    if (aSauter_ > 0)
+        --aSauter_;
+    else if (chiffres == 2)
+        octetTexte(static_cast<unsigned char>(octet));
+}
+
 bool Lecteur::lire(QString* erreur)
 {
     const qsizetype n = octets_.size();
@@ -193,39 +240,11 @@ bool Lecteur::lire(QString* erreur)
             ++pos_;
             if (pos_ >= n) break;
             const char s = octets_[pos_];
-            if ((s >= 'a' && s <= 'z') || (s >= 'A' && s <= 'Z')) {
-                const qsizetype debut = pos_;
-                while (pos_ < n && ((octets_[pos_] >= 'a' && octets_[pos_] <= 'z')
-                                    || (octets_[pos_] >= 'A' && octets_[pos_] <= 'Z')))
-                    ++pos_;
-                const QByteArray mot = octets_.mid(debut, std::min<qsizetype>(pos_ - debut, lettresMax + 1));
-                bool negatif = false;
-                if (pos_ + 1 < n && octets_[pos_] == '-' && octets_[pos_ + 1] >= '0' && octets_[pos_ + 1] <= '9') {
-                    negatif = true;
-                    ++pos_;
-                }
-                bool aParametre = false;
-                long long valeur = 0;
-                while (pos_ < n && octets_[pos_] >= '0' && octets_[pos_] <= '9') {
-                    aParametre = true;
-                    valeur = std::min<long long>(valeur * 10 + (octets_[pos_] - '0'), nombreMax);
-                    ++pos_;
-                }
-                if (pos_ < n && octets_[pos_] == ' ') ++pos_;
-                motControle(mot, aParametre, int(negatif ? -valeur : valeur));
+            if (lettre(s)) {
+                lireMotControle();
             } else if (s == '\'') {
                 ++pos_;
-                int octet = 0;
-                int chiffres = 0;
-                while (chiffres < 2 && pos_ < n) {
-                    const int chiffre = valeurHexa(octets_[pos_]);
-                    if (chiffre < 0) break;
-                    octet = octet * 16 + chiffre;
-                    ++chiffres;
-                    ++pos_;
-                }
-                if (aSauter_ > 0) --aSauter_;
-                else if (chiffres == 2) octetTexte(static_cast<unsigned char>(octet));
+                lireOctetHexa();
             } else {
                 ++pos_;
                 symboleControle(s);
@@ -233,8 +252,10 @@ bool Lecteur::lire(QString* erreur)
         } else {
             ++pos_;
             if (c == '\r' || c == '\n') continue;
-            if (aSauter_ > 0) --aSauter_;
-            else octetTexte(static_cast<unsigned char>(c));
+            if (aSauter_ > 0)
+                --aSauter_;
+            else
+                octetTexte(static_cast<unsigned char>(c));
         }
     }
     if (!termine_) {
@@ -282,11 +303,12 @@ void Lecteur::fermerGroupe()
         terminer();
         // Only spaces or the NULs some writers add may follow the end; anything else is text
         // after a brace too many, read on rather than lost.
-        const auto suite = std::find_if(octets_.cbegin() + pos_, octets_.cend(), [](char c) {
-            return c != '\0' && c != ' ' && c != '\r' && c != '\n' && c != '\t';
-        });
-        if (suite == octets_.cend()) termine_ = true;
-        else desequilibre_ = racineFermee_ = true;
+        const auto suite = std::find_if(octets_.cbegin() + pos_, octets_.cend(),
+            [](char c) { return c != '\0' && c != ' ' && c != '\r' && c != '\n' && c != '\t'; });
+        if (suite == octets_.cend())
+            termine_ = true;
+        else
+            desequilibre_ = racineFermee_ = true;
         return;
     }
     pile_.pop_back();
@@ -364,18 +386,26 @@ void Lecteur::motControle(const QByteArray& mot, bool aParametre, int parametre)
         return;
     }
     if (e.destination == Destination::Couleurs) {
-        if (mot == "red") rouge_ = std::clamp(parametre, 0, 255), composante_ = true;
-        else if (mot == "green") vert_ = std::clamp(parametre, 0, 255), composante_ = true;
-        else if (mot == "blue") bleu_ = std::clamp(parametre, 0, 255), composante_ = true;
+        if (mot == "red")
+            rouge_ = std::clamp(parametre, 0, 255), composante_ = true;
+        else if (mot == "green")
+            vert_ = std::clamp(parametre, 0, 255), composante_ = true;
+        else if (mot == "blue")
+            bleu_ = std::clamp(parametre, 0, 255), composante_ = true;
         return;
     }
 
     // Body text and the destinations whose text counts (fields' results, list numbers...).
-    if (mot == "par" || mot == "page" || mot == "sect") finParagraphe();
-    else if (mot == "row" || mot == "nestrow") finParagraphe();
-    else if (mot == "cell" || mot == "nestcell") finCellule();
-    else if (mot == "tab") ajouterCaractere('\t');
-    else if (mot == "line") ajouterCaractere(QChar::LineSeparator);
+    if (mot == "par" || mot == "page" || mot == "sect")
+        finParagraphe();
+    else if (mot == "row" || mot == "nestrow")
+        finParagraphe();
+    else if (mot == "cell" || mot == "nestcell")
+        finCellule();
+    else if (mot == "tab")
+        ajouterCaractere('\t');
+    else if (mot == "line")
+        ajouterCaractere(QChar::LineSeparator);
     else if (mot == "u") {
         if (aParametre) {
             const int code = parametre < 0 ? parametre + 0x10000 : parametre;
@@ -384,29 +414,48 @@ void Lecteur::motControle(const QByteArray& mot, bool aParametre, int parametre)
             if (code > 0 && code <= 0xFFFF) ajouterTexte(QStringView(&unite, 1));
         }
         aSauter_ = e.sautUnicode;
-    } else if (mot == "uc") e.sautUnicode = std::clamp(parametre, 0, 16);
-    else if (mot == "emdash") ajouterCaractere(0x2014);
-    else if (mot == "endash") ajouterCaractere(0x2013);
-    else if (mot == "bullet") ajouterCaractere(0x2022);
-    else if (mot == "lquote") ajouterCaractere(0x2018);
-    else if (mot == "rquote") ajouterCaractere(0x2019);
-    else if (mot == "ldblquote") ajouterCaractere(0x201C);
-    else if (mot == "rdblquote") ajouterCaractere(0x201D);
-    else if (mot == "emspace") ajouterCaractere(0x2003);
-    else if (mot == "enspace") ajouterCaractere(0x2002);
-    else if (mot == "qmspace") ajouterCaractere(0x2005);
-    else if (mot == "b") e.gras = actif;
-    else if (mot == "i") e.italique = actif;
+    } else if (mot == "uc")
+        e.sautUnicode = std::clamp(parametre, 0, 16);
+    else if (mot == "emdash")
+        ajouterCaractere(0x2014);
+    else if (mot == "endash")
+        ajouterCaractere(0x2013);
+    else if (mot == "bullet")
+        ajouterCaractere(0x2022);
+    else if (mot == "lquote")
+        ajouterCaractere(0x2018);
+    else if (mot == "rquote")
+        ajouterCaractere(0x2019);
+    else if (mot == "ldblquote")
+        ajouterCaractere(0x201C);
+    else if (mot == "rdblquote")
+        ajouterCaractere(0x201D);
+    else if (mot == "emspace")
+        ajouterCaractere(0x2003);
+    else if (mot == "enspace")
+        ajouterCaractere(0x2002);
+    else if (mot == "qmspace")
+        ajouterCaractere(0x2005);
+    else if (mot == "b")
+        e.gras = actif;
+    else if (mot == "i")
+        e.italique = actif;
     else if (mot == "ul" || mot == "ulw" || mot == "uld" || mot == "uldb" || mot == "uldash" || mot == "uldashd"
-             || mot == "uldashdd" || mot == "ulth" || mot == "ulwave" || mot == "ulhwave" || mot == "ulldash"
-             || mot == "ulthd" || mot == "ulthdash")
+        || mot == "uldashdd" || mot == "ulth" || mot == "ulwave" || mot == "ulhwave" || mot == "ulldash"
+        || mot == "ulthd" || mot == "ulthdash")
         e.souligne = actif;
-    else if (mot == "ulnone") e.souligne = false;
-    else if (mot == "strike" || mot == "striked") e.barre = actif;
-    else if (mot == "v") e.cache = actif;
-    else if (mot == "f") e.police = parametre;
-    else if (mot == "fs") e.taille = std::clamp(aParametre ? parametre : 24, 2, 3276);
-    else if (mot == "cf") e.couleur = std::max(parametre, 0);
+    else if (mot == "ulnone")
+        e.souligne = false;
+    else if (mot == "strike" || mot == "striked")
+        e.barre = actif;
+    else if (mot == "v")
+        e.cache = actif;
+    else if (mot == "f")
+        e.police = parametre;
+    else if (mot == "fs")
+        e.taille = std::clamp(aParametre ? parametre : 24, 2, 3276);
+    else if (mot == "cf")
+        e.couleur = std::max(parametre, 0);
     else if (mot == "plain") {
         e.gras = e.italique = e.souligne = e.barre = e.cache = false;
         e.police = policeDefaut_;
@@ -415,15 +464,24 @@ void Lecteur::motControle(const QByteArray& mot, bool aParametre, int parametre)
     } else if (mot == "pard") {
         e.alignement = Qt::AlignLeft;
         e.gauche = e.droite = e.premiereLigne = e.avant = e.apres = 0;
-    } else if (mot == "ql") e.alignement = Qt::AlignLeft;
-    else if (mot == "qc") e.alignement = Qt::AlignHCenter;
-    else if (mot == "qr") e.alignement = Qt::AlignRight;
-    else if (mot == "qj" || mot == "qd") e.alignement = Qt::AlignJustify;
-    else if (mot == "li" || mot == "lin") e.gauche = mesure();
-    else if (mot == "ri" || mot == "rin") e.droite = mesure();
-    else if (mot == "fi") e.premiereLigne = mesure();
-    else if (mot == "sb") e.avant = std::max(mesure(), 0);
-    else if (mot == "sa") e.apres = std::max(mesure(), 0);
+    } else if (mot == "ql")
+        e.alignement = Qt::AlignLeft;
+    else if (mot == "qc")
+        e.alignement = Qt::AlignHCenter;
+    else if (mot == "qr")
+        e.alignement = Qt::AlignRight;
+    else if (mot == "qj" || mot == "qd")
+        e.alignement = Qt::AlignJustify;
+    else if (mot == "li" || mot == "lin")
+        e.gauche = mesure();
+    else if (mot == "ri" || mot == "rin")
+        e.droite = mesure();
+    else if (mot == "fi")
+        e.premiereLigne = mesure();
+    else if (mot == "sb")
+        e.avant = std::max(mesure(), 0);
+    else if (mot == "sa")
+        e.apres = std::max(mesure(), 0);
     else if (mot == "fonttbl") {
         viderTexte();
         e.destination = Destination::Polices;
@@ -434,11 +492,16 @@ void Lecteur::motControle(const QByteArray& mot, bool aParametre, int parametre)
         e.destination = Destination::Couleurs;
         rouge_ = vert_ = bleu_ = 0;
         composante_ = false;
-    } else if (mot == "ansi") pageCode_ = 1252;
-    else if (mot == "mac") pageCode_ = 10000;
-    else if (mot == "pc") pageCode_ = 437;
-    else if (mot == "pca") pageCode_ = 850;
-    else if (mot == "ansicpg" && parametre > 0) pageCode_ = parametre;
+    } else if (mot == "ansi")
+        pageCode_ = 1252;
+    else if (mot == "mac")
+        pageCode_ = 10000;
+    else if (mot == "pc")
+        pageCode_ = 437;
+    else if (mot == "pca")
+        pageCode_ = 850;
+    else if (mot == "ansicpg" && parametre > 0)
+        pageCode_ = parametre;
     else if (mot == "deff") {
         policeDefaut_ = parametre;
         if (e.police < 0) e.police = parametre;
@@ -502,6 +565,14 @@ void Lecteur::ajouterTexte(QStringView texte)
         return;
     }
     if (e.destination != Destination::Texte || e.cache) return;
+    // Control characters (from \uN or a code page's substitute) are not text; tabs are.
+    const auto controle = [](QChar c) { return (c.unicode() < 0x20 && c != '\t') || c.unicode() == 0x7F; };
+    if (std::any_of(texte.begin(), texte.end(), controle)) {
+        QString propre = texte.toString();
+        propre.removeIf(controle);
+        if (!propre.isEmpty()) ajouterTexte(propre);
+        return;
+    }
     if (paragrapheAttente_) ouvrirBloc();
     if (celluleAttente_) {
         celluleAttente_ = false;
@@ -691,9 +762,12 @@ QByteArray motsParagraphe(const QTextBlock& bloc)
     const QTextBlockFormat format = bloc.blockFormat();
     QByteArray mots = "\\pard";
     const Qt::Alignment alignement = format.alignment() & Qt::AlignHorizontal_Mask;
-    if (alignement & Qt::AlignHCenter) mots += "\\qc";
-    else if (alignement & Qt::AlignJustify) mots += "\\qj";
-    else if (alignement & Qt::AlignRight) mots += "\\qr";
+    if (alignement & Qt::AlignHCenter)
+        mots += "\\qc";
+    else if (alignement & Qt::AlignJustify)
+        mots += "\\qj";
+    else if (alignement & Qt::AlignRight)
+        mots += "\\qr";
     const auto twips = [](double pixels) {
         return QByteArray::number(std::clamp(qRound(pixels * twipsParPixel), -mesureMax, mesureMax));
     };
@@ -741,13 +815,18 @@ QByteArray ecrireRtf(const QTextDocument& document)
             ajouterTexteRtf(corps, morceau.text());
             corps += '}';
         }
-        if (bloc.next().isValid()) corps += "\\par\r\n";
+        // Every paragraph but the last ends with \par, as Word writes; a last empty one too, or
+        // readers (ours included) would take the \par before it for the end of the text.
+        if (bloc.next().isValid() || bloc.length() <= 1) corps += "\\par\r\n";
     }
 
     QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\r\n{\\fonttbl";
     for (int i = 0; i < tables.polices.size(); ++i) {
         rtf += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset0 ";
-        ajouterTexteRtf(rtf, tables.polices[i]);
+        // A font name ends at ';' and holds no control word: both are left out.
+        QString nom = tables.polices[i];
+        nom.removeIf([](QChar c) { return c == ';' || c.unicode() < 0x20; });
+        ajouterTexteRtf(rtf, nom);
         rtf += ";}";
     }
     rtf += "}\r\n{\\colortbl;";

@@ -14,15 +14,18 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QUrl>
 #include <QTextDocument>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
 using namespace velorin;
 using namespace Qt::StringLiterals;
 
-inline void PrintTo(const QString& texte, std::ostream* flux) { *flux << '"' << texte.toStdString() << '"'; }
+inline void PrintTo(const QString& texte, std::ostream* flux)
+{
+    *flux << '"' << texte.toStdString() << '"';
+}
 
 namespace {
 
@@ -52,9 +55,15 @@ QStringList signature(const QTextDocument& document, bool policesEtRetraits = tr
         if (bloc.text().trimmed().isEmpty()) continue;
         const QTextBlockFormat f = bloc.blockFormat();
         const Qt::Alignment a = f.alignment() & Qt::AlignHorizontal_Mask;
-        QString paragraphe = a & Qt::AlignHCenter ? "centré" : a & Qt::AlignRight ? "droite" : a & Qt::AlignJustify ? "justifié" : "gauche";
+        QString paragraphe = a & Qt::AlignHCenter ? "centré"
+            : a & Qt::AlignRight                  ? "droite"
+            : a & Qt::AlignJustify                ? "justifié"
+                                                  : "gauche";
         if (policesEtRetraits)
-            paragraphe += QString(" g%1 d%2 p%3").arg(qRound(f.leftMargin())).arg(qRound(f.rightMargin())).arg(qRound(f.textIndent()));
+            paragraphe += QString(" g%1 d%2 p%3")
+                              .arg(qRound(f.leftMargin()))
+                              .arg(qRound(f.rightMargin()))
+                              .arg(qRound(f.textIndent()));
         lignes << "¶ " + paragraphe;
         QString precedent;
         for (auto it = bloc.begin(); !it.atEnd(); ++it) {
@@ -68,13 +77,16 @@ QStringList signature(const QTextDocument& document, bool policesEtRetraits = tr
             if (policesEtRetraits) {
                 const QStringList familles = c.fontFamilies().toStringList();
                 attributs << (familles.isEmpty() ? document.defaultFont().family() : familles.first());
-                attributs << QString::number(c.fontPointSize() > 0 ? c.fontPointSize() : document.defaultFont().pointSizeF());
+                attributs << QString::number(
+                    c.fontPointSize() > 0 ? c.fontPointSize() : document.defaultFont().pointSizeF());
             }
             const QString entete = "[" + attributs.join(' ') + "] ";
             QString morceau = it.fragment().text();
             if (!policesEtRetraits) morceau.replace('\t', ' ');
-            if (entete == precedent) lignes.last() += morceau;
-            else lignes << entete + morceau;
+            if (entete == precedent)
+                lignes.last() += morceau;
+            else
+                lignes << entete + morceau;
             precedent = entete;
         }
     }
@@ -138,13 +150,14 @@ TEST(LectureRtf, WordsSymbolsAndDestinations)
         {R"({\rtf1 a\par b\par\par c\par})", u"a\nb\n\nc"_qs},
         {R"({\rtf1{\fonttbl{\f0\froman Times{\*\falt T};}}{\colortbl;\red1\green2\blue3;}{\stylesheet{\s0 Normal;}})"
          R"({\info{\title Titre}{\author Moi}}{\*\generator X;}{\*\inconnu caché}{\header entête}corps})",
-         u"corps"_qs},
+            u"corps"_qs},
         {R"({\rtf1 avant{\pict\pngblip\picw10 89504e47}{\*\shppict{\pict 00}}{\nonshppict{\pict 00}}apr\'e8s})",
-         u"avantaprès"_qs},
+            u"avantaprès"_qs},
         {R"({\rtf1 {\field{\*\fldinst HYPERLINK "http://x"}{\fldrslt lien}} \bin3 {}\ fin})", u"lien  fin"_qs},
         {R"({\rtf1 \trowd\cellx100\cellx200 a\cell b\cell\row\trowd\cellx100 c\cell\row d})", u"a\tb\nc\nd"_qs},
         {R"({\rtf1 visible{\v caché}\v0  oui})", u"visible oui"_qs},
         {R"({\rtf1 mot\motinconnu42 suite\'zz!})", u"motsuitezz!"_qs},
+        {R"({\rtf1 a\u8?b\u9?c\'07d})", u"ab\tcd"_qs},
     };
     for (const Cas& c : cas) {
         bool complet = false;
@@ -158,10 +171,11 @@ TEST(LectureRtf, WordPadFileKeepsTextAndFormats)
     QTextDocument document;
     QString erreur;
     ASSERT_TRUE(lireRtf(fixture("wordpad.rtf"), document, &erreur)) << erreur.toStdString();
-    EXPECT_EQ(texte(document), u"Conditions générales\n"
-                               "Le séjour est réservé après versement d'un acompte de 30\u00A0% ; le solde est dû à l'arrivée.\n"
-                               "Annulation : l'acompte reste acquis («\u00A0cœur de métier\u00A0»).\tFin\u2028suite\n"
-                               "€ 120, soit € 120 – Ω"_qs);
+    EXPECT_EQ(texte(document),
+        u"Conditions générales\n"
+        "Le séjour est réservé après versement d'un acompte de 30\u00A0% ; le solde est dû à l'arrivée.\n"
+        "Annulation : l'acompte reste acquis («\u00A0cœur de métier\u00A0»).\tFin\u2028suite\n"
+        "€ 120, soit € 120 – Ω"_qs);
     const QStringList attendu{
         "¶ centré g0 d0 p0",
         "[gras Calibri 14] Conditions générales",
@@ -186,8 +200,8 @@ TEST(EcritureRtf, WindowsCodePageAndRoundTrip)
     remplirExemple(document);
     const QByteArray rtf = ecrireRtf(document);
     for (const char* attendu : {"{\\rtf1\\ansi\\ansicpg1252", "S\\'e9jour", "120 \\'80", "c\\'9cur", "\\u937?",
-                                "\\u-10179?\\u-8704?", "\\{accolades\\} \\\\barre\\\\.", "\\tab ", "\\line ", "\\qc",
-                                "\\qr", "\\li720\\ri360\\fi-360", "Liberation Serif;"})
+             "\\u-10179?\\u-8704?", "\\{accolades\\} \\\\barre\\\\.", "\\tab ", "\\line ", "\\qc", "\\qr",
+             "\\li720\\ri360\\fi-360", "Liberation Serif;"})
         EXPECT_TRUE(rtf.contains(attendu)) << attendu << "\n" << rtf.constData();
     for (const char c : rtf) EXPECT_TRUE(c >= 0x0A && c < 0x7F) << rtf.constData(); // 7 bits only
 
@@ -199,6 +213,17 @@ TEST(EcritureRtf, WindowsCodePageAndRoundTrip)
     // A second round gives the same bytes.
     relu.setDefaultFont(document.defaultFont());
     EXPECT_EQ(ecrireRtf(relu), rtf) << ecrireRtf(relu).constData() << "\n-----\n" << rtf.constData();
+
+    // Empty paragraphs at the end are kept; a font name cannot end its table entry early.
+    for (const QString& lignes : {u"a\n\n"_qs, u"\n"_qs, u""_qs}) {
+        QTextDocument vide;
+        vide.setPlainText(lignes);
+        vide.setDefaultFont(QFont("Liberation Sans;\tb", 11));
+        QTextDocument relu2;
+        ASSERT_TRUE(lireRtf(ecrireRtf(vide), relu2));
+        EXPECT_EQ(relu2.blockCount(), vide.blockCount()) << lignes.toStdString();
+        EXPECT_EQ(texte(relu2), texte(vide));
+    }
 
     QBuffer tampon;
     tampon.open(QIODevice::WriteOnly);
@@ -245,7 +270,8 @@ TEST(LectureRtf, DamagedInputEndsAndKeepsWhatItRead)
         bool complet = true;
         QString erreur;
         const QString lu = texteRtf(c.rtf, &complet, &erreur);
-        EXPECT_EQ(lu.left(c.debut.size()), c.debut) << c.rtf.left(60).toStdString() << " -> " << lu.left(60).toStdString();
+        EXPECT_EQ(lu.left(c.debut.size()), c.debut)
+            << c.rtf.left(60).toStdString() << " -> " << lu.left(60).toStdString();
         EXPECT_EQ(complet, c.complet) << c.rtf.left(60).toStdString();
         EXPECT_EQ(erreur.isEmpty(), c.complet) << erreur.toStdString();
     }
@@ -286,9 +312,10 @@ protected:
             QProcess processus;
             processus.setWorkingDirectory(d.path());
             processus.setProcessChannelMode(QProcess::MergedChannels);
-            processus.start(soffice, QStringList{"-env:UserInstallation=" + QUrl::fromLocalFile(d.filePath("profil")).toString(),
-                                                 "--headless", "--norestore"}
-                                         + arguments);
+            processus.start(soffice,
+                QStringList{"-env:UserInstallation=" + QUrl::fromLocalFile(d.filePath("profil")).toString(),
+                    "--headless", "--norestore"}
+                    + arguments);
             if (!processus.waitForFinished(120000)) processus.kill();
             journal_ += processus.readAll();
         };
@@ -303,7 +330,10 @@ protected:
         dossier_ = nullptr;
     }
 
-    void SetUp() override { ASSERT_TRUE(present_) << "LibreOffice (soffice) est introuvable : scripts/installer-dependances"; }
+    void SetUp() override
+    {
+        ASSERT_TRUE(present_) << "LibreOffice (soffice) est introuvable : scripts/installer-dependances";
+    }
 
     static QByteArray lire(const QString& relatif)
     {
