@@ -6,7 +6,6 @@
 #include <QColor>
 #include <QHash>
 #include <QIODevice>
-#include <QSet>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -95,16 +94,88 @@ QByteArray nomPageCode(int page)
     }
 }
 
-// Destinations whose content is not body text, skipped with everything they hold.
-bool destinationSautee(const QByteArray& mot)
+// The control words the reader acts on.
+enum class Mot {
+    Autre,
+    Bin,
+    DestinationSautee,
+    U,
+    Uc,
+    F,
+    JeuCaracteres,
+    PageCodePolice,
+    Rouge,
+    Vert,
+    Bleu,
+    Par,
+    Cell,
+    Gras,
+    Italique,
+    Souligne,
+    PasSouligne,
+    Barre,
+    Cache,
+    Taille,
+    Couleur,
+    Plain,
+    Pard,
+    AGauche,
+    Centre,
+    ADroite,
+    Justifie,
+    RetraitGauche,
+    RetraitDroit,
+    PremiereLigne,
+    EspaceAvant,
+    EspaceApres,
+    TablePolices,
+    TableCouleurs,
+    Ansi,
+    Mac,
+    Pc,
+    Pca,
+    PageCode,
+    PoliceDefaut
+};
+
+Mot sorteMot(const QByteArray& mot)
 {
-    static const QSet<QByteArray> mots{"stylesheet", "info", "pict", "header", "headerl", "headerr", "headerf",
-        "footer", "footerl", "footerr", "footerf", "footnote", "fldinst", "objdata", "pn", "nonshppict", "shpinst",
-        "listtable", "listoverridetable", "revtbl", "rsidtbl", "filetbl", "xmlnstbl", "template", "themedata",
-        "colorschememapping", "latentstyles", "datastore", "generator", "userprops", "docvar", "bkmkstart", "bkmkend",
-        "annotation", "atnid", "atnauthor", "private", "ftnsep", "ftnsepc", "ftncn", "aftnsep", "aftnsepc", "aftncn",
-        "txe", "xe", "tc", "pgdsctbl", "fchars", "lchars"};
-    return mots.contains(mot);
+    static const QHash<QByteArray, Mot> mots = [] {
+        QHash<QByteArray, Mot> h{{"bin", Mot::Bin}, {"u", Mot::U}, {"uc", Mot::Uc}, {"f", Mot::F},
+            {"fcharset", Mot::JeuCaracteres}, {"cpg", Mot::PageCodePolice}, {"red", Mot::Rouge}, {"green", Mot::Vert},
+            {"blue", Mot::Bleu}, {"par", Mot::Par}, {"page", Mot::Par}, {"sect", Mot::Par}, {"row", Mot::Par},
+            {"nestrow", Mot::Par}, {"cell", Mot::Cell}, {"nestcell", Mot::Cell}, {"b", Mot::Gras}, {"i", Mot::Italique},
+            {"ulnone", Mot::PasSouligne}, {"strike", Mot::Barre}, {"striked", Mot::Barre}, {"v", Mot::Cache},
+            {"fs", Mot::Taille}, {"cf", Mot::Couleur}, {"plain", Mot::Plain}, {"pard", Mot::Pard}, {"ql", Mot::AGauche},
+            {"qc", Mot::Centre}, {"qr", Mot::ADroite}, {"qj", Mot::Justifie}, {"qd", Mot::Justifie},
+            {"li", Mot::RetraitGauche}, {"lin", Mot::RetraitGauche}, {"ri", Mot::RetraitDroit},
+            {"rin", Mot::RetraitDroit}, {"fi", Mot::PremiereLigne}, {"sb", Mot::EspaceAvant}, {"sa", Mot::EspaceApres},
+            {"fonttbl", Mot::TablePolices}, {"colortbl", Mot::TableCouleurs}, {"ansi", Mot::Ansi}, {"mac", Mot::Mac},
+            {"pc", Mot::Pc}, {"pca", Mot::Pca}, {"ansicpg", Mot::PageCode}, {"deff", Mot::PoliceDefaut}};
+        // Every kind of underline is an underline here.
+        for (const char* s : {"ul", "ulw", "uld", "uldb", "uldash", "uldashd", "uldashdd", "ulth", "ulwave", "ulhwave",
+                 "ulldash", "ulthd", "ulthdash", "ulthdashd", "ulthdashdd", "ulthldash", "ululdbwave"})
+            h.insert(s, Mot::Souligne);
+        // Destinations whose content is not body text, skipped with everything they hold.
+        for (const char* s : {"stylesheet", "info", "pict", "header", "headerl", "headerr", "headerf", "footer",
+                 "footerl", "footerr", "footerf", "footnote", "fldinst", "objdata", "pn", "nonshppict", "shpinst",
+                 "listtable", "listoverridetable", "revtbl", "rsidtbl", "filetbl", "xmlnstbl", "template", "themedata",
+                 "colorschememapping", "latentstyles", "datastore", "generator", "userprops", "docvar", "bkmkstart",
+                 "bkmkend", "annotation", "atnid", "atnauthor", "private", "ftnsep", "ftnsepc", "ftncn", "aftnsep",
+                 "aftnsepc", "aftncn", "txe", "xe", "tc", "pgdsctbl", "fchars", "lchars"})
+            h.insert(s, Mot::DestinationSautee);
+        return h;
+    }();
+    return mots.value(mot, Mot::Autre);
+}
+
+// Words that stand for one character; 0 for the others.
+char16_t caractereMot(const QByteArray& mot)
+{
+    static const QHash<QByteArray, char16_t> caracteres{{"tab", u'\t'}, {"line", QChar::LineSeparator},
+        {"emdash", 0x2014}, {"endash", 0x2013}, {"bullet", 0x2022}, {"lquote", 0x2018}, {"rquote", 0x2019},
+        {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"emspace", 0x2003}, {"enspace", 0x2002}, {"qmspace", 0x2005}};
+    return caracteres.value(mot, 0);
 }
 
 bool lettre(char c)
@@ -344,7 +415,8 @@ void Lecteur::symboleControle(char symbole)
 
 void Lecteur::motControle(const QByteArray& mot, bool aParametre, int parametre)
 {
-    if (mot == "bin") {
+    const Mot sorte = sorteMot(mot);
+    if (sorte == Mot::Bin) {
         // Binary data: never text, skipped whole (cut at the end of a truncated file).
         const qsizetype longueur = aParametre && parametre > 0 ? parametre : 0;
         if (longueur > octets_.size() - pos_) incomplet_ = true;
@@ -361,150 +433,112 @@ void Lecteur::motControle(const QByteArray& mot, bool aParametre, int parametre)
     Etat& e = etat();
     if (e.destination == Destination::Ignoree) return;
     formatPerime_ = true;
-    if (etoile || destinationSautee(mot)) {
+    if (etoile || sorte == Mot::DestinationSautee) {
         viderTexte();
         e.destination = Destination::Ignoree;
         return;
     }
+    if (sorte == Mot::U) {
+        // Each half of a surrogate pair comes as its own \uN: kept as a UTF-16 unit.
+        const int code = parametre < 0 ? parametre + 0x10000 : parametre;
+        const char16_t unite = char16_t(code);
+        if (aParametre && code > 0 && code <= 0xFFFF) ajouterTexte(QStringView(&unite, 1));
+        aSauter_ = e.sautUnicode;
+        return;
+    }
     const bool actif = !aParametre || parametre != 0;
-    const auto mesure = [&] { return std::clamp(parametre, -mesureMax, mesureMax); };
+    const int mesure = std::clamp(parametre, -mesureMax, mesureMax);
+    const int composante = std::clamp(parametre, 0, 255);
 
     if (e.destination == Destination::Polices) {
-        if (mot == "f") {
+        switch (sorte) {
+        case Mot::F:
             if (!nomPolice_.trimmed().isEmpty()) enregistrerPolice();
             policeCourante_ = parametre;
             nomPolice_.clear();
             if (polices_.size() < entreesTableMax) polices_[policeCourante_].pageCode = 0;
-        } else if (mot == "fcharset" || mot == "cpg") {
-            if (policeCourante_ >= 0 && polices_.contains(policeCourante_))
-                polices_[policeCourante_].pageCode = mot == "cpg" ? parametre : pageCodeJeu(parametre);
-        } else if (mot == "u") {
-            const char16_t unite = char16_t(parametre < 0 ? parametre + 0x10000 : parametre);
-            if (unite != 0) ajouterTexte(QStringView(&unite, 1));
-            aSauter_ = e.sautUnicode;
+            break;
+        case Mot::JeuCaracteres:
+        case Mot::PageCodePolice:
+            if (polices_.contains(policeCourante_))
+                polices_[policeCourante_].pageCode = sorte == Mot::PageCodePolice ? parametre : pageCodeJeu(parametre);
+            break;
+        default: break;
         }
         return;
     }
     if (e.destination == Destination::Couleurs) {
-        if (mot == "red")
-            rouge_ = std::clamp(parametre, 0, 255), composante_ = true;
-        else if (mot == "green")
-            vert_ = std::clamp(parametre, 0, 255), composante_ = true;
-        else if (mot == "blue")
-            bleu_ = std::clamp(parametre, 0, 255), composante_ = true;
+        switch (sorte) {
+        case Mot::Rouge: rouge_ = composante; break;
+        case Mot::Vert: vert_ = composante; break;
+        case Mot::Bleu: bleu_ = composante; break;
+        default: return;
+        }
+        composante_ = true;
         return;
     }
 
     // Body text and the destinations whose text counts (fields' results, list numbers...).
-    if (mot == "par" || mot == "page" || mot == "sect")
-        finParagraphe();
-    else if (mot == "row" || mot == "nestrow")
-        finParagraphe();
-    else if (mot == "cell" || mot == "nestcell")
-        finCellule();
-    else if (mot == "tab")
-        ajouterCaractere('\t');
-    else if (mot == "line")
-        ajouterCaractere(QChar::LineSeparator);
-    else if (mot == "u") {
-        if (aParametre) {
-            const int code = parametre < 0 ? parametre + 0x10000 : parametre;
-            // Each half of a surrogate pair comes as its own \uN: kept as a UTF-16 unit.
-            const char16_t unite = char16_t(code);
-            if (code > 0 && code <= 0xFFFF) ajouterTexte(QStringView(&unite, 1));
-        }
-        aSauter_ = e.sautUnicode;
-    } else if (mot == "uc")
-        e.sautUnicode = std::clamp(parametre, 0, 16);
-    else if (mot == "emdash")
-        ajouterCaractere(0x2014);
-    else if (mot == "endash")
-        ajouterCaractere(0x2013);
-    else if (mot == "bullet")
-        ajouterCaractere(0x2022);
-    else if (mot == "lquote")
-        ajouterCaractere(0x2018);
-    else if (mot == "rquote")
-        ajouterCaractere(0x2019);
-    else if (mot == "ldblquote")
-        ajouterCaractere(0x201C);
-    else if (mot == "rdblquote")
-        ajouterCaractere(0x201D);
-    else if (mot == "emspace")
-        ajouterCaractere(0x2003);
-    else if (mot == "enspace")
-        ajouterCaractere(0x2002);
-    else if (mot == "qmspace")
-        ajouterCaractere(0x2005);
-    else if (mot == "b")
-        e.gras = actif;
-    else if (mot == "i")
-        e.italique = actif;
-    else if (mot == "ul" || mot == "ulw" || mot == "uld" || mot == "uldb" || mot == "uldash" || mot == "uldashd"
-        || mot == "uldashdd" || mot == "ulth" || mot == "ulwave" || mot == "ulhwave" || mot == "ulldash"
-        || mot == "ulthd" || mot == "ulthdash")
-        e.souligne = actif;
-    else if (mot == "ulnone")
-        e.souligne = false;
-    else if (mot == "strike" || mot == "striked")
-        e.barre = actif;
-    else if (mot == "v")
-        e.cache = actif;
-    else if (mot == "f")
-        e.police = parametre;
-    else if (mot == "fs")
-        e.taille = std::clamp(aParametre ? parametre : 24, 2, 3276);
-    else if (mot == "cf")
-        e.couleur = std::max(parametre, 0);
-    else if (mot == "plain") {
+    if (const char16_t caractere = caractereMot(mot)) {
+        ajouterTexte(QStringView(&caractere, 1));
+        return;
+    }
+    switch (sorte) {
+    case Mot::Par: finParagraphe(); break;
+    case Mot::Cell: finCellule(); break;
+    case Mot::Uc: e.sautUnicode = std::clamp(parametre, 0, 16); break;
+    case Mot::Gras: e.gras = actif; break;
+    case Mot::Italique: e.italique = actif; break;
+    case Mot::Souligne: e.souligne = actif; break;
+    case Mot::PasSouligne: e.souligne = false; break;
+    case Mot::Barre: e.barre = actif; break;
+    case Mot::Cache: e.cache = actif; break;
+    case Mot::F: e.police = parametre; break;
+    case Mot::Taille: e.taille = std::clamp(aParametre ? parametre : 24, 2, 3276); break;
+    case Mot::Couleur: e.couleur = std::max(parametre, 0); break;
+    case Mot::Plain:
         e.gras = e.italique = e.souligne = e.barre = e.cache = false;
         e.police = policeDefaut_;
         e.taille = 24;
         e.couleur = 0;
-    } else if (mot == "pard") {
+        break;
+    case Mot::Pard:
         e.alignement = Qt::AlignLeft;
         e.gauche = e.droite = e.premiereLigne = e.avant = e.apres = 0;
-    } else if (mot == "ql")
-        e.alignement = Qt::AlignLeft;
-    else if (mot == "qc")
-        e.alignement = Qt::AlignHCenter;
-    else if (mot == "qr")
-        e.alignement = Qt::AlignRight;
-    else if (mot == "qj" || mot == "qd")
-        e.alignement = Qt::AlignJustify;
-    else if (mot == "li" || mot == "lin")
-        e.gauche = mesure();
-    else if (mot == "ri" || mot == "rin")
-        e.droite = mesure();
-    else if (mot == "fi")
-        e.premiereLigne = mesure();
-    else if (mot == "sb")
-        e.avant = std::max(mesure(), 0);
-    else if (mot == "sa")
-        e.apres = std::max(mesure(), 0);
-    else if (mot == "fonttbl") {
+        break;
+    case Mot::AGauche: e.alignement = Qt::AlignLeft; break;
+    case Mot::Centre: e.alignement = Qt::AlignHCenter; break;
+    case Mot::ADroite: e.alignement = Qt::AlignRight; break;
+    case Mot::Justifie: e.alignement = Qt::AlignJustify; break;
+    case Mot::RetraitGauche: e.gauche = mesure; break;
+    case Mot::RetraitDroit: e.droite = mesure; break;
+    case Mot::PremiereLigne: e.premiereLigne = mesure; break;
+    case Mot::EspaceAvant: e.avant = std::max(mesure, 0); break;
+    case Mot::EspaceApres: e.apres = std::max(mesure, 0); break;
+    case Mot::TablePolices:
         viderTexte();
         e.destination = Destination::Polices;
         policeCourante_ = -1;
         nomPolice_.clear();
-    } else if (mot == "colortbl") {
+        break;
+    case Mot::TableCouleurs:
         viderTexte();
         e.destination = Destination::Couleurs;
         rouge_ = vert_ = bleu_ = 0;
         composante_ = false;
-    } else if (mot == "ansi")
-        pageCode_ = 1252;
-    else if (mot == "mac")
-        pageCode_ = 10000;
-    else if (mot == "pc")
-        pageCode_ = 437;
-    else if (mot == "pca")
-        pageCode_ = 850;
-    else if (mot == "ansicpg" && parametre > 0)
-        pageCode_ = parametre;
-    else if (mot == "deff") {
+        break;
+    case Mot::Ansi: pageCode_ = 1252; break;
+    case Mot::Mac: pageCode_ = 10000; break;
+    case Mot::Pc: pageCode_ = 437; break;
+    case Mot::Pca: pageCode_ = 850; break;
+    case Mot::PageCode:
+        if (parametre > 0) pageCode_ = parametre;
+        break;
+    case Mot::PoliceDefaut:
         policeDefaut_ = parametre;
         if (e.police < 0) e.police = parametre;
+        break;
+    default: break;
     }
 }
 
