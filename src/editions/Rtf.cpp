@@ -203,7 +203,11 @@ public:
     {
         document.clear();
         curseur_.movePosition(QTextCursor::End);
+        curseur_.beginEditBlock();
     }
+    ~Lecteur() { curseur_.endEditBlock(); }
+    Lecteur(const Lecteur&) = delete;
+    Lecteur& operator=(const Lecteur&) = delete;
 
     bool lire(QString* erreur);
 
@@ -828,8 +832,16 @@ bool lireRtf(const QByteArray& octets, QTextDocument& document, QString* erreur)
         if (erreur) *erreur = QStringLiteral("Ce texte n'est pas au format RTF.");
         return false;
     }
-    Lecteur lecteur(octets, document);
-    return lecteur.lire(erreur);
+    // Loading is no step the user could undo, and one edit block lays the text out once.
+    const bool annulable = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(false);
+    bool complet = false;
+    {
+        Lecteur lecteur(octets, document);
+        complet = lecteur.lire(erreur);
+    }
+    document.setUndoRedoEnabled(annulable);
+    return complet;
 }
 
 QByteArray ecrireRtf(const QTextDocument& document)

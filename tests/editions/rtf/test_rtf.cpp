@@ -170,7 +170,11 @@ TEST(LectureRtf, WordPadFileKeepsTextAndFormats)
 {
     QTextDocument document;
     QString erreur;
+    QTextCursor(&document).insertText("ancien texte");
     ASSERT_TRUE(lireRtf(fixture("wordpad.rtf"), document, &erreur)) << erreur.toStdString();
+    // An editor opened on the text starts with nothing to undo.
+    EXPECT_FALSE(document.isUndoAvailable());
+    EXPECT_TRUE(document.isUndoRedoEnabled());
     EXPECT_EQ(texte(document),
         u"Conditions générales\n"
         "Le séjour est réservé après versement d'un acompte de 30\u00A0% ; le solde est dû à l'arrivée.\n"
