@@ -90,6 +90,7 @@ QByteArray nomPageCode(int page)
     case 949: return "windows-949";
     case 950: return "Big5";
     case 10000: return "macintosh";
+    case 65001: return "UTF-8";
     default: return "windows-" + QByteArray::number(page);
     }
 }

@@ -143,6 +143,7 @@ TEST(LectureRtf, WordsSymbolsAndDestinations)
         {R"({\rtf1\ansi\ansicpg1251 \'c0\'e1\'e2})", u"Абв"_qs},
         {R"({\rtf1\ansi{\fonttbl{\f0 Arial;}{\f1\fcharset204 Arial Cyr;}}\f1\'c0\f0\'c0})", u"АÀ"_qs},
         {R"({\rtf1\ansi\mac caf\'8e})", u"café"_qs},
+        {R"({\rtf1\ansi\ansicpg65001 caf\'c3\'a9 \'e2\'82\'ac})", u"café €"_qs},
         {R"({\rtf1 \u8364?\uc0\u8364 \uc2\u8364\'80\'80x})", u"€€€x"_qs},
         {R"({\rtf1 \u-10179?\u-8704? {\uc3\u937 abcd}e})", u"😀 Ωde"_qs},
         {R"({\rtf1 a\~b\-c\_d\\\{\}\tab e\line f})", u"a\u00A0b\u00ADc\u2011d\\{}\te\u2028f"_qs},
