@@ -43,7 +43,8 @@ TEST(PaiementsConcurrents, Poste)
     ASSERT_EQ(r.Identifiant, reservation);
     for (int i = 0; i < operationsParPoste; ++i) {
         r.NbPers = 1 + i % 4;
-        ASSERT_TRUE(velorin.reservations().EnregistrerReservation(r)) << env.dialogues.textes().join("\n").toStdString();
+        ASSERT_TRUE(velorin.reservations().EnregistrerReservation(r))
+            << env.dialogues.textes().join("\n").toStdString();
     }
 }
 
@@ -74,6 +75,6 @@ TEST_F(FacturationTest, UnPaiementPendantLEnregistrementDeLaReservation)
         10.0 * operationsParPoste);
     EXPECT_EQ(valeur("SELECT DejaPaye FROM Reservation WHERE Identifiant = ?", {r.Identifiant}).toDouble(),
         10.0 * operationsParPoste);
-    EXPECT_EQ(valeur("SELECT NumModif FROM Reservation WHERE Identifiant = ?", {r.Identifiant}).toInt(),
-        operationsParPoste);
+    EXPECT_EQ(
+        valeur("SELECT NumModif FROM Reservation WHERE Identifiant = ?", {r.Identifiant}).toInt(), operationsParPoste);
 }

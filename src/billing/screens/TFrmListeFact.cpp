@@ -35,7 +35,8 @@ TFrmListeFact::TFrmListeFact(ContexteEcrans& contexte, QWidget* parent)
     setTypeColonne(QStringLiteral("NumFac"), TypeColonne::Texte, 20);
     setTypeColonne(QStringLiteral("Nom"), TypeColonne::Texte, 50);
     setTypeColonne(QStringLiteral("Prenom"), TypeColonne::Texte, 50);
-    for (const char* montant : {"PrixTotal", "DejaPaye"}) setTypeColonne(QString::fromLatin1(montant), TypeColonne::Reel);
+    for (const char* montant : {"PrixTotal", "DejaPaye"})
+        setTypeColonne(QString::fromLatin1(montant), TypeColonne::Reel);
     AjouterColonne(QStringLiteral("DateFact"), u"Date facture"_qs, 80);
     AjouterColonne(QStringLiteral("NumFac"), u"Numéro facture"_qs, 80);
     AjouterColonne(QStringLiteral("Nom"), u"Nom"_qs, 150);
@@ -74,9 +75,9 @@ TFrmListeFact::TFrmListeFact(ContexteEcrans& contexte, QWidget* parent)
     grilleDetail_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grilleDetail_->verticalHeader()->hide();
     grilleDetail_->horizontalHeader()->setStretchLastSection(true);
-    detail_.setColonnesGrille({{QStringLiteral("Libelle"), u"Libellé"_qs, 150},
-        {QStringLiteral("PrixUnit"), u"Prix unit."_qs, 80}, {QStringLiteral("NbJours"), u"Qté"_qs, 80},
-        {QStringLiteral("PrixTotP"), u"Prix total"_qs, 80}});
+    detail_.setColonnesGrille(
+        {{QStringLiteral("Libelle"), u"Libellé"_qs, 150}, {QStringLiteral("PrixUnit"), u"Prix unit."_qs, 80},
+            {QStringLiteral("NbJours"), u"Qté"_qs, 80}, {QStringLiteral("PrixTotP"), u"Prix total"_qs, 80}});
     grilleDetail_->setModel(&detail_);
     colonne->addWidget(grilleDetail_, 1);
     separateur->addWidget(panneau);
@@ -112,8 +113,9 @@ void TFrmListeFact::afficherDetail()
         detail_.charger(commun().base(),
             QStringLiteral("SELECT Identifiant, NumLig, TypePrest, Libelle, PrixUnit, NbJours, PrixTotP, Offert "
                            "FROM FactLig WHERE IdFact = ? ORDER BY NumLig"),
-            {facture}, {{QStringLiteral("prixunit"), {QStringLiteral("PrixUnit"), TypeColonne::Reel, 0}},
-                           {QStringLiteral("prixtotp"), {QStringLiteral("PrixTotP"), TypeColonne::Reel, 0}}});
+            {facture},
+            {{QStringLiteral("prixunit"), {QStringLiteral("PrixUnit"), TypeColonne::Reel, 0}},
+                {QStringLiteral("prixtotp"), {QStringLiteral("PrixTotP"), TypeColonne::Reel, 0}}});
     } catch (const std::exception& e) {
         detail_.vider();
         dialogues().erreur(u"Erreur lors de la lecture du détail de la facture : "_qs + texteErreur(e));

@@ -84,9 +84,10 @@ void TFrmSaisieRecettes::construire()
     grille_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grille_->verticalHeader()->hide();
     grille_->horizontalHeader()->setStretchLastSection(true);
-    modele_.setColonnesGrille({{QStringLiteral("DateEcr"), u"Date"_qs, 80}, {QStringLiteral("Libelle"), u"Libellé"_qs, 150},
-        {QStringLiteral("NomModePaie"), u"Mode Paiement"_qs, 110}, {QStringLiteral("Nature"), u"Nature"_qs, 100},
-        {QStringLiteral("TypePaiement"), u"Type Paiement"_qs, 100}, {QStringLiteral("Montant"), u"Montant"_qs, 80}});
+    modele_.setColonnesGrille({{QStringLiteral("DateEcr"), u"Date"_qs, 80},
+        {QStringLiteral("Libelle"), u"Libellé"_qs, 150}, {QStringLiteral("NomModePaie"), u"Mode Paiement"_qs, 110},
+        {QStringLiteral("Nature"), u"Nature"_qs, 100}, {QStringLiteral("TypePaiement"), u"Type Paiement"_qs, 100},
+        {QStringLiteral("Montant"), u"Montant"_qs, 80}});
     modele_.setFormat(QStringLiteral("Montant"),
         [](const QVariant& v) { return v.isNull() ? QString() : texteMontant(v.toDouble()); });
     grille_->setModel(&modele_);
@@ -179,7 +180,8 @@ void TFrmSaisieRecettes::construire()
 
 void TFrmSaisieRecettes::remplirModes()
 {
-    QStringList modes = contexte().velorin.acces().ValeursDistinctes(QStringLiteral("ModePaie"), QStringLiteral("Nom"), {});
+    QStringList modes
+        = contexte().velorin.acces().ValeursDistinctes(QStringLiteral("ModePaie"), QStringLiteral("Nom"), {});
     modes.sort(Qt::CaseInsensitive);
     cbModePaie_->addItems(modes);
     cbModePaie_->setCurrentIndex(-1);

@@ -363,8 +363,7 @@ QString TCadreReserv::Facturer()
     if (!edNumFacture_->text().trimmed().isEmpty()
         && !dialogues_.question(u"La facture a déjà été imprimée, voulez-vous continuer ?"_qs))
         return {};
-    const TNumeroFacture numero
-        = dm_.facturation().Facturer(reservation_, contexte_.services.horloge.aujourdhui());
+    const TNumeroFacture numero = dm_.facturation().Facturer(reservation_, contexte_.services.horloge.aujourdhui());
     if (numero.NumFac.isEmpty()) return {};
     // Shown as stored now: its number, and the lock of an invoiced reservation.
     OuvrirReservation(reservation_);

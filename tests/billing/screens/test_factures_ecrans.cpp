@@ -88,7 +88,8 @@ TEST_F(FacturesEcrans, UneReservationRefuseeALaValidationNEstNiNumeroteeNiFactur
 
     EXPECT_EQ(cadre().Facturer(), "");
 
-    EXPECT_TRUE(dernierMessage().startsWith("La réservation ne peut pas être enregistrée")) << dernierMessage().toStdString();
+    EXPECT_TRUE(dernierMessage().startsWith("La réservation ne peut pas être enregistrée"))
+        << dernierMessage().toStdString();
     EXPECT_EQ(valeur("SELECT NumFac FROM Reservation").toString(), "");
     EXPECT_EQ(valeur("SELECT COUNT(*) FROM Factures").toInt(), 0);
     EXPECT_EQ(compteur(), 41);
@@ -115,8 +116,8 @@ TEST_F(FacturesEcrans, LaListeMontreLesFacturesLeurDetailEtSupprimeApresConfirma
     QAbstractItemModel* factures = liste.grille()->model();
     QStringList titres;
     for (int c = 0; c < factures->columnCount(); ++c) titres.append(factures->headerData(c, Qt::Horizontal).toString());
-    EXPECT_EQ(titres, (QStringList{"Date facture  ", "Numéro facture  ", "Nom  ", "Prénom  ", "Prix total  ",
-                          "Déjà payé  "}));
+    EXPECT_EQ(titres,
+        (QStringList{"Date facture  ", "Numéro facture  ", "Nom  ", "Prénom  ", "Prix total  ", "Déjà payé  "}));
     ASSERT_EQ(factures->rowCount(), 2);
     QStringList seconde_ligne;
     for (int c = 0; c < factures->columnCount(); ++c) seconde_ligne.append(factures->index(1, c).data().toString());
@@ -130,7 +131,8 @@ TEST_F(FacturesEcrans, LaListeMontreLesFacturesLeurDetailEtSupprimeApresConfirma
     EXPECT_EQ(detail->index(0, 2).data().toString(), "3");
     EXPECT_EQ(detail->index(1, 3).data().toString(), "300,00");
 
-    env.dialogues.reponses.enqueue(false); env.dialogues.reponses.enqueue(true);
+    env.dialogues.reponses.enqueue(false);
+    env.dialogues.reponses.enqueue(true);
     liste.findChild<QPushButton*>("BtnSupprimer")->click();
     EXPECT_EQ(factures->rowCount(), 2);
     liste.findChild<QPushButton*>("BtnSupprimer")->click();

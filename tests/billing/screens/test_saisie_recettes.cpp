@@ -55,7 +55,10 @@ protected:
         return lignes("SELECT IdRef, DateEcr, Montant, ModePaie, Libelle, Nature, RefPiece FROM DepRec "
                       "ORDER BY Identifiant");
     }
-    double dejaPaye(int id) { return valeur("SELECT DejaPaye FROM Reservation WHERE Identifiant = ?", {id}).toDouble(); }
+    double dejaPaye(int id)
+    {
+        return valeur("SELECT DejaPaye FROM Reservation WHERE Identifiant = ?", {id}).toDouble();
+    }
 
     int cheque = 0;
     int especes = 0;
@@ -88,8 +91,8 @@ TEST_F(SaisieRecettes, UnPaiementSaisiPrendLesSuggestionsDesOptionsEtDevientLePa
     cliquer(d, "BtnEnregistrer");
 
     EXPECT_FALSE(d.enEdition());
-    EXPECT_EQ(ecritures(), (QList<QVariantList>{{id, "2026-07-04", 90.0, cheque, "Jean Dupont",
-                               "du 10/07/2026 au 12/07/2026", ""}}));
+    EXPECT_EQ(ecritures(),
+        (QList<QVariantList>{{id, "2026-07-04", 90.0, cheque, "Jean Dupont", "du 10/07/2026 au 12/07/2026", ""}}));
     EXPECT_EQ(dejaPaye(id), 90.0);
     EXPECT_EQ(d.grille()->model()->rowCount(), 1);
     EXPECT_EQ(d.grille()->model()->index(0, 0).data().toString(), "04/07/2026");
@@ -137,12 +140,14 @@ TEST_F(SaisieRecettes, SupprimerUnPaiementDemandeDAbordPuisRecalculeLePaye)
     // The first one, on its row; refused, then confirmed.
     emit d.grille()->clicked(d.grille()->model()->index(0, 0));
     ASSERT_EQ(d.ecritureCourante().ModePaie, cheque);
-    env.dialogues.reponses.enqueue(false); env.dialogues.reponses.enqueue(true);
+    env.dialogues.reponses.enqueue(false);
+    env.dialogues.reponses.enqueue(true);
     cliquer(d, "BtnSupprimer");
     EXPECT_EQ(dejaPaye(id), 150.0);
     cliquer(d, "BtnSupprimer");
-    EXPECT_EQ(env.dialogues.questions(), (QStringList{"Confirmez-vous la suppression de cette recette ?",
-                                            "Confirmez-vous la suppression de cette recette ?"}));
+    EXPECT_EQ(env.dialogues.questions(),
+        (QStringList{
+            "Confirmez-vous la suppression de cette recette ?", "Confirmez-vous la suppression de cette recette ?"}));
     EXPECT_EQ(lignes("SELECT Montant, ModePaie FROM DepRec"), (QList<QVariantList>{{50.0, especes}}));
     EXPECT_EQ(dejaPaye(id), 50.0);
     EXPECT_EQ(d.ecritureCourante().ModePaie, especes);
@@ -167,8 +172,9 @@ TEST_F(SaisieRecettes, FermerPendantUneSaisieDemandeSiLOnAbandonne)
     d.findChild<QPushButton*>("BtnQuitter")->click();
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(env.dialogues.questions(),
-        QStringList(2, "Vous n'avez pas validé la saisie en cours. Voulez-vous fermer la fenêtre et abandonner la "
-                       "saisie en cours ?"));
+        QStringList(2,
+            "Vous n'avez pas validé la saisie en cours. Voulez-vous fermer la fenêtre et abandonner la "
+            "saisie en cours ?"));
     EXPECT_TRUE(ecritures().isEmpty());
     EXPECT_EQ(d.totalEncaisse(), 0.0);
 }
@@ -229,3 +235,4 @@ TEST_F(SaisieRecettes, CentPayesSurUneOptionLaReserventEtLEditeurMontreLaSommeDu
     EXPECT_FALSE(cadre().modifiee());
     EXPECT_TRUE(env.dialogues.textes().isEmpty()) << env.dialogues.textes().join("\n").toStdString();
 }
+
