@@ -5,6 +5,7 @@
 #include "billing/Facturation.h"
 #include "store/DMCommun.h"
 #include "store/DMVelorin.h"
+#include "store/Dialecte.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -89,6 +90,17 @@ TFrmListeFact::TFrmListeFact(ContexteEcrans& contexte, QWidget* parent)
     });
 
     connect(grille()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { afficherDetail(); });
+}
+
+void TFrmListeFact::setPeriode(const QDate& debut, const QDate& fin)
+{
+    if (debut.isNull() && fin.isNull())
+        setConditionFixe({});
+    else
+        setConditionFixe(QStringLiteral("DateFact >= ? AND DateFact <= ?"),
+            {dialecte::valeurDate(debut.isNull() ? QDate(1, 1, 1) : debut),
+                dialecte::valeurDate(fin.isNull() ? QDate(9999, 12, 31) : fin)});
+    if (isVisible()) RelireSource();
 }
 
 void TFrmListeFact::RelireSource()

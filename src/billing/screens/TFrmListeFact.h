@@ -3,6 +3,8 @@
 #include "ui/ModeleListe.h"
 #include "ui/T_FrmRecherchePI.h"
 
+#include <QDate>
+
 class QTableView;
 
 namespace velorin {
@@ -17,6 +19,10 @@ public:
 
     QTableView* grilleDetail() const { return grilleDetail_; }
     ModeleListe& modeleDetail() { return detail_; }
+
+    // Keeps the invoices dated from debut to fin (every invoice when both are null), for the
+    // period selector of the lists.
+    void setPeriode(const QDate& debut, const QDate& fin);
 
     void RelireSource() override;
 

@@ -123,6 +123,13 @@ TEST_F(FacturesEcrans, LaListeMontreLesFacturesLeurDetailEtSupprimeApresConfirma
     for (int c = 0; c < factures->columnCount(); ++c) seconde_ligne.append(factures->index(1, c).data().toString());
     EXPECT_EQ(seconde_ligne, (QStringList{"13/07/2026", "FA2026-42", "Martin", "Paul", "600,00", "0,00"}));
 
+    // A period keeps the invoices dated in it.
+    liste.setPeriode(juillet(10), juillet(31));
+    ASSERT_EQ(factures->rowCount(), 1);
+    EXPECT_EQ(factures->index(0, 1).data().toString(), "FA2026-42");
+    liste.setPeriode({}, {});
+    ASSERT_EQ(factures->rowCount(), 2);
+
     liste.allerLigne(1);
     QAbstractItemModel* detail = liste.grilleDetail()->model();
     EXPECT_EQ(detail->headerData(0, Qt::Horizontal).toString(), u"Libellé  "_qs);
