@@ -2,6 +2,7 @@
 
 #include "settings/screens/TFrmParamCouleurs.h"
 #include "settings/screens/TFrmParamMessagerie.h"
+#include "billing/screens/TFrmListeCom.h"
 #include "catalogue/screens/TFrmPrest.h"
 #include "catalogue/screens/TFrmTypesTarifs.h"
 #include "maintenance/screens/TFrmChargeSauve.h"
@@ -25,6 +26,7 @@ void enregistrerEcransMenu(RegistreEcrans& registre)
     registre.enfant<TFrmPrest>(EntreeMenu::Hebergements, static_cast<int>(TFrmPrest::Hebergements));
     registre.enfant<TFrmPrest>(EntreeMenu::Prestations, static_cast<int>(TFrmPrest::Prestations));
     registre.enfant<TFrmPrest>(EntreeMenu::Repas, static_cast<int>(TFrmPrest::Repas));
+    registre.enfant<TFrmListeCom>(EntreeMenu::CalculCommissions);
     registre.enfant<TFrmParamCouleurs>(EntreeMenu::ParamCouleurs);
     registre.enfant<TFrmParamMessagerie>(EntreeMenu::Messagerie);
     registre.enfant<TFrmOptions>(EntreeMenu::Options);
