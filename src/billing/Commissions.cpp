@@ -8,8 +8,11 @@
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
 #include "store/DMVelorin.h"
+#include "store/Dialecte.h"
 
 #include <QSqlQuery>
+
+#include <set>
 
 namespace velorin {
 
@@ -20,6 +23,17 @@ const QString tableTypeCom = u"TypeCom"_qs;
 bool estPourcentage(int mode)
 {
     return mode == ModeCalcCom::PourcentageNuitees || mode == ModeCalcCom::PourcentageReservation;
+}
+
+// A type read from a statement whose columns are Identifiant, Nom, ModeCalc, ValeurCalc.
+TTypeCom lireType(const QSqlQuery& requete)
+{
+    TTypeCom type;
+    type.Identifiant = requete.value(0).toInt();
+    type.Nom = requete.value(1).toString();
+    if (!requete.isNull(2)) type.ModeCalc = requete.value(2).toInt();
+    if (!requete.isNull(3)) type.ValeurCalc = requete.value(3).toDouble();
+    return type;
 }
 
 } // namespace
@@ -93,14 +107,21 @@ std::optional<TTypeCom> Commissions::ModifierTypeCom(int identifiant)
     return operationSignalee(dialogues(), u"Erreur lors de la lecture d'un mode de calcul des commissions"_qs,
         Resultat(), [&] {
             QSqlQuery requete = base().executer(
-                QStringLiteral("SELECT Nom, ModeCalc, ValeurCalc FROM TypeCom WHERE Identifiant = ?"), {identifiant});
-            if (!requete.next()) return Resultat();
-            TTypeCom type;
-            type.Identifiant = identifiant;
-            type.Nom = requete.value(0).toString();
-            if (!requete.isNull(1)) type.ModeCalc = requete.value(1).toInt();
-            if (!requete.isNull(2)) type.ValeurCalc = requete.value(2).toDouble();
-            return Resultat(type);
+                QStringLiteral("SELECT Identifiant, Nom, ModeCalc, ValeurCalc FROM TypeCom WHERE Identifiant = ?"),
+                {identifiant});
+            return requete.next() ? Resultat(lireType(requete)) : Resultat();
+        });
+}
+
+QList<TTypeCom> Commissions::ListerTypesCom()
+{
+    return operationSignalee(dialogues(), u"Erreur lors de la lecture des modes de calcul des commissions"_qs,
+        QList<TTypeCom>(), [&] {
+            QList<TTypeCom> types;
+            QSqlQuery requete = base().executer(
+                QStringLiteral("SELECT Identifiant, Nom, ModeCalc, ValeurCalc FROM TypeCom ORDER BY Nom, Identifiant"));
+            while (requete.next()) types.append(lireType(requete));
+            return types;
         });
 }
 
@@ -171,6 +192,82 @@ bool Commissions::SupprimerTypeCom(int identifiant)
             base().executer(QStringLiteral("DELETE FROM TypeCom WHERE Identifiant = ?"), {identifiant});
             return true;
         });
+}
+
+// ---------------------------------------------------------------------------------------------
+// List of the commissions to pay
+
+std::optional<ListeGroupee> Commissions::ListeCommissions(QDate debut, QDate fin, int typeDate, const QList<int>& types)
+{
+    using Resultat = std::optional<ListeGroupee>;
+    if (types.isEmpty()) {
+        dialogues().information(u"Vous devez sélectionner au moins un type de commission."_qs);
+        return std::nullopt;
+    }
+    if (debut > fin) std::swap(debut, fin);
+    static const char* const colonnesDate[]
+        = {"R.DateDeb", "R.DateFin", "R.DateSaisie", "R.DateEnvContrat", "R.DateRecContrat"};
+    if (typeDate < DateListeCom::Arrivee || typeDate > DateListeCom::Confirmation) typeDate = DateListeCom::Arrivee;
+    const QString colonne = QString::fromLatin1(colonnesDate[typeDate]);
+    // Each identifier chosen is bound; the statement receives one placeholder per type.
+    const std::set<int> distincts(types.begin(), types.end());
+    QStringList marques;
+    QVariantList valeurs{dialecte::valeurDate(debut), dialecte::valeurDate(fin.addDays(1))};
+    for (const int identifiant : distincts) {
+        marques.append(u"?"_qs);
+        valeurs.append(identifiant);
+    }
+    const Resultat liste = operationSignalee(dialogues(),
+        u"Erreur lors de l'édition de la liste des commissions"_qs, Resultat(), [&] {
+            // A stored date may carry a time: the end is the day after, excluded. A reservation
+            // whose guest is gone still owes its commission: the guest's name is then empty.
+            QSqlQuery requete = base().executer(
+                u"SELECT T.Identifiant, T.Nom, R.DateSaisie, C.Nom, C.Prenom, R.DateDeb, R.DateFin, R.PrixTotal, "
+                "R.MontantCom, R.DateRecContrat "
+                "FROM Reservation R JOIN TypeCom T ON R.IdCom = T.Identifiant "
+                "LEFT JOIN Contact C ON R.IdContact = C.Identifiant "
+                "WHERE %1 >= ? AND %1 < ? AND T.Identifiant IN (%2) "
+                "ORDER BY T.Nom, T.Identifiant, %1, R.Identifiant"_qs.arg(colonne, marques.join(u", "_qs)),
+                valeurs);
+            ListeGroupee l;
+            l.titre = u"Liste des réservations avec commission"_qs;
+            l.sousTitre = sousTitre(typeDate, debut, fin);
+            // Seven columns with four dates: across a landscape page.
+            l.paysage = true;
+            l.colonnes = {
+                {u"Date saisie"_qs, {}, 1.1},
+                {u"Nom et prénom"_qs, {}, 2.8},
+                {u"Du"_qs, {}, 1.1},
+                {u"Au"_qs, {}, 1.1},
+                {u"Montant réservation"_qs, u"#,0.00;-#,0.00"_qs, 1.4, false, Qt::AlignRight},
+                {u"Montant Commission"_qs, u"# ### ##0.00"_qs, 1.4, true, Qt::AlignRight},
+                {u"Réservation confirmée le"_qs, {}, 1.4},
+            };
+            int typeCourant = 0;
+            while (requete.next()) {
+                if (l.groupes.empty() || requete.value(0).toInt() != typeCourant) {
+                    typeCourant = requete.value(0).toInt();
+                    GroupeListe groupe;
+                    groupe.entete = u"Réservations ayant pour commission  : "_qs + requete.value(1).toString();
+                    groupe.pied = u"Total commission à verser"_qs;
+                    l.groupes.push_back(std::move(groupe));
+                }
+                const auto date = [&](int i) {
+                    const QDate jour = dialecte::lireDate(requete.value(i));
+                    return jour.isValid() ? QVariant(jour) : QVariant();
+                };
+                l.groupes.back().lignes.push_back({date(2),
+                    (requete.value(3).toString() + u" "_qs + requete.value(4).toString()).trimmed(), date(5), date(6),
+                    requete.value(7).toDouble(), requete.value(8).toDouble(), date(9)});
+            }
+            if (distincts.size() > 1) l.libelleTotal = u"Total général"_qs;
+            return Resultat(std::move(l));
+        });
+    if (liste && liste->groupes.empty()) {
+        dialogues().information(u"Il n'y a aucune réservation correspondant à votre demande."_qs);
+        return std::nullopt;
+    }
+    return liste;
 }
 
 } // namespace velorin

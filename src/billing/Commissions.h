@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editions/ListeGroupee.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -60,6 +62,8 @@ public:
     int CreerTypeCom();
     // The stored type; nothing when it does not exist or after a failure (shown).
     std::optional<TTypeCom> ModifierTypeCom(int identifiant);
+    // Every type, by name; empty after a failure (shown).
+    QList<TTypeCom> ListerTypesCom();
     // The rules of every save: a name, not another type's, a percentage from 0 to 100; an
     // empty mode or value becomes 0. False with the message shown when refused.
     bool TypeComBeforePost(TTypeCom& type);
@@ -70,6 +74,13 @@ public:
     // 7); the check is made again under the write lock, so that a reservation that took the
     // type meanwhile still keeps it. False when refused or failed (shown).
     bool SupprimerTypeCom(int identifiant);
+
+    // The list of the reservations of the chosen types whose date typeDate (DateListeCom) lies
+    // from debut to fin (in either order), one group per type with the commission to pay, and
+    // the general total when more than one type was chosen. Nothing when no type is chosen or
+    // no reservation matches (the message is shown) or after a failure (shown). The screen
+    // shows it (Apercu) or prints it.
+    std::optional<ListeGroupee> ListeCommissions(QDate debut, QDate fin, int typeDate, const QList<int>& types);
 
 private:
     BaseDonnees& base();

@@ -2,6 +2,7 @@
 
 #include "settings/screens/TFrmParamCouleurs.h"
 #include "settings/screens/TFrmParamMessagerie.h"
+#include "billing/screens/TFrmEditionCom.h"
 #include "billing/screens/TFrmListeCom.h"
 #include "catalogue/screens/TFrmPrest.h"
 #include "catalogue/screens/TFrmTypesTarifs.h"
@@ -38,6 +39,9 @@ void enregistrerEcransMenu(RegistreEcrans& registre)
     registre.enfant<TFrmClients>(EntreeMenu::Hotes, TypeContact::Hote);
     registre.enfant<TFrmClients>(EntreeMenu::Organismes, TypeContact::OrganismeExterieur);
     registre.enfant<TFrmClients>(EntreeMenu::Fournisseurs, TypeContact::Fournisseur);
+
+    // "&Editions"
+    registre.modal<TFrmEditionCom>(EntreeMenu::ListeCommissions);
 
     // "&Utilitaires"
     registre.enfant<TFrmChargeSauve>(EntreeMenu::Sauvegarde, static_cast<int>(TFrmChargeSauve::Sauvegarde));

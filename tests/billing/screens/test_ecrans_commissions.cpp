@@ -1,15 +1,19 @@
 #include "billing/CommissionsTest.h"
 
 #include "billing/screens/TFicheCom.h"
+#include "billing/screens/TFrmEditionCom.h"
 #include "billing/screens/TFrmListeCom.h"
 #include "support/FenetrePrincipaleTest.h"
 #include "support/Modaux.h"
 #include "ui/ContexteEcrans.h"
+#include "ui/ChampDate.h"
 #include "ui/EditNombre.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QTableView>
 
@@ -129,4 +133,43 @@ TEST_F(EcransCommissions, SuppressionSansQuestion)
         liste.close();
     }
     EXPECT_EQ(principale.recus.count(WMActualiserPlanning), 1);
+}
+
+TEST_F(EcransCommissions, EditionDeLaListe)
+{
+    env.horloge.reglerJour(QDate(2026, 2, 14));
+    const int agence = typeCom("Agence", ModeCalcCom::FixeParReservation, 10);
+    typeCom("Booking", ModeCalcCom::PourcentageReservation, 15);
+    avecCommission(hote("Dupont", "Jean"), QDate(2026, 3, 2), QDate(2026, 3, 4), agence, 300, 10, QDate(2026, 2, 10));
+
+    TFrmEditionCom dialogue(contexte);
+    QList<std::pair<ListeGroupee, bool>> sorties;
+    dialogue.setSortie([&](const ListeGroupee& liste, bool apercu, QWidget*) { sorties.append({liste, apercu}); });
+    dialogue.show();
+    EXPECT_EQ(dialogue.windowTitle(), "Edition de la liste des commissions");
+    auto* debut = dialogue.findChild<ChampDate*>("edDateDeb");
+    auto* fin = dialogue.findChild<ChampDate*>("edDateFin");
+    EXPECT_EQ(debut->valeur(), QDate(2026, 2, 1));
+    EXPECT_EQ(fin->valeur(), QDate(2026, 2, 28));
+    EXPECT_TRUE(dialogue.findChild<QRadioButton*>("rbTypeDate0")->isChecked());
+    auto* grille = dialogue.findChild<QListWidget*>("Grille");
+    ASSERT_EQ(grille->count(), 2);
+    EXPECT_EQ(grille->item(0)->text(), "Agence");
+
+    bouton(dialogue, "Aperçu")->click();
+    EXPECT_EQ(env.dialogues.textes(), QStringList{"Vous devez sélectionner au moins un type de commission."});
+    grille->item(0)->setCheckState(Qt::Checked);
+    env.dialogues.vider();
+    bouton(dialogue, "Aperçu")->click();
+    EXPECT_EQ(env.dialogues.textes(), QStringList{"Il n'y a aucune réservation correspondant à votre demande."});
+    EXPECT_TRUE(sorties.isEmpty());
+
+    dialogue.findChild<QRadioButton*>("rbTypeDate2")->click();
+    bouton(dialogue, "&Imprimer")->click();
+    ASSERT_EQ(sorties.size(), 1);
+    EXPECT_FALSE(sorties.first().second) << "printed, not previewed";
+    EXPECT_EQ(sorties.first().first.sousTitre, "Réservations saisies entre le 01/02/2026 et le 28/02/2026");
+    EXPECT_EQ(sorties.first().first.nombreLignes(), 1);
+    bouton(dialogue, "&Quitter")->click();
+    EXPECT_FALSE(dialogue.isVisible());
 }
