@@ -69,18 +69,25 @@ QString alignement(const ColonneListe& c)
     return {};
 }
 
-// A total line: its label in the labels' column, the sums under the summed columns.
+// A total line: its label in the labels' column, spread over the columns up to the next summed
+// one (a long label in a narrow date column would break into pieces), the sums under the summed
+// columns.
 QString ligneTotal(const ListeGroupee& liste, const QString& libelle, const GroupeListe* groupe)
 {
     const int colonneLibelle = liste.colonneLibelles();
+    const int nbColonnes = static_cast<int>(liste.colonnes.size());
     QString html = QStringLiteral("<tr>");
-    for (size_t i = 0; i < liste.colonnes.size(); ++i) {
-        const int c = static_cast<int>(i);
-        const ColonneListe& colonne = liste.colonnes[i];
+    for (int c = 0; c < nbColonnes; ++c) {
+        const ColonneListe& colonne = liste.colonnes[static_cast<size_t>(c)];
+        if (c == colonneLibelle) {
+            int etendue = 1;
+            while (c + etendue < nbColonnes && !liste.colonnes[static_cast<size_t>(c + etendue)].totalisee) ++etendue;
+            html += QStringLiteral("<td colspan=\"%1\"><b>%2</b></td>").arg(etendue).arg(libelle.toHtmlEscaped());
+            c += etendue - 1;
+            continue;
+        }
         QString texte;
-        if (c == colonneLibelle) texte = libelle;
-        else if (colonne.totalisee)
-            texte = liste.texte(c, groupe ? liste.totalGroupe(*groupe, c) : liste.total(c));
+        if (colonne.totalisee) texte = liste.texte(c, groupe ? liste.totalGroupe(*groupe, c) : liste.total(c));
         html += QStringLiteral("<td%1><b>%2</b></td>").arg(alignement(colonne), texte.toHtmlEscaped());
     }
     return html + QStringLiteral("</tr>");

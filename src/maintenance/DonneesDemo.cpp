@@ -210,6 +210,7 @@ public:
         ecrireCatalogue();
         ecrireTarifs();
         ecrireJoursFeries();
+        ecrireTypesCommission();
         etape(u"Réservations"_qs);
         fermetures();
         sejours();
@@ -836,10 +837,52 @@ private:
                                  QVariant(),
                                  0};
             valeurs << valeursParts(parts(apres), taux1, taux2);
+            const auto [idCom, montantCom] = commission(s, hotes_.at(s.hote).origine, montant, prixTotal);
             valeurs << (remise ? 1 : 0) << (remise ? remiseFidelite : 0.0) << 0 << s.etat << 0
-                    << (s.remarque.isEmpty() ? QVariant() : QVariant(s.remarque)) << heureArr << heureDep << -1 << 0.0;
+                    << (s.remarque.isEmpty() ? QVariant() : QVariant(s.remarque)) << heureArr << heureDep << idCom
+                    << montantCom;
             reservation.executer(valeurs);
             ++bilan_.reservations;
+        }
+    }
+
+    // Commission types of the intermediaries that send guests: (identifier, name, ModeCalc, ValeurCalc).
+    struct TypeComDemo {
+        int id;
+        const char16_t* nom;
+        int modeCalc;
+        double valeurCalc;
+    };
+    static constexpr TypeComDemo typesCom_[] = {
+        {1, u"Office de tourisme", 2, 10},
+        {2, u"Plateforme de réservation", 4, 15},
+        {3, u"Guide", 3, 8},
+        {4, u"Agence locale", 1, 2.5},
+    };
+
+    void ecrireTypesCommission()
+    {
+        for (const TypeComDemo& t : typesCom_)
+            base_.executer(u"INSERT INTO TypeCom (Identifiant, Nom, ModeCalc, ValeurCalc) VALUES (?, ?, ?, ?)"_qs,
+                {t.id, QString::fromUtf16(t.nom), t.modeCalc, t.valeurCalc});
+    }
+
+    // The commission type of a stay and its amount, as the editor computes them: by the guest's
+    // origin, without drawing on the random sequence, so that every other figure stays the same.
+    static std::pair<int, double> commission(const Sejour& s, const QString& origine, double nuitees, double total)
+    {
+        const TypeComDemo* type = nullptr;
+        if (origine == u"Office de tourisme"_qs) type = &typesCom_[0];
+        else if (origine == u"Internet"_qs && s.id % 3 == 0) type = &typesCom_[1];
+        else if (origine == u"Guide"_qs && s.id % 2 == 0) type = &typesCom_[2];
+        else if (origine == u"Bouche à oreille"_qs && s.id % 7 == 0) type = &typesCom_[3];
+        if (!type) return {-1, 0.0};
+        const int nuits = static_cast<int>(s.debut.daysTo(s.fin)) + 1;
+        switch (type->modeCalc) {
+        case 1: return {type->id, round2(nuits * type->valeurCalc)};
+        case 2: return {type->id, type->valeurCalc};
+        case 3: return {type->id, round2(type->valeurCalc * nuitees / 100)};
+        default: return {type->id, round2(total * type->valeurCalc / 100)};
         }
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "billing/Commissions.h"
 #include "billing/Facturation.h"
 #include "billing/Recettes.h"
 #include "catalogue/Catalogue.h"
@@ -48,6 +49,8 @@ public:
     Facturation& facturation() { return facturation_; }
     // The payments ledger and the paid amounts.
     Recettes& recettes() { return recettes_; }
+    // The commission types and the list of the commissions to pay.
+    Commissions& commissions() { return commissions_; }
 
     // Points every service at the current data folder.
     void AffecterDossier();
@@ -81,6 +84,7 @@ private:
     LignesSejour lignesSejour_;
     Facturation facturation_;
     Recettes recettes_;
+    Commissions commissions_;
     bool archivesAffichees_ = false;
     QDate debutArchive_;
     QDate finArchive_;

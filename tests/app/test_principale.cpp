@@ -132,7 +132,8 @@ TEST_F(Principale, MenusCompletsDansLOrdreAvecLesEntreesNonConstruitesDesactivee
              EntreeMenu::Hotes, EntreeMenu::Organismes, EntreeMenu::Fournisseurs, EntreeMenu::Planning,
              EntreeMenu::Reindexation, EntreeMenu::MiseAJour, EntreeMenu::Archivage,
              EntreeMenu::Sauvegarde, EntreeMenu::ChargementSauvegarde, EntreeMenu::ModesPaiement,
-             EntreeMenu::Recettes, EntreeMenu::Depenses})
+             EntreeMenu::Recettes, EntreeMenu::Depenses, EntreeMenu::CalculCommissions,
+             EntreeMenu::ListeCommissions})
         EXPECT_TRUE(fenetre->action(e)->isEnabled()) << TfrmPrincipale::libelle(e).toStdString();
     for (EntreeMenu e : {EntreeMenu::Hebergeur, EntreeMenu::EnvoiMail, EntreeMenu::BilanActivite})
         EXPECT_FALSE(fenetre->action(e)->isEnabled()) << TfrmPrincipale::libelle(e).toStdString();

@@ -1,12 +1,13 @@
 #include "app/screens/RegistreEcrans.h"
 
 #include "billing/Recettes.h"
+#include "billing/screens/TFrmEditionCom.h"
+#include "billing/screens/TFrmListeCom.h"
 #include "billing/screens/TFrmListeDepRec.h"
+#include "billing/screens/TFrmListeFact.h"
 #include "billing/screens/TFrmListeModeP.h"
-
 #include "settings/screens/TFrmParamCouleurs.h"
 #include "settings/screens/TFrmParamMessagerie.h"
-#include "billing/screens/TFrmListeFact.h"
 #include "catalogue/screens/TFrmPrest.h"
 #include "catalogue/screens/TFrmTypesTarifs.h"
 #include "maintenance/screens/TFrmChargeSauve.h"
@@ -30,6 +31,7 @@ void enregistrerEcransMenu(RegistreEcrans& registre)
     registre.enfant<TFrmPrest>(EntreeMenu::Hebergements, static_cast<int>(TFrmPrest::Hebergements));
     registre.enfant<TFrmPrest>(EntreeMenu::Prestations, static_cast<int>(TFrmPrest::Prestations));
     registre.enfant<TFrmPrest>(EntreeMenu::Repas, static_cast<int>(TFrmPrest::Repas));
+    registre.enfant<TFrmListeCom>(EntreeMenu::CalculCommissions);
     registre.enfant<TFrmParamCouleurs>(EntreeMenu::ParamCouleurs);
     registre.enfant<TFrmParamMessagerie>(EntreeMenu::Messagerie);
     registre.enfant<TFrmOptions>(EntreeMenu::Options);
@@ -41,14 +43,15 @@ void enregistrerEcransMenu(RegistreEcrans& registre)
     // "&Flux financiers"
     registre.enfant<TFrmListeDepRec>(EntreeMenu::Recettes, TypeEcriture::Recette);
     registre.enfant<TFrmListeDepRec>(EntreeMenu::Depenses, TypeEcriture::Depense);
+    registre.enfant<TFrmListeFact>(EntreeMenu::Factures);
 
     // "&Contacts"
     registre.enfant<TFrmClients>(EntreeMenu::Hotes, TypeContact::Hote);
     registre.enfant<TFrmClients>(EntreeMenu::Organismes, TypeContact::OrganismeExterieur);
     registre.enfant<TFrmClients>(EntreeMenu::Fournisseurs, TypeContact::Fournisseur);
 
-    // "&Flux financiers"
-    registre.enfant<TFrmListeFact>(EntreeMenu::Factures);
+    // "&Editions"
+    registre.modal<TFrmEditionCom>(EntreeMenu::ListeCommissions);
 
     // "&Utilitaires"
     registre.enfant<TFrmChargeSauve>(EntreeMenu::Sauvegarde, static_cast<int>(TFrmChargeSauve::Sauvegarde));
