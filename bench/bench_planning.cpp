@@ -432,6 +432,9 @@ void BM_DemarrageJusquALaBoucle(benchmark::State& state)
         double secondes = -1;
         double debutProcesseur = 0;
         Demarrage demarrage({j.dialogues, j.horloge, j.plateforme}, dossier);
+        // The backup of the first start waits for the user to close its window: not measured
+        // (the next starts of the day have none).
+        demarrage.sauvegarder = [](const QString&, bool) {};
         demarrage.boucleEvenements = [&] {
             secondes = static_cast<double>(chrono.nsecsElapsed()) / 1e9;
             processeurTotal += processeur() - debutProcesseur;
