@@ -137,10 +137,11 @@ QList<int> AccesDonnees::ListeAnnees(const QString& table, const QString& colonn
             // From the first date, each step jumps to the first date of a later year (always
             // beyond the previous one, whatever the stored text).
             const QString suivante = u"(SELECT MIN("_qs + colonne + u") FROM "_qs + nomTable + u" WHERE "_qs
-                + colonne + u" >= max((CAST(substr(jour, 1, 4) AS INTEGER) + 1) || '-01-01', jour || char(1)))"_qs;
-            QSqlQuery requete = base(table).executer(u"WITH RECURSIVE annees(jour) AS (SELECT MIN("_qs + colonne
+                + colonne
+                + u" >= max((CAST(substr(A.premier, 1, 4) AS INTEGER) + 1) || '-01-01', A.premier || char(1)))"_qs;
+            QSqlQuery requete = base(table).executer(u"WITH RECURSIVE annees(premier) AS (SELECT MIN("_qs + colonne
                 + u") FROM "_qs + nomTable + u" UNION ALL SELECT "_qs + suivante
-                + u" FROM annees WHERE jour IS NOT NULL) SELECT jour FROM annees WHERE jour IS NOT NULL"_qs);
+                + u" FROM annees A WHERE A.premier IS NOT NULL) SELECT premier FROM annees WHERE premier IS NOT NULL"_qs);
             while (requete.next()) {
                 const int annee = anneeDe(requete.value(0));
                 if (annee > 0 && !annees.contains(annee)) annees.append(annee);
