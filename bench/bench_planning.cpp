@@ -11,6 +11,7 @@
 #include "app/screens/Demarrage.h"
 #include "base/DialoguesConsole.h"
 #include "base/Erreur.h"
+#include "base/Fichiers.h"
 #include "base/Horloge.h"
 #include "base/Plateforme.h"
 #include "base/Reglages.h"
@@ -41,6 +42,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 
@@ -57,17 +59,33 @@ struct Jeu {
     {
         if (!programme.isValid()) throw Erreur(u"Dossier temporaire impossible"_qs);
         banc::copierStructures(programme.path());
+        // VELORIN_BANC_DEMO names a folder that keeps each generated data folder for the next
+        // runs (the large one takes minutes to generate); empty it after a change of the
+        // generator or of the schema description.
+        const QString garde = qEnvironmentVariable("VELORIN_BANC_DEMO");
+        const QString copie = garde.isEmpty() ? QString() : QDir(garde).filePath(QString::number(hebergements));
+        const bool reprise = !copie.isEmpty() && QFileInfo::exists(QDir(copie).filePath(u"Velorin.db"_qs));
+        if (reprise) fichiers::copierFichiers(copie, QDir(programme.path()).filePath(u"Donnees"_qs));
         commun = std::make_unique<DMCommun>(Services{dialogues, horloge, plateforme}, programme.path());
         commun->creer();
         velorin = std::make_unique<DMVelorin>(*commun);
-        ParametresDemo parametres = hebergements > 12 ? ParametresDemo::grand(reference) : ParametresDemo();
-        parametres.reference = reference;
-        parametres.nbHebergements = hebergements;
-        bilan = GenerateurDemo(*velorin).generer(parametres);
+        if (!reprise) {
+            ParametresDemo parametres = hebergements > 12 ? ParametresDemo::grand(reference) : ParametresDemo();
+            parametres.reference = reference;
+            parametres.nbHebergements = hebergements;
+            GenerateurDemo(*velorin).generer(parametres);
+            if (!copie.isEmpty()) fichiers::copierFichiers(commun->dossierDonnees(), copie);
+        } else if (VerificationTables(*commun).indexManquants()) {
+            // Kept from an older description: brought up to date as a start would.
+            VerificationTables(*commun).VerifierTables();
+        }
         velorin->options().ChargerOptions();
-        std::fprintf(stderr, "%d hébergements : %d réservations, %d nuits, %d contacts, %lld Mo\n", bilan.hebergements,
-                     bilan.reservations, bilan.nuits, bilan.contacts,
-                     static_cast<long long>(QFileInfo(commun->fichierBase()).size() / 1000000));
+        std::fprintf(stderr, "%d hébergements : %d réservations, %d nuits, %d contacts, %lld Mo%s\n", hebergements,
+                     base().valeur(u"SELECT COUNT(*) FROM Reservation"_qs).toInt(),
+                     base().valeur(u"SELECT COUNT(*) FROM Planning"_qs).toInt(),
+                     base().valeur(u"SELECT COUNT(*) FROM Contact"_qs).toInt(),
+                     static_cast<long long>(QFileInfo(commun->fichierBase()).size() / 1000000),
+                     reprise ? " (repris)" : "");
     }
 
     BaseDonnees& base() { return commun->base(); }
@@ -89,7 +107,6 @@ struct Jeu {
     PlateformeSysteme plateforme;
     std::unique_ptr<DMCommun> commun;
     std::unique_ptr<DMVelorin> velorin;
-    BilanDemo bilan;
 };
 
 std::map<int, std::unique_ptr<Jeu>>* jeux = nullptr;
@@ -402,15 +419,29 @@ void BM_DemarrageJusquALaBoucle(benchmark::State& state)
 {
     Jeu& j = jeu(static_cast<int>(state.range(0)));
     const QString dossier = j.commun->dossierProgramme();
+    // Besides the time on the clock, the processor time of the process: the one that does not
+    // depend on what else the machine runs.
+    const auto processeur = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+    };
+    double processeurTotal = 0;
     const auto demarrer = [&]() -> double {
         QElapsedTimer chrono;
         double secondes = -1;
+        double debutProcesseur = 0;
         Demarrage demarrage({j.dialogues, j.horloge, j.plateforme}, dossier);
+        // The backup of the first start waits for the user to close its window: not measured
+        // (the next starts of the day have none).
+        demarrage.sauvegarder = [](const QString&, bool) {};
         demarrage.boucleEvenements = [&] {
             secondes = static_cast<double>(chrono.nsecsElapsed()) / 1e9;
+            processeurTotal += processeur() - debutProcesseur;
             return 0;
         };
         chrono.start();
+        debutProcesseur = processeur();
         if (demarrage.executer() != 0) return -1;
         return secondes;
     };
@@ -422,11 +453,13 @@ void BM_DemarrageJusquALaBoucle(benchmark::State& state)
                  static_cast<int>(state.range(0)), premier, static_cast<double>(verrou::plusLong.count()) / 1e6,
                  verrou::instructionPlusLongue.c_str());
     verrou::remettreAZero();
+    processeurTotal = 0;
     for (auto _ : state) {
         const double secondes = demarrer();
         if (secondes < 0) state.SkipWithError("démarrage interrompu");
         state.SetIterationTime(std::max(secondes, 0.0));
     }
+    state.counters["cpu_ms"] = processeurTotal * 1e3 / static_cast<double>(state.iterations());
     state.counters["verrou_ms"] = static_cast<double>(verrou::plusLong.count()) / 1e6;
     if (!verrou::instructionPlusLongue.empty())
         std::fprintf(stderr, "%d hébergements : verrou le plus long pendant %s\n", static_cast<int>(state.range(0)),

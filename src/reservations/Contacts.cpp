@@ -226,12 +226,16 @@ int Contacts::FournisseurParSociete(const QString& societe)
 bool Contacts::NomPrenomContact(int identifiant, QString& nom, QString& prenom)
 {
     return operationSignalee(dialogues(), u"Erreur lors de la recherche du nom d'un contact"_qs, false, [&] {
-        QSqlQuery requete
-            = base().executer(QStringLiteral("SELECT Nom, Prenom FROM Contact WHERE Identifiant = ?"), {identifiant});
-        if (!requete.next()) return false;
-        nom = requete.value(0).toString();
-        prenom = requete.value(1).toString();
-        return true;
+        // Read at each opening of a reservation: the statement stays prepared.
+        QSqlQuery& requete = base().executerPreparee(
+            QStringLiteral("SELECT Nom, Prenom FROM Contact WHERE Identifiant = ?"), {identifiant});
+        const bool trouve = requete.next();
+        if (trouve) {
+            nom = requete.value(0).toString();
+            prenom = requete.value(1).toString();
+        }
+        requete.finish();
+        return trouve;
     });
 }
 

@@ -127,13 +127,21 @@ TReservation Reservations::ChargerReservation(int identifiant)
     return operationSignalee(dialogues(), u"Erreur pendant la recherche d'une réservation"_qs, TReservation(), [&] {
         BaseDonnees& b = base();
         TReservation r;
-        QSqlQuery ligne = b.executer(QStringLiteral("SELECT IdContact, DateDeb, DateFin, DateSaisie, DateEnvContrat, "
-                                                    "DateRecContrat, HeureArr, HeureDep, HT1, HT2, TVA1, TVA2, TTC1, "
-                                                    "TTC2, PrixTotal, ValRemise, TypeRemise, Acompte, DejaPaye, "
-                                                    "Remarque, Etat, NbPers, AvecAcompte, IdReg, NumFac, IdCom, "
-                                                    "MontantCom, NumModif FROM Reservation WHERE Identifiant = ?"),
-            {identifiant});
+        // Opening a reservation is frequent: its statements stay prepared, each one finished
+        // once read, all of them when reading stops on an error.
+        struct Fin {
+            BaseDonnees& base;
+            ~Fin() { base.terminerPreparees(); }
+        } fin{b};
+        QSqlQuery& ligne
+            = b.executerPreparee(QStringLiteral("SELECT IdContact, DateDeb, DateFin, DateSaisie, DateEnvContrat, "
+                                                "DateRecContrat, HeureArr, HeureDep, HT1, HT2, TVA1, TVA2, TTC1, "
+                                                "TTC2, PrixTotal, ValRemise, TypeRemise, Acompte, DejaPaye, "
+                                                "Remarque, Etat, NbPers, AvecAcompte, IdReg, NumFac, IdCom, "
+                                                "MontantCom, NumModif FROM Reservation WHERE Identifiant = ?"),
+                {identifiant});
         if (!ligne.next()) {
+            ligne.finish();
             r.IdReg = -1;
             r.AvecAcompte = dm_.tarification().AcompteParDefaut();
             return r;
@@ -175,12 +183,13 @@ TReservation Reservations::ChargerReservation(int identifiant)
         bool bloqueFact = false;
         QDate dateBloquee;
         try {
-            QSqlQuery verrou
-                = b.executer(QStringLiteral("SELECT BloqueFact, DateBloquee FROM options ORDER BY rowid LIMIT 1"));
+            QSqlQuery& verrou = b.executerPreparee(
+                QStringLiteral("SELECT BloqueFact, DateBloquee FROM options ORDER BY rowid LIMIT 1"));
             if (verrou.next()) {
                 bloqueFact = lignes::booleen(verrou.value(0));
                 dateBloquee = lireDate(verrou.value(1));
             }
+            verrou.finish();
         } catch (const Erreur&) {
             // Without an options record nothing is locked.
         }
@@ -188,15 +197,17 @@ TReservation Reservations::ChargerReservation(int identifiant)
             || (dateBloquee.isValid() && r.DateFin.isValid() && dateBloquee >= r.DateFin);
 
         if (r.ValRemise != 0) {
-            QSqlQuery remise = b.executer(QStringLiteral("SELECT HT1, HT2, TVA1, TVA2, TTC1, TTC2 FROM PrestCompl "
-                                                         "WHERE IdReservation = ? AND TypePrest = 4"),
-                {identifiant});
+            QSqlQuery& remise
+                = b.executerPreparee(QStringLiteral("SELECT HT1, HT2, TVA1, TVA2, TTC1, TTC2 FROM PrestCompl "
+                                                    "WHERE IdReservation = ? AND TypePrest = 4"),
+                    {identifiant});
             if (remise.next()) r.remise = lireParts(remise, 0);
+            remise.finish();
         }
         if (r.IdContact != -1) dm_.contacts().NomPrenomContact(r.IdContact, r.Nom, r.Prenom);
 
         // One line per accommodation and tariff type, with the sums of its own nights.
-        QSqlQuery lignes = b.executer(
+        QSqlQuery& lignes = b.executerPreparee(
             QStringLiteral("SELECT IdPrest, IdTarif, SUM(PrixUnit), SUM(HT1), SUM(HT2), SUM(TVA1), SUM(TVA2), "
                            "SUM(TTC1), SUM(TTC2) FROM Planning WHERE IdReservation = ? "
                            "GROUP BY IdPrest, IdTarif ORDER BY IdPrest, IdTarif"),
@@ -215,17 +226,21 @@ TReservation Reservations::ChargerReservation(int identifiant)
             h.TTC2 = m.TTC2;
             r.hebergements.append(h);
         }
+        lignes.finish();
 
-        const QVariant etat
-            = b.valeur(QStringLiteral("SELECT MIN(Etat) FROM Planning WHERE IdReservation = ?"), {identifiant});
-        if (etat.isValid() && !etat.isNull()) r.Etat = etat.toInt();
+        QSqlQuery& etat = b.executerPreparee(
+            QStringLiteral("SELECT MIN(Etat) FROM Planning WHERE IdReservation = ?"), {identifiant});
+        if (etat.next() && !etat.value(0).isNull()) r.Etat = etat.value(0).toInt();
+        etat.finish();
 
-        QSqlQuery repas = b.executer(QStringLiteral("SELECT Jour, IdPrest, Nombre, PrixUnit, PrixTot FROM Repas "
-                                                    "WHERE IdReservation = ? ORDER BY Jour, Identifiant"),
-            {identifiant});
+        QSqlQuery& repas
+            = b.executerPreparee(QStringLiteral("SELECT Jour, IdPrest, Nombre, PrixUnit, PrixTot FROM Repas "
+                                                "WHERE IdReservation = ? ORDER BY Jour, Identifiant"),
+                {identifiant});
         while (repas.next())
             r.repas.append({lireDate(repas.value(0)), repas.value(1).toInt(), repas.value(2).toInt(),
                 repas.value(3).toDouble(), repas.value(4).toDouble()});
+        repas.finish();
         return r;
     });
 }

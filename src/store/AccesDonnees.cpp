@@ -133,8 +133,15 @@ QList<int> AccesDonnees::ListeAnnees(const QString& table, const QString& colonn
         dialogues(), u"Erreur lors de la recherche des années de la table "_qs + table, liste, [&] {
             QList<int> annees = liste;
             const QString colonne = identifiantSql(colonneDate);
-            QSqlQuery requete = base(table).executer(
-                QStringLiteral("SELECT DISTINCT %1 FROM %2 ORDER BY %1").arg(colonne, identifiantSql(table)));
+            const QString nomTable = identifiantSql(table);
+            // From the first date, each step jumps to the first date of a later year (always
+            // beyond the previous one, whatever the stored text).
+            const QString suivante = u"(SELECT MIN("_qs + colonne + u") FROM "_qs + nomTable + u" WHERE "_qs
+                + colonne
+                + u" >= max((CAST(substr(A.premier, 1, 4) AS INTEGER) + 1) || '-01-01', A.premier || char(1)))"_qs;
+            QSqlQuery requete = base(table).executer(u"WITH RECURSIVE annees(premier) AS (SELECT MIN("_qs + colonne
+                + u") FROM "_qs + nomTable + u" UNION ALL SELECT "_qs + suivante
+                + u" FROM annees A WHERE A.premier IS NOT NULL) SELECT premier FROM annees WHERE premier IS NOT NULL"_qs);
             while (requete.next()) {
                 const int annee = anneeDe(requete.value(0));
                 if (annee > 0 && !annees.contains(annee)) annees.append(annee);

@@ -59,7 +59,8 @@ public:
     // Nom of the record; empty when none.
     QString ChercherNom(const QString& table, int identifiant);
     // The years of a date column, in order, each once, then the current year and the next
-    // one when absent; appended to liste.
+    // one when absent; appended to liste. The column is meant to lead an index: the years are
+    // found by a few index lookups each, whatever the number of rows.
     QList<int> ListeAnnees(const QString& table, const QString& colonneDate, QList<int> liste = {});
     // Appends to liste every distinct non-empty value of the column that it does not hold
     // yet (letter case ignored), in the order the engine returns them. condition is

@@ -10,14 +10,22 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
+#include <map>
+
 namespace velorin {
 
 namespace {
 QAtomicInt compteurConnexions;
 } // namespace
 
+// The statements kept prepared, by their text; each one belongs to the open connection.
+struct BaseDonnees::Preparees {
+    std::map<QString, std::unique_ptr<QSqlQuery>> requetes;
+};
+
 BaseDonnees::BaseDonnees()
-    : nomConnexion_(QStringLiteral("velorin_%1").arg(compteurConnexions.fetchAndAddRelaxed(1)))
+    : preparees_(std::make_unique<Preparees>())
+    , nomConnexion_(QStringLiteral("velorin_%1").arg(compteurConnexions.fetchAndAddRelaxed(1)))
 {
 }
 
@@ -48,6 +56,8 @@ void BaseDonnees::ouvrirEnMemoire() { ouvrir(QStringLiteral(":memory:")); }
 
 void BaseDonnees::fermer()
 {
+    // A statement must not outlive its connection.
+    preparees_->requetes.clear();
     if (!QSqlDatabase::contains(nomConnexion_)) return;
     {
         QSqlDatabase db = QSqlDatabase::database(nomConnexion_, false);
@@ -90,6 +100,35 @@ QSqlQuery BaseDonnees::executer(const QString& sql, const QVariantMap& valeurs)
     }
     if (!requete.exec()) throw Erreur(texteErreurSql(requete.lastError()));
     return requete;
+}
+
+QSqlQuery& BaseDonnees::executerPreparee(const QString& sql, const QVariantList& valeurs)
+{
+    auto& requete = preparees_->requetes[sql];
+    if (!requete) {
+        auto nouvelle = std::make_unique<QSqlQuery>(db());
+        nouvelle->setForwardOnly(true);
+        if (!nouvelle->prepare(sql)) {
+            const QString texte = texteErreurSql(nouvelle->lastError());
+            preparees_->requetes.erase(sql);
+            throw Erreur(texte);
+        }
+        requete = std::move(nouvelle);
+    }
+    QSqlQuery& q = *requete;
+    for (int i = 0; i < valeurs.size(); ++i) q.bindValue(i, valeurs.at(i));
+    if (!q.exec()) {
+        const QString texte = texteErreurSql(q.lastError());
+        q.finish();
+        throw Erreur(texte);
+    }
+    return q;
+}
+
+void BaseDonnees::terminerPreparees()
+{
+    for (auto& [sql, requete] : preparees_->requetes)
+        if (requete) requete->finish();
 }
 
 QVariant BaseDonnees::valeur(const QString& sql, const QVariantList& valeurs)

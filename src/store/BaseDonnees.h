@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
+
 namespace velorin {
 
 // One database file and its connection. Every statement binds its values as parameters;
@@ -32,6 +34,12 @@ public:
     QSqlQuery executer(const QString& sql, const QVariantMap& valeurs);
     // First column of the first row, or an invalid QVariant when there is no row.
     QVariant valeur(const QString& sql, const QVariantList& valeurs = {});
+    // Runs a statement kept prepared on this connection until it closes (another data folder
+    // opened), for the reads an operation repeats at each call. Its previous result ends; the
+    // caller finish()es it once read, so that it holds no read lock.
+    QSqlQuery& executerPreparee(const QString& sql, const QVariantList& valeurs = {});
+    // Ends the results of every kept statement (after an error while one was being read).
+    void terminerPreparees();
 
     // Table names are compared without regard to letter case.
     bool tableExiste(const QString& table) const;
@@ -47,6 +55,8 @@ public:
     int profondeurTransaction() const { return profondeur_; }
 
 private:
+    struct Preparees;
+    std::unique_ptr<Preparees> preparees_;
     QString nomConnexion_;
     QString fichier_;
     int profondeur_ = 0;

@@ -288,7 +288,12 @@ void Reparations::creerHotesManquants()
         const QString manquants = QStringLiteral("FROM Reservation R WHERE R.IdContact > -1 AND NOT EXISTS "
                                                  "(SELECT 1 FROM Contact C WHERE C.Identifiant = R.IdContact)");
         avancer(0, 1);
-        if (aReparer(u"SELECT 1 "_qs + manquants)) {
+        // Looked for by merging the guests of the reservations with the contacts, both in the
+        // order of their indexes: no lookup per reservation.
+        const bool aCreer = base_.valeur(QStringLiteral("SELECT IdContact FROM Reservation WHERE IdContact > -1 "
+                                                        "EXCEPT SELECT Identifiant FROM Contact ORDER BY 1 LIMIT 1"))
+                                .isValid();
+        if (aCreer) {
             Transaction transaction(base_);
             base_.executer(u"INSERT INTO Contact (Identifiant, TypeContact, Nom) "
                            "SELECT R.IdContact, 2, ? || coalesce(MIN(R.Identifiant), '') "_qs +

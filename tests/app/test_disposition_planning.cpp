@@ -14,6 +14,7 @@
 #include "store/DMVelorin.h"
 #include "ui/PanneauDegrade.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -169,6 +170,66 @@ TEST_F(DispositionPlanning, LaGrilleEtLEditeurSeLisentAChaqueOuverture)
         const QString capture = qEnvironmentVariable("VELORIN_CAPTURE");
         if (!capture.isEmpty()) fenetre.grab().save(capture + "/" + nom + "-horizontale.png");
         fermer(planning);
+        fenetre.close();
+    }
+}
+
+// Docked above or below the grid, the editor takes its wide layout: every column, field and
+// button is read across the window without scrolling sideways, at both sizes and again at the
+// next opening.
+TEST_F(DispositionPlanning, LEditeurEnHautOuEnBasTientEnLargeur)
+{
+    const QString capture = qEnvironmentVariable("VELORIN_CAPTURE");
+    for (const QSize taille : {QSize(1280, 800), QSize(1600, 1000)}) {
+        commun.base().executer("DELETE FROM TaillePos");
+        TfrmPrincipale fenetre(ContexteEcrans(commun, velorin, env.services()));
+        fenetre.setWindowState(Qt::WindowNoState);
+        fenetre.show();
+        fenetre.setGeometry(QRect(QPoint(0, 0), taille));
+        QApplication::processEvents();
+        for (const int place : {1, 3}) {
+            for (const bool reouverte : {false, true}) {
+                const QString etape = QStringLiteral("%1-%2%3")
+                                          .arg(taille.width())
+                                          .arg(place == 1 ? "bas" : "haut")
+                                          .arg(reouverte ? "-reouverte" : "");
+                SCOPED_TRACE(etape.toStdString());
+                TFrmPlanning* planning = ouvrir(fenetre);
+                ASSERT_NE(planning, nullptr);
+                if (!reouverte) {
+                    planning->findChild<QComboBox*>("CBPosReserv")->setCurrentIndex(place);
+                    QApplication::processEvents();
+                }
+                QApplication::processEvents();
+                if (!capture.isEmpty()) fenetre.grab().save(capture + "/" + etape + ".png");
+
+                TCadreReserv* cadre = planning->cadre();
+                auto* defilement = cadre->findChild<QScrollArea*>("DefilementReservation");
+                EXPECT_EQ(defilement->horizontalScrollBar()->maximum(), 0) << "the editor needs no scrolling across";
+                EXPECT_LE(cadre->width(), planning->fenetre()->width());
+                for (QAbstractButton* b : cadre->findChildren<QAbstractButton*>()) {
+                    if (!b->isVisibleTo(cadre)) continue;
+                    // Across only: the editor may scroll down.
+                    const int x = b->mapTo(defilement->viewport(), QPoint()).x();
+                    EXPECT_TRUE(x >= 0 && x + b->width() <= defilement->viewport()->width())
+                        << b->objectName().toStdString();
+                    EXPECT_GE(b->width(), b->minimumSizeHint().width()) << b->objectName().toStdString();
+                }
+                for (auto* table : cadre->findChildren<QTableView*>()) {
+                    if (!table->isVisibleTo(cadre)) continue;
+                    EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0) << table->objectName().toStdString();
+                    // Each column is wide enough for its title.
+                    const QFontMetrics mesures(table->horizontalHeader()->font());
+                    for (int c = 0; c < table->model()->columnCount(); ++c) {
+                        const QString titre = table->model()->headerData(c, Qt::Horizontal).toString().trimmed();
+                        EXPECT_GE(table->columnWidth(c), mesures.horizontalAdvance(titre) + 8)
+                            << table->objectName().toStdString() << " " << titre.toStdString();
+                    }
+                }
+                EXPECT_GE(planning->grille()->viewport()->height(), 5 * 20) << "the grid keeps some accommodations";
+                fermer(planning);
+            }
+        }
         fenetre.close();
     }
 }

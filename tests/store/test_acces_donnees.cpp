@@ -95,6 +95,9 @@ TEST(ListeAnnees, AnneesPresentesPuisAnneeCouranteEtSuivante)
     const QList<Cas> cas{
         {{"2021-12-31", "2019-03-01", "2019-07-14", ""}, {2019, 2021, 2024, 2025}},
         {{"2024-02-01", "2019-03-01"}, {2019, 2024, 2025}},
+        // Many days a year, the first and last of a year, a date with its time.
+        {{"2019-01-01", "2019-12-31", "2019-06-01", "2020-01-01", "2022-06-30 10:00:00", "2022-01-05", "2023-12-31"},
+            {2019, 2020, 2022, 2023, 2024, 2025}},
         {{}, {2024, 2025}},
     };
     for (const Cas& c : cas) {

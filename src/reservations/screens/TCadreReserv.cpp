@@ -83,6 +83,10 @@ QWidget* groupe(std::initializer_list<QWidget*> champs, QWidget* parent)
     return conteneur;
 }
 
+// The page's margin and the room between its columns, side by side.
+constexpr int margePage = 4;
+constexpr int espaceColonnes = 10;
+
 QGridLayout* grillePanneau(QWidget* contenu)
 {
     auto* g = new QGridLayout(contenu);
@@ -544,6 +548,8 @@ void TCadreReserv::disposerContrat(int paires)
     g->addWidget(documents_, ligne++, 1, 1, largeur);
     g->addWidget(panelRegroupement_, ligne, 0, 1, largeur + 1);
     for (int i = 0; i < paires; ++i) g->setColumnStretch(2 * i + 1, 1);
+    // The panel keeps the former sizes of its content until it is told.
+    c->updateGeometry();
 }
 
 void TCadreReserv::placerPanneaux()
@@ -559,11 +565,16 @@ void TCadreReserv::placerPanneaux()
     };
     if (disposition_ == 1) {
         auto* h = new QHBoxLayout(page_);
-        h->setContentsMargins(4, 4, 4, 4);
-        h->setSpacing(10);
-        h->addLayout(colonne({panneauHote_, panneauHebergements_}, true), 3);
-        h->addLayout(colonne({panneauRepas_, panneauPrestations_}, true), 3);
-        h->addLayout(colonne({panneauContrat_}, true), 2);
+        h->setContentsMargins(margePage, margePage, margePage, margePage);
+        h->setSpacing(espaceColonnes);
+        if (troisColonnes_) {
+            h->addLayout(colonne({panneauHote_, panneauHebergements_}, true), 3);
+            h->addLayout(colonne({panneauRepas_, panneauPrestations_}, true), 3);
+            h->addLayout(colonne({panneauContrat_}, true), 2);
+        } else {
+            h->addLayout(colonne({panneauHote_, panneauHebergements_, panneauRepas_}, true), 3);
+            h->addLayout(colonne({panneauPrestations_, panneauContrat_}, true), 2);
+        }
     } else {
         auto* v
             = colonne({panneauHote_, panneauHebergements_, panneauRepas_, panneauPrestations_, panneauContrat_}, true);
@@ -578,6 +589,38 @@ void TCadreReserv::ChoisirDisposition(int disposition)
     if (nouvelle == disposition_) return;
     disposition_ = nouvelle;
     placerPanneaux();
+    ajusterColonnes();
+}
+
+int TCadreReserv::largeurTroisColonnes() const
+{
+    const auto largeur = [](std::initializer_list<const PanneauRepliable*> panneaux) {
+        int l = 0;
+        for (const PanneauRepliable* p : panneaux)
+            if (!p->isHidden()) l = qMax(l, p->minimumSizeHint().width());
+        return l;
+    };
+    return 2 * margePage + 2 * espaceColonnes + largeur({panneauHote_, panneauHebergements_})
+        + largeur({panneauRepas_, panneauPrestations_}) + largeur({panneauContrat_});
+}
+
+void TCadreReserv::ajusterColonnes()
+{
+    if (disposition_ != 1) return;
+    // The room across as if the page scrolled down, so that the choice never depends on
+    // itself.
+    const int barre = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) + 2;
+    const int disponible = defilement_->width() - 2 * defilement_->frameWidth() - barre;
+    const bool trois = disponible >= largeurTroisColonnes();
+    if (trois == troisColonnes_) return;
+    troisColonnes_ = trois;
+    placerPanneaux();
+}
+
+void TCadreReserv::resizeEvent(QResizeEvent* evenement)
+{
+    QWidget::resizeEvent(evenement);
+    ajusterColonnes();
 }
 
 QSize TCadreReserv::sizeHint() const
@@ -595,6 +638,7 @@ void TCadreReserv::AfficherRepas(bool afficher)
 {
     repasAffiches_ = afficher;
     panneauRepas_->setVisible(afficher);
+    ajusterColonnes();
 }
 
 void TCadreReserv::ordreTabulation()

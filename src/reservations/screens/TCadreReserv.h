@@ -163,6 +163,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent* evenement) override;
+    void resizeEvent(QResizeEvent* evenement) override;
 
 private:
     // An accommodation line of the list.
@@ -179,6 +180,10 @@ private:
     QWidget* construirePanneauPrestations();
     QWidget* construirePanneauContrat();
     void placerPanneaux();
+    // Side by side, three columns when the width allows them, else two (the contract under
+    // the services), so that nothing is cut off across.
+    void ajusterColonnes();
+    int largeurTroisColonnes() const;
     void disposerContrat(int paires);
     void connecter();
     void ordreTabulation();
@@ -250,6 +255,7 @@ private:
     bool verrouillee_ = false;
     bool enregistrement_ = false;
     int disposition_ = -1;
+    bool troisColonnes_ = true;
     int idReg_ = -1;
     int numModif_ = 0; // the change counter of the reservation shown, as read
     TMontantsTVA totaux_;
