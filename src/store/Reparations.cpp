@@ -98,14 +98,16 @@ void Reparations::reparerColGrille()
     }
 }
 
-void Reparations::reparerDonnees()
+void Reparations::reparerDonnees(Portee portee)
 {
     creerFacturesManquantes();
     convertirRemarques();
     convertirRemarquesReservations();
     rangerDocuments();
-    referencesFactures();
-    referencesRecettes();
+    if (portee == Portee::Complete) {
+        referencesFactures();
+        referencesRecettes();
+    }
     nettoyerCatalogue();
     creerHotesManquants();
 }

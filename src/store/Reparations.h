@@ -24,8 +24,13 @@ public:
 
     // 1. Before the verification: the column-chooser table.
     void reparerColGrille();
-    // 2. to 9., after the verification.
-    void reparerDonnees();
+    // 2. to 9., after the verification. The two repairs of references (6 and 7) read every
+    // invoice line and receipt, a cost that grows with the years kept: what they mend is only
+    // written by older versions, so a start runs them when the data folder was just verified
+    // (new version, missing index, damage) or when the last run did not end cleanly; the
+    // reindexing runs them too.
+    enum class Portee { Complete, SansReferences };
+    void reparerDonnees(Portee portee = Portee::Complete);
 
     // The repairs one by one, in the order of reparerDonnees.
     void creerFacturesManquantes();        // 2

@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
 
@@ -234,6 +235,43 @@ TEST(Demarrage, ControleDIntegriteApresUnArretBrutal)
     EXPECT_EQ(demarrer(), "02/07/2026 à 08:00:00") << "after an unclean end, the damage is found and verified";
     EXPECT_EQ(integrite(), "ok");
     EXPECT_FALSE(QFileInfo::exists(temoin));
+    EXPECT_TRUE(env.dialogues.textes().isEmpty()) << env.dialogues.textes().join("\n").toStdString();
+}
+
+// The repairs of references read every invoice line and receipt: a start runs them only
+// after a run that did not end cleanly (or when the folder is verified), so that a start
+// does not grow with the years kept.
+TEST(Demarrage, ReferencesRepareesApresUnArretBrutalSeulement)
+{
+    EnvironnementTest env;
+    const QString temoin = env.donnees() + "/" + TemoinOuverture::nomFichier(env.plateforme.nom);
+    const auto demarrer = [&env] {
+        DemarrageTest d(env);
+        d.demarrage.executer();
+    };
+    const auto sql = [&env](const QString& instruction) {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "references");
+        db.setDatabaseName(env.donnees() + "/Velorin.db");
+        QString resultat = "illisible";
+        if (db.open()) {
+            QSqlQuery q(db);
+            resultat = q.exec(instruction) ? (q.next() ? q.value(0).toString() : QString()) : q.lastError().text();
+        }
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase("references");
+        return resultat;
+    };
+    demarrer();
+    // A receipt written by an older version without its invoice number.
+    sql("INSERT INTO Reservation (Identifiant, IdContact, NumFac) VALUES (1, 0, 'FA2026-7')");
+    sql("INSERT INTO DepRec (TypeEcr, Identifiant, IdRef, RefPiece, DateEcr, Montant, ModePaie) "
+        "VALUES (1, 1, 1, '', '2026-07-01', 100, 1)");
+
+    demarrer();
+    EXPECT_EQ(sql("SELECT RefPiece FROM DepRec WHERE Identifiant = 1"), "") << "clean start: not looked for";
+    ecrireFichier(temoin, "");
+    demarrer();
+    EXPECT_EQ(sql("SELECT RefPiece FROM DepRec WHERE Identifiant = 1"), "FA2026-7");
     EXPECT_TRUE(env.dialogues.textes().isEmpty()) << env.dialogues.textes().join("\n").toStdString();
 }
 

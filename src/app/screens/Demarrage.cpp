@@ -159,6 +159,7 @@ void Demarrage::verifierTables()
                                       return verification.indexManquants() || (arretBrutal_ && baseEndommagee());
                                   });
     if (!decision.aVerifier()) return;
+    verifie_ = true;
     verification.VerifierTables(splash_.get());
     // On a first start the payment modes table did not exist before the verification.
     velorin_->creerModesPaiement();
@@ -178,7 +179,9 @@ bool Demarrage::baseEndommagee()
 
 void Demarrage::reparerDonnees()
 {
-    Reparations(*commun_, splash_.get(), &velorin_->facturation()).reparerDonnees();
+    const bool complete = verifie_ || arretBrutal_;
+    Reparations(*commun_, splash_.get(), &velorin_->facturation())
+        .reparerDonnees(complete ? Reparations::Portee::Complete : Reparations::Portee::SansReferences);
 }
 
 void Demarrage::sauvegardeAuDemarrage()

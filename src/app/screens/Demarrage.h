@@ -59,6 +59,8 @@ private:
     // Present in the data folder while the program runs on this workstation.
     std::unique_ptr<TemoinOuverture> temoin_;
     bool arretBrutal_ = false;
+    // The data folder was verified at this start (new version, missing index, damage).
+    bool verifie_ = false;
 };
 
 } // namespace velorin
