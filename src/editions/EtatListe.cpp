@@ -166,8 +166,13 @@ DonneesEtat donneesListe(const ListeGroupee& liste)
     int numero = 0;
     for (const GroupeListe& g : liste.groupes) {
         for (const QVariantList& valeurs : g.lignes) {
-            QVariantList ligne = valeurs;
-            while (ligne.size() < static_cast<int>(liste.colonnes.size())) ligne.append(QVariant());
+            // Cells as the listing writes them; summed columns keep their numbers for the sums.
+            QVariantList ligne;
+            for (size_t i = 0; i < liste.colonnes.size(); ++i) {
+                const int c = static_cast<int>(i);
+                const QVariant valeur = valeurs.value(c);
+                ligne.append(liste.colonnes[i].totalisee ? valeur : QVariant(liste.texte(c, valeur)));
+            }
             ligne << numero << g.entete << g.pied;
             donnees.lignes.push_back(std::move(ligne));
         }

@@ -141,23 +141,12 @@ void EditionGroupee::definirTexte(const QString& libelle, const QString& texte)
 
 void EditionGroupee::apercu(QWidget* parent)
 {
-    QPrinter imprimante(QPrinter::HighResolution);
-    imprimante.setPageOrientation(liste_.paysage ? QPageLayout::Landscape : QPageLayout::Portrait);
-    imprimante.setDocName(liste_.titre);
-    QPrintPreviewDialog apercu(&imprimante, parent);
-    apercu.setWindowTitle(liste_.titre.isEmpty() ? QStringLiteral("Aperçu avant impression") : liste_.titre);
-    QObject::connect(&apercu, &QPrintPreviewDialog::paintRequested, &apercu,
-                     [this](QPrinter* cible) { documentListe(liste_)->print(cible); });
-    apercu.resize(900, 700);
-    apercu.exec();
+    afficherApercu(renduListe(liste_), liste_.titre, parent);
 }
 
-void EditionGroupee::imprimer(QWidget*)
+void EditionGroupee::imprimer(QWidget* parent)
 {
-    QPrinter imprimante(QPrinter::HighResolution);
-    imprimante.setPageOrientation(liste_.paysage ? QPageLayout::Landscape : QPageLayout::Portrait);
-    imprimante.setDocName(liste_.titre);
-    documentListe(liste_)->print(&imprimante);
+    imprimerPages(*renduListe(liste_), liste_.titre, parent);
 }
 
 } // namespace velorin

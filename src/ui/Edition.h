@@ -15,7 +15,6 @@ namespace velorin {
 class Imprimante;
 class ModeleListe;
 class Rendu;
-struct ListeGroupee;
 
 // A printout: texts put into its named labels, then laid out by the report layer and shown in
 // a preview window from which the user prints it, saves it as a PDF or mails it.
