@@ -1,5 +1,6 @@
-// Benchmark of the printed listings: the 2024 income listing of the large generated guest house
-// (about 7,100 entries, sub-totals per payment mode) laid out and written as a PDF file.
+// Benchmarks of the printed listings: the 2024 income listing of the large generated guest house
+// (about 7,100 entries, sub-totals per payment mode) laid out and written as a PDF file; the same
+// size of listing made up without a data folder, for a figure that needs no generated data.
 
 #include "BancCommun.h"
 
@@ -62,27 +63,53 @@ const ListeGroupee& listeRecettes2024()
     return *liste;
 }
 
-void BM_ListeRecettesPdf(benchmark::State& state)
+// 7,100 income entries in five payment modes, made up.
+const ListeGroupee& listeSynthetique()
 {
-    const ListeGroupee& liste = listeRecettes2024();
+    static std::unique_ptr<ListeGroupee> liste;
+    if (liste) return *liste;
+    liste = std::make_unique<ListeGroupee>();
+    liste->titre = u"Liste des recettes"_qs;
+    liste->sousTitre = u"du 01/01/2024 au 31/12/2024\ntriées par mode de paiement et date"_qs;
+    liste->colonnes = {{u"Date"_qs, {}, 1.2, false, Qt::AlignLeft},
+                       {u"Réf Pièce"_qs, {}, 1.2, false, Qt::AlignLeft},
+                       {u"Client"_qs, {}, 3, false, Qt::AlignLeft},
+                       {u"Nature"_qs, {}, 2, false, Qt::AlignLeft},
+                       {u"Montant"_qs, u"#,0.00;-#,0.00"_qs, 1.4, true, Qt::AlignRight},
+                       {u"Mode paiement"_qs, {}, 1.6, false, Qt::AlignLeft}};
+    liste->libelleTotal = u"Total"_qs;
+    const QStringList modes{u"Carte bancaire"_qs, u"Chèque"_qs, u"Espèces"_qs, u"Chèques vacances"_qs, u"Virement"_qs};
+    for (const QString& mode : modes) {
+        liste->groupes.push_back({mode, u"Sous-total"_qs, {}});
+        for (int i = 0; i < 1420; ++i)
+            liste->groupes.back().lignes.push_back({QDate(2024, 1, 1).addDays(i % 366), u"FA%1"_qs.arg(i),
+                                                    u"Client %1"_qs.arg(i), u"Solde du séjour"_qs, 35.0 + i % 1900, mode});
+    }
+    return *liste;
+}
+
+void ecrireListe(benchmark::State& state, const ListeGroupee& liste)
+{
     QTemporaryDir dossier;
-    int pages = 0;
     for (auto _ : state) {
         QString erreur;
         if (!ecrirePdf(liste, dossier.filePath(u"recettes.pdf"_qs), &erreur)) state.SkipWithError(qPrintable(erreur));
     }
-    pages = renduListe(liste)->nombrePages();
     state.counters["lignes"] = liste.nombreLignes();
-    state.counters["pages"] = pages;
+    state.counters["pages"] = renduListe(liste)->nombrePages();
 }
 
-void BM_ListeRecettesMiseEnPage(benchmark::State& state)
+void BM_ListeRecettesPdf(benchmark::State& state) { ecrireListe(state, listeRecettes2024()); }
+void BM_ListeSynthetiquePdf(benchmark::State& state) { ecrireListe(state, listeSynthetique()); }
+
+void BM_ListeSynthetiqueMiseEnPage(benchmark::State& state)
 {
-    const ListeGroupee& liste = listeRecettes2024();
+    const ListeGroupee& liste = listeSynthetique();
     for (auto _ : state) benchmark::DoNotOptimize(renduListe(liste)->nombrePages());
 }
 
 } // namespace
 
-BENCHMARK(BM_ListeRecettesMiseEnPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListeSynthetiqueMiseEnPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListeSynthetiquePdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListeRecettesPdf)->Unit(benchmark::kMillisecond);

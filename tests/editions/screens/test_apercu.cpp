@@ -10,6 +10,7 @@
 #include "editions/Rendu.h"
 #include "editions/screens/ApercuEtat.h"
 #include "editions/screens/ImprimanteQt.h"
+#include "ui/Edition.h"
 
 #include <QApplication>
 #include <QDir>
@@ -140,6 +141,20 @@ TEST_F(Apercu, SansImprimante)
     clic(apercu, "BtnImprimer");
     EXPECT_EQ(dialogues.textes(), QStringList{ImprimanteQt::messageAucuneImprimante()});
     EXPECT_TRUE(imprimante.pages.empty());
+}
+
+TEST_F(Apercu, EditionGroupeeImprimeeParLaCouche)
+{
+    // The printout an operation hands over: its labels change the texts, its pages go to the
+    // printer it is given.
+    EditionGroupee edition(listeClients(150));
+    edition.definirTexte(QStringLiteral("Titre"), QStringLiteral("Hôtes de l'année"));
+    edition.definirTexte(QStringLiteral("SousTitre"), QStringLiteral("du 01/01/2024 au 31/12/2024"));
+    edition.definirImprimante(&imprimante);
+    edition.imprimer(nullptr);
+    EXPECT_EQ(imprimante.travaux, QStringList{QStringLiteral("Hôtes de l'année")});
+    EXPECT_EQ(static_cast<int>(imprimante.pages.size()), renduListe(edition.liste())->nombrePages());
+    EXPECT_TRUE(renduListe(edition.liste())->textes(0).contains(QStringLiteral("du 01/01/2024 au 31/12/2024")));
 }
 
 } // namespace
