@@ -61,12 +61,13 @@ bool PlateformeSysteme::executerEtAttendre(const QString& programme, const QStri
 }
 
 bool PlateformeSysteme::envoyerMail(const QString& objet, const QString& corps, const QString& a,
-                                    const QString& copie, const QString& copieCachee)
+                                    const QString& copie, const QString& copieCachee, const QString& pieceJointe)
 {
     // xdg-email opens the user's mail client with a prefilled compose window.
     QStringList arguments{QStringLiteral("--subject"), objet, QStringLiteral("--body"), corps};
     if (!copie.isEmpty()) arguments << QStringLiteral("--cc") << copie;
     if (!copieCachee.isEmpty()) arguments << QStringLiteral("--bcc") << copieCachee;
+    if (!pieceJointe.isEmpty()) arguments << QStringLiteral("--attach") << QFileInfo(pieceJointe).absoluteFilePath();
     if (!a.isEmpty()) arguments << a;
     return QProcess::execute(QStringLiteral("xdg-email"), arguments) == 0;
 }

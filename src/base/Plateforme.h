@@ -24,9 +24,11 @@ public:
     // Starts a program and waits for its end, letting window events run once a second.
     virtual bool executerEtAttendre(const QString& programme, const QStringList& arguments,
                                     Horloge& horloge) = 0;
-    // Hands a message to the user's mail client with its compose window shown.
+    // Hands a message to the user's mail client with its compose window shown; pieceJointe,
+    // when given, is the path of a file attached to it.
     virtual bool envoyerMail(const QString& objet, const QString& corps, const QString& a,
-                             const QString& copie, const QString& copieCachee) = 0;
+                             const QString& copie, const QString& copieCachee,
+                             const QString& pieceJointe = {}) = 0;
     // Opens a document, folder or web address with its default handler.
     virtual bool ouvrir(const QString& documentOuAdresse) = 0;
     // Brings the program's own windows to the front.
@@ -42,7 +44,7 @@ public:
     bool executerEtAttendre(const QString& programme, const QStringList& arguments,
                             Horloge& horloge) override;
     bool envoyerMail(const QString& objet, const QString& corps, const QString& a, const QString& copie,
-                     const QString& copieCachee) override;
+                     const QString& copieCachee, const QString& pieceJointe = {}) override;
     bool ouvrir(const QString& documentOuAdresse) override;
     void amenerAuPremierPlan() override;
 };

@@ -2,14 +2,11 @@
 
 #include "base/DatesFr.h"
 #include "base/NombresFr.h"
+#include "editions/EtatListe.h"
+#include "editions/Rendu.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <QFileInfo>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextDocument>
 
 namespace velorin {
@@ -139,30 +136,7 @@ std::unique_ptr<QTextDocument> documentListe(const ListeGroupee& liste)
 
 bool ecrirePdf(const ListeGroupee& liste, const QString& chemin, QString* erreur)
 {
-    // Written beside its final name, then put in place: a failed print never leaves half a file.
-    QSaveFile fichier(chemin);
-    if (!fichier.open(QIODevice::WriteOnly)) {
-        if (erreur)
-            *erreur = QStringLiteral("Impossible d'écrire le fichier %1 : %2")
-                          .arg(QFileInfo(chemin).fileName(), fichier.errorString());
-        return false;
-    }
-    {
-        QPdfWriter pdf(&fichier);
-        pdf.setTitle(liste.titre);
-        pdf.setCreator(QStringLiteral("Velorin"));
-        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
-                                      liste.paysage ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                      QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter));
-        documentListe(liste)->print(&pdf);
-    }
-    if (!fichier.commit()) {
-        if (erreur)
-            *erreur = QStringLiteral("Impossible d'écrire le fichier %1 : %2")
-                          .arg(QFileInfo(chemin).fileName(), fichier.errorString());
-        return false;
-    }
-    return true;
+    return renduListe(liste)->ecrirePdf(chemin, liste.titre, erreur);
 }
 
 } // namespace velorin

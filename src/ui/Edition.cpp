@@ -1,13 +1,61 @@
 #include "ui/Edition.h"
 
+#include "base/Horloge.h"
+#include "base/Plateforme.h"
+#include "base/Services.h"
+#include "editions/EtatListe.h"
+#include "editions/ListeGroupee.h"
+#include "editions/Rendu.h"
+#include "editions/screens/ApercuEtat.h"
+#include "editions/screens/ImprimanteQt.h"
+#include "ui/DialoguesQt.h"
 #include "ui/ModeleListe.h"
+#include "ui/T_FrmPI.h"
 
-#include <QPageLayout>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
+#include <QPainter>
 #include <QTextDocument>
 
 namespace velorin {
+
+namespace {
+
+// The services of the screen a printout is asked from; the program's own outside any screen.
+Services servicesDe(QWidget* parent)
+{
+    for (QWidget* w = parent; w; w = w->parentWidget())
+        if (auto* ecran = qobject_cast<T_FrmPI*>(w)) return ecran->contexte().services;
+    static DialoguesQt dialogues;
+    static HorlogeSysteme horloge;
+    static PlateformeSysteme plateforme;
+    return {dialogues, horloge, plateforme};
+}
+
+Imprimante& imprimanteSysteme()
+{
+    static ImprimanteQt imprimante;
+    return imprimante;
+}
+
+} // namespace
+
+void Edition::afficherApercu(std::shared_ptr<const Rendu> rendu, const QString& titre, QWidget* parent)
+{
+    Services services = servicesDe(parent);
+    ApercuEtat apercu(std::move(rendu), titre, services.dialogues, services.plateforme,
+                      imprimante_ ? *imprimante_ : imprimanteSysteme(), parent);
+    apercu.exec();
+}
+
+bool Edition::imprimerPages(const Rendu& rendu, const QString& titre, QWidget* parent)
+{
+    Imprimante& imprimante = imprimante_ ? *imprimante_ : imprimanteSysteme();
+    QString erreur;
+    if (imprimante.imprimer(titre, rendu.miseEnPage(), rendu.nombrePages(),
+                            [&rendu](QPainter& peintre, int page) { rendu.peindrePage(peintre, page); }, &erreur))
+        return true;
+    servicesDe(parent).dialogues.erreur(erreur.isEmpty() ? u"Le document n'a pas pu être imprimé."_qs : erreur);
+    return false;
+}
 
 EditionListe::EditionListe(const ModeleListe& modele) : modele_(modele) {}
 
@@ -51,19 +99,36 @@ std::unique_ptr<QTextDocument> EditionListe::document() const
     return document;
 }
 
+ListeGroupee EditionListe::liste() const
+{
+    ListeGroupee liste;
+    liste.titre = titre_;
+    liste.paysage = paysage();
+    const auto& colonnes = modele_.colonnesGrille();
+    std::vector<int> index;
+    for (const ColonneAffichee& c : colonnes) {
+        const int i = modele_.indexSource(c.nomChamp);
+        const TypeColonne type = i >= 0 ? modele_.colonnesSource().at(i).type : TypeColonne::Texte;
+        const bool droite = type == TypeColonne::Entier || type == TypeColonne::Reel;
+        liste.colonnes.push_back({c.titre, {}, c.largeur > 0 ? double(c.largeur) : 100.0, false,
+                                  droite ? Qt::AlignRight : Qt::AlignLeft});
+        index.push_back(i);
+    }
+    // The texts the grid shows, so that the paper reads like the screen.
+    GroupeListe groupe;
+    groupe.lignes.reserve(static_cast<size_t>(modele_.rowCount()));
+    for (int ligne = 0; ligne < modele_.rowCount(); ++ligne) {
+        QVariantList valeurs;
+        for (const int i : index) valeurs.append(modele_.texte(ligne, i));
+        groupe.lignes.push_back(std::move(valeurs));
+    }
+    liste.groupes.push_back(std::move(groupe));
+    return liste;
+}
+
 void EditionListe::apercu(QWidget* parent)
 {
-    QPrinter imprimante(QPrinter::HighResolution);
-    imprimante.setPageOrientation(paysage() ? QPageLayout::Landscape : QPageLayout::Portrait);
-    imprimante.setDocName(titre_);
-    QPrintPreviewDialog apercu(&imprimante, parent);
-    apercu.setWindowTitle(titre_.isEmpty() ? QStringLiteral("Aperçu avant impression") : titre_);
-    QObject::connect(&apercu, &QPrintPreviewDialog::paintRequested, &apercu, [this](QPrinter* cible) {
-        const auto doc = document();
-        doc->print(cible);
-    });
-    apercu.resize(900, 700);
-    apercu.exec();
+    afficherApercu(renduListe(liste()), titre_, parent);
 }
 
 EditionGroupee::EditionGroupee(ListeGroupee liste) : liste_(std::move(liste)) {}
@@ -76,23 +141,12 @@ void EditionGroupee::definirTexte(const QString& libelle, const QString& texte)
 
 void EditionGroupee::apercu(QWidget* parent)
 {
-    QPrinter imprimante(QPrinter::HighResolution);
-    imprimante.setPageOrientation(liste_.paysage ? QPageLayout::Landscape : QPageLayout::Portrait);
-    imprimante.setDocName(liste_.titre);
-    QPrintPreviewDialog apercu(&imprimante, parent);
-    apercu.setWindowTitle(liste_.titre.isEmpty() ? QStringLiteral("Aperçu avant impression") : liste_.titre);
-    QObject::connect(&apercu, &QPrintPreviewDialog::paintRequested, &apercu,
-                     [this](QPrinter* cible) { documentListe(liste_)->print(cible); });
-    apercu.resize(900, 700);
-    apercu.exec();
+    afficherApercu(renduListe(liste_), liste_.titre, parent);
 }
 
-void EditionGroupee::imprimer(QWidget*)
+void EditionGroupee::imprimer(QWidget* parent)
 {
-    QPrinter imprimante(QPrinter::HighResolution);
-    imprimante.setPageOrientation(liste_.paysage ? QPageLayout::Landscape : QPageLayout::Portrait);
-    imprimante.setDocName(liste_.titre);
-    documentListe(liste_)->print(&imprimante);
+    imprimerPages(*renduListe(liste_), liste_.titre, parent);
 }
 
 } // namespace velorin

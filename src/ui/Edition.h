@@ -12,15 +12,30 @@ class QWidget;
 
 namespace velorin {
 
+class Imprimante;
 class ModeleListe;
+class Rendu;
 
-// A printout: texts put into its named labels, then shown in a preview window from which
-// the user prints it.
+// A printout: texts put into its named labels, then laid out by the report layer and shown in
+// a preview window from which the user prints it, saves it as a PDF or mails it.
 class Edition {
 public:
     virtual ~Edition() = default;
     virtual void definirTexte(const QString& libelle, const QString& texte) = 0;
     virtual void apercu(QWidget* parent) = 0;
+
+    // The printer of the preview and of direct printing; the system's default one when none is set.
+    void definirImprimante(Imprimante* imprimante) { imprimante_ = imprimante; }
+
+protected:
+    // Shows the pages in the preview (modal), with the dialogs and platform of the screen that
+    // parent belongs to.
+    void afficherApercu(std::shared_ptr<const Rendu> rendu, const QString& titre, QWidget* parent);
+    // Sends the pages to the printer; a failure is told through the screen's dialogs.
+    bool imprimerPages(const Rendu& rendu, const QString& titre, QWidget* parent);
+
+private:
+    Imprimante* imprimante_ = nullptr;
 };
 
 // The printout of a list as its grid shows it: the title (label "Titre"), then one table of
@@ -34,6 +49,8 @@ public:
     const QString& titre() const { return titre_; }
 
     std::unique_ptr<QTextDocument> document() const;
+    // The rows as the grid shows them, for the report layer.
+    ListeGroupee liste() const;
     // Landscape when the columns would not fit across a portrait page.
     bool paysage() const;
     void apercu(QWidget* parent) override;

@@ -35,9 +35,10 @@ bool PlateformeFactice::executerEtAttendre(const QString& programme, const QStri
 }
 
 bool PlateformeFactice::envoyerMail(const QString& objet, const QString&, const QString& a, const QString& copie,
-                                    const QString& copieCachee)
+                                    const QString& copieCachee, const QString& pieceJointe)
 {
     mails.append(QStringList{objet, a, copie, copieCachee}.join(QLatin1Char('|')));
+    piecesJointes.append(pieceJointe);
     journal.append(QStringLiteral("mail ") + objet);
     return resultatMail;
 }

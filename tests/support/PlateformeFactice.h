@@ -15,7 +15,7 @@ public:
     bool demarrer(const QString& programme, const QStringList& arguments) override;
     bool executerEtAttendre(const QString& programme, const QStringList& arguments, Horloge& horloge) override;
     bool envoyerMail(const QString& objet, const QString& corps, const QString& a, const QString& copie,
-                     const QString& copieCachee) override;
+                     const QString& copieCachee, const QString& pieceJointe = {}) override;
     bool ouvrir(const QString& documentOuAdresse) override;
     void amenerAuPremierPlan() override { ++premierPlan; }
 
@@ -27,6 +27,7 @@ public:
     QStringList demarres;    // programs started without waiting
     QStringList executes;    // programs run and waited for
     QStringList mails;       // "objet|a|copie|copieCachee"
+    QStringList piecesJointes; // attachment of each mail, empty when none
     QStringList ouverts;
     int premierPlan = 0;
     // Journal of every call in order, for sequence checks.

@@ -1,5 +1,11 @@
 #include "ui/FixtureEcrans.h"
 
+#include "editions/EtatListe.h"
+#include "editions/ListeGroupee.h"
+#include "editions/Rendu.h"
+#include "editions/screens/ApercuEtat.h"
+#include "support/ImprimanteEnregistreuse.h"
+#include "support/Modaux.h"
 #include "ui/Edition.h"
 #include "ui/EditMajuscules.h"
 #include "ui/ModeleListe.h"
@@ -442,6 +448,26 @@ TEST_F(Listes, ImpressionDeLaListe)
     EXPECT_TRUE(texte.contains("25/12/1982"));
     EXPECT_TRUE(texte.contains("O'HARA"));
     EXPECT_FALSE(texte.contains("Jean"));
+
+    // Laid out by the report layer: the grid's texts, numbered pages; its preview prints on
+    // the printer it is given.
+    const QStringList page = renduListe(simple.liste())->textes(0);
+    for (const QString& attendu : {u"Liste des hôtes"_qs, u"Naissance"_qs, u"25/12/1982"_qs, u"O'HARA"_qs, u"Page 1 sur 1"_qs})
+        EXPECT_TRUE(page.contains(attendu)) << attendu.toStdString();
+    ImprimanteEnregistreuse imprimante;
+    auto reelle = std::make_shared<EditionListe>(liste.modele());
+    reelle->definirImprimante(&imprimante);
+    liste.setEdition(reelle, EditionListe::libelleTitre(), u"Liste des hôtes"_qs);
+    QString pageAffichee;
+    quandModal<ApercuEtat>([&](ApercuEtat* apercu) {
+        pageAffichee = apercu->textePage();
+        apercu->imprimer();
+        apercu->accept();
+    });
+    liste.findChild<QPushButton*>("BtnImprimer")->click();
+    EXPECT_EQ(pageAffichee, u"Page 1 sur 1"_qs);
+    EXPECT_EQ(imprimante.travaux, QStringList{u"Liste des hôtes"_qs});
+    EXPECT_EQ(imprimante.pages.size(), 1u);
     liste.close();
 }
 

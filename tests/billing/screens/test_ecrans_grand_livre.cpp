@@ -5,6 +5,7 @@
 #include "billing/screens/TFrmDepRec.h"
 #include "billing/screens/TFrmListeDepRec.h"
 #include "billing/screens/TFrmListeModeP.h"
+#include "editions/screens/ApercuEtat.h"
 #include "reservations/screens/TFrmClient.h"
 #include "reservations/screens/TfrmContact.h"
 #include "statistics/screens/TFrmEditPlanning.h"
@@ -16,7 +17,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -303,9 +303,10 @@ TEST_F(EcransGrandLivre, LApercuMontreLaListeDeLaPeriode)
     recette(fournisseur, 35, TypeEcriture::Depense);
     sql("UPDATE DepRec SET DateEcr = '2026-07-15'");
     bool vu = false;
-    quandModal<QPrintPreviewDialog>([&](QPrintPreviewDialog* apercu) {
+    quandModal<ApercuEtat>([&](ApercuEtat* apercu) {
         vu = true;
         EXPECT_EQ(apercu->windowTitle(), "Liste des dépenses");
+        EXPECT_EQ(apercu->textePage(), "Page 1 sur 1");
         apercu->reject();
     });
     selection.findChild<QPushButton*>("BtnImprimer")->click();

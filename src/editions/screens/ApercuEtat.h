@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class QScrollArea;
+
+namespace velorin {
+
+class Dialogues;
+class Imprimante;
+class Plateforme;
+class Rendu;
+
+// The mail a document goes with from the preview: its PDF is attached.
+struct MailEdition {
+    QString objet;
+    QString corps;
+    QString a;
+    QString copie;
+    QString fichierPdf; // where the attachment is written; empty: a file of the temporary folder
+};
+
+// The preview of a printout: maximised, one page at a time at the width of the window, from
+// which the user prints, saves a PDF or mails the document.
+class ApercuEtat : public QDialog {
+    Q_OBJECT
+public:
+    ApercuEtat(std::shared_ptr<const Rendu> rendu, const QString& titre, Dialogues& dialogues,
+               Plateforme& plateforme, Imprimante& imprimante, QWidget* parent = nullptr);
+    ~ApercuEtat() override;
+
+    void definirMail(const MailEdition& mail) { mail_ = mail; }
+    int page() const { return page_; }
+    void allerPage(int page);
+    QString textePage() const;
+
+    bool imprimer();
+    bool enregistrerPdf();
+    bool envoyerMail();
+
+    int exec() override;
+
+protected:
+    void resizeEvent(QResizeEvent* evenement) override;
+    void showEvent(QShowEvent* evenement) override;
+
+private:
+    void afficher();
+    QString fichierTemporaire() const;
+
+    std::shared_ptr<const Rendu> rendu_;
+    QString titre_;
+    Dialogues& dialogues_;
+    Plateforme& plateforme_;
+    Imprimante& imprimante_;
+    MailEdition mail_;
+    int page_ = 0;
+    QLabel* lbPage_ = nullptr;
+    QLabel* image_ = nullptr;
+    QScrollArea* zone_ = nullptr;
+    QPushButton* btnPrecedente_ = nullptr;
+    QPushButton* btnSuivante_ = nullptr;
+};
+
+} // namespace velorin
