@@ -31,7 +31,7 @@ public:
     void definirTexte(const QString& libelle, const QString& texte) override;
     const QString& titre() const { return titre_; }
 
-    std::unique_ptr<QTextDocument> document() const;
+    virtual std::unique_ptr<QTextDocument> document() const;
     // Landscape when the columns would not fit across a portrait page.
     bool paysage() const;
     void apercu(QWidget* parent) override;

@@ -13,6 +13,7 @@
 #include "reservations/screens/TFrmClient.h"
 #include "reservations/screens/TFrmClients.h"
 #include "reservations/screens/TFrmReserv.h"
+#include "reservations/screens/TListeReservations.h"
 #include "settings/screens/TFrmOptions.h"
 
 namespace velorin {
@@ -31,6 +32,7 @@ void enregistrerEcransMenu(RegistreEcrans& registre)
 
     // "&Séjours"
     registre.enfant<TFrmPlanning>(EntreeMenu::Planning);
+    registre.enfant<TListeReservations>(EntreeMenu::Reservations);
 
     // "&Contacts"
     registre.enfant<TFrmClients>(EntreeMenu::Hotes, TypeContact::Hote);
