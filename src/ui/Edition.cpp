@@ -66,4 +66,33 @@ void EditionListe::apercu(QWidget* parent)
     apercu.exec();
 }
 
+EditionGroupee::EditionGroupee(ListeGroupee liste) : liste_(std::move(liste)) {}
+
+void EditionGroupee::definirTexte(const QString& libelle, const QString& texte)
+{
+    if (libelle.compare(libelleTitre(), Qt::CaseInsensitive) == 0) liste_.titre = texte;
+    else if (libelle.compare(libelleSousTitre(), Qt::CaseInsensitive) == 0) liste_.sousTitre = texte;
+}
+
+void EditionGroupee::apercu(QWidget* parent)
+{
+    QPrinter imprimante(QPrinter::HighResolution);
+    imprimante.setPageOrientation(liste_.paysage ? QPageLayout::Landscape : QPageLayout::Portrait);
+    imprimante.setDocName(liste_.titre);
+    QPrintPreviewDialog apercu(&imprimante, parent);
+    apercu.setWindowTitle(liste_.titre.isEmpty() ? QStringLiteral("Aperçu avant impression") : liste_.titre);
+    QObject::connect(&apercu, &QPrintPreviewDialog::paintRequested, &apercu,
+                     [this](QPrinter* cible) { documentListe(liste_)->print(cible); });
+    apercu.resize(900, 700);
+    apercu.exec();
+}
+
+void EditionGroupee::imprimer(QWidget*)
+{
+    QPrinter imprimante(QPrinter::HighResolution);
+    imprimante.setPageOrientation(liste_.paysage ? QPageLayout::Landscape : QPageLayout::Portrait);
+    imprimante.setDocName(liste_.titre);
+    documentListe(liste_)->print(&imprimante);
+}
+
 } // namespace velorin

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editions/ListeGroupee.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +41,25 @@ public:
 private:
     const ModeleListe& modele_;
     QString titre_;
+};
+
+// The printout of a grouped list built by an operation (ledger, commissions...): its title and
+// subtitle can be replaced through the labels "Titre" and "SousTitre".
+class EditionGroupee : public Edition {
+public:
+    explicit EditionGroupee(ListeGroupee liste);
+
+    static QString libelleTitre() { return QStringLiteral("Titre"); }
+    static QString libelleSousTitre() { return QStringLiteral("SousTitre"); }
+    void definirTexte(const QString& libelle, const QString& texte) override;
+    const ListeGroupee& liste() const { return liste_; }
+
+    void apercu(QWidget* parent) override;
+    // Straight to the default printer.
+    void imprimer(QWidget* parent);
+
+private:
+    ListeGroupee liste_;
 };
 
 } // namespace velorin

@@ -1,44 +1,19 @@
 #include "ui/ExportTableur.h"
 
 #include "base/Erreur.h"
+#include "base/Windows1252.h"
 
 #include <QIODevice>
-
-#include <array>
 
 namespace velorin {
 
 namespace {
-// Characters of the 0x80-0x9F range of Windows-1252 (0 where the code page has none).
-constexpr std::array<char16_t, 32> plage80{
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
 void ajouter16(QByteArray& octets, int valeur)
 {
     octets.append(char(valeur & 0xFF));
     octets.append(char((valeur >> 8) & 0xFF));
 }
 } // namespace
-
-QByteArray versWindows1252(const QString& texte)
-{
-    QByteArray octets;
-    octets.reserve(texte.size());
-    for (const QChar c : texte) {
-        const char16_t u = c.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            octets.append(char(u));
-            continue;
-        }
-        char code = '?';
-        for (std::size_t i = 0; i < plage80.size(); ++i)
-            if (plage80[i] != 0 && plage80[i] == u) code = char(0x80 + i);
-        octets.append(code);
-    }
-    return octets;
-}
 
 EcrivainTableur::EcrivainTableur(QIODevice& sortie) : sortie_(sortie) {}
 

@@ -10,9 +10,6 @@ class QIODevice;
 
 namespace velorin {
 
-// Text in the Windows-1252 code page; characters it lacks become '?'.
-QByteArray versWindows1252(const QString& texte);
-
 // A minimal worksheet of the BIFF family, little-endian: a beginning-of-file record, one
 // text cell record per cell, an end-of-file record. Every cell holds text.
 class EcrivainTableur {

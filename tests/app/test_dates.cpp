@@ -1,4 +1,5 @@
 #include "base/DatesFr.h"
+#include "base/NombresFr.h"
 
 #include <gtest/gtest.h>
 
@@ -50,4 +51,36 @@ TEST(DatesFr, LectureDUneDateCourte)
     EXPECT_EQ(dates::lireCourte("3/7/26"), QDate(2026, 7, 3));
     EXPECT_FALSE(dates::lireCourte("31/02/2026").isValid());
     EXPECT_FALSE(dates::lireCourte("2026-07-03").isValid());
+}
+
+TEST(NombresFr, FormatsDAffichage)
+{
+    struct Cas {
+        const char* format;
+        double valeur;
+        const char* attendu;
+    };
+    const Cas cas[] = {
+        {"#,0.00;-#,0.00", 1234.56, "1 234,56"},
+        {"#,0.00;-#,0.00", -1234.56, "-1 234,56"},
+        {"#,0.00;-#,0.00", 0, "0,00"},
+        {"#,0.00;-#,0.00", 1234567.891, "1 234 567,89"},
+        {"#,0.00;-#,0.00", -0.001, "0,00"},
+        {"### ### ##0.00", 1234.56, "1 234,56"},
+        {"### ### ##0.00", 2, "2,00"},
+        {"### ### ##0.00", 123456789.5, "123 456 789,50"},
+        {"######0.00", -3, "-3,00"},
+        {"######0.00", 1.005, "1,01"},
+        {"0.##", 2.5, "2,5"},
+        {"0.##", 3, "3"},
+        {"#", 0, ""},
+        {"00", 7, "07"},
+        {"0 \"€\"", 12.4, "12 €"},
+        {"#,0.00;(#,0.00);\"néant\"", -5, "(5,00)"},
+        {"#,0.00;(#,0.00);\"néant\"", 0, "néant"},
+        {"", 12.5, "12,5"},
+    };
+    for (const Cas& c : cas)
+        EXPECT_EQ(nombres::formater(QString::fromUtf8(c.format), c.valeur), QString::fromUtf8(c.attendu))
+            << c.format << " " << c.valeur;
 }

@@ -1,6 +1,7 @@
 #include "support/DossiersTest.h"
 
 #include "app/screens/TfrmPrincipale.h"
+#include "billing/screens/TFrmListeDepRec.h"
 #include "catalogue/screens/TFrmPrest.h"
 #include "planning/screens/TFrmPlanning.h"
 #include "reservations/screens/TFrmClients.h"
@@ -18,6 +19,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +80,10 @@ TEST_F(MenusReels, UneListeDUnAutreGenreDemandeDeRefermerLaPremiere)
             "Vous devez tout d'abord refermer la saisie des hôtes avant de passer à cette saisie."},
         {EntreeMenu::Hebergements, EntreeMenu::Prestations,
             "Vous devez tout d'abord refermer le paramétrage des chambres avant de passer à ce paramétrage."},
+        {EntreeMenu::Recettes, EntreeMenu::Depenses,
+            "Vous devez tout d'abord refermer la liste des recettes avant d'ouvrir cette liste."},
+        {EntreeMenu::Depenses, EntreeMenu::Recettes,
+            "Vous devez tout d'abord refermer la liste des dépenses avant d'ouvrir cette liste."},
     };
     for (const Cas& c : cas) {
         fenetre->action(c.ouverte)->trigger();
@@ -154,4 +160,16 @@ TEST_F(MenusReels, LeTexteDAideResteQuandUnDialogueDeLEcranSeFerme)
     EXPECT_EQ(texte->toPlainText(), "Aide des types de tarifs");
     liste->close();
     EXPECT_TRUE(texte->toPlainText().isEmpty()) << "the screen's own close clears it";
+}
+
+TEST_F(MenusReels, LeBoutonRecettesOuvreLaListeDesRecettes)
+{
+    auto* bouton = fenetre->findChild<QToolButton*>("BtnRecettes");
+    ASSERT_NE(bouton, nullptr);
+    ASSERT_TRUE(bouton->isEnabled());
+    bouton->click();
+    ASSERT_EQ(ouverts<TFrmListeDepRec>().size(), 1) << env.dialogues.textes().join("\n").toStdString();
+    EXPECT_EQ(ouverts<TFrmListeDepRec>().first()->typeEcr(), TypeEcriture::Recette);
+    EXPECT_EQ(ouverts<TFrmListeDepRec>().first()->windowTitle(), "Liste des recettes");
+    EXPECT_EQ(commun.base().valeur("SELECT COUNT(*) FROM ModePaie").toInt(), 7);
 }

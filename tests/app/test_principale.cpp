@@ -131,15 +131,16 @@ TEST_F(Principale, MenusCompletsDansLOrdreAvecLesEntreesNonConstruitesDesactivee
              EntreeMenu::Hebergements, EntreeMenu::Prestations, EntreeMenu::Repas, EntreeMenu::Options,
              EntreeMenu::Hotes, EntreeMenu::Organismes, EntreeMenu::Fournisseurs, EntreeMenu::Planning,
              EntreeMenu::Reindexation, EntreeMenu::MiseAJour, EntreeMenu::Archivage,
-             EntreeMenu::Sauvegarde, EntreeMenu::ChargementSauvegarde})
+             EntreeMenu::Sauvegarde, EntreeMenu::ChargementSauvegarde, EntreeMenu::ModesPaiement,
+             EntreeMenu::Recettes, EntreeMenu::Depenses})
         EXPECT_TRUE(fenetre->action(e)->isEnabled()) << TfrmPrincipale::libelle(e).toStdString();
     for (EntreeMenu e : {EntreeMenu::Hebergeur, EntreeMenu::EnvoiMail, EntreeMenu::BilanActivite})
         EXPECT_FALSE(fenetre->action(e)->isEnabled()) << TfrmPrincipale::libelle(e).toStdString();
     EXPECT_TRUE(fenetre->findChild<QAction*>("mnuQuitter")->isEnabled());
     EXPECT_TRUE(fenetre->actionPanneauAide()->isCheckable());
 
-    // The toolbar: Planning (registered with the program's screens) and Recettes, disabled
-    // until registered, then enabled.
+    // The toolbar: Planning and Recettes, both registered with the program's screens; a later
+    // registration keeps the button enabled.
     auto* planning = fenetre->findChild<QToolButton*>("BtnPlanning");
     auto* recettes = fenetre->findChild<QToolButton*>("BtnRecettes");
     ASSERT_TRUE(planning && recettes);
@@ -147,7 +148,7 @@ TEST_F(Principale, MenusCompletsDansLOrdreAvecLesEntreesNonConstruitesDesactivee
     EXPECT_EQ(recettes->toolTip(), "Recettes");
     EXPECT_TRUE(planning->isEnabled());
     EXPECT_TRUE(fenetre->action(EntreeMenu::Planning)->isEnabled());
-    EXPECT_FALSE(recettes->isEnabled());
+    EXPECT_TRUE(recettes->isEnabled());
     fenetre->registre().enfant<TFrmEssai>(EntreeMenu::Recettes);
     EXPECT_TRUE(recettes->isEnabled());
     EXPECT_TRUE(fenetre->action(EntreeMenu::Recettes)->isEnabled());

@@ -1,5 +1,6 @@
 #include "ui/FixtureEcrans.h"
 
+#include "base/Windows1252.h"
 #include "ui/ExportListe.h"
 #include "ui/ExportTableur.h"
 #include "ui/T_FrmRecherchePI.h"

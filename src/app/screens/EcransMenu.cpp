@@ -1,5 +1,9 @@
 #include "app/screens/RegistreEcrans.h"
 
+#include "billing/Recettes.h"
+#include "billing/screens/TFrmListeDepRec.h"
+#include "billing/screens/TFrmListeModeP.h"
+
 #include "settings/screens/TFrmParamCouleurs.h"
 #include "settings/screens/TFrmParamMessagerie.h"
 #include "catalogue/screens/TFrmPrest.h"
@@ -29,10 +33,15 @@ void enregistrerEcransMenu(RegistreEcrans& registre)
     registre.enfant<TFrmParamCouleurs>(EntreeMenu::ParamCouleurs);
     registre.enfant<TFrmParamMessagerie>(EntreeMenu::Messagerie);
     registre.enfant<TFrmOptions>(EntreeMenu::Options);
+    registre.enfant<TFrmListeModeP>(EntreeMenu::ModesPaiement);
 
     // "&Séjours"
     registre.enfant<TFrmPlanning>(EntreeMenu::Planning);
     registre.enfant<TListeReservations>(EntreeMenu::Reservations);
+
+    // "&Flux financiers"
+    registre.enfant<TFrmListeDepRec>(EntreeMenu::Recettes, TypeEcriture::Recette);
+    registre.enfant<TFrmListeDepRec>(EntreeMenu::Depenses, TypeEcriture::Depense);
 
     // "&Contacts"
     registre.enfant<TFrmClients>(EntreeMenu::Hotes, TypeContact::Hote);

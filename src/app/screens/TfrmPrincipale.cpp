@@ -42,7 +42,7 @@ namespace {
 
 // The lists that serve several kinds: one open at a time, and a message naming the kind
 // it shows when another is asked for.
-enum class Groupe { Aucun, Catalogue, Contacts };
+enum class Groupe { Aucun, Catalogue, Contacts, Ecritures };
 
 struct Definition {
     EntreeMenu entree;
@@ -82,8 +82,8 @@ const std::array<Definition, nombreEntreesMenu> definitions{{
     {E::EditionPlanning, "mnuEditionPlanning", u"&Edition du planning"},
     {E::PlanningInternet, "mnuPlanningInternet", u"Envoyer le planning sur &Internet", u"ExpInternet.txt"},
     {E::Factures, "mnuFactures", u"&Factures", u"factures.txt"},
-    {E::Recettes, "mnuRecettes", u"&Recettes", u"DepRec.txt"},
-    {E::Depenses, "mnuDepenses", u"&Dépenses", u"DepRec.txt"},
+    {E::Recettes, "mnuRecettes", u"&Recettes", u"DepRec.txt", Groupe::Ecritures, u"recettes"},
+    {E::Depenses, "mnuDepenses", u"&Dépenses", u"DepRec.txt", Groupe::Ecritures, u"dépenses"},
     {E::BilanActivite, "mnuBilanActivite", u"&Bilan d'activité", u"TauxOccup.txt"},
     {E::HotesParPays, "mnuHotesParPays", u"&Hôtes par pays et région", u"VelorinParPays.txt"},
     {E::DureeSejour, "mnuDureeSejour", u"&Durée de séjour et délai de réservation", u"DureeSej.txt"},
@@ -121,6 +121,8 @@ QString messageGroupe(Groupe groupe, const QString& genreOuvert)
     if (groupe == Groupe::Catalogue)
         return u"Vous devez tout d'abord refermer le paramétrage des "_qs + genreOuvert
             + u" avant de passer à ce paramétrage."_qs;
+    if (groupe == Groupe::Ecritures)
+        return u"Vous devez tout d'abord refermer la liste des "_qs + genreOuvert + u" avant d'ouvrir cette liste."_qs;
     return u"Vous devez tout d'abord refermer la saisie des "_qs + genreOuvert + u" avant de passer à cette saisie."_qs;
 }
 
