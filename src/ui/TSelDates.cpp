@@ -57,6 +57,7 @@ TSelDates::TSelDates(ContexteEcrans& contexte, QWidget* parent)
     cbSelection_ = new QComboBox(this);
     cbSelection_->setObjectName(u"cbSelection"_qs);
     cbSelection_->addItems({u"Effectuer une sélection de dates"_qs, u"Afficher tout"_qs});
+    cbSelection_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 
     for (QWidget* w : std::initializer_list<QWidget*>{lblMois, cbMois_, cbAnnee_, btnPrecedent_, btnSuivant_, lblDate_,
              edDate_, cbSelection_})

@@ -123,6 +123,8 @@ TListeReservations::TListeReservations(ContexteEcrans& contexte, QWidget* parent
 
     setEdition(std::make_shared<EditionListeReservations>(modele(), [this] { return sousTitre(); }),
         EditionListe::libelleTitre(), u"Liste des réservations"_qs);
+    // The month selector's row whole.
+    resize(1000, 560);
 }
 
 int TListeReservations::choisirReservation(ContexteEcrans& contexte, QWidget* parent)
