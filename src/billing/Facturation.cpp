@@ -15,6 +15,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include <memory>
 #include <set>
 
 namespace velorin {
@@ -260,6 +261,12 @@ QList<TLigneFacture> Facturation::LignesReservation(int idReserv)
 {
     return operationFacturation(base(), dialogues(), u"Erreur pendant la lecture des lignes d'une réservation"_qs,
         QList<TLigneFacture>(), [&] { return RequetesLignes(base()).lire(idReserv); });
+}
+
+std::function<QList<TLigneFacture>(int)> Facturation::lecteurLignes()
+{
+    auto lecteur = std::make_shared<RequetesLignes>(base());
+    return [lecteur](int idReserv) { return lecteur->lire(idReserv); };
 }
 
 int Facturation::CreerFacture(int idReserv, const QString& numFac, int idFact, const QDate& dateFact)

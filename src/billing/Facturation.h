@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace velorin {
 
 class BaseDonnees;
@@ -87,6 +89,9 @@ public:
     // meals by meal and unit price, its services, its discount; by kind, then by label. None
     // for a reservation without guest. Empty after a failure (shown).
     QList<TLigneFacture> LignesReservation(int idReserv);
+    // The lines of one reservation after another, the statement prepared once (listings and
+    // exports of many reservations); only reads, outside any transaction. Throws Erreur.
+    std::function<QList<TLigneFacture>(int idReserv)> lecteurLignes();
 
     // Builds the invoice of a reservation, or of its group: the record idFact when it still
     // exists (its number and date kept), a new one with numFac and dateFact otherwise; its lines

@@ -50,7 +50,7 @@ public:
 
     std::unique_ptr<QTextDocument> document() const;
     // The rows as the grid shows them, for the report layer.
-    ListeGroupee liste() const;
+    virtual ListeGroupee liste() const;
     // Landscape when the columns would not fit across a portrait page.
     bool paysage() const;
     void apercu(QWidget* parent) override;

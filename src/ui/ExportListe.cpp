@@ -58,8 +58,8 @@ private:
 };
 } // namespace
 
-QString exporterListe(ContexteEcrans& contexte, const ModeleListe& modele, const QList<TColonneGrille>& colonnes,
-                      QProgressBar* barre, QWidget* vue)
+QString exporterTableur(ContexteEcrans& contexte, int nombreEtapes, const EcritureTableur& ecrire, QProgressBar* barre,
+                        QWidget* vue)
 {
     Dialogues& dialogues = contexte.services.dialogues;
     QString fichier = dialogues.choisirFichierAEnregistrer(u"Exporter vers Excel"_qs, contexte.commun.dossierDonnees(),
@@ -73,14 +73,14 @@ QString exporterListe(ContexteEcrans& contexte, const ModeleListe& modele, const
     try {
         Attente attente(vue);
         if (barre) {
-            barre->setRange(0, qMax(1, modele.rowCount()));
+            barre->setRange(0, qMax(1, nombreEtapes));
             barre->setValue(0);
             barre->show();
         }
         QSaveFile sortie(fichier);
         if (!sortie.open(QIODevice::WriteOnly)) throw Erreur(sortie.errorString());
-        ecrireListe(sortie, modele, colonnes, [&](int ligne) {
-            if (barre) barre->setValue(ligne + 1);
+        ecrire(sortie, [&](int etape) {
+            if (barre) barre->setValue(etape + 1);
             contexte.services.horloge.traiterEvenements();
         });
         if (!sortie.commit()) throw Erreur(sortie.errorString());
@@ -93,6 +93,17 @@ QString exporterListe(ContexteEcrans& contexte, const ModeleListe& modele, const
     if (barre) barre->hide();
     if (ecrit) dialogues.information(u"Le fichier est disponible dans "_qs + fichier);
     return fichier;
+}
+
+QString exporterListe(ContexteEcrans& contexte, const ModeleListe& modele, const QList<TColonneGrille>& colonnes,
+                      QProgressBar* barre, QWidget* vue)
+{
+    return exporterTableur(
+        contexte, modele.rowCount(),
+        [&](QIODevice& sortie, const std::function<void(int)>& apresEtape) {
+            ecrireListe(sortie, modele, colonnes, apresEtape);
+        },
+        barre, vue);
 }
 
 } // namespace velorin

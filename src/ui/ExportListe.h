@@ -25,6 +25,12 @@ void ecrireListe(QIODevice& sortie, const ModeleListe& modele, const QList<TColo
 // question, the progress bar while the file is written (the view stops repainting), then
 // "Le fichier est disponible dans ...". The file is replaced only once it is complete.
 // Returns the file written, empty when nothing was.
+// The same export for any worksheet: ecrire writes the file on the device given, calling its
+// second argument after each of the nombreEtapes steps the progress bar counts.
+using EcritureTableur = std::function<void(QIODevice& sortie, const std::function<void(int)>& apresEtape)>;
+QString exporterTableur(ContexteEcrans& contexte, int nombreEtapes, const EcritureTableur& ecrire, QProgressBar* barre,
+                        QWidget* vue);
+
 QString exporterListe(ContexteEcrans& contexte, const ModeleListe& modele, const QList<TColonneGrille>& colonnes,
                       QProgressBar* barre, QWidget* vue);
 

@@ -318,6 +318,12 @@ ConditionSql T_FrmRecherchePI::instruction() const
     return instruction;
 }
 
+int T_FrmRecherchePI::triChoisi() const
+{
+    const int tri = cbTri_->currentIndex();
+    return tri >= 0 && tri < tris_.size() ? tri : -1;
+}
+
 QHash<QString, ColonneSource> T_FrmRecherchePI::typesSource()
 {
     static const QRegularExpression identifiant(QStringLiteral("^\\w+$"));

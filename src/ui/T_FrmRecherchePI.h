@@ -94,13 +94,16 @@ public:
     const QList<int>& identifiantsSelectionnes() const { return identifiants_; }
 
     QTableView* grille() const { return grille_; }
+    QProgressBar* barreProgression() const { return barreProgression_; }
     ModeleListe& modele() { return modele_; }
     int ligneCourante() const { return ligne_; }
     void allerLigne(int ligne);
     QVariant valeurCourante(const QString& colonne) const { return modele_.valeur(ligne_, colonne); }
     const ConditionSql& filtre() const { return filtre_; }
-    // The statement RelireSource runs.
-    ConditionSql instruction() const;
+    // The statement RelireSource runs; a list over a statement of its own gives it here.
+    virtual ConditionSql instruction() const;
+    // The sort chosen in "Tri par" (its order of AjouterTri), -1 when none.
+    int triChoisi() const;
     const QList<ChampRecherche>& champsRecherche() const { return champs_; }
 
     // The column list: every column the chooser offers, shown or not.
@@ -115,7 +118,7 @@ public:
     void Rechercher();
     void Actualiser();
     void ChoisirColonnes();
-    void Exporter();
+    virtual void Exporter();
     void ImprimerListe();
     // "&Ok" of the selection modes.
     void ValiderSelection();

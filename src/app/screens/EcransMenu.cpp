@@ -19,6 +19,7 @@
 #include "reservations/screens/TFrmClient.h"
 #include "reservations/screens/TFrmClients.h"
 #include "reservations/screens/TFrmReserv.h"
+#include "reservations/screens/TListeReservations.h"
 #include "settings/screens/TFrmOptions.h"
 
 namespace velorin {
@@ -39,6 +40,7 @@ void enregistrerEcransMenu(RegistreEcrans& registre)
 
     // "&Séjours"
     registre.enfant<TFrmPlanning>(EntreeMenu::Planning);
+    registre.enfant<TListeReservations>(EntreeMenu::Reservations);
 
     // "&Flux financiers"
     registre.enfant<TFrmListeDepRec>(EntreeMenu::Recettes, TypeEcriture::Recette);

@@ -7,6 +7,7 @@
 #include "reservations/Reservations.h"
 #include "reservations/screens/BranchementEcrans.h"
 #include "reservations/screens/TCadreReserv.h"
+#include "reservations/screens/TListeReservations.h"
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
 #include "store/DMVelorin.h"
@@ -187,8 +188,8 @@ TFrmPlanning::TFrmPlanning(ContexteEcrans& contexte, QWidget* parent)
     placerCadre(0);
 
     // Bottom bar, right-aligned: from the left the web update, its span, the printout, then
-    // the reservation's buttons and "&Quitter" on the far right. Grouping, printing and the web
-    // update belong to invoicing and publishing, not built yet.
+    // the reservation's buttons and "&Quitter" on the far right. Printing and the web update
+    // belong to publishing, not built yet.
     QPushButton* publier = ajouterBouton(u"&Màj planning internet"_qs, "btnCreeEnvPlanning");
     publier->setToolTip(u"Mise à jour du planning sur internet, de la date du jour jusqu'à la fin du mois choisi "_qs);
     publier->setEnabled(false);
@@ -206,7 +207,7 @@ TFrmPlanning::TFrmPlanning(ContexteEcrans& contexte, QWidget* parent)
     connect(reaffecter, &QPushButton::clicked, this, [this] { ReaffecterReservation(); });
     btnRegrouper_ = ajouterBouton(u"&Regrouper"_qs, "BtnRegrouper");
     btnRegrouper_->setToolTip(u"Permet de regrouper plusieurs réservations en un même contrat et une même facture"_qs);
-    btnRegrouper_->setEnabled(false);
+    connect(btnRegrouper_, &QPushButton::clicked, this, [this] { RegrouperReservations(); });
     QPushButton* supprimer = ajouterBouton(u"&Supprimer"_qs, "BtnSupprimerReserv");
     supprimer->setToolTip(u"Supprimer la réservation sélectionnée"_qs);
     connect(supprimer, &QPushButton::clicked, this, [this] { SupprimerReservation(); });
@@ -849,6 +850,29 @@ QString TFrmPlanning::platsDuJour(const QDate& jour)
     return texte;
 }
 
+void TFrmPlanning::RegrouperReservations()
+{
+    const int identifiant = cadre_->reservationCourante();
+    if (identifiant <= 0) return;
+    // The reservation's own changes first: grouping writes its row.
+    if (!cadre_->EnregistrerSiModifiee()) return;
+    Facturation& facturation = contexte().velorin.facturation();
+    bool change = false;
+    if (btnRegrouper_->text() == u"&Dégrouper"_qs) {
+        change = facturation.DegrouperReservations(identifiant);
+    } else {
+        const TListeSel selection = TListeReservations::choisirReservations(contexte(), this,
+            u"Sélectionnez les réservations à regrouper avec la réservation actuelle, en cochant la ou les cases sur "
+            u"la gauche."_qs);
+        if (!selection.isEmpty()) change = facturation.RegrouperReservations(identifiant, selection) > 0;
+    }
+    if (change) envoyerMessage(contexte().fenetrePrincipale, WMActualiserPlanning);
+    redessiner();
+    cadre_->OuvrirReservation(identifiant);
+    const int idReg = contexte().velorin.reservations().ChargerReservation(identifiant).IdReg;
+    btnRegrouper_->setText(idReg > 0 ? u"&Dégrouper"_qs : u"&Regrouper"_qs);
+}
+
 void TFrmPlanning::ReaffecterReservation()
 {
     const int identifiant = cadre_->reservationCourante();
@@ -907,7 +931,10 @@ void TFrmPlanning::changementFrequence()
 
 void TFrmPlanning::messageFenetre(QEvent::Type type)
 {
-    if (type == WMActualiserPlanning) Actualiser();
+    if (type != WMActualiserPlanning) return;
+    // Commission types and organisations' addresses may have changed too.
+    cadre_->RemplirListes();
+    Actualiser();
 }
 
 } // namespace velorin

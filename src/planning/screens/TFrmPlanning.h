@@ -50,6 +50,9 @@ public:
     bool EnregistrerReservation();
     // BtnSupprimerReserv: deletes the shown reservation once confirmed.
     void SupprimerReservation();
+    // BtnRegrouper: "&Dégrouper" undoes the shown reservation's group; "&Regrouper" groups it
+    // with the reservations ticked in the reservations list.
+    void RegrouperReservations();
     // btnReaffecter: gives the shown reservation to a guest chosen in the guests list.
     void ReaffecterReservation();
     // BtnRechNom.
