@@ -20,6 +20,7 @@ DMVelorin::DMVelorin(DMCommun& commun)
     , lignesSejour_(*this)
     , facturation_(*this)
     , recettes_(*this)
+    , statistiques_(*this)
 {
     // The group totals belong to invoicing; a failure goes up to the save or deletion.
     reservations_.recalculerGroupe = [this](int idReg) { facturation_.RecalculerGroupe(idReg); };

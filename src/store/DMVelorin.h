@@ -7,6 +7,7 @@
 #include "reservations/Contacts.h"
 #include "reservations/LignesSejour.h"
 #include "reservations/Reservations.h"
+#include "statistics/Statistiques.h"
 #include "store/AccesDonnees.h"
 #include "store/Options.h"
 
@@ -48,6 +49,8 @@ public:
     Facturation& facturation() { return facturation_; }
     // The payments ledger and the paid amounts.
     Recettes& recettes() { return recettes_; }
+    // The monthly statistics and their work table Editions.
+    Statistiques& statistiques() { return statistiques_; }
 
     // Points every service at the current data folder.
     void AffecterDossier();
@@ -81,6 +84,7 @@ private:
     LignesSejour lignesSejour_;
     Facturation facturation_;
     Recettes recettes_;
+    Statistiques statistiques_;
     bool archivesAffichees_ = false;
     QDate debutArchive_;
     QDate finArchive_;
