@@ -22,6 +22,30 @@ Navigateur::Navigateur(QWidget* parent) : QWidget(parent)
     connect(btnDernier, &QToolButton::clicked, this, &Navigateur::dernier);
 }
 
+void Navigateur::AjouterBoutonsEdition()
+{
+    if (btnInserer_) return;
+    btnInserer_ = bouton(QStringLiteral("BtnInserer"), QStringLiteral("+"), u"Insérer"_qs);
+    btnSupprimer_ = bouton(QStringLiteral("BtnSupprimer"), QStringLiteral("−"), u"Supprimer"_qs);
+    btnEnregistrer_ = bouton(QStringLiteral("BtnEnregistrer"), QStringLiteral("✓"), u"Enregistrer"_qs);
+    btnAnnuler_ = bouton(QStringLiteral("BtnAnnuler"), QStringLiteral("✗"), u"Annuler"_qs);
+    for (QToolButton* b : {btnInserer_, btnSupprimer_, btnEnregistrer_, btnAnnuler_}) layout()->addWidget(b);
+    connect(btnInserer_, &QToolButton::clicked, this, &Navigateur::inserer);
+    connect(btnSupprimer_, &QToolButton::clicked, this, &Navigateur::supprimer);
+    connect(btnEnregistrer_, &QToolButton::clicked, this, &Navigateur::enregistrer);
+    connect(btnAnnuler_, &QToolButton::clicked, this, &Navigateur::annuler);
+    setEtatEdition(false, false);
+}
+
+void Navigateur::setEtatEdition(bool enEdition, bool avecEnregistrement)
+{
+    if (!btnInserer_) return;
+    btnInserer_->setEnabled(!enEdition);
+    btnSupprimer_->setEnabled(enEdition || avecEnregistrement);
+    btnEnregistrer_->setEnabled(enEdition);
+    btnAnnuler_->setEnabled(enEdition);
+}
+
 QToolButton* Navigateur::bouton(const QString& nom, const QString& texte, const QString& bulle)
 {
     auto* b = new QToolButton(this);

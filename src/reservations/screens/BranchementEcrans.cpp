@@ -1,5 +1,6 @@
 #include "reservations/screens/BranchementEcrans.h"
 
+#include "billing/screens/TFrmSaisieRecettes.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/screens/TFicheDetTVA.h"
 #include "catalogue/screens/TFrmPrest.h"
@@ -51,8 +52,9 @@ void brancherEcransReservation(TCadreReserv& cadre, ContexteEcrans& contexte)
     cadre.detailMontants = [editeur, ctx](const TMontantsTVA& montants) {
         TFicheDetTVA::AfficherMontants(*ctx, montants, editeur);
     };
-    // The payments dialog belongs to the ledger: until it exists, saisirPaiements stays unset
-    // and the frame keeps its payment button disabled.
+    cadre.saisirPaiements = [editeur, ctx](int idReservation, double montantPropose) -> std::optional<double> {
+        return TFrmSaisieRecettes::SaisirEncaissements(*ctx, idReservation, montantPropose, editeur);
+    };
 }
 
 } // namespace velorin

@@ -149,6 +149,11 @@ public:
 
     // The payment entry, behind its button; public for hosting screens.
     void SaisirPaiements();
+    // "Facture" of "Editions / Mails": the reservation checked and saved (unless locked), then
+    // numbered and its invoice built, dated today, in one transaction; the editor shows it
+    // again (with its number, and locked at once when invoiced reservations are). The invoice
+    // number, to print; empty when nothing was invoiced.
+    QString Facturer();
 
 signals:
     void reservationEnregistree(int identifiant);

@@ -1,5 +1,5 @@
 // The reservation editor: opening and closing a reservation, its checks before saving, the
-// save itself and the payment entry.
+// save itself, the payment entry and the invoice.
 
 #include "reservations/screens/TCadreReserv.h"
 
@@ -7,6 +7,7 @@
 #include "base/Dialogues.h"
 #include "base/Erreur.h"
 #include "base/Horloge.h"
+#include "billing/Facturation.h"
 #include "catalogue/CalculsSejour.h"
 #include "reservations/LignesSejour.h"
 #include "reservations/screens/ChampsSaisie.h"
@@ -348,6 +349,26 @@ void TCadreReserv::SaisirPaiements()
     }
     modifiee_ = true;
     EnregistrerSaisie();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Invoice
+
+QString TCadreReserv::Facturer()
+{
+    if (!ValiderReservation()) return {};
+    if (!verrouillee_ && !EnregistrerSaisie()) return {};
+    // A reservation saved as free is gone.
+    if (reservation_ <= 0) return {};
+    if (!edNumFacture_->text().trimmed().isEmpty()
+        && !dialogues_.question(u"La facture a déjà été imprimée, voulez-vous continuer ?"_qs))
+        return {};
+    const TNumeroFacture numero = dm_.facturation().Facturer(reservation_, contexte_.services.horloge.aujourdhui());
+    if (numero.NumFac.isEmpty()) return {};
+    // Shown as stored now: its number, and the lock of an invoiced reservation.
+    OuvrirReservation(reservation_);
+    envoyerMessage(contexte_.fenetrePrincipale, WMActualiserPlanning);
+    return numero.NumFac;
 }
 
 } // namespace velorin

@@ -12,29 +12,7 @@ using namespace velorin::test;
 
 namespace {
 
-class Editeur : public EditeurTest {
-protected:
-    // A reservation of the guest stored by the data module, at 100 a night per room under
-    // "Haute saison".
-    int reservationStockee(int idContact, const QList<int>& chambres, const QDate& deb, const QDate& fin,
-        int etat = EtatReservation::Reserve)
-    {
-        TReservation r;
-        r.IdContact = idContact;
-        r.DateDeb = deb;
-        r.DateFin = fin;
-        r.Etat = etat;
-        r.NbPers = 2;
-        r.HeureArr = QTime(18, 30);
-        r.HeureDep = QTime(11, 0);
-        const int nuits = static_cast<int>(deb.daysTo(fin)) + 1;
-        for (const int id : chambres) r.hebergements.append({id, hauteSaison, 90.91, 0, 9.09, 0, 100, 0, 100});
-        const double total = 100.0 * nuits * chambres.size();
-        r.montants = {90.91 * nuits * chambres.size(), 0, 9.09 * nuits * chambres.size(), 0, total, 0, total};
-        EXPECT_TRUE(velorin.reservations().EnregistrerReservation(r)) << dernierMessage().toStdString();
-        return r.Identifiant;
-    }
-};
+class Editeur : public EditeurTest { };
 
 } // namespace
 

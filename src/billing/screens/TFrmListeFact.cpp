@@ -1,0 +1,148 @@
+#include "billing/screens/TFrmListeFact.h"
+
+#include "base/Dialogues.h"
+#include "base/Erreur.h"
+#include "billing/Facturation.h"
+#include "store/DMCommun.h"
+#include "store/DMVelorin.h"
+#include "store/Dialecte.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace velorin {
+
+namespace {
+
+// The invoices with the name of their addressee.
+const char* const sourceFactures
+    = "(SELECT F.Identifiant, F.DateFact, F.NumFac, K.Nom, K.Prenom, F.PrixTotal, F.DejaPaye, F.IdContact, F.IdReg, "
+      "F.HT1, F.HT2, F.Taux1, F.Taux2, F.TVA1, F.TVA2, F.TTC1, F.TTC2 "
+      "FROM Factures F LEFT JOIN Contact K ON K.Identifiant = F.IdContact) AS ListeFactures";
+
+} // namespace
+
+TFrmListeFact::TFrmListeFact(ContexteEcrans& contexte, QWidget* parent)
+    : T_FrmRecherchePI(contexte, parent)
+{
+    setWindowTitle(u"Liste des factures"_qs);
+    setTable(QString::fromLatin1(sourceFactures));
+    setTypeColonne(QStringLiteral("DateFact"), TypeColonne::Date);
+    setTypeColonne(QStringLiteral("NumFac"), TypeColonne::Texte, 20);
+    setTypeColonne(QStringLiteral("Nom"), TypeColonne::Texte, 50);
+    setTypeColonne(QStringLiteral("Prenom"), TypeColonne::Texte, 50);
+    for (const char* montant : {"PrixTotal", "DejaPaye"})
+        setTypeColonne(QString::fromLatin1(montant), TypeColonne::Reel);
+    AjouterColonne(QStringLiteral("DateFact"), u"Date facture"_qs, 80);
+    AjouterColonne(QStringLiteral("NumFac"), u"Numéro facture"_qs, 80);
+    AjouterColonne(QStringLiteral("Nom"), u"Nom"_qs, 150);
+    AjouterColonne(QStringLiteral("Prenom"), u"Prénom"_qs, 150);
+    AjouterColonne(QStringLiteral("PrixTotal"), u"Prix total"_qs, 80);
+    AjouterColonne(QStringLiteral("DejaPaye"), u"Déjà payé"_qs, 80);
+    AjouterTri(QStringLiteral("DateFact;NumFac"), u"Date facture"_qs);
+    AjouterTri(QStringLiteral("NumFac"), u"Numéro facture"_qs);
+    AjouterTri(QStringLiteral("Nom;Prenom"), u"Nom"_qs);
+    AjouterRecherche(QStringLiteral("NumFac"), u"Numéro facture"_qs, nullptr, 20);
+    AjouterRecherche(QStringLiteral("Nom"), u"Nom"_qs, nullptr, 50);
+
+    // No invoice is made here, nor exported; the invoices are printed from their reservation.
+    setChoixColonnesPossible(false);
+    for (const char* bouton : {"BtnAjouter", "BtnExporter"})
+        if (auto* b = findChild<QPushButton*>(QString::fromLatin1(bouton))) b->hide();
+
+    // The grid and, under a splitter, the lines of its invoice.
+    auto* disposition = qobject_cast<QVBoxLayout*>(centre()->layout());
+    const int position = disposition->indexOf(grille());
+    auto* separateur = new QSplitter(Qt::Vertical, centre());
+    separateur->setObjectName(QStringLiteral("Separateur"));
+    separateur->setChildrenCollapsible(false);
+    disposition->insertWidget(position, separateur, 1);
+    separateur->addWidget(grille());
+    auto* panneau = new QWidget(separateur);
+    panneau->setObjectName(QStringLiteral("PanelDetail"));
+    auto* colonne = new QVBoxLayout(panneau);
+    colonne->setContentsMargins(0, 4, 0, 0);
+    auto* titre = new QLabel(u"Détail de la facture :"_qs, panneau);
+    titre->setObjectName(QStringLiteral("LblDetail"));
+    colonne->addWidget(titre);
+    grilleDetail_ = new QTableView(panneau);
+    grilleDetail_->setObjectName(QStringLiteral("GrilleDetail"));
+    grilleDetail_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grilleDetail_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grilleDetail_->verticalHeader()->hide();
+    grilleDetail_->horizontalHeader()->setStretchLastSection(true);
+    detail_.setColonnesGrille(
+        {{QStringLiteral("Libelle"), u"Libellé"_qs, 150}, {QStringLiteral("PrixUnit"), u"Prix unit."_qs, 80},
+            {QStringLiteral("NbJours"), u"Qté"_qs, 80}, {QStringLiteral("PrixTotP"), u"Prix total"_qs, 80}});
+    grilleDetail_->setModel(&detail_);
+    colonne->addWidget(grilleDetail_, 1);
+    separateur->addWidget(panneau);
+    separateur->setStretchFactor(0, 3);
+    separateur->setStretchFactor(1, 2);
+    connect(&detail_, &QAbstractItemModel::modelReset, this, [this] {
+        const QList<ColonneAffichee>& colonnes = detail_.colonnesGrille();
+        for (int i = 0; i < colonnes.size(); ++i) grilleDetail_->setColumnWidth(i, colonnes.at(i).largeur);
+    });
+
+    connect(grille()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { afficherDetail(); });
+}
+
+void TFrmListeFact::setPeriode(const QDate& debut, const QDate& fin)
+{
+    if (debut.isNull() && fin.isNull())
+        setConditionFixe({});
+    else
+        setConditionFixe(QStringLiteral("DateFact >= ? AND DateFact <= ?"),
+            {dialecte::valeurDate(debut.isNull() ? QDate(1, 1, 1) : debut),
+                dialecte::valeurDate(fin.isNull() ? QDate(9999, 12, 31) : fin)});
+    if (isVisible()) RelireSource();
+}
+
+void TFrmListeFact::RelireSource()
+{
+    T_FrmRecherchePI::RelireSource();
+    factureDetail_ = -1;
+    afficherDetail();
+}
+
+void TFrmListeFact::afficherDetail()
+{
+    const int ligne = grille()->currentIndex().isValid() ? grille()->currentIndex().row() : ligneCourante();
+    const int facture
+        = ligne >= 0 && ligne < modele().rowCount() ? modele().valeur(ligne, QStringLiteral("Identifiant")).toInt() : 0;
+    if (facture == factureDetail_) return;
+    factureDetail_ = facture;
+    if (facture <= 0) {
+        detail_.vider();
+        return;
+    }
+    try {
+        detail_.charger(commun().base(),
+            QStringLiteral("SELECT Identifiant, NumLig, TypePrest, Libelle, PrixUnit, NbJours, PrixTotP, Offert "
+                           "FROM FactLig WHERE IdFact = ? ORDER BY NumLig"),
+            {facture},
+            {{QStringLiteral("prixunit"), {QStringLiteral("PrixUnit"), TypeColonne::Reel, 0}},
+                {QStringLiteral("prixtotp"), {QStringLiteral("PrixTotP"), TypeColonne::Reel, 0}}});
+    } catch (const std::exception& e) {
+        detail_.vider();
+        dialogues().erreur(u"Erreur lors de la lecture du détail de la facture : "_qs + texteErreur(e));
+    }
+}
+
+void TFrmListeFact::Supprimer()
+{
+    if (ligneCourante() < 0) return;
+    const int facture = valeurCourante(QStringLiteral("Identifiant")).toInt();
+    const QString numero = valeurCourante(QStringLiteral("NumFac")).toString().trimmed();
+    // Its number leaves the reservations and receipts with it: the user says so first.
+    if (!dialogues().question(u"Confirmez-vous la suppression de la facture "_qs + numero + u" ?"_qs)) return;
+    contexte().velorin.facturation().SupprimerFacture(facture);
+    RelireSource();
+}
+
+} // namespace velorin

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "ui/ModeleListe.h"
+#include "ui/T_FrmRecherchePI.h"
+
+#include <QDate>
+
+class QTableView;
+
+namespace velorin {
+
+// "Liste des factures": the invoice records with their addressee, and under a splitter the
+// lines of the selected one. "&Supprimer" deletes the selected invoice once confirmed: its
+// reservations, its group and the receipts that carried its number lose it.
+class TFrmListeFact : public T_FrmRecherchePI {
+    Q_OBJECT
+public:
+    explicit TFrmListeFact(ContexteEcrans& contexte, QWidget* parent = nullptr);
+
+    QTableView* grilleDetail() const { return grilleDetail_; }
+    ModeleListe& modeleDetail() { return detail_; }
+
+    // Keeps the invoices dated from debut to fin (every invoice when both are null), for the
+    // period selector of the lists.
+    void setPeriode(const QDate& debut, const QDate& fin);
+
+    void RelireSource() override;
+
+protected:
+    void Supprimer() override;
+
+private:
+    void afficherDetail();
+
+    ModeleListe detail_;
+    QTableView* grilleDetail_ = nullptr;
+    int factureDetail_ = -1;
+};
+
+} // namespace velorin
