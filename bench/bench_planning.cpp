@@ -1,7 +1,7 @@
-// Benchmarks on generated guest houses: the planning window with its totals, loading and
-// saving a reservation, the availability check, the start-up verification of an up-to-date
-// database, the start-up repairs, the verification decision, and the whole start-up up to
-// the event loop with the longest write lock it holds.
+// Benchmarks on generated guest houses: the planning window with its totals, the activity
+// report over a year, loading and saving a reservation, the availability check, the start-up
+// verification of an up-to-date database, the start-up repairs, the verification decision,
+// and the whole start-up up to the event loop with the longest write lock it holds.
 //
 // Loading, saving and checking a reservation go through the program's own reservation
 // operations, as the editor calls them.
@@ -197,6 +197,26 @@ void BM_TableEditionUnMois(benchmark::State& state)
     for (auto _ : state) {
         TListeChambres liste;
         if (!planning.CreerTableEditionPlanning(options, liste)) state.SkipWithError("TmpEdPlan");
+    }
+}
+
+// ---------------------------------------------------------------- statistics
+
+// The activity report over the year before the reference month, with the previous year, closed
+// nights deducted and the meals shown: every section and every derived line.
+void BM_BilanActivite(benchmark::State& state)
+{
+    Jeu& j = jeu(static_cast<int>(state.range(0)));
+    GestionOptions& options = j.velorin->options();
+    Options record = options.lire();
+    record.AffRepas = true;
+    options.enregistrer(record);
+    options.ChargerOptions();
+    const QDate debut(reference.year() - 1, reference.month(), 1);
+    for (auto _ : state) {
+        std::optional<TStatistique> bilan = j.velorin->statistiques().CalculerBilanActivite(true, true, debut);
+        if (!bilan) state.SkipWithError("bilan d'activité");
+        benchmark::DoNotOptimize(bilan);
     }
 }
 
@@ -474,6 +494,7 @@ BENCHMARK(BM_JoursDesHebergements)->Arg(12)->Arg(60)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_JoursParHebergement)->Arg(12)->Arg(60)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TotauxPlanning)->Arg(12)->Arg(60)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableEditionUnMois)->Arg(12)->Arg(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BilanActivite)->Arg(12)->Arg(60)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChargerReservation)->Arg(12)->Arg(60)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NuitsDUneReservationSansIndex)->Arg(12)->Arg(60)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EnregistrerReservationExistante)->Arg(12)->Arg(60)->Unit(benchmark::kMillisecond);

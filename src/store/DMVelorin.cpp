@@ -21,6 +21,7 @@ DMVelorin::DMVelorin(DMCommun& commun)
     , facturation_(*this)
     , recettes_(*this)
     , commissions_(*this)
+    , statistiques_(*this)
 {
     // The group totals belong to invoicing; a failure goes up to the save or deletion.
     reservations_.recalculerGroupe = [this](int idReg) { facturation_.RecalculerGroupe(idReg); };

@@ -8,6 +8,7 @@
 #include "reservations/Contacts.h"
 #include "reservations/LignesSejour.h"
 #include "reservations/Reservations.h"
+#include "statistics/Statistiques.h"
 #include "store/AccesDonnees.h"
 #include "store/Options.h"
 
@@ -51,6 +52,8 @@ public:
     Recettes& recettes() { return recettes_; }
     // The commission types and the list of the commissions to pay.
     Commissions& commissions() { return commissions_; }
+    // The monthly statistics and their work table Editions.
+    Statistiques& statistiques() { return statistiques_; }
 
     // Points every service at the current data folder.
     void AffecterDossier();
@@ -85,6 +88,7 @@ private:
     Facturation facturation_;
     Recettes recettes_;
     Commissions commissions_;
+    Statistiques statistiques_;
     bool archivesAffichees_ = false;
     QDate debutArchive_;
     QDate finArchive_;

@@ -1,0 +1,368 @@
+#include "statistics/Statistiques.h"
+
+#include "base/DatesFr.h"
+#include "base/Dialogues.h"
+#include "base/Erreur.h"
+#include "catalogue/Catalogue.h"
+#include "planning/TypesPlanning.h"
+#include "store/BaseDonnees.h"
+#include "store/DMCommun.h"
+#include "store/DMVelorin.h"
+#include "store/Dialecte.h"
+#include "store/RequetePreparee.h"
+
+#include <QSqlQuery>
+
+namespace velorin {
+
+namespace {
+
+using dialecte::lireDate;
+using dialecte::valeurDate;
+
+// Runs a statement whose first two values are the window's first and last day and whose first
+// column is the date a row is counted at; fn sees each row.
+template <typename Fn>
+void parcourir(BaseDonnees& base, const QString& sql, const FenetreStatistique& fenetre, QVariantList valeurs, Fn&& fn)
+{
+    valeurs.prepend(valeurDate(fenetre.fin()));
+    valeurs.prepend(valeurDate(fenetre.debut()));
+    QSqlQuery requete = base.executer(sql, valeurs);
+    while (requete.next()) fn(lireDate(requete.value(0)), requete);
+}
+
+} // namespace
+
+Statistiques::Statistiques(DMVelorin& dm)
+    : dm_(dm)
+{
+}
+
+BaseDonnees& Statistiques::base()
+{
+    return dm_.commun().base();
+}
+
+std::optional<TStatistique> Statistiques::calculer(const QString& phrase, const QString& messageVide,
+    const FenetreStatistique& fenetre, bool nomsDesMois,
+    const std::function<void(TableauStatistique&, TStatistique&)>& remplir)
+{
+    try {
+        // Read and written under the write lock: the lines handed back are those stored.
+        Transaction transaction(base());
+        TableauStatistique tableau;
+        TStatistique resultat;
+        remplir(tableau, resultat);
+        resultat.lignes = tableau.lignes();
+        ecrireEditions(resultat.lignes);
+        transaction.valider();
+        if (resultat.lignes.isEmpty()) {
+            if (!messageVide.isEmpty()) dm_.commun().services().dialogues.information(messageVide);
+            return std::nullopt;
+        }
+        for (int k = 0; k < 12; ++k)
+            resultat.Mois.append(
+                dates::formater(nomsDesMois ? u"mmmm"_qs : u"mm/yyyy"_qs, fenetre.debut().addMonths(k)));
+        return resultat;
+    } catch (const std::exception& e) {
+        dm_.commun().TracerEtAfficher(phrase + texteErreur(e));
+    }
+    return std::nullopt;
+}
+
+void Statistiques::ecrireEditions(const QList<TLigneEdition>& lignes)
+{
+    base().executer(QStringLiteral("DELETE FROM Editions"));
+    RequetePreparee insertion(base(),
+        QStringLiteral("INSERT INTO Editions (Ident1, Ident2, Intitule1, Intitule2, Intitule3, Valeur1, Valeur2, "
+                       "Valeur3, Valeur4, Valeur5, Valeur6, Valeur7, Valeur8, Valeur9, Valeur10, Valeur11, Valeur12, "
+                       "Valeur13) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (const TLigneEdition& l : lignes) {
+        // Empty texts are stored empty, not null: the report and other readers compare them.
+        const auto texte = [](const QString& t) { return t.isNull() ? u""_qs : t; };
+        QVariantList valeurs{l.Ident1, l.Ident2, texte(l.Intitule1), texte(l.Intitule2), texte(l.Intitule3)};
+        for (double v : l.Valeurs) valeurs.append(v);
+        insertion.executer(valeurs);
+    }
+}
+
+std::optional<TStatistique> Statistiques::CalculerBilanActivite(
+    bool anneePrecedente, bool deduireFermees, const QDate& debut)
+{
+    const FenetreStatistique fenetre(debut);
+    return calculer(u"Erreur pendant le calcul du bilan d'activité : "_qs,
+        u"Le programme n'a trouvé aucune donnée à imprimer."_qs, fenetre, false,
+        [&](TableauStatistique& t, TStatistique& s) {
+            remplirBilan(t, fenetre, anneePrecedente, deduireFermees);
+            s.Titre = u"Bilan d'activité"_qs;
+            s.SousTitre = u"du mois de "_qs + dates::formater(u"mmmm yyyy"_qs, fenetre.debut()) + u" au mois de "_qs
+                + dates::formater(u"mmmm yyyy"_qs, fenetre.fin());
+        });
+}
+
+std::optional<TStatistique> Statistiques::CalculerRepartitionPays(const QDate& debut)
+{
+    const FenetreStatistique fenetre(debut);
+    return calculer(u"Erreur pendant le calcul de la répartition par pays : "_qs, QString(), fenetre, false,
+        [&](TableauStatistique& t, TStatistique& s) {
+            BaseDonnees& b = base();
+            const QString nonRenseigne = u"(non renseigné)"_qs;
+            // Positions in one list of countries then regions give the line keys, in that order.
+            QStringList liste = dm_.acces().ValeursDistinctes(QStringLiteral("Contact"), QStringLiteral("Pays"), {});
+            const auto position = [&](const QString& valeur) {
+                if (valeur.trimmed().isEmpty()) return -1;
+                for (qsizetype i = 0; i < liste.size(); ++i)
+                    if (liste.at(i).compare(valeur, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+                liste.append(valeur);
+                return static_cast<int>(liste.size() - 1);
+            };
+            const auto libelle = [&](int i) { return i < 0 ? nonRenseigne : liste.at(i); };
+
+            const QString parPays = u"Répartition par pays en nombre de nuitées"_qs;
+            parcourir(b,
+                QStringLiteral(
+                    "SELECT PL.Jour, C.Pays, COUNT(*) FROM Planning PL, Reservation R, Contact C "
+                    "WHERE PL.Jour >= ? AND PL.Jour <= ? AND PL.Etat = ? AND PL.IdReservation = R.Identifiant "
+                    "AND R.IdContact = C.Identifiant GROUP BY PL.Jour, C.Pays"),
+                fenetre, {etats::Reserve}, [&](const QDate& jour, QSqlQuery& r) {
+                    const int i = position(r.value(1).toString());
+                    TableauStatistique::ajouter(
+                        t.ligne(1, i, parPays, libelle(i)), fenetre, jour, r.value(2).toDouble());
+                });
+            t.total(1, 2, 1, u"Total de la fréquentation"_qs, u"Total des nuits occupées"_qs);
+
+            liste = dm_.acces().ValeursDistinctes(QStringLiteral("Regions"), QStringLiteral("Region"), liste);
+            // A département is the start of its postal codes: two characters, three overseas (971…).
+            const QString parRegion = u"Détail par région, en nombre de nuitées"_qs;
+            parcourir(b,
+                QStringLiteral(
+                    "SELECT PL.Jour, D.Region, COUNT(*) FROM Planning PL "
+                    "JOIN Reservation R ON PL.IdReservation = R.Identifiant "
+                    "JOIN Contact C ON R.IdContact = C.Identifiant "
+                    "LEFT JOIN departements D ON D.Departement = SUBSTR(C.CodPost, 1, LENGTH(D.Departement)) "
+                    "WHERE PL.Jour >= ? AND PL.Jour <= ? AND PL.Etat = ? AND UPPER(C.Pays) = ? "
+                    "GROUP BY PL.Jour, D.Region"),
+                fenetre, {etats::Reserve, u"FRANCE"_qs}, [&](const QDate& jour, QSqlQuery& r) {
+                    const int i = position(r.value(1).toString());
+                    TableauStatistique::ajouter(
+                        t.ligne(3, i, parRegion, libelle(i)), fenetre, jour, r.value(2).toDouble());
+                });
+            t.total(3, 4, 1, u"Total de la fréquentation française"_qs, u"Total des nuits occupées"_qs);
+
+            s.Titre = u"Fréquentation par pays"_qs;
+            s.SousTitre = u"pour le mois de "_qs + dates::formater(u"mmmm yyyy"_qs, fenetre.debut())
+                + u" au mois de "_qs + dates::formater(u"mmmm yyyy"_qs, fenetre.fin());
+        });
+}
+
+void Statistiques::remplirBilan(
+    TableauStatistique& t, const FenetreStatistique& fenetre, bool anneePrecedente, bool deduireFermees)
+{
+    BaseDonnees& b = base();
+    const OptionsMemoire& opt = dm_.options().memoire();
+    const FenetreStatistique precedente = fenetre.precedente();
+    const QVariant vrai = dialecte::valeurBooleen(true);
+    const bool avecPrec = anneePrecedente;
+
+    // 1, 2: booked nights of the accommodations counted in the occupancy rate.
+    const QString remplissage = u"Remplissage en nombre de nuits"_qs;
+    const QString totaux = u"Totaux et cumuls"_qs;
+    int comptees = 0;
+    {
+        QSqlQuery chambres = b.executer(
+            QStringLiteral("SELECT Identifiant, Nom FROM Prestation WHERE TypePrest = ? AND DansPourcent = ? "
+                           "ORDER BY Identifiant"),
+            {typeprest::Hebergement, vrai});
+        while (chambres.next()) {
+            t.ligne(1, chambres.value(0).toInt(), remplissage, chambres.value(1).toString());
+            ++comptees;
+        }
+    }
+    const QString sqlNuits
+        = QStringLiteral("SELECT PL.Jour, PL.IdPrest, PR.Nom, COUNT(*) FROM Planning PL, Prestation PR "
+                         "WHERE PL.Jour >= ? AND PL.Jour <= ? AND PL.Etat = ? AND PL.IdPrest = PR.Identifiant "
+                         "AND PR.TypePrest = ? AND PR.DansPourcent = ? GROUP BY PL.Jour, PL.IdPrest, PR.Nom");
+    const QVariantList valeursNuits{etats::Reserve, typeprest::Hebergement, vrai};
+    parcourir(b, sqlNuits, fenetre, valeursNuits, [&](const QDate& jour, QSqlQuery& r) {
+        TableauStatistique::ajouter(
+            t.ligne(1, r.value(1).toInt(), remplissage, r.value(2).toString()), fenetre, jour, r.value(3).toDouble());
+    });
+    const TLigneEdition& nuits = t.total(1, 2, 1, totaux, u"Total des nuits occupées"_qs);
+    t.cumul(nuits, 2, 4, totaux, u"Total des nuits cumulé"_qs);
+    if (avecPrec) {
+        TLigneEdition& nuitsPrec = t.ligne(2, 2, totaux, u"Total nuits année précédente"_qs);
+        parcourir(b, sqlNuits, precedente, valeursNuits, [&](const QDate& jour, QSqlQuery& r) {
+            TableauStatistique::ajouter(nuitsPrec, precedente, jour, r.value(3).toDouble());
+        });
+        const TLigneEdition& ecart = t.ecart(nuits, nuitsPrec, 2, 3, totaux, u"Ecart en nombre de nuits"_qs);
+        t.cumul(nuitsPrec, 2, 5, totaux, u"Total cumulé année préc."_qs);
+        t.cumul(ecart, 2, 6, totaux, u"Ecart cumulé"_qs);
+    }
+
+    // 3: occupancy.
+    const QString occupation = u"Pourcentage d'occupation"_qs;
+    const QString noteOccupation = deduireFermees ? u"calculé en tenant compte des nuitées fermées"_qs
+                                                  : u"calculé sans tenir compte des nuitées fermées."_qs;
+    std::array<double, 13> fermees{};
+    if (deduireFermees) {
+        TLigneEdition& lf = t.ligne(3, 1, occupation, u"Nombre de nuitées fermées"_qs, noteOccupation);
+        parcourir(b,
+            QStringLiteral("SELECT PL.Jour, COUNT(*) FROM Planning PL, Prestation PR "
+                           "WHERE PL.Jour >= ? AND PL.Jour <= ? AND PL.Etat = ? AND PR.Identifiant = PL.IdPrest "
+                           "AND PR.TypePrest = ? AND PR.DansPourcent = ? GROUP BY PL.Jour"),
+            fenetre, {etats::Fermee, typeprest::Hebergement, vrai}, [&](const QDate& jour, QSqlQuery& r) {
+                TableauStatistique::ajouter(lf, fenetre, jour, r.value(1).toDouble());
+            });
+        fermees = lf.Valeurs;
+    }
+    TLigneEdition& possibles = t.ligne(3, 2, occupation, u"Nombre de nuits possibles"_qs, noteOccupation);
+    for (size_t k = 0; k < 12; ++k) {
+        const int jours = fenetre.debut().addMonths(static_cast<int>(k)).daysInMonth();
+        possibles.Valeurs[k] = jours * comptees - fermees[k];
+        possibles.Valeurs[12] += possibles.Valeurs[k];
+    }
+    TLigneEdition& pourcentage = t.ligne(3, 3, occupation, u"Pourcentage total"_qs, noteOccupation);
+    for (size_t k = 0; k < 13; ++k)
+        pourcentage.Valeurs[k] = possibles.Valeurs[k] == 0 ? 0 : nuits.Valeurs[k] / possibles.Valeurs[k] * 100;
+    // A reservation holding two accommodations counts its persons once a night.
+    TLigneEdition& personnes = t.ligne(3, 4, occupation, u"Nombre de personnes * jours "_qs, noteOccupation);
+    parcourir(b,
+        QStringLiteral("SELECT Jour, SUM(NbPers) FROM (SELECT DISTINCT P.Jour AS Jour, P.IdReservation, "
+                       "R.NbPers AS NbPers FROM Reservation R, Planning P WHERE R.NbPers <> 0 AND P.Jour >= ? "
+                       "AND P.Jour <= ? AND P.IdReservation = R.Identifiant%1) Nuits GROUP BY Jour")
+            .arg(opt.CAAvecRes ? QStringLiteral(" AND P.Etat = ?") : QString()),
+        fenetre, opt.CAAvecRes ? QVariantList{etats::Reserve} : QVariantList{}, [&](const QDate& jour, QSqlQuery& r) {
+            TableauStatistique::ajouter(personnes, fenetre, jour, r.value(1).toDouble());
+        });
+
+    // 4: turnover.
+    const QString chiffre = u"Chiffre d'affaires des réservations"_qs;
+    const int mode = opt.ModeCalcCA == 1 || opt.ModeCalcCA == 2 ? opt.ModeCalcCA : 0;
+    const QString noteCA = mode == 0 ? u"calculé sur les réservations à la date de fin"_qs
+        : mode == 1                  ? u"calculé sur les réservations à la date de début"_qs
+                                     : u"calculé sur les recettes à leur date effective"_qs;
+    QString sqlCA;
+    QVariantList valeursCA;
+    if (mode == 2) {
+        sqlCA = QStringLiteral("SELECT D.DateEcr, SUM(D.Montant), 0 FROM DepRec D WHERE D.DateEcr >= ? "
+                               "AND D.DateEcr <= ? AND D.TypeEcr = ? GROUP BY D.DateEcr");
+        valeursCA = {1};
+    } else {
+        const QString date = mode == 0 ? QStringLiteral("DateFin") : QStringLiteral("DateDeb");
+        sqlCA = QStringLiteral("SELECT R.%1, SUM(R.PrixTotal), SUM(R.MontantCom) FROM Reservation R "
+                               "WHERE R.%1 >= ? AND R.%1 <= ?%2 GROUP BY R.%1")
+                    .arg(date, opt.CAAvecRes ? QStringLiteral(" AND R.Etat = ?") : QString());
+        if (opt.CAAvecRes) valeursCA = {etats::Reserve};
+    }
+    const auto ajouterCA = [&](TLigneEdition& ligne, const FenetreStatistique& f) {
+        parcourir(b, sqlCA, f, valeursCA, [&](const QDate& jour, QSqlQuery& r) {
+            const double montant = r.value(1).toDouble() - (opt.DimCACom ? r.value(2).toDouble() : 0);
+            TableauStatistique::ajouter(ligne, f, jour, montant);
+        });
+    };
+    TLigneEdition& ca = t.ligne(4, 1, chiffre, opt.DimCACom ? u"Total diminué des com."_qs : u"Total "_qs, noteCA);
+    ajouterCA(ca, fenetre);
+    t.cumul(ca, 4, 2, chiffre, opt.DimCACom ? u"Total cumulé diminué des com."_qs : u"Total cumulé"_qs, noteCA);
+    if (avecPrec) {
+        TLigneEdition& caPrec = t.ligne(4, 3, chiffre, u"Total année précédente"_qs, noteCA);
+        ajouterCA(caPrec, precedente);
+        const TLigneEdition& ecart = t.ecart(ca, caPrec, 4, 4, chiffre, u"Ecart"_qs, noteCA);
+        t.cumul(ecart, 4, 5, chiffre, u"Ecart cumulé"_qs, noteCA);
+    }
+
+    // 5: the ledger.
+    const QString reelles = u"Recettes et dépenses réelles"_qs;
+    const auto ajouterEcritures = [&](TLigneEdition& recettes, TLigneEdition& depenses, const FenetreStatistique& f) {
+        parcourir(b,
+            QStringLiteral("SELECT DateEcr, TypeEcr, SUM(Montant) FROM DepRec WHERE DateEcr >= ? AND DateEcr <= ? "
+                           "GROUP BY TypeEcr, DateEcr"),
+            f, {}, [&](const QDate& jour, QSqlQuery& r) {
+                const int type = r.value(1).toInt();
+                if (type == 1)
+                    TableauStatistique::ajouter(recettes, f, jour, r.value(2).toDouble());
+                else if (type == 0)
+                    TableauStatistique::ajouter(depenses, f, jour, r.value(2).toDouble());
+            });
+    };
+    TLigneEdition& recettes = t.ligne(5, 0, reelles, u"Recettes"_qs);
+    TLigneEdition& depenses = t.ligne(5, 1, reelles, u"Dépenses"_qs);
+    ajouterEcritures(recettes, depenses, fenetre);
+    const TLigneEdition& resultat = t.ecart(recettes, depenses, 5, 2, reelles, u"Résultat (recettes - dépenses)"_qs);
+    if (avecPrec) {
+        TLigneEdition& recettesPrec = t.ligne(5, 3, reelles, u"Recettes année précédente"_qs);
+        TLigneEdition& depensesPrec = t.ligne(5, 4, reelles, u"Dépenses année précédente"_qs);
+        ajouterEcritures(recettesPrec, depensesPrec, precedente);
+        const TLigneEdition& resultatPrec
+            = t.ecart(recettesPrec, depensesPrec, 5, 6, reelles, u"Résultat précédent (recettes - dépenses)"_qs);
+        const TLigneEdition& ecart = t.ecart(resultat, resultatPrec, 5, 7, reelles, u"Ecart sur résultat"_qs);
+        t.cumul(ecart, 5, 8, reelles, u"Ecart cumulé"_qs);
+    }
+
+    // 6 to 9: meals, counted with the half-board ones, priced without them.
+    const QString noteInclus = u"déjà inclus dans le CA des réservations"_qs;
+    if (opt.AffRepas) {
+        const QString nombreRepas = u"Nombre de repas servis"_qs;
+        const QString caRepas = u"CA des repas servis"_qs;
+        {
+            QSqlQuery repas = b.executer(
+                QStringLiteral("SELECT Identifiant, Nom FROM Prestation WHERE TypePrest = ? ORDER BY Identifiant"),
+                {typeprest::Repas});
+            while (repas.next()) {
+                t.ligne(6, repas.value(0).toInt(), nombreRepas, repas.value(1).toString());
+                t.ligne(8, repas.value(0).toInt(), caRepas, repas.value(1).toString(), noteInclus);
+            }
+        }
+        const QString sqlRepas = QStringLiteral(
+            "SELECT R.Jour, R.IdPrest, PR.Nom, SUM(R.Nombre), SUM(R.PrixTot), PR.TypePrest FROM Repas R, Prestation PR "
+            "WHERE R.Jour >= ? AND R.Jour <= ? AND R.IdPrest = PR.Identifiant AND PR.TypePrest IN (?, ?) "
+            "GROUP BY R.Jour, R.IdPrest, PR.Nom, PR.TypePrest");
+        const QVariantList typesRepas{typeprest::Repas, typeprest::DemiPension};
+        parcourir(b, sqlRepas, fenetre, typesRepas, [&](const QDate& jour, QSqlQuery& r) {
+            const int id = r.value(1).toInt();
+            const QString nom = r.value(2).toString();
+            TableauStatistique::ajouter(t.ligne(6, id, nombreRepas, nom), fenetre, jour, r.value(3).toDouble());
+            if (r.value(5).toInt() == typeprest::Repas)
+                TableauStatistique::ajouter(
+                    t.ligne(8, id, caRepas, nom, noteInclus), fenetre, jour, r.value(4).toDouble());
+        });
+        const TLigneEdition& totalNombre = t.total(6, 7, 1, nombreRepas, u"Total des repas servis"_qs);
+        const TLigneEdition& totalCA = t.total(8, 9, 1, caRepas, u"Total des repas servis"_qs, noteInclus);
+        if (avecPrec) {
+            TLigneEdition& nombrePrec = t.ligne(7, 2, nombreRepas, u"Total année précédente"_qs);
+            TLigneEdition& caPrec = t.ligne(9, 2, caRepas, u"Total année précédente"_qs, noteInclus);
+            parcourir(b, sqlRepas, precedente, typesRepas, [&](const QDate& jour, QSqlQuery& r) {
+                TableauStatistique::ajouter(nombrePrec, precedente, jour, r.value(3).toDouble());
+                if (r.value(5).toInt() == typeprest::Repas)
+                    TableauStatistique::ajouter(caPrec, precedente, jour, r.value(4).toDouble());
+            });
+            t.cumul(t.ecart(totalNombre, nombrePrec, 7, 3, nombreRepas, u"Ecart"_qs), 7, 4, nombreRepas,
+                u"Ecart cumulé"_qs);
+            t.cumul(t.ecart(totalCA, caPrec, 9, 3, caRepas, u"Ecart"_qs, noteInclus), 9, 4, caRepas, u"Ecart cumulé"_qs,
+                noteInclus);
+        }
+    }
+
+    // 10 to 12: the other services, counted at the last night of their stay.
+    const QString noteServices = opt.AffRepas ? noteInclus : noteCA;
+    bool vendus = false;
+    parcourir(b,
+        QStringLiteral("SELECT R.DateFin, PC.IdPrest, PR.Nom, SUM(PC.Qte), SUM(PC.PrixTot) "
+                       "FROM PrestCompl PC, Prestation PR, Reservation R WHERE R.DateFin >= ? AND R.DateFin <= ? "
+                       "AND R.Identifiant = PC.IdReservation AND PC.IdPrest = PR.Identifiant AND PR.TypePrest = ? "
+                       "GROUP BY R.DateFin, PC.IdPrest, PR.Nom"),
+        fenetre, {typeprest::Prestation}, [&](const QDate& jour, QSqlQuery& r) {
+            vendus = true;
+            const int id = r.value(1).toInt();
+            const QString nom = r.value(2).toString();
+            TableauStatistique::ajouter(
+                t.ligne(10, id, u"Autres prestations - nombres"_qs, nom), fenetre, jour, r.value(3).toDouble());
+            TableauStatistique::ajouter(t.ligne(11, id, u"Autres prestations - montants"_qs, nom, noteServices),
+                fenetre, jour, r.value(4).toDouble());
+        });
+    if (vendus)
+        t.total(11, 12, 1, u"Autres prestations - montants"_qs, u"Total des autres prestations"_qs, noteServices);
+    else
+        t.ligne(12, 1, u"Autres prestations"_qs, QString(), u"Il n'y a eu aucune prestation sur les 12 mois"_qs);
+}
+
+} // namespace velorin

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "statistics/TableauStatistique.h"
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace velorin {
+
+class BaseDonnees;
+class DMVelorin;
+
+// The monthly statistics. Each is computed in memory from one consistent reading of the
+// tables, written to the work table Editions in the same write transaction, and handed back
+// to the caller, which prints these very lines: another workstation refilling Editions
+// meanwhile cannot mix its lines into this printout.
+class Statistiques {
+public:
+    explicit Statistiques(DMVelorin& dm);
+
+    // The activity report over the twelve months from the month of debut, with the previous
+    // year's lines and differences when anneePrecedente, the closed nights taken from the
+    // possible nights when deduireFermees. Nothing after a failure (its sentence is traced and
+    // shown, Editions is left as it was).
+    std::optional<TStatistique> CalculerBilanActivite(bool anneePrecedente, bool deduireFermees, const QDate& debut);
+
+    // The booked nights of the window by the guest's country, then, for guests living in France,
+    // by region (found from the département of the postal code). Countries and regions are
+    // grouped ignoring letter case; an empty or unknown one is "(non renseigné)", printed
+    // first. Nothing after a failure (traced and shown).
+    std::optional<TStatistique> CalculerRepartitionPays(const QDate& debut);
+
+private:
+    BaseDonnees& base();
+    // The frame shared by every statistic: fills the lines, writes Editions, sets the captions
+    // ("mm/yyyy", or the month names). No line: messageVide is shown when given.
+    std::optional<TStatistique> calculer(const QString& phrase, const QString& messageVide,
+        const FenetreStatistique& fenetre, bool nomsDesMois,
+        const std::function<void(TableauStatistique&, TStatistique&)>& remplir);
+    void ecrireEditions(const QList<TLigneEdition>& lignes);
+    void remplirBilan(
+        TableauStatistique& t, const FenetreStatistique& fenetre, bool anneePrecedente, bool deduireFermees);
+
+    DMVelorin& dm_;
+};
+
+} // namespace velorin
