@@ -1,5 +1,7 @@
 #include "billing/screens/TFrmDepRec.h"
 
+#include "reservations/screens/TListeReservations.h"
+
 #include "base/Dialogues.h"
 #include "base/Horloge.h"
 #include "billing/ModesPaiement.h"
@@ -21,7 +23,8 @@ namespace {
 
 TFrmDepRec::ChoixReservation& choixInstalle()
 {
-    static TFrmDepRec::ChoixReservation choix;
+    // The reservation list in its one-reservation mode; tests put a scripted choice in its place.
+    static TFrmDepRec::ChoixReservation choix = &TListeReservations::choisirReservation;
     return choix;
 }
 

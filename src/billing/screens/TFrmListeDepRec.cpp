@@ -8,8 +8,10 @@
 #include "store/DMVelorin.h"
 #include "store/Dialecte.h"
 #include "ui/ChampDate.h"
+#include "ui/TSelDates.h"
 
 #include <QHBoxLayout>
+#include <QSignalBlocker>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,29 +59,22 @@ TFrmListeDepRec::TFrmListeDepRec(ContexteEcrans& contexte, int typeEcr, QWidget*
     AjouterTri(QStringLiteral("DateEcr;Identifiant"), u"Date"_qs);
     AjouterTri(QStringLiteral("Modepaie;DateEcr;Identifiant"), u"Mode paiement"_qs);
 
-    // The period, the current month at first.
-    auto* periode = new QWidget(centre());
-    auto* lignePeriode = new QHBoxLayout(periode);
-    lignePeriode->setContentsMargins(0, 0, 0, 0);
-    edDebut_ = new ChampDate(periode);
-    edDebut_->setObjectName(QStringLiteral("edDebut"));
-    edFin_ = new ChampDate(periode);
-    edFin_->setObjectName(QStringLiteral("edFin"));
-    lignePeriode->addWidget(new QLabel(u"Période du"_qs, periode));
-    lignePeriode->addWidget(edDebut_);
-    lignePeriode->addWidget(new QLabel(u"au"_qs, periode));
-    lignePeriode->addWidget(edFin_);
-    lignePeriode->addStretch(1);
+    // The period: the month selector of the lists, on the current month at first.
+    selDates_ = new TSelDates(contexte, centre());
+    selDates_->setObjectName(QStringLiteral("SelDates"));
+    selDates_->setSource(QStringLiteral("DepRec"), QStringLiteral("DateEcr"));
     const QDate aujourdhui = contexte.services.horloge.aujourdhui();
-    const QDate premier(aujourdhui.year(), aujourdhui.month(), 1);
-    edDebut_->setValeur(premier);
-    edFin_->setValeur(premier.addMonths(1).addDays(-1));
+    selDates_->setDate(QDate(aujourdhui.year(), aujourdhui.month(), 1));
+    debut_ = selDates_->debut();
+    fin_ = selDates_->fin();
     appliquerPeriode();
-    for (ChampDate* champ : {edDebut_, edFin_})
-        connect(champ, &ChampDate::dateModifiee, this, [this] {
-            appliquerPeriode();
-            RelireSource();
-        });
+    connect(selDates_, &TSelDates::periodeChangee, this, [this] {
+        debut_ = selDates_->debut();
+        fin_ = selDates_->fin();
+        appliquerPeriode();
+        RelireSource();
+    });
+    QWidget* periode = selDates_;
 
     // What the selected entry concerns.
     auto* references = new QWidget(centre());
@@ -114,28 +109,33 @@ void TFrmListeDepRec::preparerAffichage()
 
 void TFrmListeDepRec::setPeriode(const QDate& debut, const QDate& fin)
 {
-    edDebut_->setValeur(std::min(debut, fin));
-    edFin_->setValeur(std::max(debut, fin));
+    // A period of any length (the selector shows its first day).
+    {
+        const QSignalBlocker silence(selDates_);
+        selDates_->setDate(std::min(debut, fin));
+    }
+    debut_ = std::min(debut, fin);
+    fin_ = std::max(debut, fin);
     appliquerPeriode();
     if (isVisible()) RelireSource();
 }
 
 QDate TFrmListeDepRec::debut() const
 {
-    return edDebut_->valeur();
+    return debut_;
 }
 
 QDate TFrmListeDepRec::fin() const
 {
-    return edFin_->valeur();
+    return fin_;
 }
 
 void TFrmListeDepRec::appliquerPeriode()
 {
     QString condition = QStringLiteral("TypeEcr = ?");
     QVariantList valeurs{typeEcr_};
-    QDate debut = edDebut_->valeur();
-    QDate fin = edFin_->valeur();
+    QDate debut = debut_;
+    QDate fin = fin_;
     if (debut.isValid() && fin.isValid() && debut > fin) std::swap(debut, fin);
     if (debut.isValid()) {
         condition += QStringLiteral(" AND DateEcr >= ?");

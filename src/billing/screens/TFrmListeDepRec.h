@@ -8,6 +8,7 @@ class QLineEdit;
 namespace velorin {
 
 class ChampDate;
+class TSelDates;
 class TFrmDepRec;
 
 // The ledger list, for income (TypeEcriture::Recette) or for expenses: the entries of one
@@ -46,8 +47,9 @@ private:
     void afficherReferences();
 
     int typeEcr_;
-    ChampDate* edDebut_ = nullptr;
-    ChampDate* edFin_ = nullptr;
+    TSelDates* selDates_ = nullptr;
+    QDate debut_;
+    QDate fin_;
     QLineEdit* edReferences_ = nullptr;
 };
 

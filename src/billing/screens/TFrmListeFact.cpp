@@ -1,5 +1,8 @@
 #include "billing/screens/TFrmListeFact.h"
 
+#include "base/Horloge.h"
+#include "ui/TSelDates.h"
+
 #include "base/Dialogues.h"
 #include "base/Erreur.h"
 #include "billing/Facturation.h"
@@ -55,8 +58,18 @@ TFrmListeFact::TFrmListeFact(ContexteEcrans& contexte, QWidget* parent)
     for (const char* bouton : {"BtnAjouter", "BtnExporter"})
         if (auto* b = findChild<QPushButton*>(QString::fromLatin1(bouton))) b->hide();
 
-    // The grid and, under a splitter, the lines of its invoice.
+    // The period: the month selector of the lists, from the first day of the current month.
     auto* disposition = qobject_cast<QVBoxLayout*>(centre()->layout());
+    selDates_ = new TSelDates(contexte, centre());
+    selDates_->setObjectName(QStringLiteral("SelDates"));
+    selDates_->setSource(QStringLiteral("Factures"), QStringLiteral("DateFact"));
+    const QDate aujourdhui = contexte.services.horloge.aujourdhui();
+    selDates_->setDate(QDate(aujourdhui.year(), aujourdhui.month(), 1));
+    disposition->insertWidget(disposition->indexOf(grille()), selDates_);
+    setPeriode(selDates_->debut(), selDates_->fin());
+    connect(selDates_, &TSelDates::periodeChangee, this, [this] { setPeriode(selDates_->debut(), selDates_->fin()); });
+
+    // The grid and, under a splitter, the lines of its invoice.
     const int position = disposition->indexOf(grille());
     auto* separateur = new QSplitter(Qt::Vertical, centre());
     separateur->setObjectName(QStringLiteral("Separateur"));

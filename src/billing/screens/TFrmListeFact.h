@@ -9,6 +9,8 @@ class QTableView;
 
 namespace velorin {
 
+class TSelDates;
+
 // "Liste des factures": the invoice records with their addressee, and under a splitter the
 // lines of the selected one. "&Supprimer" deletes the selected invoice once confirmed: its
 // reservations, its group and the receipts that carried its number lose it.
@@ -34,6 +36,7 @@ private:
 
     ModeleListe detail_;
     QTableView* grilleDetail_ = nullptr;
+    TSelDates* selDates_ = nullptr;
     int factureDetail_ = -1;
 };
 

@@ -4,6 +4,7 @@
 #include "billing/Recettes.h"
 #include "billing/screens/TFrmDepRec.h"
 #include "billing/screens/TFrmListeDepRec.h"
+#include "reservations/screens/TListeReservations.h"
 #include "billing/screens/TFrmListeModeP.h"
 #include "editions/screens/ApercuEtat.h"
 #include "reservations/screens/TFrmClient.h"
@@ -39,7 +40,8 @@ protected:
         sejour = reservation(dupont, juillet(10), juillet(12), 300, 0, "FA2026-7");
         env.dialogues.vider();
     }
-    ~EcransGrandLivre() override { TFrmDepRec::setChoixReservation({}); }
+    ~EcransGrandLivre() override { TFrmDepRec::setChoixReservation(choixOrigine); }
+    const TFrmDepRec::ChoixReservation choixOrigine = TFrmDepRec::choixReservation();
 
     // Fills the entry screen as the user would.
     static void remplir(TFrmDepRec& fiche, const QString& montant, const QString& mode, const QDate& jour = juillet(2))
@@ -65,6 +67,7 @@ protected:
 
 TEST_F(EcransGrandLivre, UneRecetteSaisieParLaFicheRegleLaReservationChoisie)
 {
+    TFrmDepRec::setChoixReservation({});
     {
         TFrmListeDepRec liste(contexte, TypeEcriture::Recette);
         liste.show();
@@ -82,12 +85,17 @@ TEST_F(EcransGrandLivre, UneRecetteSaisieParLaFicheRegleLaReservationChoisie)
         EXPECT_EQ(valeur("SELECT COUNT(*) FROM DepRec"), 0) << "cancelled: nothing written";
     }
 
-    TFrmDepRec::setChoixReservation([this](ContexteEcrans&, QWidget*) { return sejour; });
+    // The reservation is picked in the reservation list.
+    TFrmDepRec::setChoixReservation(choixOrigine);
     TFrmListeDepRec liste(contexte, TypeEcriture::Recette);
     liste.show();
     quandModal<TFrmDepRec>([this](TFrmDepRec* fiche) {
         auto* rechercher = fiche->findChild<QToolButton*>("BtnRechercher");
         ASSERT_TRUE(rechercher->isEnabled());
+        quandModal<TListeReservations>([this](TListeReservations* reservations) {
+            reservations->allerLigne(reservations->modele().ligneIdentifiant(sejour));
+            reservations->findChild<QPushButton*>("BtnOk")->click();
+        });
         rechercher->click();
         EXPECT_EQ(
             fiche->findChild<QLineEdit*>("edReference")->text(), velorin.reservations().LibelleReservation(sejour));
