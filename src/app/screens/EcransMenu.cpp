@@ -14,6 +14,7 @@
 #include "maintenance/screens/TFrmArchivage.h"
 #include "maintenance/screens/TFrmMajProg.h"
 #include "maintenance/screens/TFrmReindexer.h"
+#include "planning/screens/TFrmExportPlanning.h"
 #include "planning/screens/TFrmPlanning.h"
 #include "reservations/Contacts.h"
 #include "reservations/screens/TFrmClient.h"
@@ -40,6 +41,7 @@ void enregistrerEcransMenu(RegistreEcrans& registre)
 
     // "&Séjours"
     registre.enfant<TFrmPlanning>(EntreeMenu::Planning);
+    registre.enfant<TFrmExportPlanning>(EntreeMenu::PlanningInternet);
     registre.enfant<TListeReservations>(EntreeMenu::Reservations);
 
     // "&Flux financiers"
