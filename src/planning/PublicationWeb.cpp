@@ -81,25 +81,20 @@ bool PublicationWeb::PublierPlanning(const TOptionsPlanning& options, const TOpt
     Dialogues& dialogues = velorin_.commun().services().dialogues;
     const QString dossier = QDir::toNativeSeparators(velorin_.commun().dossierDonnees());
     PagesWeb pages(velorin_);
-    if (export_.Style == stylesPlanning::ICal) {
-        TOptionsPlanning o = options;
-        o.Anonyme = false;
-        if (!pages.CreerCalendriersICal(o)) return false;
-        if (envoyer)
-            EnvoyerPlanningFTP(export_.Style, parametres);
-        else
-            dialogues.information(u"Les fichiers calendriers ont été créés avec succès.\nVous pouvez les trouver dans le "
-                                  u"dossier : \n"_qs +
-                                  dossier);
-    } else {
-        if (!pages.CreerPlanningHtml(options, export_)) return false;
-        if (envoyer)
-            EnvoyerPlanningFTP(export_.Style, parametres);
-        else
-            dialogues.information(u"Le fichier planning a été créé avec succès.\nVous pouvez le trouver dans le dossier : "
-                                  u"\n"_qs +
-                                  dossier);
-    }
+    const bool calendriers = export_.Style == stylesPlanning::ICal;
+    TOptionsPlanning o = options;
+    if (calendriers) o.Anonyme = false;
+    if (!(calendriers ? pages.CreerCalendriersICal(o) : pages.CreerPlanningHtml(o, export_))) return false;
+    if (envoyer)
+        EnvoyerPlanningFTP(export_.Style, parametres);
+    else if (calendriers)
+        dialogues.information(u"Les fichiers calendriers ont été créés avec succès.\nVous pouvez les trouver dans le "
+                              u"dossier : \n"_qs +
+                              dossier);
+    else
+        dialogues.information(u"Le fichier planning a été créé avec succès.\nVous pouvez le trouver dans le dossier : "
+                              u"\n"_qs +
+                              dossier);
     if (export_.ApresEnvoi) ActionApresEnvoi(export_.SiteAOuvrir, export_.ProgAOuvrir);
     return true;
 }
