@@ -192,6 +192,7 @@ TFrmExportPlanning::TFrmExportPlanning(ContexteEcrans& contexte, QWidget* parent
     colonne->addWidget(barre_);
 
     connect(ajouterBouton(u"&Quitter"_qs, u"BtnQuitter"_qs), &QPushButton::clicked, this, &QWidget::close);
+    resize(760, 900);
     connect(cbAvecTexte_, &QCheckBox::toggled, this, &TFrmExportPlanning::activerTexte);
     connect(cbStylePlan_, &QComboBox::currentIndexChanged, this, &TFrmExportPlanning::changerStyle);
     activerTexte();
