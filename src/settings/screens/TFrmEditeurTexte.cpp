@@ -83,10 +83,10 @@ TFrmEditeurTexte::TFrmEditeurTexte(ContexteEcrans& contexte, QWidget* parent)
         QString bulle;
         Qt::Alignment alignement;
     } alignements[] = {
-        {"ActGauche", u"⯇"_qs, u"Aligner à gauche"_qs, Qt::AlignLeft},
-        {"ActCentre", u"≡"_qs, u"Centrer"_qs, Qt::AlignHCenter},
-        {"ActDroite", u"⯈"_qs, u"Aligner à droite"_qs, Qt::AlignRight},
-        {"ActJustifie", u"☰"_qs, u"Justifier"_qs, Qt::AlignJustify},
+        {"ActGauche", u"Gauche"_qs, u"Aligner à gauche"_qs, Qt::AlignLeft},
+        {"ActCentre", u"Centré"_qs, u"Centrer"_qs, Qt::AlignHCenter},
+        {"ActDroite", u"Droite"_qs, u"Aligner à droite"_qs, Qt::AlignRight},
+        {"ActJustifie", u"Justifié"_qs, u"Justifier"_qs, Qt::AlignJustify},
     };
     for (const auto& a : alignements) {
         QAction* action = ajouterAction(QLatin1String(a.nom), a.texte, a.bulle, true);

@@ -26,7 +26,7 @@ TFrmJourFerie::TFrmJourFerie(ContexteEcrans& contexte, QWidget* parent)
     AjouterRecherche(QStringLiteral("DateDeb"), u"Date"_qs, edDate_);
     AjouterTri(QStringLiteral("DateDeb"), u"Date"_qs);
     AjouterTri(QStringLiteral("Libelle"), u"Libellé"_qs);
-    resize(560, 420);
+    resize(720, 440);
 }
 
 ConditionSql TFrmJourFerie::TexteFiltre(QWidget* controle, const QString&)
