@@ -8,8 +8,8 @@ namespace velorin {
 namespace {
 
 constexpr double kMarge = 6.35; // mm
-constexpr double kRubrique = 55;
-constexpr double kMois = 17.5;
+constexpr double kRubrique = 62;
+constexpr double kMois = 17;
 constexpr double kLigne = 4.6;
 const QString kFormat = QStringLiteral("#,0.00;-#,0.00");
 

@@ -347,11 +347,12 @@ std::optional<TStatistique> Statistiques::CalculerComparaisonAnnees(const QDate&
                 l.Valeurs[static_cast<size_t>(jour.month() - 1)] += valeur;
                 l.Valeurs[12] += valeur;
             };
-            // The past years' lines of a section, divided by the number of past years.
+            // The past years' lines of a section, divided by the number of past years (none when
+            // the comparison starts in the current year or later).
             const auto moyenne = [&](int section, int ligne, const QString& intitule1, const QString& intitule2) {
                 std::array<double, 13> sommes{};
                 for (const TLigneEdition& l : t.lignes())
-                    if (l.Ident1 == section && l.Ident2 != annee)
+                    if (l.Ident1 == section && l.Ident2 < annee)
                         for (size_t k = 0; k < 13; ++k) sommes[k] += l.Valeurs[k];
                 TLigneEdition& m = t.ligne(ligne, 1, intitule1, intitule2, noteAnnees);
                 for (size_t k = 0; k < 13; ++k) m.Valeurs[k] = moyenneAuCentime(sommes[k], annees);

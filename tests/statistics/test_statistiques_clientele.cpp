@@ -196,6 +196,13 @@ TEST_F(ClienteleTest, ComparisonOfTheYearsByHand)
     attendre(*c, 2, 1, valeurs({}));
     attendre(*c, 4, 1, valeurs({}));
     EXPECT_EQ(c->ligne(2, 1)->Intitule3, "les années 2026 à 2025");
+
+    // Started next year: no past year either.
+    reservation(martin, QDate(2027, 3, 1), QDate(2027, 3, 2), 100);
+    const auto n = statistiques().CalculerComparaisonAnnees(QDate(2027, 1, 1));
+    ASSERT_TRUE(n);
+    attendre(*n, 3, 2027, valeurs({{3, 100}}));
+    attendre(*n, 4, 1, valeurs({}));
 }
 
 TEST_F(ClienteleTest, ComparisonAveragesOverThePastYearsRoundedToTheCent)

@@ -6,7 +6,6 @@
 #include "base/Horloge.h"
 #include "billing/Recettes.h"
 #include "billing/screens/ImpressionEcritures.h"
-#include "statistics/EtatStatistiques.h"
 #include "statistics/Statistiques.h"
 #include "statistics/screens/EditionStatistique.h"
 #include "store/AccesDonnees.h"
@@ -24,6 +23,37 @@
 #include <algorithm>
 
 namespace velorin {
+
+namespace {
+
+// What a statistic's mode shows.
+struct ModeStatistique {
+    int mode;
+    const char16_t* titre;
+    const char16_t* explication;
+    bool mois; // false: the year alone
+};
+
+const ModeStatistique* modeStatistique(int mode)
+{
+    static const ModeStatistique modes[]{
+        {TFrmEditPlanning::BilanActivite, u"Impression du bilan d'activité",
+            u"Imprimer le bilan d'activité sur 12 mois à partir de :", true},
+        {TFrmEditPlanning::RepartitionPays, u"Impression de la répartition par pays",
+            u"Répartition par pays sur 12 mois à partir de :", true},
+        {TFrmEditPlanning::DureesSejour, u"Impression des durées de séjour",
+            u"Imprimer les durées de séjour sur 12 mois à partir de :", true},
+        {TFrmEditPlanning::RepartitionOrigine, u"Impression de la répartition par origine",
+            u"Répartition par origine sur 12 mois à partir de :", true},
+        {TFrmEditPlanning::ComparaisonAnnees, u"Impression de la comparaison des années",
+            u"Comparer les années à partir de :", false},
+    };
+    for (const ModeStatistique& m : modes)
+        if (m.mode == mode) return &m;
+    return nullptr;
+}
+
+} // namespace
 
 TFrmEditPlanning::TFrmEditPlanning(ContexteEcrans& contexte, int mode, QWidget* parent)
     : T_FrmPI(contexte, parent)
@@ -75,7 +105,7 @@ TFrmEditPlanning::TFrmEditPlanning(ContexteEcrans& contexte, int mode, QWidget* 
 
 void TFrmEditPlanning::Imprimer()
 {
-    if (cbMois_) {
+    if (modeStatistique(mode_)) {
         imprimerStatistique();
         return;
     }
@@ -102,37 +132,6 @@ void TFrmEditPlanning::Imprimer()
     }
     QApplication::restoreOverrideCursor();
 }
-
-namespace {
-
-// What a statistic's mode shows.
-struct ModeStatistique {
-    int mode;
-    const char16_t* titre;
-    const char16_t* explication;
-    bool mois; // false: the year alone
-};
-
-const ModeStatistique* modeStatistique(int mode)
-{
-    static const ModeStatistique modes[]{
-        {TFrmEditPlanning::BilanActivite, u"Impression du bilan d'activité",
-            u"Imprimer le bilan d'activité sur 12 mois à partir de :", true},
-        {TFrmEditPlanning::RepartitionPays, u"Impression de la répartition par pays",
-            u"Répartition par pays sur 12 mois à partir de :", true},
-        {TFrmEditPlanning::DureesSejour, u"Impression des durées de séjour",
-            u"Imprimer les durées de séjour sur 12 mois à partir de :", true},
-        {TFrmEditPlanning::RepartitionOrigine, u"Impression de la répartition par origine",
-            u"Répartition par origine sur 12 mois à partir de :", true},
-        {TFrmEditPlanning::ComparaisonAnnees, u"Impression de la comparaison des années",
-            u"Comparer les années à partir de :", false},
-    };
-    for (const ModeStatistique& m : modes)
-        if (m.mode == mode) return &m;
-    return nullptr;
-}
-
-} // namespace
 
 bool TFrmEditPlanning::construireStatistique()
 {
