@@ -220,6 +220,40 @@ void BM_BilanActivite(benchmark::State& state)
     }
 }
 
+// The clientele statistics over the year before the reference month (the comparison of the
+// years from 1 January of the year before): the counting, Editions written, no layout.
+template <typename Calcul> void mesurerStatistique(benchmark::State& state, Calcul calcul)
+{
+    Jeu& j = jeu(static_cast<int>(state.range(0)));
+    const QDate debut(reference.year() - 1, reference.month(), 1);
+    for (auto _ : state) {
+        std::optional<TStatistique> s = calcul(j.velorin->statistiques(), debut);
+        if (!s) state.SkipWithError("statistique");
+        benchmark::DoNotOptimize(s);
+    }
+}
+
+void BM_RepartitionPays(benchmark::State& state)
+{
+    mesurerStatistique(state, [](Statistiques& s, const QDate& d) { return s.CalculerRepartitionPays(d); });
+}
+
+void BM_RepartitionOrigine(benchmark::State& state)
+{
+    mesurerStatistique(state, [](Statistiques& s, const QDate& d) { return s.CalculerRepartitionOrigine(d); });
+}
+
+void BM_DureesSejour(benchmark::State& state)
+{
+    mesurerStatistique(state, [](Statistiques& s, const QDate& d) { return s.CalculerDureesSejour(d); });
+}
+
+void BM_ComparaisonAnnees(benchmark::State& state)
+{
+    mesurerStatistique(
+        state, [](Statistiques& s, const QDate& d) { return s.CalculerComparaisonAnnees(QDate(d.year(), 1, 1)); });
+}
+
 // ---------------------------------------------------------------- reservations
 
 void BM_ChargerReservation(benchmark::State& state)
@@ -495,6 +529,10 @@ BENCHMARK(BM_JoursParHebergement)->Arg(12)->Arg(60)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_TotauxPlanning)->Arg(12)->Arg(60)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableEditionUnMois)->Arg(12)->Arg(60)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BilanActivite)->Arg(12)->Arg(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepartitionPays)->Arg(12)->Arg(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepartitionOrigine)->Arg(12)->Arg(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DureesSejour)->Arg(12)->Arg(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComparaisonAnnees)->Arg(12)->Arg(60)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChargerReservation)->Arg(12)->Arg(60)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NuitsDUneReservationSansIndex)->Arg(12)->Arg(60)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EnregistrerReservationExistante)->Arg(12)->Arg(60)->Unit(benchmark::kMillisecond);

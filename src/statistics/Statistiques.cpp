@@ -1,8 +1,11 @@
 #include "statistics/Statistiques.h"
 
+#include "statistics/Departements.h"
+
 #include "base/DatesFr.h"
 #include "base/Dialogues.h"
 #include "base/Erreur.h"
+#include "base/Horloge.h"
 #include "catalogue/Catalogue.h"
 #include "planning/TypesPlanning.h"
 #include "store/BaseDonnees.h"
@@ -12,6 +15,9 @@
 #include "store/RequetePreparee.h"
 
 #include <QSqlQuery>
+
+#include <cmath>
+#include <cstdlib>
 
 namespace velorin {
 
@@ -30,6 +36,80 @@ void parcourir(BaseDonnees& base, const QString& sql, const FenetreStatistique& 
     QSqlQuery requete = base.executer(sql, valeurs);
     while (requete.next()) fn(lireDate(requete.value(0)), requete);
 }
+
+// How the turnover is counted, beside its section heading.
+QString noteChiffreAffaires(int mode)
+{
+    return mode == 0 ? u"calculé sur les réservations à la date de fin"_qs
+        : mode == 1  ? u"calculé sur les réservations à la date de début"_qs
+                     : u"calculé sur les recettes à leur date effective"_qs;
+}
+
+// The turnover by date of the counting mode (0: reservations at their last night, 1: at their
+// first night, 2: the ledger's receipts): date, amount, commission; the window's first and
+// last day are its first two values, then those handed back.
+std::pair<QString, QVariantList> requeteChiffreAffaires(int mode, bool seulementReserves)
+{
+    if (mode == 2)
+        return {QStringLiteral("SELECT D.DateEcr, SUM(D.Montant), 0 FROM DepRec D WHERE D.DateEcr >= ? "
+                               "AND D.DateEcr <= ? AND D.TypeEcr = ? GROUP BY D.DateEcr"),
+            {1}};
+    const QString date = mode == 1 ? QStringLiteral("DateDeb") : QStringLiteral("DateFin");
+    return {QStringLiteral("SELECT R.%1, SUM(R.PrixTotal), SUM(R.MontantCom) FROM Reservation R "
+                           "WHERE R.%1 >= ? AND R.%1 <= ?%2 GROUP BY R.%1")
+                .arg(date, seulementReserves ? QStringLiteral(" AND R.Etat = ?") : QString()),
+        seulementReserves ? QVariantList{etats::Reserve} : QVariantList{}};
+}
+
+QString sousTitreMois(const FenetreStatistique& fenetre)
+{
+    return u"pour le mois de "_qs + dates::formater(u"mmmm yyyy"_qs, fenetre.debut()) + u" au mois de "_qs
+        + dates::formater(u"mmmm yyyy"_qs, fenetre.fin());
+}
+
+// The class of a lead time in days (its line key) and its label.
+std::pair<int, QString> classeDelai(qint64 jours)
+{
+    if (jours <= 1) return {static_cast<int>(jours), QString::number(jours) + u" jour"_qs};
+    if (jours <= 7) return {static_cast<int>(jours), QString::number(jours) + u" jours"_qs};
+    static const std::array<std::pair<int, const char16_t*>, 7> classes{{{13, u"Moins de 2 semaines"},
+        {20, u"Moins de 3 semaines"}, {30, u"Moins d'un mois"}, {60, u"Moins de 2 mois"}, {90, u"Moins de 3 mois"},
+        {180, u"Moins de 6 mois"}, {365, u"Moins de 1 an"}}};
+    for (const auto& [borne, libelle] : classes)
+        if (jours <= borne) return {borne, QString::fromUtf16(libelle)};
+    return {366, u"Plus d'un an"_qs};
+}
+
+// A sum of amounts in cents divided by n, rounded to the cent with the halves to the even cent.
+// Counted in whole cents: a half is a half whatever the binary noise of the sum.
+double moyenneAuCentime(double somme, int n)
+{
+    const long long centimes = std::llround(somme * 100);
+    long long q = centimes / n;
+    const long long reste = std::llabs(centimes % n);
+    if (2 * reste > n || (2 * reste == n && q % 2 != 0)) q += centimes < 0 ? -1 : 1;
+    return static_cast<double>(q) / 100;
+}
+
+// The values found for a column (countries, regions, origins) in the order of their line keys:
+// one line per value whatever its letter case, -1 for an empty one.
+struct ListeValeurs {
+    explicit ListeValeurs(QStringList v)
+        : valeurs(std::move(v))
+    {
+    }
+    int position(const QString& valeur)
+    {
+        if (valeur.trimmed().isEmpty()) return -1;
+        for (qsizetype i = 0; i < valeurs.size(); ++i)
+            if (valeurs.at(i).compare(valeur, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+        valeurs.append(valeur);
+        return static_cast<int>(valeurs.size() - 1);
+    }
+    QString libelle(int i) const { return i < 0 ? u"(non renseigné)"_qs : valeurs.at(i); }
+
+    QStringList valeurs;
+};
 
 } // namespace
 
@@ -70,6 +150,15 @@ std::optional<TStatistique> Statistiques::calculer(const QString& phrase, const 
     return std::nullopt;
 }
 
+void Statistiques::creerDepartements()
+{
+    try {
+        if (base().estOuverte()) remplirDepartements(base());
+    } catch (const std::exception& e) {
+        dm_.commun().services().dialogues.erreur(u"Erreur pendant la création des départements : "_qs + texteErreur(e));
+    }
+}
+
 void Statistiques::ecrireEditions(const QList<TLigneEdition>& lignes)
 {
     base().executer(QStringLiteral("DELETE FROM Editions"));
@@ -106,17 +195,8 @@ std::optional<TStatistique> Statistiques::CalculerRepartitionPays(const QDate& d
     return calculer(u"Erreur pendant le calcul de la répartition par pays : "_qs, QString(), fenetre, false,
         [&](TableauStatistique& t, TStatistique& s) {
             BaseDonnees& b = base();
-            const QString nonRenseigne = u"(non renseigné)"_qs;
             // Positions in one list of countries then regions give the line keys, in that order.
-            QStringList liste = dm_.acces().ValeursDistinctes(QStringLiteral("Contact"), QStringLiteral("Pays"), {});
-            const auto position = [&](const QString& valeur) {
-                if (valeur.trimmed().isEmpty()) return -1;
-                for (qsizetype i = 0; i < liste.size(); ++i)
-                    if (liste.at(i).compare(valeur, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
-                liste.append(valeur);
-                return static_cast<int>(liste.size() - 1);
-            };
-            const auto libelle = [&](int i) { return i < 0 ? nonRenseigne : liste.at(i); };
+            ListeValeurs liste(dm_.acces().ValeursDistinctes(QStringLiteral("Contact"), QStringLiteral("Pays"), {}));
 
             const QString parPays = u"Répartition par pays en nombre de nuitées"_qs;
             parcourir(b,
@@ -125,33 +205,203 @@ std::optional<TStatistique> Statistiques::CalculerRepartitionPays(const QDate& d
                     "WHERE PL.Jour >= ? AND PL.Jour <= ? AND PL.Etat = ? AND PL.IdReservation = R.Identifiant "
                     "AND R.IdContact = C.Identifiant GROUP BY PL.Jour, C.Pays"),
                 fenetre, {etats::Reserve}, [&](const QDate& jour, QSqlQuery& r) {
-                    const int i = position(r.value(1).toString());
+                    const int i = liste.position(r.value(1).toString());
                     TableauStatistique::ajouter(
-                        t.ligne(1, i, parPays, libelle(i)), fenetre, jour, r.value(2).toDouble());
+                        t.ligne(1, i, parPays, liste.libelle(i)), fenetre, jour, r.value(2).toDouble());
                 });
             t.total(1, 2, 1, u"Total de la fréquentation"_qs, u"Total des nuits occupées"_qs);
 
-            liste = dm_.acces().ValeursDistinctes(QStringLiteral("Regions"), QStringLiteral("Region"), liste);
-            // A département is the start of its postal codes: two characters, three overseas (971…).
+            liste.valeurs = dm_.acces().ValeursDistinctes(QStringLiteral("Regions"), QStringLiteral("Region"), liste.valeurs);
+            // A département is the start of its postal codes: two characters, three overseas
+            // (971...); one key per guest, so that a night is never counted twice.
             const QString parRegion = u"Détail par région, en nombre de nuitées"_qs;
             parcourir(b,
                 QStringLiteral(
                     "SELECT PL.Jour, D.Region, COUNT(*) FROM Planning PL "
                     "JOIN Reservation R ON PL.IdReservation = R.Identifiant "
                     "JOIN Contact C ON R.IdContact = C.Identifiant "
-                    "LEFT JOIN departements D ON D.Departement = SUBSTR(C.CodPost, 1, LENGTH(D.Departement)) "
+                    "LEFT JOIN departements D ON D.Departement = CASE WHEN SUBSTR(C.CodPost, 1, 2) = '97' "
+                    "THEN SUBSTR(C.CodPost, 1, 3) ELSE SUBSTR(C.CodPost, 1, 2) END "
                     "WHERE PL.Jour >= ? AND PL.Jour <= ? AND PL.Etat = ? AND UPPER(C.Pays) = ? "
                     "GROUP BY PL.Jour, D.Region"),
                 fenetre, {etats::Reserve, u"FRANCE"_qs}, [&](const QDate& jour, QSqlQuery& r) {
-                    const int i = position(r.value(1).toString());
+                    const int i = liste.position(r.value(1).toString());
                     TableauStatistique::ajouter(
-                        t.ligne(3, i, parRegion, libelle(i)), fenetre, jour, r.value(2).toDouble());
+                        t.ligne(3, i, parRegion, liste.libelle(i)), fenetre, jour, r.value(2).toDouble());
                 });
             t.total(3, 4, 1, u"Total de la fréquentation française"_qs, u"Total des nuits occupées"_qs);
 
             s.Titre = u"Fréquentation par pays"_qs;
-            s.SousTitre = u"pour le mois de "_qs + dates::formater(u"mmmm yyyy"_qs, fenetre.debut())
-                + u" au mois de "_qs + dates::formater(u"mmmm yyyy"_qs, fenetre.fin());
+            s.SousTitre = sousTitreMois(fenetre);
+        });
+}
+
+std::optional<TStatistique> Statistiques::CalculerRepartitionOrigine(const QDate& debut)
+{
+    const FenetreStatistique fenetre(debut);
+    return calculer(u"Erreur pendant le calcul de la répartition par origine de contact : "_qs, QString(), fenetre,
+        false, [&](TableauStatistique& t, TStatistique& s) {
+            BaseDonnees& b = base();
+            ListeValeurs liste(
+                dm_.acces().ValeursDistinctes(QStringLiteral("Contact"), QStringLiteral("Origine"), {}));
+            const QString frequentation = u"Total de la fréquentation"_qs;
+
+            const QString parOrigine = u"Répartition par origine en nbre de nuitées"_qs;
+            parcourir(b,
+                QStringLiteral(
+                    "SELECT PL.Jour, C.Origine, COUNT(*) FROM Planning PL, Reservation R, Contact C "
+                    "WHERE PL.Jour >= ? AND PL.Jour <= ? AND PL.Etat = ? AND PL.IdReservation = R.Identifiant "
+                    "AND R.IdContact = C.Identifiant GROUP BY PL.Jour, C.Origine"),
+                fenetre, {etats::Reserve}, [&](const QDate& jour, QSqlQuery& r) {
+                    const int i = liste.position(r.value(1).toString());
+                    TableauStatistique::ajouter(
+                        t.ligne(1, i, parOrigine, liste.libelle(i)), fenetre, jour, r.value(2).toDouble());
+                });
+            t.total(1, 2, 1, frequentation, u"Total des nuits occupées"_qs);
+
+            // The ledger's receipts name no contact: the turnover by origin exists only when it
+            // is counted on the reservations. Commissions are not deducted here.
+            const int mode = dm_.options().memoire().ModeCalcCA;
+            if (mode == 0 || mode == 1) {
+                const QString date = mode == 0 ? QStringLiteral("DateFin") : QStringLiteral("DateDeb");
+                const QString parCA = u"Répartition par origine en chiffre d'affaires"_qs;
+                const QString note = noteChiffreAffaires(mode);
+                parcourir(b,
+                    QStringLiteral("SELECT R.%1, C.Origine, SUM(R.PrixTotal) FROM Reservation R, Contact C "
+                                   "WHERE R.%1 >= ? AND R.%1 <= ? AND R.IdContact = C.Identifiant AND R.Etat = ? "
+                                   "GROUP BY R.%1, C.Origine")
+                        .arg(date),
+                    fenetre, {etats::Reserve}, [&](const QDate& jour, QSqlQuery& r) {
+                        const int i = liste.position(r.value(1).toString());
+                        TableauStatistique::ajouter(
+                            t.ligne(3, i, parCA, liste.libelle(i), note), fenetre, jour, r.value(2).toDouble());
+                    });
+                t.total(3, 4, 1, frequentation, u"Total en chiffre d'affaires"_qs);
+            }
+
+            s.Titre = u"Répartition par origine de contact"_qs;
+            s.SousTitre = sousTitreMois(fenetre);
+        });
+}
+
+std::optional<TStatistique> Statistiques::CalculerDureesSejour(const QDate& debut)
+{
+    const FenetreStatistique fenetre(debut);
+    return calculer(QString(), QString(), fenetre, false, [&](TableauStatistique& t, TStatistique& s) {
+        const QString repartition = u"Répartition des réservations"_qs;
+        const QString delai = u"Délai avant réservation"_qs;
+        const QString note = u"placées sur le mois de la date d'arrivée"_qs;
+        parcourir(base(),
+            QStringLiteral("SELECT R.DateDeb, R.DateFin, R.DateSaisie FROM Reservation R "
+                           "WHERE R.DateDeb >= ? AND R.DateDeb <= ? AND R.Etat = ?"),
+            fenetre, {etats::Reserve}, [&](const QDate& arrivee, QSqlQuery& r) {
+                const QDate fin = lireDate(r.value(1));
+                if (fin.isValid() && fin >= arrivee) {
+                    const int nuits = static_cast<int>(arrivee.daysTo(fin)) + 1;
+                    const QString libelle
+                        = nuits == 1 ? u"1 nuit"_qs : QString::number(nuits) + u" nuits"_qs;
+                    TableauStatistique::ajouter(t.ligne(1, nuits, repartition, libelle, note), fenetre, arrivee, 1);
+                }
+                // A reservation without its entry date has no lead time to count.
+                const QDate saisie = lireDate(r.value(2));
+                if (saisie.isValid()) {
+                    const auto [classe, libelle] = classeDelai(std::abs(saisie.daysTo(arrivee)));
+                    TableauStatistique::ajouter(t.ligne(3, classe, delai, libelle, note), fenetre, arrivee, 1);
+                }
+            });
+        const QString totalNuitees = u"Total de la répartition des nuitées"_qs;
+        const TLigneEdition& nombre = t.total(1, 2, 1, totalNuitees, u"Total des nombres de réservations"_qs);
+        std::array<double, 13> nuitees{};
+        for (const TLigneEdition& l : t.lignes())
+            if (l.Ident1 == 1)
+                for (size_t k = 0; k < 13; ++k) nuitees[k] += l.Ident2 * l.Valeurs[k];
+        TLigneEdition& moyenne = t.ligne(2, 2, totalNuitees, u"Durée moyenne des séjours"_qs);
+        for (size_t k = 0; k < 13; ++k)
+            moyenne.Valeurs[k] = nombre.Valeurs[k] == 0 ? 0 : nuitees[k] / nombre.Valeurs[k];
+
+        s.Titre = u"Répartition par nombre de nuitées et délai de réservation"_qs;
+        s.SousTitre = sousTitreMois(fenetre);
+    });
+}
+
+std::optional<TStatistique> Statistiques::CalculerComparaisonAnnees(const QDate& debut)
+{
+    const QDate premier(debut.year(), 1, 1);
+    const int annee = dm_.commun().services().horloge.aujourdhui().year();
+    // The frame's window only gives the month captions here: the years run to the current one.
+    const FenetreStatistique fenetre(premier);
+    return calculer(u"Erreur pendant le calcul de la comparaison des années : "_qs, QString(), fenetre, true,
+        [&](TableauStatistique& t, TStatistique& s) {
+            BaseDonnees& b = base();
+            const OptionsMemoire& opt = dm_.options().memoire();
+            const QDate fin(std::max(annee, premier.year()), 12, 31);
+            const QVariantList bornes{valeurDate(premier), valeurDate(fin)};
+            const int annees = annee > premier.year() ? annee - premier.year() : 1;
+            const QString noteAnnees
+                = u"les années "_qs + QString::number(premier.year()) + u" à "_qs + QString::number(annee - 1);
+            // A date counts in the line of its year and the column of its month.
+            const auto ajouter = [&](int section, const QString& intitule1, const QString& intitule3,
+                                     const QDate& jour, double valeur) {
+                if (!jour.isValid() || jour < premier || jour > fin) return;
+                TLigneEdition& l = t.ligne(section, jour.year(), intitule1, QString::number(jour.year()), intitule3);
+                l.Valeurs[static_cast<size_t>(jour.month() - 1)] += valeur;
+                l.Valeurs[12] += valeur;
+            };
+            // The past years' lines of a section, divided by the number of past years (none when
+            // the comparison starts in the current year or later).
+            const auto moyenne = [&](int section, int ligne, const QString& intitule1, const QString& intitule2) {
+                std::array<double, 13> sommes{};
+                for (const TLigneEdition& l : t.lignes())
+                    if (l.Ident1 == section && l.Ident2 < annee)
+                        for (size_t k = 0; k < 13; ++k) sommes[k] += l.Valeurs[k];
+                TLigneEdition& m = t.ligne(ligne, 1, intitule1, intitule2, noteAnnees);
+                for (size_t k = 0; k < 13; ++k) m.Valeurs[k] = moyenneAuCentime(sommes[k], annees);
+            };
+            const auto lire = [&](const QString& sql, QVariantList valeurs, auto&& fn) {
+                valeurs = bornes + valeurs;
+                QSqlQuery r = b.executer(sql, valeurs);
+                while (r.next()) fn(lireDate(r.value(0)), r);
+            };
+
+            const QString remplissage = u"Remplissage en nombre de nuits"_qs;
+            lire(QStringLiteral("SELECT PL.Jour, COUNT(*) FROM Planning PL, Prestation PR "
+                                "WHERE PL.Jour >= ? AND PL.Jour <= ? AND PL.Etat = ? AND PL.IdPrest = PR.Identifiant "
+                                "AND PR.TypePrest = ? AND PR.DansPourcent = ? GROUP BY PL.Jour"),
+                {etats::Reserve, typeprest::Hebergement, dialecte::valeurBooleen(true)},
+                [&](const QDate& jour, QSqlQuery& r) { ajouter(1, remplissage, {}, jour, r.value(1).toDouble()); });
+            moyenne(1, 2, u"Nombre moyen de nuitées calculé sur"_qs, u"Moyenne de nuitées"_qs);
+
+            const int mode = opt.ModeCalcCA == 1 || opt.ModeCalcCA == 2 ? opt.ModeCalcCA : 0;
+            const QString chiffre = u"Chiffre d'affaires des réservations"_qs;
+            const auto requeteCA = requeteChiffreAffaires(mode, opt.CAAvecRes);
+    const QString& sqlCA = requeteCA.first;
+    const QVariantList& valeursCA = requeteCA.second;
+            lire(sqlCA, valeursCA, [&](const QDate& jour, QSqlQuery& r) {
+                const double montant = r.value(1).toDouble() - (opt.DimCACom ? r.value(2).toDouble() : 0);
+                ajouter(3, chiffre, noteChiffreAffaires(mode), jour, montant);
+            });
+            moyenne(3, 4, u"Chiffre d'affaires moyen calculé sur"_qs, u"Moyenne de chiffre d'affaires"_qs);
+
+            if (opt.AffRepas) {
+                const QString nombreRepas = u"Nombre de repas servis"_qs;
+                const QString caRepas = u"CA des repas servis"_qs;
+                const QString noteInclus = u"déjà inclus dans le CA des réservations"_qs;
+                lire(QStringLiteral("SELECT R.Jour, PR.TypePrest, SUM(R.Nombre), SUM(R.PrixTot) "
+                                    "FROM Repas R, Prestation PR WHERE R.Jour >= ? AND R.Jour <= ? "
+                                    "AND R.IdPrest = PR.Identifiant AND PR.TypePrest IN (?, ?) "
+                                    "GROUP BY R.Jour, PR.TypePrest"),
+                    {typeprest::Repas, typeprest::DemiPension}, [&](const QDate& jour, QSqlQuery& r) {
+                        ajouter(5, nombreRepas, {}, jour, r.value(2).toDouble());
+                        // Half-board meals are priced in their stay.
+                        if (r.value(1).toInt() == typeprest::Repas)
+                            ajouter(7, caRepas, noteInclus, jour, r.value(3).toDouble());
+                    });
+                moyenne(5, 6, u"Nombre moyen de repas calculé sur"_qs, u"Moyenne de nombre de repas"_qs);
+                moyenne(7, 8, u"CA moyen de repas calculé sur"_qs, u"Moyenne de CA des repas"_qs);
+            }
+
+            s.Titre = u"Comparaison des réservations par année"_qs;
+            s.SousTitre = u"à partir du mois de "_qs + dates::formater(u"mmmm yyyy"_qs, premier);
         });
 }
 
@@ -238,22 +488,10 @@ void Statistiques::remplirBilan(
     // 4: turnover.
     const QString chiffre = u"Chiffre d'affaires des réservations"_qs;
     const int mode = opt.ModeCalcCA == 1 || opt.ModeCalcCA == 2 ? opt.ModeCalcCA : 0;
-    const QString noteCA = mode == 0 ? u"calculé sur les réservations à la date de fin"_qs
-        : mode == 1                  ? u"calculé sur les réservations à la date de début"_qs
-                                     : u"calculé sur les recettes à leur date effective"_qs;
-    QString sqlCA;
-    QVariantList valeursCA;
-    if (mode == 2) {
-        sqlCA = QStringLiteral("SELECT D.DateEcr, SUM(D.Montant), 0 FROM DepRec D WHERE D.DateEcr >= ? "
-                               "AND D.DateEcr <= ? AND D.TypeEcr = ? GROUP BY D.DateEcr");
-        valeursCA = {1};
-    } else {
-        const QString date = mode == 0 ? QStringLiteral("DateFin") : QStringLiteral("DateDeb");
-        sqlCA = QStringLiteral("SELECT R.%1, SUM(R.PrixTotal), SUM(R.MontantCom) FROM Reservation R "
-                               "WHERE R.%1 >= ? AND R.%1 <= ?%2 GROUP BY R.%1")
-                    .arg(date, opt.CAAvecRes ? QStringLiteral(" AND R.Etat = ?") : QString());
-        if (opt.CAAvecRes) valeursCA = {etats::Reserve};
-    }
+    const QString noteCA = noteChiffreAffaires(mode);
+    const auto requeteCA = requeteChiffreAffaires(mode, opt.CAAvecRes);
+    const QString& sqlCA = requeteCA.first;
+    const QVariantList& valeursCA = requeteCA.second;
     const auto ajouterCA = [&](TLigneEdition& ligne, const FenetreStatistique& f) {
         parcourir(b, sqlCA, f, valeursCA, [&](const QDate& jour, QSqlQuery& r) {
             const double montant = r.value(1).toDouble() - (opt.DimCACom ? r.value(2).toDouble() : 0);

@@ -32,6 +32,19 @@ public:
     // grouped ignoring letter case; an empty or unknown one is "(non renseigné)", printed
     // first. Nothing after a failure (traced and shown).
     std::optional<TStatistique> CalculerRepartitionPays(const QDate& debut);
+    // The booked nights of the window by the guest's origin (how the guest found the house),
+    // then, when the turnover is counted on the reservations, their turnover by origin.
+    std::optional<TStatistique> CalculerRepartitionOrigine(const QDate& debut);
+    // The booked reservations arriving in the window by number of nights and by the time
+    // between their entry and their arrival, with the average stay of each month.
+    std::optional<TStatistique> CalculerDureesSejour(const QDate& debut);
+    // Nights, turnover and meals of each year from the year of debut to the current one, month
+    // by month (January first), with the averages of the past years.
+    std::optional<TStatistique> CalculerComparaisonAnnees(const QDate& debut);
+
+    // Fills the empty reference tables of départements and regions the country statistic
+    // looks the postal codes up in. A failure is shown; the program goes on without them.
+    void creerDepartements();
 
 private:
     BaseDonnees& base();

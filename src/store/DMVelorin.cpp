@@ -36,6 +36,7 @@ void DMVelorin::creer()
         if (!donnees.isEmpty()) {
             AffecterDossier();
             creerModesPaiement();
+            statistiques_.creerDepartements();
             const QDir dossier(donnees);
             for (const QString& sous : {QStringLiteral("contrats"), QStringLiteral("factures")})
                 if (!dossier.exists(sous) && !dossier.mkpath(sous))

@@ -5,6 +5,8 @@
 #include "catalogue/screens/TFrmPrest.h"
 #include "planning/screens/TFrmPlanning.h"
 #include "reservations/screens/TFrmClients.h"
+#include "statistics/screens/TFrmEditPlanning.h"
+#include "support/Modaux.h"
 #include "store/DMCommun.h"
 #include "store/DMVelorin.h"
 #include "store/VerificationTables.h"
@@ -172,4 +174,23 @@ TEST_F(MenusReels, LeBoutonRecettesOuvreLaListeDesRecettes)
     EXPECT_EQ(ouverts<TFrmListeDepRec>().first()->typeEcr(), TypeEcriture::Recette);
     EXPECT_EQ(ouverts<TFrmListeDepRec>().first()->windowTitle(), "Liste des recettes");
     EXPECT_EQ(commun.base().valeur("SELECT COUNT(*) FROM ModePaie").toInt(), 7);
+}
+
+TEST_F(MenusReels, LesStatistiquesDesEditionsOuvrentLaSelectionDansLeurMode)
+{
+    const std::pair<EntreeMenu, int> entrees[]{{EntreeMenu::BilanActivite, TFrmEditPlanning::BilanActivite},
+        {EntreeMenu::HotesParPays, TFrmEditPlanning::RepartitionPays},
+        {EntreeMenu::DureeSejour, TFrmEditPlanning::DureesSejour},
+        {EntreeMenu::RepartitionOrigine, TFrmEditPlanning::RepartitionOrigine},
+        {EntreeMenu::ComparaisonAnnees, TFrmEditPlanning::ComparaisonAnnees}};
+    for (const auto& [entree, mode] : entrees) {
+        int ouvert = -1;
+        quandModal<TFrmEditPlanning>([&ouvert](TFrmEditPlanning* selection) {
+            ouvert = selection->mode();
+            selection->findChild<QPushButton*>("BtnQuitter")->click();
+        });
+        fenetre->action(entree)->trigger();
+        EXPECT_EQ(ouvert, mode) << TfrmPrincipale::libelle(entree).toStdString();
+    }
+    EXPECT_TRUE(env.dialogues.textes().isEmpty()) << env.dialogues.textes().join("\n").toStdString();
 }

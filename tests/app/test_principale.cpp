@@ -134,9 +134,10 @@ TEST_F(Principale, MenusCompletsDansLOrdreAvecLesEntreesNonConstruitesDesactivee
              EntreeMenu::Sauvegarde, EntreeMenu::ChargementSauvegarde, EntreeMenu::ModesPaiement,
              EntreeMenu::Recettes, EntreeMenu::Depenses, EntreeMenu::CalculCommissions,
              EntreeMenu::ListeCommissions, EntreeMenu::Hebergeur, EntreeMenu::JoursFeries,
-             EntreeMenu::Traductions})
+             EntreeMenu::Traductions, EntreeMenu::BilanActivite, EntreeMenu::HotesParPays, EntreeMenu::DureeSejour,
+             EntreeMenu::RepartitionOrigine, EntreeMenu::ComparaisonAnnees})
         EXPECT_TRUE(fenetre->action(e)->isEnabled()) << TfrmPrincipale::libelle(e).toStdString();
-    for (EntreeMenu e : {EntreeMenu::EnvoiMail, EntreeMenu::BilanActivite})
+    for (EntreeMenu e : {EntreeMenu::EnvoiMail})
         EXPECT_FALSE(fenetre->action(e)->isEnabled()) << TfrmPrincipale::libelle(e).toStdString();
     EXPECT_TRUE(fenetre->findChild<QAction*>("mnuQuitter")->isEnabled());
     EXPECT_TRUE(fenetre->actionPanneauAide()->isCheckable());

@@ -1,24 +1,9 @@
-#include "billing/FacturationTest.h"
-
-#include "statistics/Statistiques.h"
+#include "StatistiquesTest.h"
 
 #include <map>
 
 namespace velorin::test {
 namespace {
-
-using Colonnes = std::map<int, double>; // column (1 to 12) -> value; the others 0
-
-// Thirteen values from the non-zero month columns; the total is their sum.
-std::array<double, 13> valeurs(const Colonnes& colonnes)
-{
-    std::array<double, 13> v{};
-    for (const auto& [k, x] : colonnes) {
-        v[static_cast<size_t>(k - 1)] = x;
-        v[12] += x;
-    }
-    return v;
-}
 
 // Running sums, as a running line holds them.
 std::array<double, 13> cumules(const Colonnes& colonnes)
@@ -26,18 +11,6 @@ std::array<double, 13> cumules(const Colonnes& colonnes)
     std::array<double, 13> v = valeurs(colonnes);
     for (size_t i = 1; i < 12; ++i) v[i] += v[i - 1];
     return v;
-}
-
-void attendre(
-    const TStatistique& s, int i1, int i2, const std::array<double, 13>& attendu, const QString& intitule2 = {})
-{
-    const TLigneEdition* l = s.ligne(i1, i2);
-    ASSERT_NE(l, nullptr) << i1 << "," << i2;
-    for (size_t i = 0; i < 13; ++i)
-        EXPECT_NEAR(l->Valeurs[i], attendu[i], 1e-9) << i1 << "," << i2 << " colonne " << i + 1;
-    if (!intitule2.isNull()) {
-        EXPECT_EQ(l->Intitule2, intitule2) << i1 << "," << i2;
-    }
 }
 
 QList<std::pair<int, int>> cles(const TStatistique& s)
@@ -49,7 +22,7 @@ QList<std::pair<int, int>> cles(const TStatistique& s)
 
 // Window November 2025 to October 2026 (column 1 November, 3 January, 5 March, 6 April).
 // Rooms Bleue (1) and Verte (2) count in the occupancy rate, Grange (3) does not.
-class BilanActiviteTest : public FacturationTest {
+class BilanActiviteTest : public StatistiquesTest {
 protected:
     BilanActiviteTest()
     {
@@ -87,28 +60,6 @@ protected:
         options(0, false, false, true);
     }
 
-    // A stay with its planning rows in its own state.
-    int sejour(int client, int etat, int nbPers, double prix, double com, const QDate& deb, const QDate& fin,
-        const QList<int>& chambres)
-    {
-        const int id = reservation(client, deb, fin, prix);
-        sql("UPDATE Reservation SET Etat = ?, NbPers = ?, MontantCom = ? WHERE Identifiant = ?",
-            {etat, nbPers, com, id});
-        for (int c : chambres) nuits(id, c, deb, fin);
-        sql("UPDATE Planning SET Etat = ? WHERE IdReservation = ?", {etat, id});
-        return id;
-    }
-    void ecriture(int type, const QDate& jour, double montant)
-    {
-        const int id = recette(0, montant, type);
-        sql("UPDATE DepRec SET DateEcr = ? WHERE Identifiant = ?", {iso(jour), id});
-    }
-    void options(int modeCalcCA, bool caAvecRes, bool dimCACom, bool affRepas)
-    {
-        sql("UPDATE options SET ModeCalcCA = ?, CAAvecRes = ?, DimCACom = ?, AffRepas = ?",
-            {modeCalcCA, caAvecRes ? 1 : 0, dimCACom ? 1 : 0, affRepas ? 1 : 0});
-        velorin.options().ChargerOptions();
-    }
     std::optional<TStatistique> bilan(bool prec, bool fermees, const QDate& debut = QDate(2025, 11, 1))
     {
         return velorin.statistiques().CalculerBilanActivite(prec, fermees, debut);

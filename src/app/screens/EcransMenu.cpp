@@ -25,6 +25,7 @@
 #include "settings/screens/TFrmOptions.h"
 #include "settings/screens/TFrmSociete.h"
 #include "settings/screens/TFrmTraduction.h"
+#include "statistics/screens/TFrmEditPlanning.h"
 
 namespace velorin {
 
@@ -62,6 +63,13 @@ void enregistrerEcransMenu(RegistreEcrans& registre)
 
     // "&Editions"
     registre.modal<TFrmEditionCom>(EntreeMenu::ListeCommissions);
+    registre.modal<TFrmEditPlanning>(EntreeMenu::BilanActivite, static_cast<int>(TFrmEditPlanning::BilanActivite));
+    registre.modal<TFrmEditPlanning>(EntreeMenu::HotesParPays, static_cast<int>(TFrmEditPlanning::RepartitionPays));
+    registre.modal<TFrmEditPlanning>(EntreeMenu::DureeSejour, static_cast<int>(TFrmEditPlanning::DureesSejour));
+    registre.modal<TFrmEditPlanning>(
+        EntreeMenu::RepartitionOrigine, static_cast<int>(TFrmEditPlanning::RepartitionOrigine));
+    registre.modal<TFrmEditPlanning>(
+        EntreeMenu::ComparaisonAnnees, static_cast<int>(TFrmEditPlanning::ComparaisonAnnees));
 
     // "&Utilitaires"
     registre.enfant<TFrmChargeSauve>(EntreeMenu::Sauvegarde, static_cast<int>(TFrmChargeSauve::Sauvegarde));

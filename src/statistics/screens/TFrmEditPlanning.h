@@ -5,6 +5,7 @@
 #include <QDate>
 
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -15,14 +16,25 @@ namespace velorin {
 
 class ChampDate;
 
+class Imprimante;
+struct TStatistique;
+
 // The print selection shared by the statistics and the other printouts: its mode sets the
-// caption, the explanation and the fields shown. Built so far: the ledger listings, a period
-// (the current month at first, its dates put in order when typed the other way round) and the
-// order of the listing.
+// caption, the explanation and the fields shown. The statistics take a month and a year (the
+// comparison of the years a year only); the ledger listings a period (the current month at
+// first, its dates put in order when typed the other way round) and the order of the listing.
 class TFrmEditPlanning : public T_FrmPI {
     Q_OBJECT
 public:
-    enum Mode { ListeDepenses = 3, ListeRecettes = 4 };
+    enum Mode {
+        BilanActivite = 0,
+        RepartitionPays = 1,
+        ListeDepenses = 3,
+        ListeRecettes = 4,
+        DureesSejour = 6,
+        RepartitionOrigine = 7,
+        ComparaisonAnnees = 8,
+    };
 
     TFrmEditPlanning(ContexteEcrans& contexte, int mode, QWidget* parent = nullptr);
 
@@ -36,8 +48,23 @@ public:
     // "&Imprimer".
     void Imprimer();
 
+    // The printer of the statistics; the system's default one when none is set.
+    void setImprimante(Imprimante* imprimante) { imprimante_ = imprimante; }
+    // The first day of the window the statistic of the screen would start on.
+    QDate debutStatistique() const;
+
 private:
+    // The statistics' panel: month and year, the activity report's two options.
+    bool construireStatistique();
+    void imprimerStatistique();
+    std::optional<TStatistique> calculerStatistique(const QDate& debut);
+
     int mode_;
+    Imprimante* imprimante_ = nullptr;
+    QComboBox* cbMois_ = nullptr;
+    QComboBox* cbAnnee_ = nullptr;
+    QCheckBox* cbAnneePrec_ = nullptr;
+    QCheckBox* cbFermees_ = nullptr;
     ImpressionEcritures impression_;
 
     QLabel* lblExplication_ = nullptr;
