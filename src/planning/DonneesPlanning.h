@@ -62,7 +62,10 @@ public:
     // accommodations used. The table is written in one transaction: after a failure
     // (message "Erreur pendant la création de la table planning : ") no table is left,
     // rather than the rows of an earlier printout, and the result is false.
-    bool CreerTableEditionPlanning(const TOptionsPlanning& options, TListeChambres& liste);
+    // When lignes is given it receives the rows written, so that a printout uses its own rows
+    // even if another workstation rebuilds the shared table meanwhile.
+    bool CreerTableEditionPlanning(
+        const TOptionsPlanning& options, TListeChambres& liste, QList<TLigneEditionPlanning>* lignes = nullptr);
 
     // The years of the planning rows, then the current and the next year.
     QList<int> ListeAnnees();
@@ -75,7 +78,7 @@ private:
     const OptionsMemoire& options() const;
     // Fills the days of the given accommodations (restricted to one when seule is set).
     void chargerJours(const QDate& debut, QList<TMoisChambre*> chambres, std::optional<int> seule);
-    void creerTableEdition(const TOptionsPlanning& options, TListeChambres& liste);
+    void creerTableEdition(const TOptionsPlanning& options, TListeChambres& liste, QList<TLigneEditionPlanning>* lignes);
 
     DMVelorin& velorin_;
 };

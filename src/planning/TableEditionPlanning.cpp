@@ -37,12 +37,15 @@ struct LigneEdition {
 
 } // namespace
 
-bool DonneesPlanning::CreerTableEditionPlanning(const TOptionsPlanning& options, TListeChambres& liste)
+bool DonneesPlanning::CreerTableEditionPlanning(
+    const TOptionsPlanning& options, TListeChambres& liste, QList<TLigneEditionPlanning>* lignesEcrites)
 {
+    if (lignesEcrites) lignesEcrites->clear();
     try {
-        creerTableEdition(options, liste);
+        creerTableEdition(options, liste, lignesEcrites);
         return true;
     } catch (const std::exception& e) {
+        if (lignesEcrites) lignesEcrites->clear();
         // Whatever the failure, no rows of an earlier printout may be taken for this one.
         try {
             base().executer(QStringLiteral("DROP TABLE IF EXISTS ") + tableEdition());
@@ -55,7 +58,8 @@ bool DonneesPlanning::CreerTableEditionPlanning(const TOptionsPlanning& options,
     return false;
 }
 
-void DonneesPlanning::creerTableEdition(const TOptionsPlanning& options, TListeChambres& liste)
+void DonneesPlanning::creerTableEdition(
+    const TOptionsPlanning& options, TListeChambres& liste, QList<TLigneEditionPlanning>* lignesEcrites)
 {
     ChargerListeHebergements(liste);
     const int n = static_cast<int>(liste.size());
@@ -191,6 +195,16 @@ void DonneesPlanning::creerTableEdition(const TOptionsPlanning& options, TListeC
             for (const Cellule& cellule : ligne(p, j).cellules)
                 valeurs << cellule.nom << cellule.texte << cellule.couleur << cellule.idRes;
             insertion.executer(valeurs);
+            if (lignesEcrites) {
+                TLigneEditionPlanning l{p, jour, valeurs.at(2).toString(), {}, {}, {}, {}};
+                for (const Cellule& cellule : ligne(p, j).cellules) {
+                    l.NomChambre.append(cellule.nom);
+                    l.Chambre.append(cellule.texte);
+                    l.CoulJour.append(cellule.couleur);
+                    l.IdRes.append(cellule.idRes);
+                }
+                lignesEcrites->append(std::move(l));
+            }
         }
     }
     transaction.valider();

@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 #include <array>
 
@@ -98,6 +100,17 @@ struct TOptionsPlanning {
     bool AvecCapacite = false;
     int NbChambresParPartie = -1; // accommodation columns per part, -1 for all in one part
     QString Mails;
+};
+
+// One row of the period table TmpEdPlan: a part and a day, with its columns 1 to s.
+struct TLigneEditionPlanning {
+    int NumPartie = 0;
+    QDate Jour;
+    QString NomMois;
+    QStringList NomChambre; // column titles (accommodation, "Observations" or empty)
+    QList<QVariant> Chambre; // cell texts, null when nothing was booked
+    QList<int> CoulJour;     // day kind of the cell: 0 ordinary, 1 holiday, 2 weekend, 3 meal
+    QList<int> IdRes;
 };
 
 // Everything one redisplay of the planning screen needs besides the accommodations' days.

@@ -21,6 +21,8 @@
 #include "reservations/screens/TFrmReserv.h"
 #include "reservations/screens/TListeReservations.h"
 #include "settings/screens/TFrmOptions.h"
+#include "statistics/screens/TFrmEditPlanning.h"
+#include "statistics/screens/TFrmEtiquettes.h"
 
 namespace velorin {
 
@@ -51,9 +53,12 @@ void enregistrerEcransMenu(RegistreEcrans& registre)
     registre.enfant<TFrmClients>(EntreeMenu::Hotes, TypeContact::Hote);
     registre.enfant<TFrmClients>(EntreeMenu::Organismes, TypeContact::OrganismeExterieur);
     registre.enfant<TFrmClients>(EntreeMenu::Fournisseurs, TypeContact::Fournisseur);
+    registre.enfant<TFrmEtiquettes>(EntreeMenu::Etiquettes);
 
     // "&Editions"
     registre.modal<TFrmEditionCom>(EntreeMenu::ListeCommissions);
+    registre.modal<TFrmEditPlanning>(EntreeMenu::RegistreLogeur, static_cast<int>(TFrmEditPlanning::Registre));
+    registre.modal<TFrmEditPlanning>(EntreeMenu::EditionPlanning, static_cast<int>(TFrmEditPlanning::EditionPlanning));
 
     // "&Utilitaires"
     registre.enfant<TFrmChargeSauve>(EntreeMenu::Sauvegarde, static_cast<int>(TFrmChargeSauve::Sauvegarde));
@@ -63,6 +68,13 @@ void enregistrerEcransMenu(RegistreEcrans& registre)
     registre.modal<TFrmReindexer>(EntreeMenu::Reindexation);
     registre.enfant<TFrmMajProg>(EntreeMenu::MiseAJour);
     registre.enfant<TFrmArchivage>(EntreeMenu::Archivage);
+
+    // The planning's print button opens the print selection on the days selected.
+    TFrmPlanning::setOuvertureImpression([](ContexteEcrans& contexte, const QDate& debut, const QDate& fin, QWidget* parent) {
+        TFrmEditPlanning selection(contexte, TFrmEditPlanning::EditionPlanning, parent);
+        selection.setPeriode(debut, fin);
+        selection.exec();
+    });
 
     // A contact's stay history opens the reservation in its own window.
     TFrmClient::setOuvertureReservation([](ContexteEcrans& contexte, int idReservation, QWidget*) {

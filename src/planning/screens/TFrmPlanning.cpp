@@ -46,6 +46,16 @@ namespace velorin {
 
 namespace {
 
+TFrmPlanning::OuvertureImpression& ouvertureImpression()
+{
+    static TFrmPlanning::OuvertureImpression ouverture;
+    return ouverture;
+}
+
+} // namespace
+
+namespace {
+
 const QStringList nomsMois{u"Janvier"_qs, u"Février"_qs, u"Mars"_qs, u"Avril"_qs, u"Mai"_qs, u"Juin"_qs, u"Juillet"_qs,
     u"Août"_qs, u"Septembre"_qs, u"Octobre"_qs, u"Novembre"_qs, u"Décembre"_qs};
 
@@ -201,7 +211,8 @@ TFrmPlanning::TFrmPlanning(ContexteEcrans& contexte, QWidget* parent)
     dispositionBas()->addWidget(cbMajPlanning_);
     QPushButton* imprimer = ajouterBouton(u"&Imprimer le planning"_qs, "BtnImpPlan");
     imprimer->setToolTip(u"Imprimer le planning"_qs);
-    imprimer->setEnabled(false);
+    imprimer->setEnabled(static_cast<bool>(ouvertureImpression()));
+    connect(imprimer, &QPushButton::clicked, this, [this] { ImprimerPlanning(); });
     QPushButton* reaffecter = ajouterBouton(u"&Changer Hôte"_qs, "btnReaffecter");
     reaffecter->setToolTip(u"Affecter la réservation à un autre hôte"_qs);
     connect(reaffecter, &QPushButton::clicked, this, [this] { ReaffecterReservation(); });
@@ -830,6 +841,33 @@ QString TFrmPlanning::libelleSuppression(int identifiant)
         dialogues().erreur(texteErreur(e));
         return {};
     }
+}
+
+std::pair<QDate, QDate> TFrmPlanning::periodeImpression() const
+{
+    int premier = -1;
+    int dernier = -1;
+    for (const QModelIndex& index : grille_->selectionModel()->selectedIndexes()) {
+        const int jour = modele_->position(index).jour;
+        if (jour < 0) continue;
+        premier = premier < 0 ? jour : std::min(premier, jour);
+        dernier = std::max(dernier, jour);
+    }
+    if (premier >= 0 && dernier > premier) return {modele_->dateDuJour(premier), modele_->dateDuJour(dernier)};
+    const QDate aujourdhui = contexte().services.horloge.aujourdhui();
+    return {aujourdhui, aujourdhui.addDays(14)};
+}
+
+void TFrmPlanning::ImprimerPlanning()
+{
+    if (!ouvertureImpression()) return;
+    const auto [debut, fin] = periodeImpression();
+    ouvertureImpression()(contexte(), debut, fin, this);
+}
+
+void TFrmPlanning::setOuvertureImpression(OuvertureImpression ouverture)
+{
+    ouvertureImpression() = std::move(ouverture);
 }
 
 QString TFrmPlanning::platsDuJour(const QDate& jour)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "planning/TypesPlanning.h"
 #include "ui/T_FrmPI.h"
 
 #include <QDate>
@@ -8,6 +9,10 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
+class QLineEdit;
+class QSpinBox;
+class QTableWidget;
 class QLabel;
 class QPushButton;
 
@@ -22,7 +27,7 @@ class ChampDate;
 class TFrmEditPlanning : public T_FrmPI {
     Q_OBJECT
 public:
-    enum Mode { ListeDepenses = 3, ListeRecettes = 4 };
+    enum Mode { EditionPlanning = 2, ListeDepenses = 3, ListeRecettes = 4, Registre = 9 };
 
     TFrmEditPlanning(ContexteEcrans& contexte, int mode, QWidget* parent = nullptr);
 
@@ -36,7 +41,25 @@ public:
     // "&Imprimer".
     void Imprimer();
 
+    // The dates of the modes with a period, in either order.
+    void setPeriode(const QDate& debut, const QDate& fin);
+    // The first day of the month and year chosen in the month and year boxes.
+    QDate moisChoisi() const;
+    // Mode 2: the options as the screen holds them.
+    TOptionsPlanning optionsPlanning() const;
+    // Mode 2: what "&Imprimer" runs (the planning printout unless replaced).
+    using ImpressionPlanning = std::function<bool(const TOptionsPlanning&)>;
+    void setImpressionPlanning(ImpressionPlanning impression) { impressionPlanning_ = std::move(impression); }
+
+protected:
+    void preparerAffichage() override;
+    void enregistrerFermeture() override;
+
 private:
+    void construireOrganismes(QGridLayout* grille);
+    void construireRegistre(QGridLayout* grille);
+    void imprimerRegistre();
+
     int mode_;
     ImpressionEcritures impression_;
 
@@ -45,6 +68,17 @@ private:
     ChampDate* edDateFin_ = nullptr;
     QComboBox* cbTri_ = nullptr;
     QCheckBox* cbApercu_ = nullptr;
+    QComboBox* cbMois_ = nullptr;
+    QComboBox* cbAnnee_ = nullptr;
+    QLineEdit* edPrixTaxe_ = nullptr;
+    // Mode 2.
+    QTableWidget* grilleOrganismes_ = nullptr;
+    QCheckBox* cbSelTous_ = nullptr;
+    QComboBox* cbOrientation_ = nullptr;
+    QCheckBox* cbAnonyme_ = nullptr;
+    QSpinBox* spNbChambres_ = nullptr;
+    QCheckBox* cbObservations_ = nullptr;
+    ImpressionPlanning impressionPlanning_;
 };
 
 } // namespace velorin

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "planning/TypesPlanning.h"
+
+class QWidget;
+
+namespace velorin {
+
+struct ContexteEcrans;
+class Imprimante;
+
+// The planning printout of the options' period: its PDF written under the period's name in the
+// data folder, then the preview (from which it can be mailed to the organisations of Mails) or
+// the printer, with the mail program handled around it and the mail assistant given the PDF.
+// False when nothing was printed (the reason was shown).
+bool ImprimerPlanning(ContexteEcrans& contexte, const TOptionsPlanning& options, QWidget* parent = nullptr,
+    Imprimante* imprimante = nullptr);
+
+} // namespace velorin
