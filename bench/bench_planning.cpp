@@ -19,6 +19,7 @@
 #include "maintenance/DonneesDemo.h"
 #include "planning/DonneesPlanning.h"
 #include "reservations/Reservations.h"
+#include "statistics/RegistreLogeur.h"
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
 #include "store/DMVelorin.h"
@@ -217,6 +218,25 @@ void BM_BilanActivite(benchmark::State& state)
         std::optional<TStatistique> bilan = j.velorin->statistiques().CalculerBilanActivite(true, true, debut);
         if (!bilan) state.SkipWithError("bilan d'activité");
         benchmark::DoNotOptimize(bilan);
+    }
+}
+
+// The lodger register of each month of the year before the reference month: the stays
+// overlapping the month, written to Editions (layout aside).
+void BM_RegistreLogeurUnAn(benchmark::State& state)
+{
+    Jeu& j = jeu(static_cast<int>(state.range(0)));
+    const QDate debut(reference.year() - 1, reference.month(), 1);
+    RegistreLogeur registre(*j.velorin);
+    for (auto _ : state) {
+        qsizetype lignes = 0;
+        for (int m = 0; m < 12; ++m) {
+            const QDate premier = debut.addMonths(m);
+            lignes += registre.CalculerRegistreLogeur(QStringLiteral("0,80"), premier.addMonths(1).addDays(-1), premier)
+                          .lignes.size();
+        }
+        if (lignes == 0) state.SkipWithError("registre vide");
+        benchmark::DoNotOptimize(lignes);
     }
 }
 
@@ -495,6 +515,7 @@ BENCHMARK(BM_JoursParHebergement)->Arg(12)->Arg(60)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_TotauxPlanning)->Arg(12)->Arg(60)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableEditionUnMois)->Arg(12)->Arg(60)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BilanActivite)->Arg(12)->Arg(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegistreLogeurUnAn)->Arg(12)->Arg(60)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChargerReservation)->Arg(12)->Arg(60)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NuitsDUneReservationSansIndex)->Arg(12)->Arg(60)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EnregistrerReservationExistante)->Arg(12)->Arg(60)->Unit(benchmark::kMillisecond);

@@ -38,10 +38,15 @@ Imprimante& imprimanteSysteme()
 
 } // namespace
 
+Services Edition::servicesPour(QWidget* parent) const
+{
+    return services_ ? *services_ : servicesDe(parent);
+}
+
 void Edition::afficherApercu(std::shared_ptr<const Rendu> rendu, const QString& titre, QWidget* parent,
                              const MailEdition& mail)
 {
-    Services services = servicesDe(parent);
+    Services services = servicesPour(parent);
     ApercuEtat apercu(std::move(rendu), titre, services.dialogues, services.plateforme,
                       imprimante_ ? *imprimante_ : imprimanteSysteme(), parent);
     apercu.definirMail(mail);
@@ -55,7 +60,7 @@ bool Edition::imprimerPages(const Rendu& rendu, const QString& titre, QWidget* p
     if (imprimante.imprimer(titre, rendu.miseEnPage(), rendu.nombrePages(),
                             [&rendu](QPainter& peintre, int page) { rendu.peindrePage(peintre, page); }, &erreur))
         return true;
-    servicesDe(parent).dialogues.erreur(erreur.isEmpty() ? u"Le document n'a pas pu être imprimé."_qs : erreur);
+    servicesPour(parent).dialogues.erreur(erreur.isEmpty() ? u"Le document n'a pas pu être imprimé."_qs : erreur);
     return false;
 }
 

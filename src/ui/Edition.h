@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Services.h"
 #include "editions/Etat.h"
 #include "editions/ListeGroupee.h"
 #include "editions/screens/ApercuEtat.h"
@@ -8,6 +9,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class QTextDocument;
 class QWidget;
@@ -28,6 +30,9 @@ public:
 
     // The printer of the preview and of direct printing; the system's default one when none is set.
     void definirImprimante(Imprimante* imprimante) { imprimante_ = imprimante; }
+    // The dialogs and platform of the preview and of the printing messages, when the printout is
+    // not asked from a screen that gives them.
+    void definirServices(const Services& services) { services_.emplace(services); }
 
 protected:
     // Shows the pages in the preview (modal), with the dialogs and platform of the screen that
@@ -38,7 +43,10 @@ protected:
     bool imprimerPages(const Rendu& rendu, const QString& titre, QWidget* parent);
 
 private:
+    Services servicesPour(QWidget* parent) const;
+
     Imprimante* imprimante_ = nullptr;
+    std::optional<Services> services_;
 };
 
 // The printout of a list as its grid shows it: the title (label "Titre"), then one table of

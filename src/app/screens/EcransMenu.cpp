@@ -14,6 +14,7 @@
 #include "maintenance/screens/TFrmArchivage.h"
 #include "maintenance/screens/TFrmMajProg.h"
 #include "maintenance/screens/TFrmReindexer.h"
+#include "planning/screens/TFrmPlanRep.h"
 #include "planning/screens/TFrmPlanning.h"
 #include "reservations/Contacts.h"
 #include "reservations/screens/TFrmClient.h"
@@ -43,6 +44,7 @@ void enregistrerEcransMenu(RegistreEcrans& registre)
     // "&Séjours"
     registre.enfant<TFrmPlanning>(EntreeMenu::Planning);
     registre.enfant<TListeReservations>(EntreeMenu::Reservations);
+    registre.enfant<TFrmPlanRep>(EntreeMenu::PlanningMenus);
 
     // "&Flux financiers"
     registre.enfant<TFrmListeDepRec>(EntreeMenu::Recettes, TypeEcriture::Recette);
@@ -72,6 +74,13 @@ void enregistrerEcransMenu(RegistreEcrans& registre)
     // The planning's print button opens the print selection on the days selected.
     TFrmPlanning::setOuvertureImpression([](ContexteEcrans& contexte, const QDate& debut, const QDate& fin, QWidget* parent) {
         TFrmEditPlanning selection(contexte, TFrmEditPlanning::EditionPlanning, parent);
+        selection.setPeriode(debut, fin);
+        selection.exec();
+    });
+
+    // The meal plan prints its period through the print selection.
+    TFrmPlanRep::setOuvertureImpression([](ContexteEcrans& contexte, const QDate& debut, const QDate& fin, QWidget* parent) {
+        TFrmEditPlanning selection(contexte, TFrmEditPlanning::PlanningRepas, parent);
         selection.setPeriode(debut, fin);
         selection.exec();
     });

@@ -5,6 +5,7 @@
 #include "base/Reglages.h"
 #include "editions/Rendu.h"
 #include "planning/EditionPlanning.h"
+#include "planning/PlanningRepas.h"
 #include "store/DMCommun.h"
 #include "store/DMVelorin.h"
 #include "ui/ContexteEcrans.h"
@@ -22,6 +23,7 @@ bool ImprimerPlanning(ContexteEcrans& contexte, const TOptionsPlanning& options,
         const QDate fin = std::max(options.DateDeb, options.DateFin);
         const QString fichier = editionPlanning::fichierPdf(contexte.commun.dossierDonnees(), debut, fin);
         EditionEtat document(edition->etat, edition->donnees, u"Planning des réservations"_qs, edition->gestionnaires);
+        document.definirServices(contexte.services);
         if (imprimante) document.definirImprimante(imprimante);
         // The attachment exists before the mail client or the assistant is given its name.
         QString erreur;
@@ -44,6 +46,28 @@ bool ImprimerPlanning(ContexteEcrans& contexte, const TOptionsPlanning& options,
         messagerie.lancerAssistant(options.Mails, u"Planning des réservations"_qs, fichier, {editionPlanning::corps()});
     } catch (const std::exception& e) {
         dialogues.erreur(u"Erreur pendant l'impression du planning : "_qs + texteErreur(e));
+        return false;
+    }
+    return true;
+}
+
+bool ImprimerPlanningRepas(ContexteEcrans& contexte, bool apercu, QDate debut, QDate fin, QWidget* parent,
+    Imprimante* imprimante)
+{
+    if (debut > fin) std::swap(debut, fin);
+    try {
+        const QList<TColonneGrille> colonnes =
+            contexte.commun.disposition().LireColonnes(u"TFrmPlanRep"_qs, u"GrillePlanning"_qs).value_or(QList<TColonneGrille>());
+        PlanningRepas::Edition edition = PlanningRepas(contexte.velorin).PreparerPlanningRepas(debut, fin, colonnes);
+        EditionEtat document(std::move(edition.etat), std::move(edition.donnees), u"Planning des repas"_qs);
+        document.definirServices(contexte.services);
+        if (imprimante) document.definirImprimante(imprimante);
+        if (apercu)
+            document.apercu(parent);
+        else
+            document.imprimer(parent);
+    } catch (const std::exception& e) {
+        contexte.services.dialogues.erreur(u"Erreur lors de l'édition du planning des repas : "_qs + texteErreur(e));
         return false;
     }
     return true;

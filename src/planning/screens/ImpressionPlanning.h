@@ -16,4 +16,10 @@ class Imprimante;
 bool ImprimerPlanning(ContexteEcrans& contexte, const TOptionsPlanning& options, QWidget* parent = nullptr,
     Imprimante* imprimante = nullptr);
 
+// The meal plan of the period from debut to fin (either order) laid out as the meal plan
+// screen's grid was when its printout was last asked for; in the preview when apercu, else to
+// the printer. False after a failure (its message was shown).
+bool ImprimerPlanningRepas(ContexteEcrans& contexte, bool apercu, QDate debut, QDate fin, QWidget* parent = nullptr,
+    Imprimante* imprimante = nullptr);
+
 } // namespace velorin

@@ -1,5 +1,7 @@
 #include "planning/screens/TFrmPlanning.h"
 
+#include "planning/PlanningRepas.h"
+
 #include "base/Dialogues.h"
 #include "base/Erreur.h"
 #include "base/Horloge.h"
@@ -872,20 +874,12 @@ void TFrmPlanning::setOuvertureImpression(OuvertureImpression ouverture)
 
 QString TFrmPlanning::platsDuJour(const QDate& jour)
 {
-    // The meal plan: one PlanRep row per day, dishes in Plat1 to Plat10.
-    QString texte;
     try {
-        if (!commun().base().tableExiste(u"PlanRep"_qs)) return {};
-        QSqlQuery requete = commun().base().executer(
-            u"SELECT Plat1, Plat2, Plat3, Plat4, Plat5, Plat6, Plat7, Plat8, Plat9, Plat10 FROM PlanRep WHERE Jour = ?"_qs,
-            QVariantList{dialecte::valeurDate(jour)});
-        if (!requete.next()) return {};
-        for (int i = 0; i < 10; ++i) texte += requete.value(i).toString() + u'\n';
+        return PlanningRepas(contexte().velorin).PlatsDuJour(jour);
     } catch (const std::exception&) {
         // A tooltip is no place for an error box; the tooltip stays empty.
         return {};
     }
-    return texte;
 }
 
 void TFrmPlanning::RegrouperReservations()

@@ -13,6 +13,7 @@ void ImprimerRegistreLogeur(ContexteEcrans& contexte, const QString& prixTexte, 
         RegistreLogeur(contexte.velorin).CalculerRegistreLogeur(prixTexte, dernier, premier);
     EditionEtat edition(etatRegistreLogeur(), donneesRegistreLogeur(registre), u"Registre du logeur"_qs);
     edition.definirTexte(QStringLiteral("SousTitreRegistre"), registre.SousTitre);
+    edition.definirServices(contexte.services);
     if (imprimante) edition.definirImprimante(imprimante);
     if (apercu)
         edition.apercu(parent);

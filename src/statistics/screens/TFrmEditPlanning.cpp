@@ -41,6 +41,7 @@ QString titreMode(int mode)
     case TFrmEditPlanning::ListeDepenses: return u"Liste des dépenses"_qs;
     case TFrmEditPlanning::Registre: return u"Impression du Registre du logeur"_qs;
     case TFrmEditPlanning::EditionPlanning: return u"Edition du planning"_qs;
+    case TFrmEditPlanning::PlanningRepas: return u"Edition du planning des repas"_qs;
     default: return u"Liste des recettes"_qs;
     }
 }
@@ -49,7 +50,8 @@ QString explicationMode(int mode)
 {
     switch (mode) {
     case TFrmEditPlanning::Registre: return u"Registre du logeur pour le mois de :"_qs;
-    case TFrmEditPlanning::EditionPlanning: return u"Edition du planning pour la période du "_qs;
+    case TFrmEditPlanning::EditionPlanning:
+    case TFrmEditPlanning::PlanningRepas: return u"Edition du planning pour la période du "_qs;
     default: return u"Liste pour la période du "_qs;
     }
 }
@@ -121,6 +123,7 @@ TFrmEditPlanning::TFrmEditPlanning(ContexteEcrans& contexte, int mode, QWidget* 
     grille->setRowStretch(5, 1);
     if (mode == Registre) construireRegistre(grille);
     if (mode == EditionPlanning) construireOrganismes(grille);
+    if (mode == PlanningRepas) setPeriode(aujourdhui, aujourdhui.addDays(14));
 
     auto* imprimer = ajouterBouton(u"&Imprimer"_qs, QStringLiteral("BtnImprimer"));
     auto* quitter = ajouterBouton(u"&Quitter"_qs, QStringLiteral("BtnQuitter"));
@@ -303,7 +306,7 @@ void TFrmEditPlanning::imprimerRegistre()
 void TFrmEditPlanning::Imprimer()
 {
     if (mode_ == Registre) return imprimerRegistre();
-    if (mode_ == EditionPlanning) {
+    if (mode_ == EditionPlanning || mode_ == PlanningRepas) {
         if (!ChampDate::terminerSaisies(this)) return;
         if (!edDateDeb_->valeur().isValid() || !edDateFin_->valeur().isValid()) {
             dialogues().information(u"Vous devez saisir les dates de début et de fin de la période."_qs);
@@ -311,7 +314,10 @@ void TFrmEditPlanning::Imprimer()
         }
         setPeriode(edDateDeb_->valeur(), edDateFin_->valeur());
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        impressionPlanning_(optionsPlanning());
+        if (mode_ == PlanningRepas)
+            ImprimerPlanningRepas(contexte(), cbApercu_->isChecked(), edDateDeb_->valeur(), edDateFin_->valeur(), this);
+        else
+            impressionPlanning_(optionsPlanning());
         QApplication::restoreOverrideCursor();
         return;
     }

@@ -27,7 +27,7 @@ class ChampDate;
 class TFrmEditPlanning : public T_FrmPI {
     Q_OBJECT
 public:
-    enum Mode { EditionPlanning = 2, ListeDepenses = 3, ListeRecettes = 4, Registre = 9 };
+    enum Mode { EditionPlanning = 2, ListeDepenses = 3, ListeRecettes = 4, PlanningRepas = 5, Registre = 9 };
 
     TFrmEditPlanning(ContexteEcrans& contexte, int mode, QWidget* parent = nullptr);
 

@@ -2,6 +2,7 @@
 
 #include "base/Dialogues.h"
 #include "reservations/screens/TfrmSelContact.h"
+#include "ui/ContexteEcrans.h"
 #include "ui/Edition.h"
 
 #include <QCheckBox>
@@ -148,6 +149,7 @@ bool TFrmEtiquettes::Imprimer()
         return false;
     }
     EditionEtat edition(etiquettes::etat(p), etiquettes::donnees(adresses(), p), u"Adresses"_qs);
+    edition.definirServices(contexte().services);
     if (imprimante_) edition.definirImprimante(imprimante_);
     if (cbPreview_->isChecked()) {
         edition.apercu(this);
