@@ -127,6 +127,9 @@ public:
     // The external organisations (Identifiant, Societe, Ville, Mail) by company name, for the
     // planning mailing.
     QList<QSqlRecord> Organismes();
+    // The guest house's own record (the first contact of TypeContact 0), or a new one not
+    // stored yet when there is none; Identifiant 0 on failure (message shown).
+    TContact CoordonneesEtablissement();
 
     // Choice lists of the edit screen.
     QStringList ListeCivilites();

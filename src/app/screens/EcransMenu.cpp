@@ -21,7 +21,10 @@
 #include "reservations/screens/TFrmClients.h"
 #include "reservations/screens/TFrmReserv.h"
 #include "reservations/screens/TListeReservations.h"
+#include "settings/screens/TFrmJourFerie.h"
 #include "settings/screens/TFrmOptions.h"
+#include "settings/screens/TFrmSociete.h"
+#include "settings/screens/TFrmTraduction.h"
 #include "statistics/screens/TFrmEditPlanning.h"
 #include "statistics/screens/TFrmEtiquettes.h"
 
@@ -31,6 +34,9 @@ namespace velorin {
 void enregistrerEcransMenu(RegistreEcrans& registre)
 {
     // "&Paramétrages"
+    registre.enfant<TFrmSociete>(EntreeMenu::Hebergeur);
+    registre.enfant<TFrmJourFerie>(EntreeMenu::JoursFeries);
+    registre.enfant<TFrmTraduction>(EntreeMenu::Traductions);
     registre.enfant<TFrmTypesTarifs>(EntreeMenu::TypesTarifs);
     registre.enfant<TFrmPrest>(EntreeMenu::Hebergements, static_cast<int>(TFrmPrest::Hebergements));
     registre.enfant<TFrmPrest>(EntreeMenu::Prestations, static_cast<int>(TFrmPrest::Prestations));
