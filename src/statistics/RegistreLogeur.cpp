@@ -54,13 +54,20 @@ TRegistreLogeur RegistreLogeur::CalculerRegistreLogeur(const QString& prixTexte,
     BaseDonnees& base = dm_.commun().base();
     // Read and written under the write lock: the lines printed are the ones stored.
     Transaction transaction(base);
-    // Every stay overlapping the month, including one that begins before it and ends after it.
-    QSqlQuery requete = base.executer(
-        QStringLiteral("SELECT R.DateDeb, R.DateFin, C.Nom, C.Prenom, R.NbPers "
-                       "FROM Reservation R JOIN Contact C ON R.IdContact = C.Identifiant "
-                       "WHERE C.TypeContact = ? AND R.DateDeb <= ? AND R.DateFin >= ? "
-                       "ORDER BY R.DateDeb, R.DateFin, C.Nom"),
-        {TypeContact::Hote, valeurDate(dernier), valeurDate(premier)});
+    // Every stay overlapping the month, including one that begins before it and ends after it:
+    // those arriving in the month, and those arriving earlier that still hold a night on its
+    // first day (each night has its planning rows). Two index ranges instead of every stay
+    // arrived before the month's end.
+    const QString colonnes = QStringLiteral("SELECT R.DateDeb, R.DateFin, C.Nom, C.Prenom, R.NbPers "
+                                            "FROM Reservation R JOIN Contact C ON R.IdContact = C.Identifiant "
+                                            "WHERE C.TypeContact = ? ");
+    QSqlQuery requete = base.executer(colonnes + QStringLiteral("AND R.DateDeb >= ? AND R.DateDeb <= ? UNION ALL ")
+            + colonnes
+            + QStringLiteral("AND R.DateDeb < ? AND R.DateFin >= ? "
+                             "AND R.Identifiant IN (SELECT IdReservation FROM Planning WHERE Jour = ?) "
+                             "ORDER BY 1, 2, 3"),
+        {TypeContact::Hote, valeurDate(premier), valeurDate(dernier), TypeContact::Hote, valeurDate(premier),
+            valeurDate(premier), valeurDate(premier)});
     const QDate suivant = premier.addMonths(1);
     const QString mois = dates::formater(u"mmmm yyyy"_qs, premier);
     while (requete.next()) {

@@ -43,7 +43,8 @@ public:
     explicit RegistreLogeur(DMVelorin& dm);
 
     // Every stay of a guest overlapping the month from premier to dernier (its arrival and
-    // departure clipped to the month), in arrival order, with the tax at the typed price. A
+    // departure clipped to the month; a stay from before the month is found by its planning
+    // night on premier), in arrival order, with the tax at the typed price. A
     // readable price is stored in the options (and in memory); an unreadable or negative one
     // is told and the tax is 0, the stored price unchanged. The lines are written to Editions
     // in one write transaction and handed back. Throws on a database failure.

@@ -16,6 +16,8 @@ protected:
     {
         const int id = reservation(client, deb, fin);
         sql("UPDATE Reservation SET NbPers = ? WHERE Identifiant = ?", {nbPers, id});
+        // A room per stay: stays may overlap.
+        nuits(id, chambre(QStringLiteral("Chambre %1").arg(id)), deb, fin);
         return id;
     }
     TRegistreLogeur registre(const QString& prix, int annee, int mois)

@@ -68,6 +68,7 @@ TEST_F(EcransImpressions, RegisterIsPreviewedAndABadPriceTold)
     const int martin = hote("Martin", "Anne");
     const int id = reservation(martin, QDate(2026, 1, 28), QDate(2026, 2, 2));
     sql("UPDATE Reservation SET NbPers = 2 WHERE Identifiant = ?", {id});
+    nuits(id, chambre("Bleue"), QDate(2026, 1, 28), QDate(2026, 2, 2));
     sql("UPDATE options SET PrixTaxeSej = 1");
     TFrmEditPlanning ecran(contexte, TFrmEditPlanning::Registre);
     ecran.show();
