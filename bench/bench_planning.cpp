@@ -19,6 +19,7 @@
 #include "maintenance/DonneesDemo.h"
 #include "planning/DonneesPlanning.h"
 #include "reservations/Reservations.h"
+#include "statistics/RegistreLogeur.h"
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
 #include "store/DMVelorin.h"
@@ -252,6 +253,25 @@ void BM_ComparaisonAnnees(benchmark::State& state)
 {
     mesurerStatistique(
         state, [](Statistiques& s, const QDate& d) { return s.CalculerComparaisonAnnees(QDate(d.year(), 1, 1)); });
+}
+
+// The lodger register of each month of the year before the reference month: the stays
+// overlapping the month, written to Editions (layout aside).
+void BM_RegistreLogeurUnAn(benchmark::State& state)
+{
+    Jeu& j = jeu(static_cast<int>(state.range(0)));
+    const QDate debut(reference.year() - 1, reference.month(), 1);
+    RegistreLogeur registre(*j.velorin);
+    for (auto _ : state) {
+        qsizetype lignes = 0;
+        for (int m = 0; m < 12; ++m) {
+            const QDate premier = debut.addMonths(m);
+            lignes += registre.CalculerRegistreLogeur(QStringLiteral("0,80"), premier.addMonths(1).addDays(-1), premier)
+                          .lignes.size();
+        }
+        if (lignes == 0) state.SkipWithError("registre vide");
+        benchmark::DoNotOptimize(lignes);
+    }
 }
 
 // ---------------------------------------------------------------- reservations
@@ -533,6 +553,7 @@ BENCHMARK(BM_RepartitionPays)->Arg(12)->Arg(60)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RepartitionOrigine)->Arg(12)->Arg(60)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DureesSejour)->Arg(12)->Arg(60)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComparaisonAnnees)->Arg(12)->Arg(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegistreLogeurUnAn)->Arg(12)->Arg(60)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChargerReservation)->Arg(12)->Arg(60)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NuitsDUneReservationSansIndex)->Arg(12)->Arg(60)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EnregistrerReservationExistante)->Arg(12)->Arg(60)->Unit(benchmark::kMillisecond);

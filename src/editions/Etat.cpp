@@ -90,7 +90,7 @@ bool operator==(const Place& a, const Place& b)
     return a.type == b.type && a.nom == b.nom && a.cadre == b.cadre && a.texte == b.texte && a.champ == b.champ &&
            a.format == b.format && a.police == b.police && a.taille == b.taille && a.gras == b.gras &&
            a.italique == b.italique && a.souligne == b.souligne && a.couleur == b.couleur &&
-           a.alignement == b.alignement && a.visible == b.visible && a.etirable == b.etirable &&
+           a.alignement == b.alignement && a.visible == b.visible && a.etirable == b.etirable && a.hauteurBande == b.hauteurBande &&
            a.gestionnaire == b.gestionnaire && a.epaisseur == b.epaisseur && a.bordure == b.bordure &&
            a.fond == b.fond && a.fichierImage == b.fichierImage &&
            a.image.convertToFormat(QImage::Format_ARGB32) == b.image.convertToFormat(QImage::Format_ARGB32) &&
@@ -107,7 +107,7 @@ bool operator==(const Bande& a, const Bande& b)
 
 bool operator==(const Etat& a, const Etat& b)
 {
-    return a.nom == b.nom && a.paysage == b.paysage && a.marge == b.marge && a.bandes == b.bandes;
+    return a.nom == b.nom && a.paysage == b.paysage && a.marge == b.marge && a.papier == b.papier && a.bandes == b.bandes;
 }
 
 QVariant DonneesEtat::valeur(int ligne, const QString& colonne) const

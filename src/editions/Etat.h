@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QImage>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <QVariant>
 
@@ -48,6 +49,7 @@ struct Place {
     int alignement = Qt::AlignLeft | Qt::AlignVCenter;
     bool visible = true;
     bool etirable = false;     // wraps and grows downwards instead of being cut to the frame
+    bool hauteurBande = false; // as high as its band once printed (a band grown by a stretching place)
     QString gestionnaire;      // named text handler computing the printed text
     double epaisseur = 0.25;   // Ligne, and the outline of a Region: points
     bool bordure = false;      // Region, Texte, Champ: outline
@@ -91,10 +93,12 @@ struct Etat {
     QString nom;
     bool paysage = false;
     double marge = 10; // mm, every side
+    // Paper of another size than A4 (an envelope), width by height in mm; empty: A4.
+    QSizeF papier;
     std::vector<Bande> bandes;
 
-    double largeurPage() const { return paysage ? 297 : 210; }
-    double hauteurPage() const { return paysage ? 210 : 297; }
+    double largeurPage() const { return !papier.isEmpty() ? papier.width() : paysage ? 297 : 210; }
+    double hauteurPage() const { return !papier.isEmpty() ? papier.height() : paysage ? 210 : 297; }
     double largeurUtile() const { return largeurPage() - 2 * marge; }
 
     Bande& ajouter(TypeBande type, double hauteur, const QString& nom = {});

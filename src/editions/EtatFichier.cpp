@@ -56,6 +56,7 @@ QJsonObject versJson(const Place& p)
     o[u"alignement"_qs] = p.alignement;
     if (!p.visible) o[u"visible"_qs] = false;
     if (p.etirable) o[u"etirable"_qs] = true;
+    if (p.hauteurBande) o[u"hauteurBande"_qs] = true;
     if (!p.gestionnaire.isEmpty()) o[u"gestionnaire"_qs] = p.gestionnaire;
     o[u"epaisseur"_qs] = p.epaisseur;
     if (p.bordure) o[u"bordure"_qs] = true;
@@ -101,6 +102,7 @@ QJsonObject versObjet(const Etat& etat)
     o[u"version"_qs] = kVersion;
     o[u"nom"_qs] = etat.nom;
     o[u"paysage"_qs] = etat.paysage;
+    if (!etat.papier.isEmpty()) o[u"papier"_qs] = QJsonArray{etat.papier.width(), etat.papier.height()};
     o[u"marge"_qs] = etat.marge;
     QJsonArray bandes;
     for (const Bande& b : etat.bandes) bandes.append(versJson(b));
@@ -143,6 +145,7 @@ Place placeDepuis(const QJsonObject& o)
     p.alignement = o.value(u"alignement"_qs).toInt(p.alignement);
     p.visible = o.value(u"visible"_qs).toBool(true);
     p.etirable = o.value(u"etirable"_qs).toBool();
+    p.hauteurBande = o.value(u"hauteurBande"_qs).toBool();
     p.gestionnaire = o.value(u"gestionnaire"_qs).toString();
     p.epaisseur = o.value(u"epaisseur"_qs).toDouble(p.epaisseur);
     p.bordure = o.value(u"bordure"_qs).toBool();
@@ -184,6 +187,8 @@ Etat etatDepuis(const QJsonObject& o)
     Etat etat;
     etat.nom = o.value(u"nom"_qs).toString();
     etat.paysage = o.value(u"paysage"_qs).toBool();
+    if (const QJsonArray papier = o.value(u"papier"_qs).toArray(); papier.size() == 2)
+        etat.papier = QSizeF(papier.at(0).toDouble(), papier.at(1).toDouble());
     etat.marge = o.value(u"marge"_qs).toDouble(etat.marge);
     if (etat.marge < 0 || etat.marge > 50) throw Illisible{u"marges invalides"_qs};
     for (const QJsonValue& b : o.value(u"bandes"_qs).toArray()) etat.bandes.push_back(bandeDepuis(b.toObject()));

@@ -147,6 +147,7 @@ public:
             else premiere.lignes.emplace_back();
             Etat sous = *b.sousEtat;
             sous.paysage = etat_.paysage;
+            sous.papier = etat_.papier;
             Paginateur(rendu_, sous, premiere, gestionnaires_).executer();
         }
     }
@@ -236,6 +237,7 @@ private:
             return;
         }
         for (Rendu::Element& e : elements) {
+            if (e.place.hauteurBande) e.cadre.setBottom(hauteur);
             e.cadre.translate(etat_.marge, y_);
             rendu_.pages_.back().push_back(std::move(e));
         }
@@ -369,6 +371,7 @@ private:
 
 Rendu::Rendu(const Etat& etat, const DonneesEtat& donnees, const Gestionnaires& gestionnaires)
     : paysage_(etat.paysage)
+    , papier_(etat.largeurPage(), etat.hauteurPage())
 {
     Paginateur(*this, etat, donnees, gestionnaires).executer();
 }
@@ -377,8 +380,16 @@ Rendu::~Rendu() = default;
 
 QPageLayout Rendu::miseEnPage() const
 {
-    return QPageLayout(QPageSize(QPageSize::A4), paysage_ ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    // A4 by name, so that printers pick their A4 tray; any other paper by its size, portrait.
+    const bool a4 = qFuzzyCompare(std::min(papier_.width(), papier_.height()), 210.0) &&
+                    qFuzzyCompare(std::max(papier_.width(), papier_.height()), 297.0);
+    if (a4)
+        return QPageLayout(QPageSize(QPageSize::A4), paysage_ ? QPageLayout::Landscape : QPageLayout::Portrait,
+                           QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    const bool large = papier_.width() > papier_.height();
+    return QPageLayout(QPageSize(large ? papier_.transposed() : papier_, QPageSize::Millimeter),
+                       large ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Millimeter);
 }
 
 namespace {
@@ -470,8 +481,8 @@ void Rendu::peindrePage(QPainter& peintre, int page) const
 
 QImage Rendu::image(int page, int largeur) const
 {
-    const double largeurMm = paysage_ ? 297 : 210;
-    const double hauteurMm = paysage_ ? 210 : 297;
+    const double largeurMm = papier_.width();
+    const double hauteurMm = papier_.height();
     const int hauteur = qRound(largeur * hauteurMm / largeurMm);
     QImage image(std::max(1, largeur), std::max(1, hauteur), QImage::Format_ARGB32_Premultiplied);
     const int pointsParMetre = qRound(largeur / (largeurMm / 1000.0));

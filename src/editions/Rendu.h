@@ -55,6 +55,7 @@ public:
 private:
     friend class Paginateur;
     bool paysage_ = false;
+    QSizeF papier_; // mm, as laid out
     std::vector<Page> pages_;
 };
 

@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 #include <array>
 

@@ -306,6 +306,42 @@ QString Contacts::AdresseHote()
     });
 }
 
+QString Contacts::MailHote()
+{
+    return operationSignalee(dialogues(), u"Erreur lors de la recherche de vos coordonnées"_qs, QString(), [&] {
+        QSqlQuery requete = base().executer(
+            QStringLiteral("SELECT Mail FROM Contact WHERE TypeContact = ? ORDER BY Identifiant"),
+            {TypeContact::Etablissement});
+        return requete.next() ? requete.value(0).toString() : QString();
+    });
+}
+
+QString Contacts::CoordonneesHote()
+{
+    return operationSignalee(dialogues(), u"Erreur lors de la recherche de vos coordonnées"_qs, QString(), [&] {
+        QSqlQuery requete = base().executer(
+            QStringLiteral("SELECT Societe, Nom, Prenom, Adr1, Adr2, CodPost, Ville, Tel, Mail FROM Contact "
+                           "WHERE TypeContact = ? ORDER BY Identifiant"),
+            {TypeContact::Etablissement});
+        if (!requete.next()) return QString();
+        const auto v = [&](int i) { return requete.value(i).toString(); };
+        return QStringList{v(0), v(1), v(2), v(3), v(4), v(5) + QLatin1Char(' ') + v(6), v(7), v(8)}.join(u" / "_qs);
+    });
+}
+
+QList<QSqlRecord> Contacts::Organismes()
+{
+    return operationSignalee(dialogues(), u"Erreur lors de la lecture des organismes"_qs, QList<QSqlRecord>(), [&] {
+        QSqlQuery requete = base().executer(
+            QStringLiteral("SELECT Identifiant, Societe, Ville, Mail FROM Contact WHERE TypeContact = ? "
+                           "ORDER BY Societe, Identifiant"),
+            {TypeContact::OrganismeExterieur});
+        QList<QSqlRecord> lignes;
+        while (requete.next()) lignes.append(requete.record());
+        return lignes;
+    });
+}
+
 TContact Contacts::CoordonneesEtablissement()
 {
     const QVariant identifiant = operationSignalee(dialogues(), u"Erreur lors de la recherche de vos coordonnées"_qs,

@@ -119,6 +119,14 @@ public:
     QList<QSqlRecord> HistoriqueContact(int identifiant);
     // The guest house's address on one line, for documents.
     QString AdresseHote();
+    // The guest house's mail address (the sender of the guests' mailing); empty without its record.
+    QString MailHote();
+    // The guest house's company, name, first name, address, town, phone and mail joined by
+    // " / " on one line (the program update screen); empty without its record.
+    QString CoordonneesHote();
+    // The external organisations (Identifiant, Societe, Ville, Mail) by company name, for the
+    // planning mailing.
+    QList<QSqlRecord> Organismes();
     // The guest house's own record (the first contact of TypeContact 0), or a new one not
     // stored yet when there is none; Identifiant 0 on failure (message shown).
     TContact CoordonneesEtablissement();

@@ -38,11 +38,18 @@ Imprimante& imprimanteSysteme()
 
 } // namespace
 
-void Edition::afficherApercu(std::shared_ptr<const Rendu> rendu, const QString& titre, QWidget* parent)
+Services Edition::servicesPour(QWidget* parent) const
 {
-    Services services = servicesDe(parent);
+    return services_ ? *services_ : servicesDe(parent);
+}
+
+void Edition::afficherApercu(std::shared_ptr<const Rendu> rendu, const QString& titre, QWidget* parent,
+                             const MailEdition& mail)
+{
+    Services services = servicesPour(parent);
     ApercuEtat apercu(std::move(rendu), titre, services.dialogues, services.plateforme,
                       imprimante_ ? *imprimante_ : imprimanteSysteme(), parent);
+    apercu.definirMail(mail);
     apercu.exec();
 }
 
@@ -53,7 +60,7 @@ bool Edition::imprimerPages(const Rendu& rendu, const QString& titre, QWidget* p
     if (imprimante.imprimer(titre, rendu.miseEnPage(), rendu.nombrePages(),
                             [&rendu](QPainter& peintre, int page) { rendu.peindrePage(peintre, page); }, &erreur))
         return true;
-    servicesDe(parent).dialogues.erreur(erreur.isEmpty() ? u"Le document n'a pas pu être imprimé."_qs : erreur);
+    servicesPour(parent).dialogues.erreur(erreur.isEmpty() ? u"Le document n'a pas pu être imprimé."_qs : erreur);
     return false;
 }
 
@@ -147,6 +154,41 @@ void EditionGroupee::apercu(QWidget* parent)
 void EditionGroupee::imprimer(QWidget* parent)
 {
     imprimerPages(*renduListe(liste_), liste_.titre, parent);
+}
+
+} // namespace velorin
+
+namespace velorin {
+
+EditionEtat::EditionEtat(Etat etat, DonneesEtat donnees, QString titre, Gestionnaires gestionnaires)
+    : etat_(std::move(etat))
+    , donnees_(std::move(donnees))
+    , titre_(std::move(titre))
+    , gestionnaires_(std::move(gestionnaires))
+{
+}
+
+void EditionEtat::definirTexte(const QString& libelle, const QString& texte)
+{
+    etat_.definirTexte(libelle, texte);
+    rendu_.reset();
+}
+
+const Rendu& EditionEtat::rendu()
+{
+    if (!rendu_) rendu_ = std::make_shared<const Rendu>(etat_, donnees_, gestionnaires_);
+    return *rendu_;
+}
+
+void EditionEtat::apercu(QWidget* parent)
+{
+    rendu();
+    afficherApercu(rendu_, titre_, parent, mail_);
+}
+
+bool EditionEtat::imprimer(QWidget* parent)
+{
+    return imprimerPages(rendu(), titre_, parent);
 }
 
 } // namespace velorin

@@ -15,6 +15,7 @@
 #include "maintenance/screens/TFrmMajProg.h"
 #include "maintenance/screens/TFrmReindexer.h"
 #include "planning/screens/TFrmExportPlanning.h"
+#include "planning/screens/TFrmPlanRep.h"
 #include "planning/screens/TFrmPlanning.h"
 #include "reservations/Contacts.h"
 #include "reservations/screens/TFrmClient.h"
@@ -26,6 +27,7 @@
 #include "settings/screens/TFrmSociete.h"
 #include "settings/screens/TFrmTraduction.h"
 #include "statistics/screens/TFrmEditPlanning.h"
+#include "statistics/screens/TFrmEtiquettes.h"
 
 namespace velorin {
 
@@ -50,6 +52,7 @@ void enregistrerEcransMenu(RegistreEcrans& registre)
     registre.enfant<TFrmPlanning>(EntreeMenu::Planning);
     registre.enfant<TFrmExportPlanning>(EntreeMenu::PlanningInternet);
     registre.enfant<TListeReservations>(EntreeMenu::Reservations);
+    registre.enfant<TFrmPlanRep>(EntreeMenu::PlanningMenus);
 
     // "&Flux financiers"
     registre.enfant<TFrmListeDepRec>(EntreeMenu::Recettes, TypeEcriture::Recette);
@@ -60,6 +63,7 @@ void enregistrerEcransMenu(RegistreEcrans& registre)
     registre.enfant<TFrmClients>(EntreeMenu::Hotes, TypeContact::Hote);
     registre.enfant<TFrmClients>(EntreeMenu::Organismes, TypeContact::OrganismeExterieur);
     registre.enfant<TFrmClients>(EntreeMenu::Fournisseurs, TypeContact::Fournisseur);
+    registre.enfant<TFrmEtiquettes>(EntreeMenu::Etiquettes);
 
     // "&Editions"
     registre.modal<TFrmEditionCom>(EntreeMenu::ListeCommissions);
@@ -70,6 +74,8 @@ void enregistrerEcransMenu(RegistreEcrans& registre)
         EntreeMenu::RepartitionOrigine, static_cast<int>(TFrmEditPlanning::RepartitionOrigine));
     registre.modal<TFrmEditPlanning>(
         EntreeMenu::ComparaisonAnnees, static_cast<int>(TFrmEditPlanning::ComparaisonAnnees));
+    registre.modal<TFrmEditPlanning>(EntreeMenu::RegistreLogeur, static_cast<int>(TFrmEditPlanning::Registre));
+    registre.modal<TFrmEditPlanning>(EntreeMenu::EditionPlanning, static_cast<int>(TFrmEditPlanning::EditionPlanning));
 
     // "&Utilitaires"
     registre.enfant<TFrmChargeSauve>(EntreeMenu::Sauvegarde, static_cast<int>(TFrmChargeSauve::Sauvegarde));
@@ -79,6 +85,20 @@ void enregistrerEcransMenu(RegistreEcrans& registre)
     registre.modal<TFrmReindexer>(EntreeMenu::Reindexation);
     registre.enfant<TFrmMajProg>(EntreeMenu::MiseAJour);
     registre.enfant<TFrmArchivage>(EntreeMenu::Archivage);
+
+    // The planning's print button opens the print selection on the days selected.
+    TFrmPlanning::setOuvertureImpression([](ContexteEcrans& contexte, const QDate& debut, const QDate& fin, QWidget* parent) {
+        TFrmEditPlanning selection(contexte, TFrmEditPlanning::EditionPlanning, parent);
+        selection.setPeriode(debut, fin);
+        selection.exec();
+    });
+
+    // The meal plan prints its period through the print selection.
+    TFrmPlanRep::setOuvertureImpression([](ContexteEcrans& contexte, const QDate& debut, const QDate& fin, QWidget* parent) {
+        TFrmEditPlanning selection(contexte, TFrmEditPlanning::PlanningRepas, parent);
+        selection.setPeriode(debut, fin);
+        selection.exec();
+    });
 
     // A contact's stay history opens the reservation in its own window.
     TFrmClient::setOuvertureReservation([](ContexteEcrans& contexte, int idReservation, QWidget*) {

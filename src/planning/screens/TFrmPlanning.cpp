@@ -1,5 +1,7 @@
 #include "planning/screens/TFrmPlanning.h"
 
+#include "planning/PlanningRepas.h"
+
 #include "base/Dialogues.h"
 #include "base/Erreur.h"
 #include "base/Horloge.h"
@@ -48,6 +50,16 @@
 #include <functional>
 
 namespace velorin {
+
+namespace {
+
+TFrmPlanning::OuvertureImpression& ouvertureImpression()
+{
+    static TFrmPlanning::OuvertureImpression ouverture;
+    return ouverture;
+}
+
+} // namespace
 
 namespace {
 
@@ -224,7 +236,8 @@ TFrmPlanning::TFrmPlanning(ContexteEcrans& contexte, QWidget* parent)
     dispositionBas()->addWidget(cbMajPlanning_);
     QPushButton* imprimer = ajouterBouton(u"&Imprimer le planning"_qs, "BtnImpPlan");
     imprimer->setToolTip(u"Imprimer le planning"_qs);
-    imprimer->setEnabled(false);
+    imprimer->setEnabled(static_cast<bool>(ouvertureImpression()));
+    connect(imprimer, &QPushButton::clicked, this, [this] { ImprimerPlanning(); });
     QPushButton* reaffecter = ajouterBouton(u"&Changer Hôte"_qs, "btnReaffecter");
     reaffecter->setToolTip(u"Affecter la réservation à un autre hôte"_qs);
     connect(reaffecter, &QPushButton::clicked, this, [this] { ReaffecterReservation(); });
@@ -855,22 +868,41 @@ QString TFrmPlanning::libelleSuppression(int identifiant)
     }
 }
 
+std::pair<QDate, QDate> TFrmPlanning::periodeImpression() const
+{
+    int premier = -1;
+    int dernier = -1;
+    for (const QModelIndex& index : grille_->selectionModel()->selectedIndexes()) {
+        const int jour = modele_->position(index).jour;
+        if (jour < 0) continue;
+        premier = premier < 0 ? jour : std::min(premier, jour);
+        dernier = std::max(dernier, jour);
+    }
+    if (premier >= 0 && dernier > premier) return {modele_->dateDuJour(premier), modele_->dateDuJour(dernier)};
+    const QDate aujourdhui = contexte().services.horloge.aujourdhui();
+    return {aujourdhui, aujourdhui.addDays(14)};
+}
+
+void TFrmPlanning::ImprimerPlanning()
+{
+    if (!ouvertureImpression()) return;
+    const auto [debut, fin] = periodeImpression();
+    ouvertureImpression()(contexte(), debut, fin, this);
+}
+
+void TFrmPlanning::setOuvertureImpression(OuvertureImpression ouverture)
+{
+    ouvertureImpression() = std::move(ouverture);
+}
+
 QString TFrmPlanning::platsDuJour(const QDate& jour)
 {
-    // The meal plan: one PlanRep row per day, dishes in Plat1 to Plat10.
-    QString texte;
     try {
-        if (!commun().base().tableExiste(u"PlanRep"_qs)) return {};
-        QSqlQuery requete = commun().base().executer(
-            u"SELECT Plat1, Plat2, Plat3, Plat4, Plat5, Plat6, Plat7, Plat8, Plat9, Plat10 FROM PlanRep WHERE Jour = ?"_qs,
-            QVariantList{dialecte::valeurDate(jour)});
-        if (!requete.next()) return {};
-        for (int i = 0; i < 10; ++i) texte += requete.value(i).toString() + u'\n';
+        return PlanningRepas(contexte().velorin).PlatsDuJour(jour);
     } catch (const std::exception&) {
         // A tooltip is no place for an error box; the tooltip stays empty.
         return {};
     }
-    return texte;
 }
 
 void TFrmPlanning::RegrouperReservations()

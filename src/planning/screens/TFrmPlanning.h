@@ -6,6 +6,9 @@
 #include <QDate>
 #include <QModelIndex>
 
+#include <functional>
+#include <utility>
+
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -57,6 +60,14 @@ public:
     void ReaffecterReservation();
     // BtnRechNom.
     void RechercherNom(const QString& nom);
+
+    // BtnImpPlan: the selected days when the selection spans more than one day along the day
+    // axis, else today to today + 14.
+    std::pair<QDate, QDate> periodeImpression() const;
+    void ImprimerPlanning();
+    // What BtnImpPlan opens for a period (the print selection, set by the shell).
+    using OuvertureImpression = std::function<void(ContexteEcrans&, const QDate& debut, const QDate& fin, QWidget*)>;
+    static void setOuvertureImpression(OuvertureImpression ouverture);
 
     ModelePlanning* modele() const { return modele_; }
     QTableView* grille() const { return grille_; }

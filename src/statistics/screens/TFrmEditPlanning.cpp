@@ -6,9 +6,15 @@
 #include "base/Horloge.h"
 #include "billing/Recettes.h"
 #include "billing/screens/ImpressionEcritures.h"
+#include "base/NombresFr.h"
+#include "planning/DonneesPlanning.h"
+#include "planning/screens/ImpressionPlanning.h"
+#include "reservations/Contacts.h"
 #include "statistics/Statistiques.h"
 #include "statistics/screens/EditionStatistique.h"
+#include "statistics/screens/ImpressionsRegistre.h"
 #include "store/AccesDonnees.h"
+#include "store/DMCommun.h"
 #include "store/DMVelorin.h"
 #include "ui/ChampDate.h"
 
@@ -18,6 +24,13 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QLocale>
+#include <QSpinBox>
+#include <QSqlRecord>
+#include <QTableWidget>
+#include <QValidator>
 #include <QPushButton>
 
 #include <algorithm>
@@ -53,6 +66,52 @@ const ModeStatistique* modeStatistique(int mode)
     return nullptr;
 }
 
+QString titreMode(int mode)
+{
+    switch (mode) {
+    case TFrmEditPlanning::ListeDepenses: return u"Liste des dépenses"_qs;
+    case TFrmEditPlanning::Registre: return u"Impression du Registre du logeur"_qs;
+    case TFrmEditPlanning::EditionPlanning: return u"Edition du planning"_qs;
+    case TFrmEditPlanning::PlanningRepas: return u"Edition du planning des repas"_qs;
+    default: return u"Liste des recettes"_qs;
+    }
+}
+
+QString explicationMode(int mode)
+{
+    switch (mode) {
+    case TFrmEditPlanning::Registre: return u"Registre du logeur pour le mois de :"_qs;
+    case TFrmEditPlanning::EditionPlanning:
+    case TFrmEditPlanning::PlanningRepas: return u"Edition du planning pour la période du "_qs;
+    default: return u"Liste pour la période du "_qs;
+    }
+}
+
+// The tax price field: digits, one decimal separator (a typed "." or "," becomes the
+// system's), a minus sign in first place.
+class ValidateurPrix : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& texte, int&) const override
+    {
+        const QChar separateur = QLocale().decimalPoint().at(0);
+        bool vu = false;
+        for (qsizetype i = 0; i < texte.size(); ++i) {
+            QChar& c = texte[i];
+            if (c == QLatin1Char('.') || c == QLatin1Char(',')) {
+                if (vu) return Invalid;
+                c = separateur;
+                vu = true;
+            } else if (c == QLatin1Char('-')) {
+                if (i != 0) return Invalid;
+            } else if (!c.isDigit()) {
+                return Invalid;
+            }
+        }
+        return Acceptable;
+    }
+};
+
 } // namespace
 
 TFrmEditPlanning::TFrmEditPlanning(ContexteEcrans& contexte, int mode, QWidget* parent)
@@ -60,9 +119,9 @@ TFrmEditPlanning::TFrmEditPlanning(ContexteEcrans& contexte, int mode, QWidget* 
     , mode_(mode)
 {
     if (construireStatistique()) return;
-    setWindowTitle(mode == ListeDepenses ? u"Liste des dépenses"_qs : u"Liste des recettes"_qs);
+    setWindowTitle(titreMode(mode));
     auto* grille = new QGridLayout(centre());
-    lblExplication_ = new QLabel(u"Liste pour la période du "_qs, centre());
+    lblExplication_ = new QLabel(explicationMode(mode), centre());
     lblExplication_->setObjectName(QStringLiteral("lbExplication"));
     edDateDeb_ = new ChampDate(centre());
     edDateDeb_->setObjectName(QStringLiteral("edDateDeb"));
@@ -83,14 +142,20 @@ TFrmEditPlanning::TFrmEditPlanning(ContexteEcrans& contexte, int mode, QWidget* 
     cbTri_->addItems({u"Par ordre de saisie"_qs, u"Par date"_qs, u"Par mode de paiement et date"_qs,
         u"Par nature et mode de paiement"_qs});
     cbTri_->setCurrentIndex(TriEcritures::Saisie);
-    grille->addWidget(new QLabel(u"Tri"_qs, centre()), 1, 0);
+    auto* lbTri = new QLabel(u"Tri"_qs, centre());
+    grille->addWidget(lbTri, 1, 0);
     grille->addWidget(cbTri_, 1, 1, 1, 3);
+    lbTri->setVisible(mode == ListeDepenses || mode == ListeRecettes);
+    cbTri_->setVisible(lbTri->isVisible());
 
     cbApercu_ = new QCheckBox(u"Aperçu"_qs, centre());
     cbApercu_->setObjectName(QStringLiteral("cbApercu"));
     cbApercu_->setChecked(true);
     grille->addWidget(cbApercu_, 2, 0, 1, 4);
-    grille->setRowStretch(3, 1);
+    grille->setRowStretch(5, 1);
+    if (mode == Registre) construireRegistre(grille);
+    if (mode == EditionPlanning) construireOrganismes(grille);
+    if (mode == PlanningRepas) setPeriode(aujourdhui, aujourdhui.addDays(14));
 
     auto* imprimer = ajouterBouton(u"&Imprimer"_qs, QStringLiteral("BtnImprimer"));
     auto* quitter = ajouterBouton(u"&Quitter"_qs, QStringLiteral("BtnQuitter"));
@@ -100,13 +165,196 @@ TFrmEditPlanning::TFrmEditPlanning(ContexteEcrans& contexte, int mode, QWidget* 
     impression_ = [this](int typeEcr, bool apercu, int tri, QDate debut, QDate fin) {
         return ImprimerEcritures(this->contexte(), typeEcr, apercu, tri, debut, fin, this);
     };
+    // Only the panels of the mode: the screen shrinks to them.
     resize(470, 150);
+    adjustSize();
+}
+
+void TFrmEditPlanning::construireRegistre(QGridLayout* grille)
+{
+    edDateDeb_->hide();
+    edDateFin_->hide();
+    grille->itemAtPosition(0, 2)->widget()->hide();
+    cbMois_ = new QComboBox(centre());
+    cbMois_->setObjectName(QStringLiteral("cbMois"));
+    for (int m = 1; m <= 12; ++m) {
+        QString nom = dates::moisLong(m);
+        nom[0] = nom[0].toUpper();
+        cbMois_->addItem(nom);
+    }
+    cbAnnee_ = new QComboBox(centre());
+    cbAnnee_->setObjectName(QStringLiteral("cbAnnee"));
+    QList<int> annees = DonneesPlanning(contexte().velorin).ListeAnnees();
+    const QDate aujourdhui = contexte().services.horloge.aujourdhui();
+    if (!annees.contains(aujourdhui.year())) annees.append(aujourdhui.year());
+    std::sort(annees.begin(), annees.end());
+    // The previous month: the register is printed once the month is over.
+    const QDate precedent = aujourdhui.addMonths(-1);
+    if (!annees.contains(precedent.year())) annees.prepend(precedent.year());
+    for (int a : annees) cbAnnee_->addItem(QString::number(a));
+    cbMois_->setCurrentIndex(precedent.month() - 1);
+    cbAnnee_->setCurrentText(QString::number(precedent.year()));
+    grille->addWidget(cbMois_, 0, 1);
+    grille->addWidget(cbAnnee_, 0, 3);
+
+    edPrixTaxe_ = new QLineEdit(centre());
+    edPrixTaxe_->setObjectName(QStringLiteral("edPrixTaxe"));
+    edPrixTaxe_->setToolTip(u"Indiquez le prix de la taxe de séjour par jour et par personne"_qs);
+    edPrixTaxe_->setValidator(new ValidateurPrix(edPrixTaxe_));
+    edPrixTaxe_->setText(nombres::texte(contexte().velorin.options().memoire().PrixTaxeSej));
+    grille->addWidget(new QLabel(u"Prix de la taxe de séjour : "_qs, centre()), 3, 0);
+    grille->addWidget(edPrixTaxe_, 3, 1);
+}
+
+void TFrmEditPlanning::construireOrganismes(QGridLayout* grille)
+{
+    const QDate aujourdhui = contexte().services.horloge.aujourdhui();
+    setPeriode(aujourdhui, aujourdhui.addDays(14));
+    auto* panneau = new QWidget(centre());
+    panneau->setObjectName(QStringLiteral("PanelOrganismes"));
+    auto* g = new QGridLayout(panneau);
+    g->setContentsMargins(0, 0, 0, 0);
+    g->addWidget(new QLabel(u"Envoyer par mail aux organismes sélectionnés :"_qs, panneau), 0, 0, 1, 2);
+    grilleOrganismes_ = new QTableWidget(panneau);
+    grilleOrganismes_->setObjectName(QStringLiteral("Grille"));
+    grilleOrganismes_->setColumnCount(3);
+    grilleOrganismes_->setHorizontalHeaderLabels({u"Organisme"_qs, u"Ville"_qs, u"Mail"_qs});
+    grilleOrganismes_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grilleOrganismes_->setSelectionMode(QAbstractItemView::MultiSelection);
+    grilleOrganismes_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grilleOrganismes_->verticalHeader()->hide();
+    grilleOrganismes_->horizontalHeader()->setStretchLastSection(true);
+    const QList<QSqlRecord> organismes = contexte().velorin.contacts().Organismes();
+    grilleOrganismes_->setRowCount(static_cast<int>(organismes.size()));
+    for (int i = 0; i < organismes.size(); ++i)
+        for (int c = 0; c < 3; ++c)
+            grilleOrganismes_->setItem(i, c, new QTableWidgetItem(organismes[i].value(c + 1).toString()));
+    grilleOrganismes_->setColumnWidth(0, 160);
+    grilleOrganismes_->setMinimumHeight(110);
+    g->addWidget(grilleOrganismes_, 1, 0, 1, 2);
+    cbSelTous_ = new QCheckBox(u"Sélectionner tous"_qs, panneau);
+    cbSelTous_->setObjectName(QStringLiteral("cbSelTous"));
+    connect(cbSelTous_, &QCheckBox::toggled, this, [this](bool tous) {
+        if (tous) grilleOrganismes_->selectAll();
+        else grilleOrganismes_->clearSelection();
+    });
+    g->addWidget(cbSelTous_, 2, 0);
+    cbOrientation_ = new QComboBox(panneau);
+    cbOrientation_->setObjectName(QStringLiteral("RGOrientation"));
+    cbOrientation_->addItems({u"Portrait"_qs, u"Paysage"_qs});
+    cbOrientation_->setCurrentIndex(1);
+    g->addWidget(new QLabel(u"Orientation"_qs, panneau), 3, 0);
+    g->addWidget(cbOrientation_, 3, 1);
+    cbAnonyme_ = new QCheckBox(u"Planning anonyme"_qs, panneau);
+    cbAnonyme_->setObjectName(QStringLiteral("cbAnonyme"));
+    cbAnonyme_->setToolTip(u"Si cochée, planning sera imprimé sans indiquer le nom des hôtes."_qs);
+    g->addWidget(cbAnonyme_, 4, 0, 1, 2);
+    spNbChambres_ = new QSpinBox(panneau);
+    spNbChambres_->setObjectName(QStringLiteral("SpNbChambres"));
+    spNbChambres_->setRange(1, 50);
+    spNbChambres_->setValue(1);
+    g->addWidget(new QLabel(u"Nombre d'hébergements par page : "_qs, panneau), 5, 0);
+    g->addWidget(spNbChambres_, 5, 1);
+    cbObservations_ = new QCheckBox(u"Imprimer les observations"_qs, panneau);
+    cbObservations_->setObjectName(QStringLiteral("cbObservations"));
+    g->addWidget(cbObservations_, 6, 0, 1, 2);
+    grille->addWidget(panneau, 4, 0, 1, 4);
+    impressionPlanning_ = [this](const TOptionsPlanning& options) {
+        return ImprimerPlanning(this->contexte(), options, this);
+    };
+}
+
+TOptionsPlanning TFrmEditPlanning::optionsPlanning() const
+{
+    TOptionsPlanning o;
+    o.DateDeb = std::min(edDateDeb_->valeur(), edDateFin_->valeur());
+    o.DateFin = std::max(edDateDeb_->valeur(), edDateFin_->valeur());
+    o.Apercu = cbApercu_->isChecked();
+    if (!grilleOrganismes_) return o;
+    o.Portrait = cbOrientation_->currentIndex() == 0;
+    o.Anonyme = cbAnonyme_->isChecked();
+    o.Observations = cbObservations_->isChecked();
+    o.AvecCapacite = false;
+    o.NbChambresParPartie = spNbChambres_->value();
+    QStringList mails;
+    for (int i = 0; i < grilleOrganismes_->rowCount(); ++i) {
+        const QString mail = grilleOrganismes_->item(i, 2)->text().trimmed();
+        if (grilleOrganismes_->item(i, 0)->isSelected() && !mail.isEmpty()) mails.append(mail);
+    }
+    o.Mails = mails.join(QLatin1Char(';'));
+    return o;
+}
+
+void TFrmEditPlanning::preparerAffichage()
+{
+    T_FrmPI::preparerAffichage();
+    if (mode_ == EditionPlanning && dispositions().size() > 1) {
+        // The choices of the last printout: orientation, anonymous, remarks, parts.
+        const TDisposition& d = dispositions().at(1);
+        if (d.PosX >= 0 && d.PosX < cbOrientation_->count()) cbOrientation_->setCurrentIndex(d.PosX);
+        cbAnonyme_->setChecked(d.PosY == 1);
+        cbObservations_->setChecked(d.Larg == 1);
+        if (d.Autre >= 1) spNbChambres_->setValue(d.Autre);
+    }
+    edDateDeb_->setFocus();
+}
+
+void TFrmEditPlanning::enregistrerFermeture()
+{
+    T_FrmPI::enregistrerFermeture();
+    if (mode_ != EditionPlanning) return;
+    const TDisposition choix{cbOrientation_->currentIndex(), cbAnonyme_->isChecked() ? 1 : 0,
+        cbObservations_->isChecked() ? 1 : 0, 0, spNbChambres_->value()};
+    commun().disposition().EnregistrerDisposition(cleFenetre(), {dispositions().first(), choix});
+}
+
+void TFrmEditPlanning::setPeriode(const QDate& debut, const QDate& fin)
+{
+    edDateDeb_->setValeur(std::min(debut, fin));
+    edDateFin_->setValeur(std::max(debut, fin));
+}
+
+QDate TFrmEditPlanning::moisChoisi() const
+{
+    if (!cbMois_ || !cbAnnee_) return {};
+    return QDate(cbAnnee_->currentText().toInt(), cbMois_->currentIndex() + 1, 1);
+}
+
+void TFrmEditPlanning::imprimerRegistre()
+{
+    const QDate premier = moisChoisi();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        ImprimerRegistreLogeur(contexte(), edPrixTaxe_->text(), cbApercu_->isChecked(),
+            premier.addMonths(1).addDays(-1), premier, this);
+    } catch (const std::exception& e) {
+        QApplication::restoreOverrideCursor();
+        dialogues().erreur(u"Une erreur est survenue lors de l'édition du rapport : "_qs + texteErreur(e));
+        return;
+    }
+    QApplication::restoreOverrideCursor();
 }
 
 void TFrmEditPlanning::Imprimer()
 {
     if (modeStatistique(mode_)) {
         imprimerStatistique();
+        return;
+    }
+    if (mode_ == Registre) return imprimerRegistre();
+    if (mode_ == EditionPlanning || mode_ == PlanningRepas) {
+        if (!ChampDate::terminerSaisies(this)) return;
+        if (!edDateDeb_->valeur().isValid() || !edDateFin_->valeur().isValid()) {
+            dialogues().information(u"Vous devez saisir les dates de début et de fin de la période."_qs);
+            return;
+        }
+        setPeriode(edDateDeb_->valeur(), edDateFin_->valeur());
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        if (mode_ == PlanningRepas)
+            ImprimerPlanningRepas(contexte(), cbApercu_->isChecked(), edDateDeb_->valeur(), edDateFin_->valeur(), this);
+        else
+            impressionPlanning_(optionsPlanning());
+        QApplication::restoreOverrideCursor();
         return;
     }
     if (!ChampDate::terminerSaisies(this)) return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "planning/TypesPlanning.h"
 #include "ui/T_FrmPI.h"
 
 #include <QDate>
@@ -9,6 +10,10 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
+class QLineEdit;
+class QSpinBox;
+class QTableWidget;
 class QLabel;
 class QPushButton;
 
@@ -29,11 +34,14 @@ public:
     enum Mode {
         BilanActivite = 0,
         RepartitionPays = 1,
+        EditionPlanning = 2,
         ListeDepenses = 3,
         ListeRecettes = 4,
+        PlanningRepas = 5,
         DureesSejour = 6,
         RepartitionOrigine = 7,
         ComparaisonAnnees = 8,
+        Registre = 9,
     };
 
     TFrmEditPlanning(ContexteEcrans& contexte, int mode, QWidget* parent = nullptr);
@@ -53,11 +61,28 @@ public:
     // The first day of the window the statistic of the screen would start on.
     QDate debutStatistique() const;
 
+    // The dates of the modes with a period, in either order.
+    void setPeriode(const QDate& debut, const QDate& fin);
+    // The first day of the month and year chosen in the month and year boxes.
+    QDate moisChoisi() const;
+    // Mode 2: the options as the screen holds them.
+    TOptionsPlanning optionsPlanning() const;
+    // Mode 2: what "&Imprimer" runs (the planning printout unless replaced).
+    using ImpressionPlanning = std::function<bool(const TOptionsPlanning&)>;
+    void setImpressionPlanning(ImpressionPlanning impression) { impressionPlanning_ = std::move(impression); }
+
+protected:
+    void preparerAffichage() override;
+    void enregistrerFermeture() override;
+
 private:
     // The statistics' panel: month and year, the activity report's two options.
     bool construireStatistique();
     void imprimerStatistique();
     std::optional<TStatistique> calculerStatistique(const QDate& debut);
+    void construireOrganismes(QGridLayout* grille);
+    void construireRegistre(QGridLayout* grille);
+    void imprimerRegistre();
 
     int mode_;
     Imprimante* imprimante_ = nullptr;
@@ -72,6 +97,15 @@ private:
     ChampDate* edDateFin_ = nullptr;
     QComboBox* cbTri_ = nullptr;
     QCheckBox* cbApercu_ = nullptr;
+    QLineEdit* edPrixTaxe_ = nullptr;
+    // Mode 2.
+    QTableWidget* grilleOrganismes_ = nullptr;
+    QCheckBox* cbSelTous_ = nullptr;
+    QComboBox* cbOrientation_ = nullptr;
+    QCheckBox* cbAnonyme_ = nullptr;
+    QSpinBox* spNbChambres_ = nullptr;
+    QCheckBox* cbObservations_ = nullptr;
+    ImpressionPlanning impressionPlanning_;
 };
 
 } // namespace velorin
