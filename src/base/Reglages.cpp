@@ -224,11 +224,11 @@ bool DecisionVerification::attendreAutrePoste(VerifIni& verif)
 
 // ---------------------------------------------------------------- FicMail.Ini
 
-void ecrireFichierMail(const QString& dossierDonnees, const QString& destinataire, const QString& objet,
+bool ecrireFichierMail(const QString& dossierDonnees, const QString& destinataire, const QString& objet,
                        const QString& fichier, const QStringList& lignesCorps)
 {
     FichierIni ini(QDir(dossierDonnees).filePath(QStringLiteral("FicMail.Ini")));
-    ini.modifier([&](FichierIni::Contenu& c) {
+    return ini.modifier([&](FichierIni::Contenu& c) {
         c.effacerSection(u"Mail"_qs);
         c.effacerSection(u"Corps"_qs);
         c.ecrire(u"Mail"_qs, u"Destinataire"_qs, destinataire);
@@ -304,7 +304,8 @@ bool GestionMessagerie::lancerAssistant(const QString& destinataire, const QStri
     if (!reglages_.assistant) return false;
     const QString programme = QDir(info_.dossierProgramme()).filePath(nomExecutableMissivo());
     if (!QFileInfo::exists(programme)) return false;
-    ecrireFichierMail(dossierDonnees_, destinataire, objet, fichier, lignesCorps);
+    // Without its hand-off the assistant would show an older mail.
+    if (!ecrireFichierMail(dossierDonnees_, destinataire, objet, fichier, lignesCorps)) return false;
     plateforme_.executerEtAttendre(programme, {}, horloge_);
     return true;
 }
