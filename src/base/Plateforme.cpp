@@ -69,7 +69,9 @@ bool PlateformeSysteme::executerEtAttendre(const QString& programme, const QStri
     QProcess processus;
     processus.start(programme, arguments);
     if (!processus.waitForStarted()) return false;
-    while (!processus.waitForFinished(0)) horloge.attendre(1000);
+    // The events run while waiting let the process object see the end by itself, after
+    // which waitForFinished answers false: its state tells.
+    while (processus.state() != QProcess::NotRunning && !processus.waitForFinished(0)) horloge.attendre(1000);
     return processus.exitStatus() == QProcess::NormalExit;
 }
 

@@ -6,6 +6,8 @@
 #include "base/Plateforme.h"
 
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QFileInfo>
 
 namespace velorin {
@@ -227,15 +229,22 @@ bool DecisionVerification::attendreAutrePoste(VerifIni& verif)
 bool ecrireFichierMail(const QString& dossierDonnees, const QString& destinataire, const QString& objet,
                        const QString& fichier, const QStringList& lignesCorps)
 {
+    // One value is one line of the file: a line break inside a value would start a key or a
+    // section of its own. Body lines are split on each break; elsewhere a break is a space.
+    static const QRegularExpression sautDeLigne(QStringLiteral("\r\n|\r|\n"));
+    const auto surUneLigne = [](QString valeur) { return valeur.replace(sautDeLigne, QStringLiteral(" ")); };
+    QStringList lignes;
+    for (const QString& ligne : lignesCorps) lignes += ligne.split(sautDeLigne);
+
     FichierIni ini(QDir(dossierDonnees).filePath(QStringLiteral("FicMail.Ini")));
     return ini.modifier([&](FichierIni::Contenu& c) {
         c.effacerSection(u"Mail"_qs);
         c.effacerSection(u"Corps"_qs);
-        c.ecrire(u"Mail"_qs, u"Destinataire"_qs, destinataire);
-        c.ecrire(u"Mail"_qs, u"Objet"_qs, objet);
-        c.ecrire(u"Mail"_qs, u"Fichier"_qs, fichier);
-        for (int i = 0; i < lignesCorps.size(); ++i)
-            c.ecrire(u"Corps"_qs, u"Ligne"_qs + QString::number(i), lignesCorps.at(i));
+        c.ecrire(u"Mail"_qs, u"Destinataire"_qs, surUneLigne(destinataire));
+        c.ecrire(u"Mail"_qs, u"Objet"_qs, surUneLigne(objet));
+        c.ecrire(u"Mail"_qs, u"Fichier"_qs, surUneLigne(fichier));
+        for (int i = 0; i < lignes.size(); ++i)
+            c.ecrire(u"Corps"_qs, u"Ligne"_qs + QString::number(i), lignes.at(i));
     });
 }
 
@@ -301,11 +310,15 @@ void GestionMessagerie::apres()
 bool GestionMessagerie::lancerAssistant(const QString& destinataire, const QString& objet,
                                         const QString& fichier, const QStringList& lignesCorps)
 {
-    if (!reglages_.assistant) return false;
+    // Read here too: the assistant may be started without a document handled before it.
+    if (!info_.messagerie().assistant) return false;
     const QString programme = QDir(info_.dossierProgramme()).filePath(nomExecutableMissivo());
     if (!QFileInfo::exists(programme)) return false;
     // Without its hand-off the assistant would show an older mail.
     if (!ecrireFichierMail(dossierDonnees_, destinataire, objet, fichier, lignesCorps)) return false;
+    // The assistant looks beside itself unless told where the data folder's file is: on a
+    // network installation or another site the two differ.
+    qputenv("MISSIVO_FICMAIL", QFile::encodeName(QDir(dossierDonnees_).filePath(QStringLiteral("FicMail.Ini"))));
     plateforme_.executerEtAttendre(programme, {}, horloge_);
     return true;
 }

@@ -1171,16 +1171,12 @@ void Documents::envoyer(const DocumentPret& document, bool apercu, bool assistan
         else sortie_->imprimer(document);
     }
     messagerie.apres();
-    if (pdfEcrit) {
-        const QStringList lignes = document.mail.corps.split(QLatin1Char('\n'));
-        if (!ecrireFichierMail(commun.dossierDonnees(), document.mail.a, document.mail.objet,
-                               QFileInfo(document.mail.fichierPdf).absoluteFilePath(), lignes))
-            services.dialogues.erreur(u"Le fichier d'échange avec l'assistant de messagerie n'a pas pu être écrit "
-                                      "dans le dossier « %1 » : le mail n'est pas préparé."_qs
-                                          .arg(QDir::toNativeSeparators(commun.dossierDonnees())));
-        else
-            services.plateforme.executerEtAttendre(missivo, {}, services.horloge);
-    }
+    if (pdfEcrit && !messagerie.lancerAssistant(document.mail.a, document.mail.objet,
+                                                QFileInfo(document.mail.fichierPdf).absoluteFilePath(),
+                                                document.mail.corps.split(QLatin1Char('\n'))))
+        services.dialogues.erreur(u"Le fichier d'échange avec l'assistant de messagerie n'a pas pu être écrit "
+                                  "dans le dossier « %1 » : le mail n'est pas préparé."_qs
+                                      .arg(QDir::toNativeSeparators(commun.dossierDonnees())));
     if (!garder && QFileInfo::exists(document.mail.fichierPdf)) {
         // A mail client handed the file from the preview may still be reading it.
         if (apercu) oublierPdfPlusTard(document.mail.fichierPdf);

@@ -119,6 +119,9 @@ public:
     QList<QSqlRecord> HistoriqueContact(int identifiant);
     // The guest house's address on one line, for documents.
     QString AdresseHote();
+    // The guest house's own record (the first contact of TypeContact 0), or a new one not
+    // stored yet when there is none; Identifiant 0 on failure (message shown).
+    TContact CoordonneesEtablissement();
 
     // Choice lists of the edit screen.
     QStringList ListeCivilites();

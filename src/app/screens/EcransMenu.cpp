@@ -20,7 +20,10 @@
 #include "reservations/screens/TFrmClients.h"
 #include "reservations/screens/TFrmReserv.h"
 #include "reservations/screens/TListeReservations.h"
+#include "settings/screens/TFrmJourFerie.h"
 #include "settings/screens/TFrmOptions.h"
+#include "settings/screens/TFrmSociete.h"
+#include "settings/screens/TFrmTraduction.h"
 
 namespace velorin {
 
@@ -28,6 +31,9 @@ namespace velorin {
 void enregistrerEcransMenu(RegistreEcrans& registre)
 {
     // "&Paramétrages"
+    registre.enfant<TFrmSociete>(EntreeMenu::Hebergeur);
+    registre.enfant<TFrmJourFerie>(EntreeMenu::JoursFeries);
+    registre.enfant<TFrmTraduction>(EntreeMenu::Traductions);
     registre.enfant<TFrmTypesTarifs>(EntreeMenu::TypesTarifs);
     registre.enfant<TFrmPrest>(EntreeMenu::Hebergements, static_cast<int>(TFrmPrest::Hebergements));
     registre.enfant<TFrmPrest>(EntreeMenu::Prestations, static_cast<int>(TFrmPrest::Prestations));

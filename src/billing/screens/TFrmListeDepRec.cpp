@@ -97,7 +97,8 @@ TFrmListeDepRec::TFrmListeDepRec(ContexteEcrans& contexte, int typeEcr, QWidget*
         disconnect(imprimer, &QPushButton::clicked, this, &T_FrmRecherchePI::ImprimerListe);
         connect(imprimer, &QPushButton::clicked, this, &TFrmListeDepRec::ImprimerEcritures);
     }
-    resize(760, 500);
+    // Wide enough for the month selector's row.
+    resize(qMax(760, selDates_->sizeHint().width() + 40), 500);
 }
 
 void TFrmListeDepRec::preparerAffichage()

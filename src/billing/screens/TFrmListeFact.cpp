@@ -77,6 +77,8 @@ TFrmListeFact::TFrmListeFact(ContexteEcrans& contexte, QWidget* parent)
     disposition->insertWidget(disposition->indexOf(grille()), selDates_);
     setPeriode(selDates_->debut(), selDates_->fin());
     connect(selDates_, &TSelDates::periodeChangee, this, [this] { setPeriode(selDates_->debut(), selDates_->fin()); });
+    // Wide enough for the month selector's row.
+    resize(qMax(width(), selDates_->sizeHint().width() + 40), height());
 
     // The grid and, under a splitter, the lines of its invoice.
     const int position = disposition->indexOf(grille());

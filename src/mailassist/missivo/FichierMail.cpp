@@ -1,0 +1,70 @@
+#include "FichierMail.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+namespace missivo {
+
+QString trouverFichierMail(const QString& dossier)
+{
+    const QDir d(dossier);
+    for (const QString& nom : d.entryList(QDir::Files | QDir::Hidden))
+        if (nom.compare(QLatin1String("FicMail.ini"), Qt::CaseInsensitive) == 0) return d.filePath(nom);
+    return {};
+}
+
+QString fichierMailAOuvrir(const QString& dossierProgramme)
+{
+    const QString donne = qEnvironmentVariable(variableFichierMail);
+    if (!donne.isEmpty()) {
+        if (QFileInfo(donne).isFile()) return donne;
+        // A path whose name differs only by case, as on the Windows side.
+        return trouverFichierMail(QFileInfo(donne).absolutePath());
+    }
+    const QDir programme(dossierProgramme);
+    programme.mkpath(QStringLiteral("Donnees"));
+    return trouverFichierMail(programme.filePath(QStringLiteral("Donnees")));
+}
+
+std::optional<MessagePrepare> lireFichierMail(const QString& chemin)
+{
+    QFile fichier(chemin);
+    if (chemin.isEmpty() || !fichier.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray octets = fichier.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString texte = utf8.decode(octets);
+    // Written by an older program in the Windows code page: read as Latin-1, the closest Qt has.
+    if (utf8.hasError()) texte = QString::fromLatin1(octets);
+    if (texte.startsWith(QChar(0xFEFF))) texte.remove(0, 1);
+
+    MessagePrepare message;
+    QString section;
+    for (QString ligne : texte.split(QLatin1Char('\n'))) {
+        if (ligne.endsWith(QLatin1Char('\r'))) ligne.chop(1);
+        const QString nette = ligne.trimmed();
+        if (nette.startsWith(QLatin1Char('[')) && nette.endsWith(QLatin1Char(']'))) {
+            section = nette.mid(1, nette.size() - 2).trimmed().toLower();
+            continue;
+        }
+        const qsizetype egal = ligne.indexOf(QLatin1Char('='));
+        if (egal < 0) continue;
+        const QString cle = ligne.left(egal).trimmed().toLower();
+        if (cle.isEmpty() || cle.startsWith(QLatin1Char(';'))) continue;
+        const QString valeur = ligne.mid(egal + 1);
+        if (section == QLatin1String("mail")) {
+            if (cle == QLatin1String("destinataire"))
+                message.destinataire = valeur;
+            else if (cle == QLatin1String("objet"))
+                message.objet = valeur;
+            else if (cle == QLatin1String("fichier"))
+                message.fichier = valeur;
+        } else if (section == QLatin1String("corps")) {
+            message.lignesCorps.append(valeur);
+        }
+    }
+    return message;
+}
+
+} // namespace missivo
