@@ -20,14 +20,13 @@
 #include "store/Dialecte.h"
 #include "store/Options.h"
 #include "store/RequetePreparee.h"
+#include "settings/TextesDocuments.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QStringDecoder>
 #include <QTextDocument>
 
 #include <map>
@@ -291,28 +290,18 @@ QString nomSansEtoile(QString nom)
 
 // =============================================================================================
 
-Documents::Documents(DMVelorin& dm) : dm_(dm) {}
+Documents::Documents(DMVelorin& dm) : dm_(dm)
+{
+    // The texts screen offers the fixed words of these layouts for a language without template.
+    enregistrerEtatIntegre(u"contrat.rtm"_qs, &Documents::ContratIntegre);
+    enregistrerEtatIntegre(u"fichereserv.rtm"_qs, &Documents::FicheReservationIntegree);
+    enregistrerEtatIntegre(u"factureTVA.rtm"_qs, &Documents::FactureIntegree);
+}
 
 BaseDonnees& Documents::base() { return dm_.commun().base(); }
 Dialogues& Documents::dialogues() { return dm_.commun().services().dialogues; }
 
-const QList<TexteDocument>& Documents::textes()
-{
-    static const QList<TexteDocument> liste{
-        {u"EnteteContrat.RTF"_qs, u"Texte à insérer dans l'entête des contrats"_qs, u"Contrat"_qs},
-        {u"EnteteContrat2.RTF"_qs, u"Second texte d'entete des contrats"_qs, u"Contrat"_qs},
-        {u"ContratReserv.RTF"_qs, u"Texte à insérer dans le bas de page des contrats"_qs, u"Contrat"_qs},
-        {u"CondGen.RTF"_qs, u"Conditions générales à joindre aux contrats"_qs, u"Contrat"_qs},
-        {u"TexteMailContrat.TXT"_qs, u"Texte standard des mails d'envoi de contrats"_qs, u"Mail"_qs},
-        {u"TexteMailRelance.TXT"_qs, u"Texte standard des mails de relance"_qs, u"Mail"_qs},
-        {u"TexteMailAR.TXT"_qs, u"Texte standard des mails d'accusé de réception"_qs, u"Mail"_qs},
-        {u"TexteMailMerci.TXT"_qs, u"Texte standard des mails de remerciement"_qs, u"Mail"_qs},
-        {u"TexteMailBonC.TXT"_qs, u"Texte des mails d'envoi de contrat de bons cadeaux"_qs, u"Mail"_qs},
-        {u"EnteteFacture.RTF"_qs, u"Texte à insérer dans l'entête des factures"_qs, u"Facture"_qs},
-        {u"BasFacture.RTF"_qs, u"Texte à insérer dans le bas de page des factures"_qs, u"Facture"_qs},
-    };
-    return liste;
-}
+QString Documents::fichierTexte(Texte numero) { return textesDocuments().at(static_cast<size_t>(numero)).fichier; }
 
 // ---- Files
 
@@ -350,34 +339,12 @@ QString Documents::cheminLangue(const QString& langue, const QString& nom) const
     return existant.isEmpty() ? QDir(dossier).filePath(nom) : existant;
 }
 
-QString Documents::lireTexte(const QString& chemin)
-{
-    QFile fichier(chemin);
-    if (chemin.isEmpty() || !fichier.open(QIODevice::ReadOnly)) return {};
-    QByteArray octets = fichier.readAll();
-    if (octets.startsWith("\xEF\xBB\xBF")) octets.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString texte = utf8(octets);
-    if (utf8.hasError()) texte = depuisWindows1252(octets);
-    return texte;
-}
-
-bool Documents::ecrireTexte(const QString& chemin, const QString& texte, QString* erreur)
-{
-    QDir().mkpath(QFileInfo(chemin).absolutePath());
-    QSaveFile fichier(chemin);
-    if (fichier.open(QIODevice::WriteOnly) && fichier.write(texte.toUtf8()) == texte.toUtf8().size() &&
-        fichier.commit())
-        return true;
-    if (erreur)
-        *erreur = u"Le fichier « %1 » n'a pas pu être enregistré : %2"_qs.arg(QDir::toNativeSeparators(chemin),
-                                                                              fichier.errorString());
-    return false;
-}
-
 QString Documents::texteLangue(const QString& langue, const QString& nom) const
 {
-    return lireTexte(fichierLangue(langue, nom));
+    QString texte;
+    const QString chemin = fichierLangue(langue, nom);
+    if (chemin.isEmpty() || !lireTextePlat(chemin, texte)) return {};
+    return texte;
 }
 
 std::unique_ptr<QTextDocument> Documents::texteRiche(const QString& langue, const QString& nom) const
@@ -385,16 +352,14 @@ std::unique_ptr<QTextDocument> Documents::texteRiche(const QString& langue, cons
     QFile fichier(fichierLangue(langue, nom));
     if (fichier.fileName().isEmpty() || !fichier.open(QIODevice::ReadOnly)) return nullptr;
     const QByteArray octets = fichier.readAll();
-    QString texte;
-    if (!estRtf(octets)) texte = lireTexte(fichier.fileName());
-    auto document = documentDepuis(octets, texte);
+    auto document = documentDepuis(octets, estRtf(octets) ? QString() : decoderTextePlat(octets));
     if (document->toPlainText().trimmed().isEmpty()) return nullptr;
     return document;
 }
 
 QString Documents::lireValeurTexte(const QString& langue, Texte numero) const
 {
-    return texteLangue(langue, texte(numero).fichier);
+    return texteLangue(langue, fichierTexte(numero));
 }
 
 // ---- Variable fields
@@ -890,12 +855,12 @@ Gestionnaires Documents::gestionnaires(const QString& langue)
         QSqlQuery q = b.executer(QStringLiteral("SELECT Identifiant, Nom FROM TypeTarif"));
         while (q.next()) c->tarifs[q.value(0).toInt()] = q.value(1).toString();
     }
-    c->texteLibre = texteRiche(langue, texte(ContratReserv).fichier);
-    c->texteBasFacture = texteRiche(langue, texte(BasFacture).fichier);
-    c->texteEnteteFacture = texteRiche(langue, texte(EnteteFacture).fichier);
-    c->enteteContrat = texteRiche(langue, texte(EnteteContrat).fichier);
-    c->enteteContrat2 = texteRiche(langue, texte(EnteteContrat2).fichier);
-    c->condGen = texteRiche(langue, texte(CondGen).fichier);
+    c->texteLibre = texteRiche(langue, fichierTexte(ContratReserv));
+    c->texteBasFacture = texteRiche(langue, fichierTexte(BasFacture));
+    c->texteEnteteFacture = texteRiche(langue, fichierTexte(EnteteFacture));
+    c->enteteContrat = texteRiche(langue, fichierTexte(EnteteContrat));
+    c->enteteContrat2 = texteRiche(langue, fichierTexte(EnteteContrat2));
+    c->condGen = texteRiche(langue, fichierTexte(CondGen));
 
     Gestionnaires g;
     const auto type = [](const LigneEtat& l) { return l.valeur(u"TypePrest"_qs).toInt(); };
@@ -1054,7 +1019,7 @@ void Documents::supprimerPdfOublies()
         const QFileInfo info(chemin);
         const QString dossier = info.absolutePath();
         if (info.suffix().compare(u"pdf"_qs, Qt::CaseInsensitive) == 0 &&
-            QFileInfo(dossier).absolutePath() == QFileInfo(donnees).absoluteFilePath())
+            QDir::cleanPath(QFileInfo(dossier).absolutePath()) == QDir::cleanPath(QDir(donnees).absolutePath()))
             QFile::remove(chemin);
     }
     ini.effacerSection(poste);
@@ -1073,7 +1038,7 @@ std::optional<DocumentPret> Documents::DocumentContrat(int IdReserv)
         Etat etat = chargerEtat(fichierLangue(langue, u"contrat.rtm"_qs), ContratIntegre());
         Gestionnaires g = gestionnaires(langue);
         // The conditions page only when the language has conditions to print.
-        const bool conditions = texteRiche(langue, texte(CondGen).fichier) != nullptr;
+        const bool conditions = texteRiche(langue, fichierTexte(CondGen)) != nullptr;
         etat.montrer(u"ConditionsGen"_qs, conditions);
         if (!conditions)
             for (Bande& b : etat.bandes)

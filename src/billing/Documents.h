@@ -19,14 +19,6 @@ class DMVelorin;
 class Dialogues;
 class Rendu;
 
-// One of the free texts of a language folder.
-struct TexteDocument {
-    QString fichier;
-    QString titre;
-    QString groupe; // "Contrat", "Mail" or "Facture"
-    bool riche() const { return fichier.endsWith(QStringLiteral(".RTF"), Qt::CaseInsensitive); }
-};
-
 // The mail a document goes with from its preview.
 struct MailDocument {
     QString objet;
@@ -63,7 +55,7 @@ class Documents {
 public:
     explicit Documents(DMVelorin& dm);
 
-    // The eleven texts of a language folder, in the order of the texts screen.
+    // The eleven texts of a language folder (textesDocuments()), in the order of the texts screen.
     enum Texte {
         EnteteContrat,
         EnteteContrat2,
@@ -77,8 +69,7 @@ public:
         EnteteFacture,
         BasFacture,
     };
-    static const QList<TexteDocument>& textes();
-    static const TexteDocument& texte(Texte numero) { return textes().at(numero); }
+    static QString fichierTexte(Texte numero);
 
     // The mails without a document of the reservation editor.
     enum class Mail { Libre, Relance, AccuseReception, Remerciement };
@@ -95,10 +86,6 @@ public:
     // Where a file of the language folder is written: the existing one, else the name as spelt.
     QString cheminLangue(const QString& langue, const QString& nom) const;
 
-    // A plain text: UTF-8, or Windows-1252 when the bytes are not UTF-8; empty when missing.
-    static QString lireTexte(const QString& chemin);
-    // Writes a plain text in UTF-8 (temporary name, then renamed); false with a French reason.
-    static bool ecrireTexte(const QString& chemin, const QString& texte, QString* erreur = nullptr);
     // The plain text nom of the language; empty when missing.
     QString texteLangue(const QString& langue, const QString& nom) const;
     // The rich text nom of the language; nothing when missing or empty.

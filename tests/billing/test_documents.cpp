@@ -1,6 +1,9 @@
 #include "DocumentsTest.h"
 
+#include "base/NombresFr.h"
 #include "base/Windows1252.h"
+#include "maintenance/DonneesDemo.h"
+#include "settings/TextesDocuments.h"
 #include "editions/EtatFichier.h"
 #include "support/PostesConcurrents.h"
 
@@ -74,7 +77,7 @@ TEST_F(DocumentsTest, LesFichiersDesLanguesEtLesNomsDeFichiers)
     EXPECT_EQ(QFileInfo(documents().cheminLangue("FR", "TexteMailContrat.TXT")).fileName(), "textemailcontrat.txt");
     EXPECT_EQ(QFileInfo(documents().cheminLangue("FR", "CondGen.RTF")).fileName(), "CondGen.RTF");
     QString erreur;
-    ASSERT_TRUE(Documents::ecrireTexte(documents().cheminLangue("EN", "TexteMailAR.TXT"), u"Thanks ✓"_qs, &erreur));
+    ASSERT_TRUE(ecrireTextePlat(documents().cheminLangue("EN", "TexteMailAR.TXT"), u"Thanks ✓"_qs, &erreur));
     EXPECT_EQ(lireFichier(langue("EN") + "/TexteMailAR.TXT"), u"Thanks ✓"_qs.toUtf8());
 
     for (const char* refuse : {"", "..", "../FR", "FR/..", "E N", "EN.", "/tmp", "FR\\x"})
@@ -297,6 +300,69 @@ TEST_F(DocumentsTest, DeuxPostesImprimentDesContratsEnMemeTemps)
         postes.append(e);
     }
     lancerPostes("ContratsConcurrents.Poste", postes);
+}
+
+} // namespace
+
+namespace {
+
+// Documents of generated stays: a stay with meals, its invoice, read back from their PDF; every
+// line and the totals as the amounts are written.
+TEST(DocumentsDemo, ContratFicheEtFactureDeSejoursGeneres)
+{
+    EnvironnementTest env;
+    DMCommun commun(env.services(), env.programme());
+    commun.creer();
+    DMVelorin velorin(commun);
+    ParametresDemo parametres;
+    parametres.nbHebergements = 3;
+    parametres.nbAnnees = 1;
+    parametres.reference = QDate(2025, 6, 15);
+    GenerateurDemo(velorin).generer(parametres);
+    velorin.options().ChargerOptions();
+    BaseDonnees& base = commun.base();
+    // A stay of more than 1 000 with meals, and an invoiced one.
+    const int sejour = base.valeur("SELECT R.Identifiant FROM Reservation R WHERE R.PrixTotal >= 1000 AND EXISTS "
+                                   "(SELECT 1 FROM Repas M WHERE M.IdReservation = R.Identifiant) ORDER BY "
+                                   "R.Identifiant LIMIT 1")
+                           .toInt();
+    const int facture = base.valeur("SELECT MIN(Identifiant) FROM Factures").toInt();
+    ASSERT_GT(sejour, 0);
+    ASSERT_GT(facture, 0);
+    QTemporaryDir dossier;
+    const auto texte = [&](const std::optional<DocumentPret>& document) {
+        EXPECT_TRUE(document);
+        if (!document) return QString();
+        const QString pdf = dossier.filePath(document->titre + ".pdf");
+        EXPECT_TRUE(document->rendu->ecrirePdf(pdf, document->titre));
+        return pagesTexte(pdf).join("\f");
+    };
+    const auto montant = [](const QVariant& v) { return nombres::formater("### ### ##0.00", v.toDouble()); };
+
+    const QString contrat = texte(velorin.documents().DocumentContrat(sejour));
+    const QString fiche = texte(velorin.documents().DocumentFicheReservation(sejour));
+    QSqlQuery r = base.executer("SELECT C.Nom, R.PrixTotal FROM Reservation R JOIN Contact C ON C.Identifiant = "
+                                "R.IdContact WHERE R.Identifiant = ?",
+                                {sejour});
+    ASSERT_TRUE(r.next());
+    const QString total = montant(r.value(1));
+    EXPECT_TRUE(total.contains(' ')) << total.toStdString();
+    for (const QString& t : {contrat, fiche}) {
+        EXPECT_TRUE(t.contains(r.value(0).toString())) << r.value(0).toString().toStdString();
+        EXPECT_TRUE(t.contains(total)) << total.toStdString() << "\n" << t.toStdString();
+    }
+    for (const TLigneFacture& l : velorin.facturation().LignesReservation(sejour))
+        EXPECT_TRUE(contrat.contains(l.Libelle.left(30))) << l.Libelle.toStdString();
+    EXPECT_TRUE(contrat.contains("Confirmation de réservation"));
+    EXPECT_TRUE(fiche.contains("RESERVATION"));
+
+    const QString textFacture = texte(velorin.documents().DocumentFacture(facture));
+    QSqlQuery f = base.executer("SELECT NumFac, PrixTotal FROM Factures WHERE Identifiant = ?", {facture});
+    ASSERT_TRUE(f.next());
+    EXPECT_TRUE(textFacture.contains("FACTURE"));
+    EXPECT_TRUE(textFacture.contains(f.value(0).toString()));
+    EXPECT_TRUE(textFacture.contains(montant(f.value(1)))) << textFacture.toStdString();
+    EXPECT_TRUE(env.dialogues.textes().isEmpty()) << env.dialogues.textes().join("\n").toStdString();
 }
 
 } // namespace
