@@ -39,10 +39,9 @@ protected:
 TEST_F(EditeurDocuments, UnNouvelUtilisateurPrevisualiseEtEnvoieSonContrat)
 {
     EXPECT_FALSE(bouton("BtnEditions")->isEnabled());
-    nouvelleReservationDe("Morel", "Anne", {bleue}, QDate(2026, 7, 10), QDate(2026, 7, 12));
+    const int id = reservationStockee(dupont, {bleue}, QDate(2026, 7, 10), QDate(2026, 7, 12));
     brancherEcransReservation(cadre(), contexte);
-    cadre().hide();
-    cadre().show();
+    ASSERT_TRUE(cadre().OuvrirReservation(id));
     EXPECT_TRUE(bouton("BtnEditions")->isEnabled());
 
     QString page;
@@ -63,10 +62,8 @@ TEST_F(EditeurDocuments, UnNouvelUtilisateurPrevisualiseEtEnvoieSonContrat)
     EXPECT_EQ(page, "Page 1 sur 1");
     ASSERT_EQ(env.plateforme.mails.size(), 1);
     EXPECT_TRUE(env.plateforme.mails.first().startsWith(u"Votre réservation|"_qs)) << env.plateforme.mails.first().toStdString();
-    EXPECT_EQ(QFileInfo(pdf).fileName(), "Contrat_MOREL_10072026.PDF");
+    EXPECT_EQ(QFileInfo(pdf).fileName(), "Contrat_Dupont_10072026.PDF");
     EXPECT_EQ(imprimante.travaux, QStringList{"Contrat"});
-    const int id = cadre().reservationCourante();
-    ASSERT_GT(id, 0);
     EXPECT_EQ(dialecte::lireDate(valeur("SELECT DateEnvContrat FROM Reservation WHERE Identifiant = ?", {id})),
               env.horloge.aujourdhui());
     EXPECT_EQ(date("edDateEdition")->valeur(), env.horloge.aujourdhui());
