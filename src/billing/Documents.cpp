@@ -293,9 +293,11 @@ QString nomSansEtoile(QString nom)
 Documents::Documents(DMVelorin& dm) : dm_(dm)
 {
     // The texts screen offers the fixed words of these layouts for a language without template.
-    enregistrerEtatIntegre(u"contrat.rtm"_qs, &Documents::ContratIntegre);
-    enregistrerEtatIntegre(u"fichereserv.rtm"_qs, &Documents::FicheReservationIntegree);
-    enregistrerEtatIntegre(u"factureTVA.rtm"_qs, &Documents::FactureIntegree);
+    const std::pair<QString, Etat (*)()> integres[]{{u"contrat.rtm"_qs, &Documents::ContratIntegre},
+                                                   {u"fichereserv.rtm"_qs, &Documents::FicheReservationIntegree},
+                                                   {u"factureTVA.rtm"_qs, &Documents::FactureIntegree}};
+    for (const auto& [modele, fabrique] : integres)
+        if (!etatIntegre(modele)) enregistrerEtatIntegre(modele, fabrique);
 }
 
 BaseDonnees& Documents::base() { return dm_.commun().base(); }

@@ -77,6 +77,7 @@ TEST_F(DocumentsTest, LesFichiersDesLanguesEtLesNomsDeFichiers)
     EXPECT_EQ(QFileInfo(documents().cheminLangue("FR", "TexteMailContrat.TXT")).fileName(), "textemailcontrat.txt");
     EXPECT_EQ(QFileInfo(documents().cheminLangue("FR", "CondGen.RTF")).fileName(), "CondGen.RTF");
     QString erreur;
+    ASSERT_TRUE(QDir().mkpath(langue("EN")));
     ASSERT_TRUE(ecrireTextePlat(documents().cheminLangue("EN", "TexteMailAR.TXT"), u"Thanks ✓"_qs, &erreur));
     EXPECT_EQ(lireFichier(langue("EN") + "/TexteMailAR.TXT"), u"Thanks ✓"_qs.toUtf8());
 

@@ -479,7 +479,9 @@ QWidget* TCadreReserv::construirePanneauContrat()
     for (const QString& texte : {u"Contrat"_qs, u"Facture"_qs, u"Fiche Réservation"_qs, u"Mail Libre"_qs,
              u"Mail Relance"_qs, u"Mail Accusé réception"_qs, u"Mail Remerciement"_qs}) {
         const auto quoi = static_cast<DocumentReservation>(numero++);
-        connect(menu->addAction(texte), &QAction::triggered, this, [this, quoi] { EditerDocument(quoi); });
+        QAction* action = menu->addAction(texte);
+        action->setEnabled(false);
+        connect(action, &QAction::triggered, this, [this, quoi] { EditerDocument(quoi); });
     }
     btnEditions_->setMenu(menu);
     // Enabled once the hosting program plugs the documents in.
@@ -875,6 +877,7 @@ void TCadreReserv::showEvent(QShowEvent* evenement)
     // The payment dialog and the documents may have been plugged in after the reservation was put on screen.
     btnPaiements_->setEnabled(static_cast<bool>(saisirPaiements));
     btnEditions_->setEnabled(static_cast<bool>(editerDocument));
+    for (QAction* action : btnEditions_->menu()->actions()) action->setEnabled(static_cast<bool>(editerDocument));
     QWidget::showEvent(evenement);
 }
 
@@ -891,6 +894,7 @@ void TCadreReserv::appliquerVerrou()
     lbVerrou_->setVisible(verrouillee_);
     btnPaiements_->setEnabled(static_cast<bool>(saisirPaiements));
     btnEditions_->setEnabled(static_cast<bool>(editerDocument));
+    for (QAction* action : btnEditions_->menu()->actions()) action->setEnabled(static_cast<bool>(editerDocument));
 }
 
 } // namespace velorin
