@@ -17,6 +17,19 @@
 
 namespace velorin {
 
+QString erreurAdresseMail(const QString& adresse)
+{
+    if (adresse.isEmpty()) return {};
+    for (const QChar c : adresse)
+        if (c.category() == QChar::Other_Control)
+            return QStringLiteral("L'adresse mail contient un caractère de contrôle : le mail n'est pas envoyé.");
+    if (!adresse.contains(QLatin1Char('@')))
+        return QStringLiteral("L'adresse mail « %1 » n'est pas valable, il y manque le caractère « @ » : le mail "
+                              "n'est pas envoyé.")
+            .arg(adresse);
+    return {};
+}
+
 QString PlateformeSysteme::nomOrdinateur() const { return QSysInfo::machineHostName(); }
 
 qint64 PlateformeSysteme::chercherProcessus(const QString& nomSansExtension) const
@@ -65,12 +78,26 @@ bool PlateformeSysteme::executerEtAttendre(const QString& programme, const QStri
 bool PlateformeSysteme::envoyerMail(const QString& objet, const QString& corps, const QString& a,
                                     const QString& copie, const QString& copieCachee, const QString& pieceJointe)
 {
-    // xdg-email opens the user's mail client with a prefilled compose window.
-    QStringList arguments{QStringLiteral("--subject"), objet, QStringLiteral("--body"), corps};
-    if (!copie.isEmpty()) arguments << QStringLiteral("--cc") << copie;
-    if (!copieCachee.isEmpty()) arguments << QStringLiteral("--bcc") << copieCachee;
+    for (const QString& adresse : {a, copie, copieCachee})
+        if (!erreurAdresseMail(adresse).isEmpty()) return false;
+    // One mailto: address, every field percent-encoded: xdg-email passes it on as it is, whereas
+    // its --subject and --body go through the shell's echo, which eats backslashes.
+    const auto encoder = [](const QString& texte) { return QString::fromLatin1(QUrl::toPercentEncoding(texte, "@")); };
+    QStringList champs;
+    const auto ajouter = [&](const char* cle, const QString& valeur) {
+        if (!valeur.isEmpty()) champs << QString::fromLatin1(cle) + QLatin1Char('=') + encoder(valeur);
+    };
+    ajouter("cc", copie);
+    ajouter("bcc", copieCachee);
+    ajouter("subject", objet);
+    ajouter("body", corps);
+    QString texte = QStringLiteral("mailto:") + encoder(a);
+    if (!champs.isEmpty()) texte += QLatin1Char('?') + champs.join(QLatin1Char('&'));
+    const QUrl adresse(texte, QUrl::StrictMode);
+    if (!adresse.isValid()) return false;
+    QStringList arguments{QStringLiteral("--utf8")};
     if (!pieceJointe.isEmpty()) arguments << QStringLiteral("--attach") << QFileInfo(pieceJointe).absoluteFilePath();
-    if (!a.isEmpty()) arguments << a;
+    arguments << adresse.toString(QUrl::FullyEncoded);
     return QProcess::execute(QStringLiteral("xdg-email"), arguments) == 0;
 }
 

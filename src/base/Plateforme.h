@@ -7,6 +7,11 @@ namespace velorin {
 
 class Horloge;
 
+// Why a mail address cannot be handed to the mail client (a French sentence), empty when it
+// can: an address needs an "@" and holds no control character. An empty address is allowed
+// (the user types it in the mail client).
+QString erreurAdresseMail(const QString& adresse);
+
 // Operating-system services: processes, the system mail interface, opening documents
 // and addresses, the computer's name. Tests replace it with a fake.
 class Plateforme {
@@ -25,7 +30,8 @@ public:
     virtual bool executerEtAttendre(const QString& programme, const QStringList& arguments,
                                     Horloge& horloge) = 0;
     // Hands a message to the user's mail client with its compose window shown; pieceJointe,
-    // when given, is the path of a file attached to it.
+    // when given, is the path of a file attached to it. False, with nothing sent, when an
+    // address is refused by erreurAdresseMail or the mail client could not be opened.
     virtual bool envoyerMail(const QString& objet, const QString& corps, const QString& a,
                              const QString& copie, const QString& copieCachee,
                              const QString& pieceJointe = {}) = 0;

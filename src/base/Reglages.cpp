@@ -235,7 +235,7 @@ bool DecisionVerification::attendreAutrePoste(VerifIni& verif)
 
 // ---------------------------------------------------------------- FicMail.Ini
 
-void ecrireFichierMail(const QString& dossierDonnees, const QString& destinataire, const QString& objet,
+bool ecrireFichierMail(const QString& dossierDonnees, const QString& destinataire, const QString& objet,
                        const QString& fichier, const QStringList& lignesCorps)
 {
     // One value is one line of the file: a line break inside a value would start a key or a
@@ -246,7 +246,7 @@ void ecrireFichierMail(const QString& dossierDonnees, const QString& destinatair
     for (const QString& ligne : lignesCorps) lignes += ligne.split(sautDeLigne);
 
     FichierIni ini(QDir(dossierDonnees).filePath(QStringLiteral("FicMail.Ini")));
-    ini.modifier([&](FichierIni::Contenu& c) {
+    return ini.modifier([&](FichierIni::Contenu& c) {
         c.effacerSection(u"Mail"_qs);
         c.effacerSection(u"Corps"_qs);
         c.ecrire(u"Mail"_qs, u"Destinataire"_qs, surUneLigne(destinataire));
@@ -323,7 +323,8 @@ bool GestionMessagerie::lancerAssistant(const QString& destinataire, const QStri
     if (!info_.messagerie().assistant) return false;
     const QString programme = QDir(info_.dossierProgramme()).filePath(nomExecutableMissivo());
     if (!QFileInfo::exists(programme)) return false;
-    ecrireFichierMail(dossierDonnees_, destinataire, objet, fichier, lignesCorps);
+    // Without its hand-off the assistant would show an older mail.
+    if (!ecrireFichierMail(dossierDonnees_, destinataire, objet, fichier, lignesCorps)) return false;
     // The assistant looks beside itself unless told where the data folder's file is: on a
     // network installation or another site the two differ.
     qputenv("MISSIVO_FICMAIL", QFile::encodeName(QDir(dossierDonnees_).filePath(QStringLiteral("FicMail.Ini"))));

@@ -137,8 +137,9 @@ private:
     std::function<bool()> indexManquants_;
 };
 
-// FicMail.Ini in the data folder: the hand-off file read by the mail assistant.
-void ecrireFichierMail(const QString& dossierDonnees, const QString& destinataire, const QString& objet,
+// FicMail.Ini in the data folder: the hand-off file read by the mail assistant (written aside,
+// then renamed); false when it could not be written.
+bool ecrireFichierMail(const QString& dossierDonnees, const QString& destinataire, const QString& objet,
                        const QString& fichier, const QStringList& lignesCorps);
 
 // Network data folder of a network installation (may prompt); empty when none was chosen.

@@ -21,6 +21,7 @@ DMVelorin::DMVelorin(DMCommun& commun)
     , facturation_(*this)
     , recettes_(*this)
     , commissions_(*this)
+    , documents_(*this)
     , statistiques_(*this)
 {
     // The group totals belong to invoicing; a failure goes up to the save or deletion.
@@ -41,6 +42,8 @@ void DMVelorin::creer()
             for (const QString& sous : {QStringLiteral("contrats"), QStringLiteral("factures")})
                 if (!dossier.exists(sous) && !dossier.mkpath(sous))
                     throw Erreur(QStringLiteral("Impossible de créer le dossier %1").arg(dossier.filePath(sous)));
+            // The PDFs of the last session's mails are no longer read by any mail client.
+            documents_.supprimerPdfOublies();
             const QDir programme(commun_.dossierProgramme());
             if (!programme.exists(QStringLiteral("Archives")) && !programme.mkpath(QStringLiteral("Archives")))
                 throw Erreur(QStringLiteral("Impossible de créer le dossier %1")

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "billing/Commissions.h"
+#include "billing/Documents.h"
 #include "billing/Facturation.h"
 #include "billing/Recettes.h"
 #include "catalogue/Catalogue.h"
@@ -52,6 +53,8 @@ public:
     Recettes& recettes() { return recettes_; }
     // The commission types and the list of the commissions to pay.
     Commissions& commissions() { return commissions_; }
+    // Contracts, reservation sheets, invoices, their texts and the mails to guests.
+    Documents& documents() { return documents_; }
     // The monthly statistics and their work table Editions.
     Statistiques& statistiques() { return statistiques_; }
 
@@ -88,6 +91,7 @@ private:
     Facturation facturation_;
     Recettes recettes_;
     Commissions commissions_;
+    Documents documents_;
     Statistiques statistiques_;
     bool archivesAffichees_ = false;
     QDate debutArchive_;

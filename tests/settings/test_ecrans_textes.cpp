@@ -403,7 +403,12 @@ TEST_F(EcransTextes, LangueSansModeleListeLesLibellesIntegres)
     TFrmTraduction ecran(contexte);
     ecran.show();
     EXPECT_EQ(ecran.langue(), "IT");
-    EXPECT_EQ(ecran.grilleLibelles(TFrmTraduction::modeleContrat())->rowCount(), 0);
+    // The contract's built-in layout, registered by the documents, gives its labels.
+    const auto contratIntegre = etatIntegre(TFrmTraduction::modeleContrat());
+    ASSERT_TRUE(contratIntegre);
+    EXPECT_GT(ecran.grilleLibelles(TFrmTraduction::modeleContrat())->rowCount(), 0);
+    EXPECT_EQ(ecran.grilleLibelles(TFrmTraduction::modeleContrat())->rowCount(),
+              libellesModele(*contratIntegre).size());
     QTableWidget* grille = ecran.grilleLibelles(TFrmTraduction::modeleFacture());
     ASSERT_EQ(grille->rowCount(), 2);
     EXPECT_EQ(grille->item(0, 1)->text(), "FACTURE");

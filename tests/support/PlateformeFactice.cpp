@@ -32,13 +32,15 @@ bool PlateformeFactice::executerEtAttendre(const QString& programme, const QStri
 {
     executes.append(programme);
     journal.append(QStringLiteral("executer ") + programme);
+    if (pendantExecution) pendantExecution(programme);
     return true;
 }
 
-bool PlateformeFactice::envoyerMail(const QString& objet, const QString&, const QString& a, const QString& copie,
+bool PlateformeFactice::envoyerMail(const QString& objet, const QString& corps, const QString& a, const QString& copie,
                                     const QString& copieCachee, const QString& pieceJointe)
 {
     mails.append(QStringList{objet, a, copie, copieCachee}.join(QLatin1Char('|')));
+    corpsMails.append(corps);
     piecesJointes.append(pieceJointe);
     journal.append(QStringLiteral("mail ") + objet);
     return resultatMail;

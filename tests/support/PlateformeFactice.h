@@ -4,6 +4,8 @@
 
 #include <QMap>
 
+#include <functional>
+
 namespace velorin::test {
 
 // A pretend operating system: a table of running processes and a record of every call.
@@ -29,8 +31,11 @@ public:
     QStringList executes;    // programs run and waited for
     QStringList mails;       // "objet|a|copie|copieCachee"
     QStringList piecesJointes; // attachment of each mail, empty when none
+    QStringList corpsMails;    // body of each mail
     QStringList ouverts;
     int premierPlan = 0;
+    // Run by executerEtAttendre with the program, as if it ran then (a stand-in assistant).
+    std::function<void(const QString& programme)> pendantExecution;
     // Journal of every call in order, for sequence checks.
     QStringList journal;
 };

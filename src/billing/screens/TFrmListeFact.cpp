@@ -5,8 +5,11 @@
 
 #include "base/Dialogues.h"
 #include "base/Erreur.h"
+#include "billing/Documents.h"
 #include "billing/Facturation.h"
+#include "billing/screens/SortieDocumentsEcran.h"
 #include "store/DMCommun.h"
+#include "ui/PanneauDegrade.h"
 #include "store/DMVelorin.h"
 #include "store/Dialecte.h"
 
@@ -58,6 +61,12 @@ TFrmListeFact::TFrmListeFact(ContexteEcrans& contexte, QWidget* parent)
     for (const char* bouton : {"BtnAjouter", "BtnExporter"})
         if (auto* b = findChild<QPushButton*>(QString::fromLatin1(bouton))) b->hide();
 
+    // "&Imprimer": the selected invoice, previewed.
+    auto* btnImprimerFacture = new QPushButton(u"&Imprimer"_qs, panelBas());
+    btnImprimerFacture->setObjectName(QStringLiteral("BtnImprimerFacture"));
+    dispositionBas()->insertWidget(0, btnImprimerFacture);
+    connect(btnImprimerFacture, &QPushButton::clicked, this, [this] { ImprimerFacture(); });
+
     // The period: the month selector of the lists, from the first day of the current month.
     auto* disposition = qobject_cast<QVBoxLayout*>(centre()->layout());
     selDates_ = new TSelDates(contexte, centre());
@@ -105,6 +114,14 @@ TFrmListeFact::TFrmListeFact(ContexteEcrans& contexte, QWidget* parent)
     });
 
     connect(grille()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { afficherDetail(); });
+}
+
+void TFrmListeFact::ImprimerFacture()
+{
+    const int idFact = valeurCourante(QStringLiteral("Identifiant")).toInt();
+    if (idFact <= 0) return;
+    SortieDocumentsActive sortie(contexte(), this);
+    contexte().velorin.documents().ImprimerFacture(idFact, true);
 }
 
 void TFrmListeFact::setPeriode(const QDate& debut, const QDate& fin)

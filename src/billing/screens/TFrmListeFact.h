@@ -13,7 +13,8 @@ class TSelDates;
 
 // "Liste des factures": the invoice records with their addressee, and under a splitter the
 // lines of the selected one. "&Supprimer" deletes the selected invoice once confirmed: its
-// reservations, its group and the receipts that carried its number lose it.
+// reservations, its group and the receipts that carried its number lose it. "&Imprimer" shows
+// the selected invoice in the preview.
 class TFrmListeFact : public T_FrmRecherchePI {
     Q_OBJECT
 public:
@@ -27,6 +28,8 @@ public:
     void setPeriode(const QDate& debut, const QDate& fin);
 
     void RelireSource() override;
+    // "&Imprimer": the selected invoice in the preview.
+    void ImprimerFacture();
 
 protected:
     void Supprimer() override;

@@ -194,6 +194,13 @@ QString ApercuEtat::fichierTemporaire() const
 
 bool ApercuEtat::envoyerMail()
 {
+    for (const QString& adresse : {mail_.a, mail_.copie}) {
+        const QString refus = erreurAdresseMail(adresse);
+        if (!refus.isEmpty()) {
+            dialogues_.erreur(refus);
+            return false;
+        }
+    }
     // The attachment exists before the mail client starts.
     const QString chemin = mail_.fichierPdf.isEmpty() ? fichierTemporaire() : mail_.fichierPdf;
     QString erreur;
@@ -201,6 +208,7 @@ bool ApercuEtat::envoyerMail()
         dialogues_.erreur(erreur);
         return false;
     }
+    if (mail_.ouvrirPdf) plateforme_.ouvrir(chemin);
     if (!plateforme_.envoyerMail(mail_.objet, mail_.corps, mail_.a, mail_.copie, QString(), chemin)) {
         dialogues_.erreur(QStringLiteral("Le programme de messagerie n'a pas pu être ouvert : le document n'a pas été "
                                          "envoyé. Il est enregistré dans le fichier « %1 ».")

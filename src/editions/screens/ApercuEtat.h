@@ -22,6 +22,7 @@ struct MailEdition {
     QString a;
     QString copie;
     QString fichierPdf; // where the attachment is written; empty: a file of the temporary folder
+    bool ouvrirPdf = false; // the attachment is also opened once written
 };
 
 // The preview of a printout: maximised, one page at a time at the width of the window, from

@@ -1,5 +1,7 @@
 #include "reservations/screens/BranchementEcrans.h"
 
+#include "billing/Documents.h"
+#include "billing/screens/SortieDocumentsEcran.h"
 #include "billing/screens/TFrmSaisieRecettes.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/screens/TFicheDetTVA.h"
@@ -54,6 +56,28 @@ void brancherEcransReservation(TCadreReserv& cadre, ContexteEcrans& contexte)
     };
     cadre.saisirPaiements = [editeur, ctx](int idReservation, double montantPropose) -> std::optional<double> {
         return TFrmSaisieRecettes::SaisirEncaissements(*ctx, idReservation, montantPropose, editeur);
+    };
+    cadre.editerDocument = [editeur, ctx](TCadreReserv::DocumentReservation quoi, int idReservation) {
+        using D = TCadreReserv::DocumentReservation;
+        SortieDocumentsActive sortie(*ctx, editeur);
+        Documents& documents = ctx->velorin.documents();
+        switch (quoi) {
+        case D::Contrat: documents.ImprimerContrat(idReservation, editeur->apercu()); break;
+        case D::Facture: {
+            const int idFact = documents.IdFactureReservation(idReservation);
+            if (idFact > 0) documents.ImprimerFacture(idFact, editeur->apercu());
+            break;
+        }
+        case D::FicheReservation: documents.ImprimerFicheReservation(idReservation, editeur->apercu()); break;
+        case D::MailLibre:
+        case D::MailRelance:
+        case D::MailAccuseReception:
+        case D::MailRemerciement: {
+            const auto mail = static_cast<Documents::Mail>(static_cast<int>(quoi) - static_cast<int>(D::MailLibre));
+            documents.EnvoyerMail(idReservation, mail, editeur->langueDocuments(), editeur->copieA());
+            break;
+        }
+        }
     };
 }
 

@@ -475,11 +475,16 @@ QWidget* TCadreReserv::construirePanneauContrat()
     btnEditions_->setObjectName(QStringLiteral("BtnEditions"));
     auto* menu = new QMenu(btnEditions_);
     menu->setObjectName(QStringLiteral("MenuEditions"));
+    int numero = 0;
     for (const QString& texte : {u"Contrat"_qs, u"Facture"_qs, u"Fiche Réservation"_qs, u"Mail Libre"_qs,
-             u"Mail Relance"_qs, u"Mail Accusé réception"_qs, u"Mail Remerciement"_qs})
-        menu->addAction(texte)->setEnabled(false);
+             u"Mail Relance"_qs, u"Mail Accusé réception"_qs, u"Mail Remerciement"_qs}) {
+        const auto quoi = static_cast<DocumentReservation>(numero++);
+        QAction* action = menu->addAction(texte);
+        action->setEnabled(false);
+        connect(action, &QAction::triggered, this, [this, quoi] { EditerDocument(quoi); });
+    }
     btnEditions_->setMenu(menu);
-    // The documents and mails come with the invoicing.
+    // Enabled once the hosting program plugs the documents in.
     btnEditions_->setEnabled(false);
 
     panelRegroupement_ = new QWidget(c);
@@ -727,6 +732,12 @@ bool TCadreReserv::apercu() const
     return cbApercu_->isChecked();
 }
 
+QString TCadreReserv::langueDocuments() const
+{
+    const QString langue = edLangue_->text().trimmed();
+    return langue.isEmpty() ? u"FR"_qs : langue;
+}
+
 QString TCadreReserv::copieA() const
 {
     return cbCopieA_->currentText().trimmed();
@@ -863,8 +874,10 @@ void TCadreReserv::afficherReservationVide()
 
 void TCadreReserv::showEvent(QShowEvent* evenement)
 {
-    // The payment dialog may have been plugged in after the reservation was put on screen.
+    // The payment dialog and the documents may have been plugged in after the reservation was put on screen.
     btnPaiements_->setEnabled(static_cast<bool>(saisirPaiements));
+    btnEditions_->setEnabled(static_cast<bool>(editerDocument));
+    for (QAction* action : btnEditions_->menu()->actions()) action->setEnabled(static_cast<bool>(editerDocument));
     QWidget::showEvent(evenement);
 }
 
@@ -880,6 +893,8 @@ void TCadreReserv::appliquerVerrou()
     modelePrestations_->setLectureSeule(verrouillee_);
     lbVerrou_->setVisible(verrouillee_);
     btnPaiements_->setEnabled(static_cast<bool>(saisirPaiements));
+    btnEditions_->setEnabled(static_cast<bool>(editerDocument));
+    for (QAction* action : btnEditions_->menu()->actions()) action->setEnabled(static_cast<bool>(editerDocument));
 }
 
 } // namespace velorin

@@ -147,8 +147,27 @@ public:
     // payment button stays disabled.
     std::function<std::optional<double>(int idReservation, double montantPropose)> saisirPaiements;
 
+    // The entries of "Editions / Mails", in menu order.
+    enum class DocumentReservation {
+        Contrat,
+        Facture,
+        FicheReservation,
+        MailLibre,
+        MailRelance,
+        MailAccuseReception,
+        MailRemerciement,
+    };
+    // Produces a document or a mail of the saved reservation (for the invoice: once numbered and
+    // built). While it is not set the "Editions / Mails" button stays disabled.
+    std::function<void(DocumentReservation quoi, int idReservation)> editerDocument;
+
     // The payment entry, behind its button; public for hosting screens.
     void SaisirPaiements();
+    // An entry of "Editions / Mails": the reservation recomputed, checked and saved as the entry
+    // needs, then the document or mail made by editerDocument.
+    void EditerDocument(DocumentReservation quoi);
+    // The language typed for the guest ("Langue"), FR when empty.
+    QString langueDocuments() const;
     // "Facture" of "Editions / Mails": the reservation checked and saved (unless locked), then
     // numbered and its invoice built, dated today, in one transaction; the editor shows it
     // again (with its number, and locked at once when invoiced reservations are). The invoice

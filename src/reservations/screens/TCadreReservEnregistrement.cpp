@@ -371,4 +371,39 @@ QString TCadreReserv::Facturer()
     return numero.NumFac;
 }
 
+void TCadreReserv::EditerDocument(DocumentReservation quoi)
+{
+    if (!editerDocument) return;
+    const QDate aujourdhui = contexte_.services.horloge.aujourdhui();
+    switch (quoi) {
+    case DocumentReservation::Facture: {
+        if (Facturer().isEmpty()) return;
+        break;
+    }
+    case DocumentReservation::Contrat:
+    case DocumentReservation::FicheReservation:
+        RecalculerTotal();
+        if (!ValiderReservation()) return;
+        if (quoi == DocumentReservation::Contrat && edDateEdition_->estVide() && !verrouillee_)
+            edDateEdition_->saisir(aujourdhui);
+        if (!verrouillee_ && !EnregistrerSaisie()) return;
+        break;
+    case DocumentReservation::MailAccuseReception:
+        if (edDateConfirmation_->estVide() && !verrouillee_) {
+            edDateConfirmation_->saisir(aujourdhui);
+            if (!ValiderReservation() || !EnregistrerSaisie()) return;
+        }
+        break;
+    default: break;
+    }
+    // A reservation saved as free is gone; a new one never saved has nothing to print.
+    if (reservation_ <= 0) return;
+    const int identifiant = reservation_;
+    editerDocument(quoi, identifiant);
+    // The dates the document wrote, and the service lines, shown again.
+    if (quoi != DocumentReservation::Facture && quoi != DocumentReservation::MailLibre &&
+        quoi != DocumentReservation::MailRelance && quoi != DocumentReservation::MailRemerciement)
+        OuvrirReservation(identifiant);
+}
+
 } // namespace velorin

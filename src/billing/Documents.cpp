@@ -1,0 +1,1220 @@
+#include "billing/Documents.h"
+
+#include "base/DatesFr.h"
+#include "base/Dialogues.h"
+#include "base/Erreur.h"
+#include "base/Fichiers.h"
+#include "base/Horloge.h"
+#include "base/NombresFr.h"
+#include "base/Plateforme.h"
+#include "base/Reglages.h"
+#include "base/Windows1252.h"
+#include "billing/Facturation.h"
+#include "editions/EtatFichier.h"
+#include "editions/Rendu.h"
+#include "editions/Rtf.h"
+#include "store/AccesDonnees.h"
+#include "store/BaseDonnees.h"
+#include "store/DMCommun.h"
+#include "store/DMVelorin.h"
+#include "store/Dialecte.h"
+#include "store/Options.h"
+#include "store/RequetePreparee.h"
+#include "settings/TextesDocuments.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTextDocument>
+
+#include <map>
+
+namespace velorin {
+
+namespace {
+
+const QString formatMontant = QStringLiteral("### ### ##0.00");
+const QString formatVariable = QStringLiteral("# ### ### ##0.00");
+const QString formatLigne = QStringLiteral("#,0.00;-#,0.00");
+
+// Columns of the document data that hold dates and times (stored as text).
+bool colonneDate(const QString& nom)
+{
+    static const QStringList dates{u"DateDeb"_qs, u"DateFin"_qs, u"DateEnvContrat"_qs, u"DateSaisie"_qs,
+                                   u"DateRecContrat"_qs, u"DateFact"_qs};
+    return dates.contains(nom);
+}
+bool colonneHeure(const QString& nom) { return nom == u"HeureArr"_qs || nom == u"HeureDep"_qs; }
+
+DonneesEtat lireDonnees(QSqlQuery& requete)
+{
+    DonneesEtat donnees;
+    const QSqlRecord enregistrement = requete.record();
+    for (int i = 0; i < enregistrement.count(); ++i) donnees.colonnes.append(enregistrement.fieldName(i));
+    while (requete.next()) {
+        QVariantList ligne;
+        ligne.reserve(donnees.colonnes.size());
+        for (int i = 0; i < donnees.colonnes.size(); ++i) {
+            const QVariant v = requete.value(i);
+            const QString& nom = donnees.colonnes.at(i);
+            if (v.isNull()) ligne.append(QVariant());
+            else if (colonneDate(nom)) {
+                const QDate jour = dialecte::lireDate(v);
+                ligne.append(jour.isValid() ? QVariant(jour) : QVariant());
+            } else if (colonneHeure(nom)) {
+                const QTime heure = QTime::fromString(v.toString().left(5), QStringLiteral("hh:mm"));
+                ligne.append(heure.isValid() ? heure.toString(QStringLiteral("hh:mm")) : QString());
+            } else
+                ligne.append(v);
+        }
+        donnees.lignes.push_back(std::move(ligne));
+    }
+    return donnees;
+}
+
+// A name part of a label: followed by one blank when another part follows.
+QString joindre(const QStringList& parties)
+{
+    QStringList pleines;
+    for (const QString& p : parties)
+        if (!p.trimmed().isEmpty()) pleines.append(p.trimmed());
+    return pleines.join(QLatin1Char(' '));
+}
+
+// A rich text as it is stored: RTF, Qt's HTML or plain text.
+std::unique_ptr<QTextDocument> documentDepuis(const QByteArray& octets, const QString& texte)
+{
+    auto document = std::make_unique<QTextDocument>();
+    if (estRtf(octets)) lireRtf(octets, *document);
+    else if (Qt::mightBeRichText(texte)) document->setHtml(texte);
+    else document->setPlainText(texte);
+    return document;
+}
+
+// ---- Building the built-in layouts
+
+Place etiquette(const QString& nom, double x, double y, double l, double h, const QString& contenu = {},
+                double taille = 9,
+            bool gras = false, int alignement = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    Place p;
+    p.type = TypePlace::Texte;
+    p.nom = nom;
+    p.cadre = QRectF(x, y, l, h);
+    p.texte = contenu;
+    p.taille = taille;
+    p.gras = gras;
+    p.alignement = alignement;
+    return p;
+}
+
+Place champ(const QString& colonne, double x, double y, double l, double h, const QString& format = {},
+            double taille = 9, bool gras = false, int alignement = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    Place p = etiquette(colonne, x, y, l, h, {}, taille, gras, alignement);
+    p.type = TypePlace::Champ;
+    p.champ = colonne;
+    p.format = format;
+    return p;
+}
+
+Place calcule(const QString& nom, const QString& colonne, const QString& gestionnaire, double x, double y, double l,
+              double h, const QString& format = {}, int alignement = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    Place p = champ(colonne, x, y, l, h, format, 9, false, alignement);
+    p.nom = nom;
+    p.gestionnaire = gestionnaire;
+    return p;
+}
+
+Place riche(const QString& nom, double x, double y, double l, double h)
+{
+    Place p;
+    p.type = TypePlace::TexteRiche;
+    p.nom = nom;
+    p.cadre = QRectF(x, y, l, h);
+    p.etirable = true;
+    return p;
+}
+
+Place trait(double x, double y, double l)
+{
+    Place p;
+    p.type = TypePlace::Ligne;
+    p.cadre = QRectF(x, y, l, 0);
+    return p;
+}
+
+constexpr int droite = Qt::AlignRight | Qt::AlignVCenter;
+constexpr int centre = Qt::AlignHCenter | Qt::AlignVCenter;
+
+// The host's details printed in headers and footers.
+void placesHote(Bande& bande, double y)
+{
+    bande.ajouter(etiquette(u"NomHeb"_qs, 0, y, 95, 6, {}, 12, true));
+    bande.ajouter(etiquette(u"Adr1Heb"_qs, 0, y + 6, 95, 4.5));
+    bande.ajouter(etiquette(u"Adr2Heb"_qs, 0, y + 10.5, 95, 4.5));
+    Place cp = etiquette(u"CPVilleHeb"_qs, 0, y + 15, 95, 4.5, {});
+    cp.gestionnaire = u"CPVilleHebGetText"_qs;
+    bande.ajouter(cp);
+}
+
+// The guest's (or addressee's) civility, names and address at the right of a header.
+void placesClient(Bande& bande, double y)
+{
+    Place nom = etiquette(u"PrenomNom"_qs, 105, y, 85, 5.5, {}, 11, true);
+    nom.gestionnaire = u"PrenomNomGetText"_qs;
+    bande.ajouter(nom);
+    bande.ajouter(champ(u"Societe"_qs, 105, y + 5.5, 85, 4.5));
+    bande.ajouter(champ(u"Adr1"_qs, 105, y + 10, 85, 4.5));
+    bande.ajouter(champ(u"Adr2"_qs, 105, y + 14.5, 85, 4.5));
+    bande.ajouter(champ(u"Adr3"_qs, 105, y + 19, 85, 4.5));
+    Place cp = etiquette(u"CPVille"_qs, 105, y + 23.5, 85, 4.5, {});
+    cp.gestionnaire = u"CPVilleGetText"_qs;
+    bande.ajouter(cp);
+    bande.ajouter(champ(u"Pays"_qs, 105, y + 28, 85, 4.5));
+}
+
+// Column headings and detail line shared by the contract and the invoice.
+void colonnes(Etat& etat, const QString& avantDetail)
+{
+    Bande& titres = etat.ajouter(TypeBande::EntetePage, 7, u"EntetePage"_qs);
+    titres.ajouter(etiquette(u"LabelIntitule"_qs, 0, 1, 70, 5, u"Intitulé"_qs, 9, true));
+    titres.ajouter(etiquette(u"LabelPrixUnitaire"_qs, 70, 1, 25, 5, u"Prix unitaire"_qs, 9, true, droite));
+    titres.ajouter(etiquette(u"LabelQuantite"_qs, 96, 1, 20, 5, u"Quantité"_qs, 9, true, droite));
+    titres.ajouter(etiquette(u"LabelPrixTotal"_qs, 117, 1, 25, 5, u"Prix total"_qs, 9, true, droite));
+    titres.ajouter(etiquette(u"LabelCaracteristiques"_qs, 145, 1, 45, 5, u"Caractéristiques"_qs, 9, true));
+    titres.ajouter(trait(0, 6.5, 190));
+
+    Bande& detail = etat.ajouter(TypeBande::Detail, 5, u"Detail"_qs);
+    detail.avantImpression = avantDetail;
+    Place libelle = champ(u"NomChambre"_qs, 0, 0, 70, 5);
+    libelle.etirable = true;
+    detail.ajouter(libelle);
+    detail.ajouter(champ(u"PrixUnit"_qs, 70, 0, 25, 5, formatLigne, 9, false, droite));
+    detail.ajouter(calcule(u"NbJours"_qs, u"NbJours"_qs, u"NbJoursGetText"_qs, 96, 0, 20, 5, {}, droite));
+    detail.ajouter(calcule(u"PrixTotP"_qs, u"PrixTotP"_qs, u"PrixtotGetText"_qs, 117, 0, 25, 5, formatLigne, droite));
+    detail.ajouter(calcule(u"LibCaract"_qs, u"IdTarif"_qs, u"LibCaractGetText"_qs, 145, 0, 27, 5));
+    detail.ajouter(calcule(u"Capacite"_qs, u"Capacite"_qs, u"CapaciteGetText"_qs, 172, 0, 18, 5));
+    Place description = riche(u"DescrChambre"_qs, 4, 5, 136, 0.1);
+    description.taille = 8;
+    detail.ajouter(description);
+}
+
+// Total, paid and due, at the top of a group footer.
+void totaux(Bande& bande)
+{
+    bande.ajouter(trait(0, 1, 190));
+    bande.ajouter(etiquette(u"LabelTotal"_qs, 70, 2, 45, 5, u"Total de la réservation"_qs, 9, true));
+    bande.ajouter(champ(u"PrixTotal"_qs, 117, 2, 25, 5, formatMontant, 9, true, droite));
+    bande.ajouter(etiquette(u"LabelDejaPaye"_qs, 70, 7, 45, 5, u"Déjà payé"_qs));
+    bande.ajouter(champ(u"DejaPaye"_qs, 117, 7, 25, 5, formatMontant, 9, false, droite));
+    bande.ajouter(etiquette(u"LabelResteDu"_qs, 70, 12, 45, 5, u"Reste dû"_qs, 9, true));
+    bande.ajouter(calcule(u"ResteDu"_qs, u"PrixTotal"_qs, u"ResteDuGetText"_qs, 117, 12, 25, 5, {}, droite));
+}
+
+// The host's phone, mail, site and registrations.
+void coordonneesHote(Bande& bande, double y)
+{
+    bande.ajouter(etiquette(u"TelHeb"_qs, 0, y, 60, 4, {}, 8));
+    bande.ajouter(etiquette(u"MailHeb"_qs, 60, y, 70, 4, {}, 8));
+    bande.ajouter(etiquette(u"SiteHeb"_qs, 130, y, 60, 4, {}, 8));
+    bande.ajouter(etiquette(u"RCSHeb"_qs, 0, y + 4, 95, 4, {}, 8));
+    bande.ajouter(etiquette(u"APEHeb"_qs, 95, y + 4, 95, 4, {}, 8));
+}
+
+const QString ligneTaxeSejour = u"La taxe de séjour est comprise dans le prix."_qs;
+
+// ---- Values used by the handlers
+
+struct Hote {
+    QString nom, adr1, adr2, codPost, ville, tel, mail, site, rcs, ape;
+};
+
+struct Contexte {
+    DMVelorin* dm = nullptr;
+    QString langue;
+    Options options;
+    std::map<int, QString> descriptions; // accommodation -> description as HTML
+    std::map<int, QString> tarifs;       // tariff type -> name
+    std::unique_ptr<QTextDocument> texteLibre;
+    std::unique_ptr<QTextDocument> texteBasFacture;
+    std::unique_ptr<QTextDocument> texteEnteteFacture;
+    std::unique_ptr<QTextDocument> enteteContrat, enteteContrat2;
+    std::unique_ptr<QTextDocument> condGen;
+    Hote hote;
+};
+
+Hote lireHote(BaseDonnees& base)
+{
+    Hote h;
+    QSqlQuery requete = base.executer(QStringLiteral("Select * from contact where Typecontact = ") + QString::number(0));
+    if (!requete.next()) return h;
+    const auto v = [&](const char* colonne) { return requete.value(QString::fromLatin1(colonne)).toString().trimmed(); };
+    h = {v("Nom"), v("Adr1"), v("Adr2"), v("CodPost"), v("Ville"), v("Tel"), v("Mail"), v("Site"), v("RCS"), v("APE")};
+    return h;
+}
+
+// Fills the host's places a layout holds.
+void remplirHote(Etat& etat, const Hote& h)
+{
+    etat.definirTexte(u"NomHeb"_qs, h.nom);
+    etat.definirTexte(u"Adr1Heb"_qs, h.adr1);
+    etat.definirTexte(u"Adr2Heb"_qs, h.adr2);
+    etat.definirTexte(u"TelHeb"_qs, u"Tél : "_qs + h.tel);
+    etat.definirTexte(u"MailHeb"_qs, u"email : "_qs + h.mail);
+    etat.definirTexte(u"SiteHeb"_qs, u"Site internet : "_qs + h.site);
+    etat.definirTexte(u"RCSHeb"_qs, u"RCS : "_qs + h.rcs);
+    etat.definirTexte(u"APEHeb"_qs, u"Code APE : "_qs + h.ape);
+    etat.definirTexte(u"FaitA"_qs, u"Fait à "_qs + h.ville);
+}
+
+void remplirRiche(Etat& etat, const QString& nom, const QTextDocument* document)
+{
+    if (Place* p = etat.trouver(nom)) {
+        if (document) p->remplir(*document);
+        else p->texte.clear();
+    }
+}
+
+QString nomSansEtoile(QString nom)
+{
+    const int etoile = nom.indexOf(QLatin1Char('*'));
+    if (etoile >= 0) nom.remove(etoile, 1);
+    return nom;
+}
+
+} // namespace
+
+// =============================================================================================
+
+Documents::Documents(DMVelorin& dm) : dm_(dm)
+{
+    // The texts screen offers the fixed words of these layouts for a language without template.
+    const std::pair<QString, Etat (*)()> integres[]{{u"contrat.rtm"_qs, &Documents::ContratIntegre},
+                                                   {u"fichereserv.rtm"_qs, &Documents::FicheReservationIntegree},
+                                                   {u"factureTVA.rtm"_qs, &Documents::FactureIntegree}};
+    for (const auto& [modele, fabrique] : integres)
+        if (!etatIntegre(modele)) enregistrerEtatIntegre(modele, fabrique);
+}
+
+BaseDonnees& Documents::base() { return dm_.commun().base(); }
+Dialogues& Documents::dialogues() { return dm_.commun().services().dialogues; }
+
+QString Documents::fichierTexte(Texte numero) { return textesDocuments().at(static_cast<size_t>(numero)).fichier; }
+
+// ---- Files
+
+QString Documents::dossierLangues() const
+{
+    const QString donnees = dm_.commun().dossierDonnees();
+    const QString trouve = fichiers::trouverSansCasse(donnees, u"Langues"_qs);
+    return trouve.isEmpty() ? QDir(donnees).filePath(u"Langues"_qs) : trouve;
+}
+
+QString Documents::dossierLangue(const QString& langue) const
+{
+    const QString code = langue.trimmed();
+    if (code.isEmpty()) return {};
+    for (const QChar c : code)
+        if (!c.isLetterOrNumber()) return {};
+    const QString racine = dossierLangues();
+    const QString trouve = fichiers::trouverSansCasse(racine, code);
+    return trouve.isEmpty() ? QDir(racine).filePath(code) : trouve;
+}
+
+QString Documents::fichierLangue(const QString& langue, const QString& nom) const
+{
+    const QString dossier = dossierLangue(langue);
+    if (dossier.isEmpty()) return {};
+    const QString chemin = fichiers::trouverSansCasse(dossier, nom);
+    return QFileInfo(chemin).isFile() ? chemin : QString();
+}
+
+QString Documents::cheminLangue(const QString& langue, const QString& nom) const
+{
+    const QString dossier = dossierLangue(langue);
+    if (dossier.isEmpty()) return {};
+    const QString existant = fichiers::trouverSansCasse(dossier, nom);
+    return existant.isEmpty() ? QDir(dossier).filePath(nom) : existant;
+}
+
+QString Documents::texteLangue(const QString& langue, const QString& nom) const
+{
+    QString texte;
+    const QString chemin = fichierLangue(langue, nom);
+    if (chemin.isEmpty() || !lireTextePlat(chemin, texte)) return {};
+    return texte;
+}
+
+std::unique_ptr<QTextDocument> Documents::texteRiche(const QString& langue, const QString& nom) const
+{
+    QFile fichier(fichierLangue(langue, nom));
+    if (fichier.fileName().isEmpty() || !fichier.open(QIODevice::ReadOnly)) return nullptr;
+    const QByteArray octets = fichier.readAll();
+    auto document = documentDepuis(octets, estRtf(octets) ? QString() : decoderTextePlat(octets));
+    if (document->toPlainText().trimmed().isEmpty()) return nullptr;
+    return document;
+}
+
+QString Documents::lireValeurTexte(const QString& langue, Texte numero) const
+{
+    return texteLangue(langue, fichierTexte(numero));
+}
+
+// ---- Variable fields
+
+QString Documents::RemplacerVariables(const QString& Texte, int Id)
+{
+    if (!Texte.contains(u"<#"_qs)) return Texte;
+    std::map<QString, QString> valeurs;
+    try {
+        BaseDonnees& b = base();
+        const auto montant = [](const QVariant& v) { return nombres::formater(formatVariable, v.toDouble()); };
+        const auto date = [](const QVariant& v) {
+            const QDate jour = dialecte::lireDate(v);
+            return jour.isValid() ? dates::courte(jour) : QString();
+        };
+        const auto duree = [](int nuits) { return nombres::formater(u"##0"_qs, nuits) + u" nuits"_qs; };
+        if (Id > 0) {
+            QSqlQuery r = b.executer(
+                QStringLiteral("SELECT C.Nom, C.Prenom, R.DateEnvContrat, R.DateDeb, R.DateFin, R.PrixTotal, "
+                               "R.Acompte FROM Reservation R LEFT JOIN Contact C ON C.Identifiant = R.IdContact "
+                               "WHERE R.Identifiant = ?"),
+                {Id});
+            if (r.next()) {
+                valeurs[u"NOM"_qs] = r.value(0).toString();
+                valeurs[u"PRENOM"_qs] = r.value(1).toString();
+                valeurs[u"DATERES"_qs] = date(r.value(2));
+                valeurs[u"DATEARR"_qs] = date(r.value(3));
+                const QDate fin = dialecte::lireDate(r.value(4));
+                valeurs[u"DATEDEP"_qs] = fin.isValid() ? dates::courte(fin.addDays(1)) : QString();
+                valeurs[u"TOTAL"_qs] = montant(r.value(5));
+                valeurs[u"ARRHES"_qs] = montant(r.value(6));
+                r.finish();
+                // The nights of the first accommodation line.
+                const QList<TLigneFacture> lignes = dm_.facturation().lecteurLignes()(Id);
+                for (const TLigneFacture& l : lignes)
+                    if (l.TypePrest == TypeLigneFacture::Nuits) {
+                        valeurs[u"DUREE"_qs] = duree(l.NbJours);
+                        break;
+                    }
+            }
+        } else {
+            QSqlQuery v = b.executer(
+                QStringLiteral("SELECT D.Nom, D.Prenom, B.DateEnvContrat, B.PrixTotal, B.Acompte, E.Nom, E.Prenom, "
+                               "B.NbJours FROM BonsCadeau B LEFT JOIN Contact D ON D.Identifiant = B.IdDonateur "
+                               "LEFT JOIN Contact E ON E.Identifiant = B.IdBenef WHERE B.Identifiant = ?"),
+                {-Id});
+            if (v.next()) {
+                valeurs[u"NOM"_qs] = v.value(0).toString();
+                valeurs[u"PRENOM"_qs] = v.value(1).toString();
+                valeurs[u"DATERES"_qs] = date(v.value(2));
+                valeurs[u"TOTAL"_qs] = montant(v.value(3));
+                valeurs[u"ARRHES"_qs] = montant(v.value(4));
+                valeurs[u"BENOM"_qs] = v.value(5).toString();
+                valeurs[u"BEPRENOM"_qs] = v.value(6).toString();
+                valeurs[u"DUREE"_qs] = duree(v.value(7).toInt());
+            }
+        }
+    } catch (const std::exception& e) {
+        dialogues().erreur(u"Erreur lors du remplacement des champs variables : "_qs + texteErreur(e));
+    }
+
+    // One pass from left to right: what was put in is never read again.
+    QString resultat;
+    qsizetype position = 0;
+    while (true) {
+        const qsizetype debut = Texte.indexOf(u"<#"_qs, position);
+        if (debut < 0) break;
+        resultat += QStringView(Texte).mid(position, debut - position);
+        qsizetype fin = Texte.indexOf(QLatin1Char('>'), debut + 2);
+        const qsizetype finJeton = fin < 0 ? Texte.size() : fin;
+        QString jeton = Texte.mid(debut + 2, finJeton - debut - 2);
+        jeton.remove(QLatin1Char(' '));
+        jeton.remove(QLatin1Char('\t'));
+        if (jeton.endsWith(QLatin1Char('#'))) jeton.chop(1);
+        const auto it = valeurs.find(jeton.toUpper());
+        if (it != valeurs.end()) resultat += it->second;
+        position = fin < 0 ? Texte.size() : fin + 1;
+    }
+    resultat += QStringView(Texte).mid(position);
+    return resultat;
+}
+
+QString Documents::AdresseMail(int Id)
+{
+    try {
+        const QVariant adresse = Id > 0
+            ? base().valeur(QStringLiteral("SELECT C.Mail FROM Reservation R JOIN Contact C ON C.Identifiant = "
+                                           "R.IdContact WHERE R.Identifiant = ?"),
+                            {Id})
+            : base().valeur(QStringLiteral("SELECT C.Mail FROM BonsCadeau B JOIN Contact C ON C.Identifiant = "
+                                           "B.IdDonateur WHERE B.Identifiant = ?"),
+                            {-Id});
+        return adresse.toString().trimmed();
+    } catch (const std::exception& e) {
+        dialogues().erreur(u"Erreur lors de la lecture de l'adresse mail : "_qs + texteErreur(e));
+        return {};
+    }
+}
+
+// ---- Contract lines
+
+void Documents::PreparerContrat(int IdReserv)
+{
+    BaseDonnees& b = base();
+    Transaction transaction(b);
+    b.executer(QStringLiteral("DELETE FROM TmpContrat"));
+    int idReg = 0;
+    int idContact = -1;
+    {
+        QSqlQuery r = b.executer(QStringLiteral("SELECT IdReg, IdContact FROM Reservation WHERE Identifiant = ?"),
+                                 {IdReserv});
+        if (!r.next()) throw Erreur(u"la réservation %1 n'existe pas."_qs.arg(IdReserv));
+        idReg = qMax(0, r.value(0).toInt());
+        idContact = r.value(1).toInt();
+    }
+    if (idReg > 0) {
+        const QVariant contact =
+            b.valeur(QStringLiteral("SELECT IdContact FROM Regroupements WHERE Identifiant = ?"), {idReg});
+        if (contact.isValid() && !contact.isNull()) idContact = contact.toInt();
+    }
+    struct Membre {
+        int id;
+        QDate deb, fin;
+    };
+    QList<Membre> membres;
+    double acompte = 0, prixTotal = 0, dejaPaye = 0;
+    {
+        QSqlQuery m = idReg > 0
+            ? b.executer(QStringLiteral("SELECT Identifiant, DateDeb, DateFin, Acompte, PrixTotal, DejaPaye FROM "
+                                        "Reservation WHERE IdReg = ? ORDER BY DateDeb, DateFin, Identifiant"),
+                         {idReg})
+            : b.executer(QStringLiteral("SELECT Identifiant, DateDeb, DateFin, Acompte, PrixTotal, DejaPaye FROM "
+                                        "Reservation WHERE Identifiant = ?"),
+                         {IdReserv});
+        while (m.next()) {
+            membres.append({m.value(0).toInt(), dialecte::lireDate(m.value(1)), dialecte::lireDate(m.value(2))});
+            acompte += m.value(3).toDouble();
+            prixTotal += m.value(4).toDouble();
+            dejaPaye += m.value(5).toDouble();
+        }
+    }
+
+    const auto lire = dm_.facturation().lecteurLignes();
+    QList<QPair<int, TLigneFacture>> lignes;
+    TMontantsTVA sommes;
+    QDate premiere, derniere;
+    for (const Membre& m : membres) {
+        if (idReg > 0) {
+            TLigneFacture entete;
+            entete.TypePrest = TypeLigneFacture::EnTete;
+            entete.IdPrest = -1;
+            entete.Libelle = u"Séjour du "_qs + dates::courte(m.deb) + u" au "_qs + dates::courte(m.fin.addDays(1));
+            entete.NbJours = static_cast<int>(m.deb.daysTo(m.fin)) + 1;
+            lignes.append({m.id, entete});
+        }
+        for (const TLigneFacture& l : lire(m.id)) {
+            lignes.append({m.id, l});
+            if (l.Offert) continue;
+            sommes += l.parts;
+            sommes.Total += l.PrixTotP;
+        }
+        if (m.deb.isValid() && (!premiere.isValid() || m.deb < premiere)) premiere = m.deb;
+        if (m.fin.isValid() && (!derniere.isValid() || m.fin > derniere)) derniere = m.fin;
+    }
+
+    if (!lignes.isEmpty()) {
+        const int premier = dm_.acces().allouerIdentifiants(u"TmpContrat"_qs, static_cast<int>(lignes.size()));
+        RequetePreparee inserer(
+            b, QStringLiteral("INSERT INTO TmpContrat (Identifiant, IdReserv, IdReg, IdContact, TypePrest, IdPrest, "
+                              "IdTarif, NomChambre, Capacite, NbJours, PrixUnit, PrixTotP, HT1, HT2, Taux1, Taux2, "
+                              "TVA1, TVA2, TTC1, TTC2, Offert) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                              "?, ?, ?, ?, ?, ?)"));
+        for (int n = 0; n < lignes.size(); ++n) {
+            const auto& [reservation, l] = lignes.at(n);
+            const bool entete = l.TypePrest == TypeLigneFacture::EnTete;
+            const auto montant = [entete](double valeur) { return entete ? QVariant() : QVariant(valeur); };
+            inserer.executer({premier + n, reservation, idReg, idContact, l.TypePrest, l.IdPrest,
+                              entete ? QVariant() : QVariant(l.IdTarif), l.Libelle.left(50), l.Capacite, l.NbJours,
+                              montant(l.PrixUnit), montant(l.PrixTotP), montant(l.parts.HT1), montant(l.parts.HT2),
+                              montant(l.Taux1), montant(l.Taux2), montant(l.parts.TVA1), montant(l.parts.TVA2),
+                              montant(l.parts.TTC1), montant(l.parts.TTC2), dialecte::valeurBooleen(l.Offert)});
+        }
+        if (idReg > 0 && premiere.isValid() && derniere.isValid())
+            b.executer(QStringLiteral("UPDATE TmpContrat SET NbJours = ? WHERE Identifiant = ?"),
+                       {static_cast<int>(premiere.daysTo(derniere)) + 1, premier});
+    }
+    if (idReg > 0) {
+        const OptionsMemoire& options = dm_.options().memoire();
+        b.executer(QStringLiteral("UPDATE Regroupements SET HT1 = ?, HT2 = ?, TVA1 = ?, TVA2 = ?, TTC1 = ?, TTC2 = ?, "
+                                  "Taux1 = ?, Taux2 = ?, DejaPaye = ?, PrixTotal = ?, Acompte = ?, PremDate = ?, "
+                                  "DerDate = ? WHERE Identifiant = ?"),
+                   {sommes.HT1, sommes.HT2, sommes.TVA1, sommes.TVA2, sommes.TTC1, sommes.TTC2, options.Taux1,
+                    options.Taux2, dejaPaye, prixTotal, acompte, dialecte::valeurDate(premiere),
+                    dialecte::valeurDate(derniere), idReg});
+    }
+    transaction.valider();
+}
+
+std::optional<DonneesEtat> Documents::DonneesContrat(int IdReserv, bool fiche)
+{
+    try {
+        BaseDonnees& b = base();
+        // Filled and read under one write lock: another workstation's contract waits.
+        Transaction transaction(b);
+        if (!fiche) {
+            // The sending date: kept once set on a single reservation, today on every member of a group.
+            const QVariant aujourdhui = dialecte::valeurDate(dm_.commun().services().horloge.aujourdhui());
+            const int idReg = b.valeur(QStringLiteral("SELECT IdReg FROM Reservation WHERE Identifiant = ?"),
+                                       {IdReserv})
+                                  .toInt();
+            if (idReg > 0)
+                b.executer(QStringLiteral("UPDATE Reservation SET DateEnvContrat = ? WHERE IdReg = ?"),
+                           {aujourdhui, idReg});
+            else
+                b.executer(QStringLiteral("UPDATE Reservation SET DateEnvContrat = ? WHERE Identifiant = ? AND "
+                                          "(DateEnvContrat IS NULL OR DateEnvContrat = '' OR DateEnvContrat <= "
+                                          "'1899-12-30')"),
+                           {aujourdhui, IdReserv});
+        }
+        PreparerContrat(IdReserv);
+        const QString dates = fiche ? u"R.DateDeb, R.DateFin"_qs
+                                    : u"CASE WHEN G.Identifiant IS NULL THEN R.DateDeb ELSE G.PremDate END AS DateDeb, "
+                                      "CASE WHEN G.Identifiant IS NULL THEN R.DateFin ELSE G.DerDate END AS DateFin"_qs;
+        const auto somme = [](const char* r, const char* g, const char* nom) {
+            return QStringLiteral("CASE WHEN G.Identifiant IS NULL THEN R.%1 ELSE G.%2 END AS %3")
+                .arg(QLatin1String(r), QLatin1String(g), QLatin1String(nom));
+        };
+        QStringList montants;
+        for (const char* c : {"Acompte", "PrixTotal", "DejaPaye"}) montants << somme(c, c, c);
+        const std::pair<const char*, const char*> parts[]{{"HT1", "ResHT1"},   {"HT2", "ResHT2"},
+                                                          {"Taux1", "ResTaux1"}, {"Taux2", "ResTaux2"},
+                                                          {"TVA1", "ResTVA1"}, {"TVA2", "ResTVA2"},
+                                                          {"TTC1", "ResTTC1"}, {"TTC2", "ResTTC2"}};
+        for (const auto& [c, nom] : parts) montants << somme(c, c, nom);
+        QSqlQuery requete = b.executer(
+            u"SELECT R.Identifiant AS Identifiant, "_qs + dates +
+            u", R.NbPers, R.DateEnvContrat, R.AvecAcompte, R.NumFac, R.Remarque, R.DateSaisie, R.DateRecContrat, "
+            "R.HeureArr, R.HeureDep, "_qs +
+            montants.join(u", "_qs) +
+            u", C.Civilite, C.Nom, C.Prenom, C.Adr1, C.Adr2, C.Adr3, C.CodPost, C.Ville, C.Mail, C.Pays, "
+            "C.Societe, C.Tel, C.Fax, C.Langue, T.IdReg, T.IdReserv, T.TypePrest, T.IdPrest, T.NomChambre, "
+            "T.Capacite, T.IdTarif, T.PrixUnit, T.Offert, T.NbJours, T.PrixTotP, T.HT1, T.HT2, T.Taux1, T.Taux2, "
+            "T.TVA1, T.TVA2, T.TTC1, T.TTC2 FROM TmpContrat T JOIN Reservation R ON R.Identifiant = T.IdReserv "
+            "LEFT JOIN Regroupements G ON T.IdReg > 0 AND G.Identifiant = T.IdReg "
+            "LEFT JOIN Contact C ON C.Identifiant = T.IdContact WHERE T.IdReg = "
+            "(SELECT CASE WHEN IdReg > 0 THEN IdReg ELSE 0 END FROM Reservation WHERE Identifiant = ?) ORDER BY "_qs +
+            (fiche ? u"T.IdReg, T.IdReserv, T.TypePrest, T.IdPrest"_qs
+                   : u"T.IdReg, T.Identifiant, T.TypePrest, T.IdPrest"_qs),
+            {IdReserv});
+        DonneesEtat donnees = lireDonnees(requete);
+        requete.finish();
+        transaction.valider();
+        return donnees;
+    } catch (const std::exception& e) {
+        dialogues().erreur(u"Erreur lors de la préparation du contrat : "_qs + texteErreur(e));
+        return std::nullopt;
+    }
+}
+
+std::optional<DonneesEtat> Documents::DonneesFacture(int IdFact)
+{
+    try {
+        QSqlQuery requete = base().executer(
+            QStringLiteral(
+                "SELECT L.TypePrest, R.IdReg AS Identifiant, R.IdReg, R.DateDeb, R.DateFin, R.NbPers, R.Acompte, "
+                "R.DateEnvContrat, R.AvecAcompte, R.HeureArr, R.HeureDep, F.PrixTotal, F.DejaPaye, F.NumFac, "
+                "F.DateFact, F.HT1 AS ResHT1, F.HT2 AS ResHT2, F.Taux1 AS ResTaux1, F.Taux2 AS ResTaux2, "
+                "F.TVA1 AS ResTVA1, F.TVA2 AS ResTVA2, F.TTC1 AS ResTTC1, F.TTC2 AS ResTTC2, C.Civilite, C.Nom, "
+                "C.Prenom, C.Adr1, C.Adr2, C.Adr3, C.CodPost, C.Ville, C.Mail, C.Pays, C.Societe, C.Langue, C.Tel, "
+                "L.Libelle AS NomChambre, L.Capacite, L.IdPrest, L.NumLig, L.IdTarif, L.PrixUnit, L.Offert, "
+                "L.NbJours, L.PrixTotP, L.HT1, L.HT2, L.Taux1, L.Taux2, L.TVA1, L.TVA2, L.TTC1, L.TTC2 "
+                "FROM Factures F JOIN FactLig L ON L.IdFact = F.Identifiant "
+                "LEFT JOIN Reservation R ON R.Identifiant = L.IdReserv "
+                "LEFT JOIN Contact C ON C.Identifiant = F.IdContact WHERE F.Identifiant = ? ORDER BY L.NumLig"),
+            {IdFact});
+        return lireDonnees(requete);
+    } catch (const std::exception& e) {
+        dialogues().erreur(u"Erreur lors de la préparation de la facture : "_qs + texteErreur(e));
+        return std::nullopt;
+    }
+}
+
+// ---- Layouts
+
+Etat Documents::ContratIntegre()
+{
+    Etat etat;
+    etat.nom = u"Contrat"_qs;
+    Bande& titre = etat.ajouter(TypeBande::Titre, 80, u"Entete"_qs);
+    titre.avantImpression = u"EnteteBeforePrint"_qs;
+    placesHote(titre, 0);
+    titre.ajouter(etiquette(u"LabelTitre"_qs, 0, 24, 190, 9, u"Confirmation de réservation"_qs, 16, true, centre));
+    placesClient(titre, 36);
+    titre.ajouter(etiquette(u"LabelConvenu"_qs, 0, 70, 190, 5,
+                        u"Il a été convenu d'une réservation de chambres d'hôtes aux conditions suivantes :"_qs));
+    Bande& entete = etat.ajouter(TypeBande::Titre, 12, u"RegEnteteBande"_qs);
+    Place region;
+    region.type = TypePlace::Region;
+    region.nom = u"RegEntete"_qs;
+    region.cadre = QRectF(0, 0, 190, 11);
+    region.enfants.push_back(champ(u"NbJours"_qs, 0, 0, 10, 5, {}, 9, true, droite));
+    region.enfants.push_back(etiquette(u"LabelNuitsDu"_qs, 11, 0, 18, 5, u"nuit(s) du"_qs));
+    region.enfants.push_back(champ(u"DateDeb"_qs, 29, 0, 35, 5, u"dd MMMM yyyy"_qs, 9, true));
+    region.enfants.push_back(etiquette(u"LabelAu"_qs, 64, 0, 8, 5, u"au"_qs));
+    Place depart = calcule(u"DateDep"_qs, u"DateFin"_qs, u"DateFinFactureGetText"_qs, 72, 0, 40, 5, u"dd MMMM yyyy"_qs);
+    depart.gras = true;
+    region.enfants.push_back(depart);
+    region.enfants.push_back(etiquette(u"LabelNbPers"_qs, 0, 5.5, 40, 5, u"Nombre de personnes :"_qs));
+    region.enfants.push_back(champ(u"NbPers"_qs, 40, 5.5, 20, 5, {}, 9, true));
+    entete.ajouter(region);
+    Bande& textes = etat.ajouter(TypeBande::Titre, 3, u"TextesEntete"_qs);
+    textes.ajouter(riche(u"TexteEntete"_qs, 0, 0, 190, 0.1));
+    Bande& textes2 = etat.ajouter(TypeBande::Titre, 3, u"TextesEntete2"_qs);
+    textes2.ajouter(riche(u"TexteEntete2"_qs, 0, 0, 190, 0.1));
+    colonnes(etat, u"DetailBeforePrint"_qs);
+
+    Bande& pied = etat.ajouter(TypeBande::PiedGroupe, 19, u"BasGroupe"_qs);
+    pied.champGroupe = u"IdReg"_qs;
+    pied.avantImpression = u"BasGroupeBeforePrint"_qs;
+    totaux(pied);
+    Bande& libre = etat.ajouter(TypeBande::PiedGroupe, 2, u"BasTexteLibre"_qs);
+    libre.champGroupe = u"IdReg"_qs;
+    libre.ajouter(riche(u"TexteLibre"_qs, 0, 0, 190, 0.1));
+    Bande& acompte = etat.ajouter(TypeBande::PiedGroupe, 7, u"BasAcompte"_qs);
+    acompte.champGroupe = u"IdReg"_qs;
+    Place regAcompte;
+    regAcompte.type = TypePlace::Region;
+    regAcompte.nom = u"RegAcompte"_qs;
+    regAcompte.cadre = QRectF(0, 1, 190, 5);
+    regAcompte.enfants.push_back(etiquette(u"LibelleAcompte"_qs, 70, 0, 45, 5, {}, 9, true));
+    regAcompte.enfants.push_back(champ(u"Acompte"_qs, 117, 0, 25, 5, formatMontant, 9, true, droite));
+    acompte.ajouter(regAcompte);
+    Bande& signatures = etat.ajouter(TypeBande::PiedGroupe, 44, u"BasSignatures"_qs);
+    signatures.champGroupe = u"IdReg"_qs;
+    signatures.ajouter(etiquette(u"FaitA"_qs, 0, 2, 80, 5));
+    signatures.ajouter(etiquette(u"LabelLe"_qs, 80, 2, 8, 5, u"Le "_qs));
+    signatures.ajouter(champ(u"DateEnvContrat"_qs, 88, 2, 40, 5));
+    signatures.ajouter(etiquette(u"LabelLocataire"_qs, 10, 9, 60, 5, u"Le locataire"_qs, 9, true));
+    signatures.ajouter(etiquette(u"LabelProprietaire"_qs, 120, 9, 60, 5, u"Le propriétaire"_qs, 9, true));
+    coordonneesHote(signatures, 30);
+    signatures.ajouter(etiquette(u"LabelTaxeSejour"_qs, 0, 39, 190, 4, ligneTaxeSejour, 8, false, centre));
+
+    Bande& conditions = etat.ajouter(TypeBande::SousEtat, 0, u"ConditionsGen"_qs);
+    conditions.sousEtat = std::make_shared<Etat>(ConditionsIntegrees());
+    return etat;
+}
+
+Etat Documents::ConditionsIntegrees()
+{
+    Etat etat;
+    etat.nom = u"ConditionsGen"_qs;
+    Bande& rappel = etat.ajouter(TypeBande::Titre, 32, u"Sommaire"_qs);
+    rappel.avantImpression = u"SommaireBeforePrint"_qs;
+    rappel.ajouter(etiquette(u"LabelRappel"_qs, 0, 0, 190, 7, u"Rappel de votre réservation"_qs, 12, true));
+    rappel.ajouter(etiquette(u"LabelDu"_qs, 0, 9, 8, 5, u"Du"_qs));
+    rappel.ajouter(champ(u"DateDeb"_qs, 8, 9, 35, 5, u"dd MMMM yyyy"_qs, 9, true));
+    rappel.ajouter(etiquette(u"LabelAu"_qs, 44, 9, 8, 5, u"au"_qs));
+    Place depart = calcule(u"DateDep"_qs, u"DateFin"_qs, u"DateFinFactureGetText"_qs, 52, 9, 40, 5, u"dd MMMM yyyy"_qs);
+    depart.gras = true;
+    rappel.ajouter(depart);
+    rappel.ajouter(etiquette(u"LabelNbPers"_qs, 0, 15, 45, 5, u"Nombre de personnes :"_qs));
+    rappel.ajouter(champ(u"NbPers"_qs, 45, 15, 20, 5, {}, 9, true));
+    rappel.ajouter(etiquette(u"LabelTotal"_qs, 0, 21, 45, 5, u"Total de la réservation :"_qs));
+    rappel.ajouter(champ(u"PrixTotal"_qs, 45, 21, 25, 5, formatMontant, 9, true, droite));
+    rappel.ajouter(etiquette(u"LabelEuro"_qs, 71, 21, 6, 5, u"€"_qs, 9, true));
+    Bande& corps = etat.ajouter(TypeBande::Titre, 2, u"DetailCondGen"_qs);
+    corps.avantImpression = u"DetailCondGenBeforePrint"_qs;
+    corps.ajouter(riche(u"TexteCondGen"_qs, 0, 0, 190, 0.1));
+    Bande& fin = etat.ajouter(TypeBande::Resume, 10, u"FinCondGen"_qs);
+    fin.ajouter(etiquette(u"LabelConserver"_qs, 0, 3, 190, 5, u"Cette page est à conserver."_qs, 9, true, centre));
+    return etat;
+}
+
+Etat Documents::FactureIntegree()
+{
+    Etat etat;
+    etat.nom = u"Facture"_qs;
+    Bande& entete = etat.ajouter(TypeBande::EnteteGroupe, 84, u"EnteteFacture"_qs);
+    entete.champGroupe = u"IdReg"_qs;
+    entete.nouvellePage = true;
+    entete.avantImpression = u"EnteteFactureBeforePrint"_qs;
+    placesHote(entete, 0);
+    entete.ajouter(etiquette(u"LabelFacture"_qs, 105, 0, 85, 9, u"FACTURE"_qs, 16, true, droite));
+    entete.ajouter(etiquette(u"LabelNumFac"_qs, 105, 10, 45, 5, u"Facture N°"_qs, 9, false, droite));
+    entete.ajouter(champ(u"NumFac"_qs, 151, 10, 39, 5, {}, 9, true, droite));
+    entete.ajouter(etiquette(u"LabelLe"_qs, 105, 15, 45, 5, u"Le"_qs, 9, false, droite));
+    entete.ajouter(champ(u"DateFact"_qs, 151, 15, 39, 5, {}, 9, false, droite));
+    placesClient(entete, 26);
+    entete.ajouter(etiquette(u"LabelConcerne"_qs, 0, 61, 40, 5, u"Concerne votre séjour :"_qs));
+    entete.ajouter(champ(u"NbJours"_qs, 40, 61, 8, 5, {}, 9, true, droite));
+    entete.ajouter(etiquette(u"LabelNuitsDu"_qs, 49, 61, 18, 5, u"nuit(s) du"_qs));
+    entete.ajouter(champ(u"DateDeb"_qs, 67, 61, 35, 5, u"dd MMMM yyyy"_qs, 9, true));
+    entete.ajouter(etiquette(u"LabelAu"_qs, 102, 61, 8, 5, u"au"_qs));
+    Place depart = calcule(u"DateDep"_qs, u"DateFin"_qs, u"DateFinFactureGetText"_qs, 110, 61, 40, 5, u"dd MMMM yyyy"_qs);
+    depart.gras = true;
+    entete.ajouter(depart);
+    entete.ajouter(etiquette(u"LabelNbPers"_qs, 0, 67, 40, 5, u"Nombre de personnes :"_qs));
+    entete.ajouter(champ(u"NbPers"_qs, 40, 67, 20, 5, {}, 9, true));
+    entete.ajouter(riche(u"TexteEnteteFacture"_qs, 0, 74, 190, 0.1));
+    colonnes(etat, u"DetailBeforePrint"_qs);
+    Bande& pied = etat.ajouter(TypeBande::PiedGroupe, 19, u"BasGroupeFacture"_qs);
+    pied.champGroupe = u"IdReg"_qs;
+    pied.avantImpression = u"BasGroupeFactureBeforePrint"_qs;
+    totaux(pied);
+    Bande& bas = etat.ajouter(TypeBande::PiedGroupe, 2, u"BasTexteFacture"_qs);
+    bas.champGroupe = u"IdReg"_qs;
+    bas.ajouter(riche(u"TexteBasFacture"_qs, 0, 0, 190, 0.1));
+    Bande& taxe = etat.ajouter(TypeBande::PiedGroupe, 8, u"BasTaxe"_qs);
+    taxe.champGroupe = u"IdReg"_qs;
+    taxe.ajouter(etiquette(u"LabelTaxeSejour"_qs, 0, 2, 190, 4, ligneTaxeSejour, 8, false, centre));
+    Bande& piedPage = etat.ajouter(TypeBande::PiedPage, 10, u"PiedPage"_qs);
+    coordonneesHote(piedPage, 1);
+    return etat;
+}
+
+Etat Documents::FicheReservationIntegree()
+{
+    Etat etat;
+    etat.nom = u"FicheReservation"_qs;
+    Bande& titre = etat.ajouter(TypeBande::Titre, 62, u"Entete"_qs);
+    titre.ajouter(etiquette(u"LabelTitre"_qs, 0, 0, 190, 9, u"RESERVATION"_qs, 16, true, centre));
+    titre.ajouter(etiquette(u"LabelDateSaisie"_qs, 0, 11, 30, 5, u"Prise le :"_qs));
+    titre.ajouter(champ(u"DateSaisie"_qs, 30, 11, 40, 5));
+    Place nom = etiquette(u"PrenomNom"_qs, 0, 17, 120, 5.5, {}, 11, true);
+    nom.gestionnaire = u"PrenomNomGetText"_qs;
+    titre.ajouter(nom);
+    titre.ajouter(champ(u"Adr1"_qs, 0, 23, 120, 4.5));
+    titre.ajouter(champ(u"Adr2"_qs, 0, 27.5, 120, 4.5));
+    Place cp = etiquette(u"CPVille"_qs, 0, 32, 120, 4.5, {});
+    cp.gestionnaire = u"CPVilleGetText"_qs;
+    titre.ajouter(cp);
+    titre.ajouter(etiquette(u"LabelNbPers"_qs, 125, 17, 40, 5, u"Nombre de personnes :"_qs));
+    titre.ajouter(champ(u"NbPers"_qs, 165, 17, 25, 5, {}, 9, true));
+    titre.ajouter(etiquette(u"LabelTel"_qs, 125, 23, 12, 5, u"Tél :"_qs));
+    titre.ajouter(champ(u"Tel"_qs, 137, 23, 53, 5));
+    titre.ajouter(etiquette(u"LabelFax"_qs, 125, 28, 12, 5, u"Fax :"_qs));
+    titre.ajouter(champ(u"Fax"_qs, 137, 28, 53, 5));
+    titre.ajouter(etiquette(u"LabelArrivee"_qs, 0, 39, 25, 5, u"Arrivée :"_qs));
+    titre.ajouter(champ(u"DateDeb"_qs, 25, 39, 60, 5, u"dddd dd MMMM yyyy"_qs, 9, true));
+    titre.ajouter(champ(u"HeureArr"_qs, 86, 39, 20, 5));
+    titre.ajouter(etiquette(u"LabelDepart"_qs, 0, 45, 25, 5, u"Départ :"_qs));
+    Place depart = calcule(u"DateDep"_qs, u"DateFin"_qs, u"DateFinFactureGetText"_qs, 25, 45, 60, 5,
+                           u"dddd dd MMMM yyyy"_qs);
+    depart.gras = true;
+    titre.ajouter(depart);
+    titre.ajouter(champ(u"HeureDep"_qs, 86, 45, 20, 5));
+    titre.ajouter(etiquette(u"LabelNuits"_qs, 0, 51, 25, 5, u"Nuits :"_qs));
+    Place nuits = calcule(u"Nuits"_qs, u"DateDeb"_qs, u"NuitsSejourGetText"_qs, 25, 51, 20, 5);
+    titre.ajouter(nuits);
+    titre.ajouter(trait(0, 60, 190));
+    Bande& detail = etat.ajouter(TypeBande::Detail, 5, u"Detail"_qs);
+    Place libelle = champ(u"NomChambre"_qs, 0, 0, 140, 5);
+    libelle.etirable = true;
+    detail.ajouter(libelle);
+    detail.ajouter(calcule(u"PrixTotP"_qs, u"PrixTotP"_qs, u"PrixtotGetText"_qs, 145, 0, 30, 5, formatLigne, droite));
+    Bande& pied = etat.ajouter(TypeBande::Resume, 50, u"Bas"_qs);
+    pied.ajouter(trait(0, 1, 190));
+    pied.ajouter(etiquette(u"LabelTotal"_qs, 100, 2, 40, 5, u"Total"_qs, 9, true));
+    pied.ajouter(champ(u"PrixTotal"_qs, 145, 2, 30, 5, formatMontant, 9, true, droite));
+    pied.ajouter(etiquette(u"LabelAcompteDemande"_qs, 100, 8, 40, 5, u"Acompte demandé :"_qs));
+    pied.ajouter(champ(u"Acompte"_qs, 145, 8, 30, 5, formatMontant, 9, false, droite));
+    pied.ajouter(etiquette(u"LabelAcompteRecu"_qs, 100, 13, 40, 5, u"Acompte reçu :"_qs));
+    pied.ajouter(champ(u"DejaPaye"_qs, 145, 13, 30, 5, formatMontant, 9, false, droite));
+    pied.ajouter(etiquette(u"LabelSolde"_qs, 100, 18, 40, 5, u"Solde :"_qs, 9, true));
+    pied.ajouter(calcule(u"Solde"_qs, u"PrixTotal"_qs, u"ResteDuGetText"_qs, 145, 18, 30, 5, {}, droite));
+    pied.ajouter(etiquette(u"LabelNotes"_qs, 0, 26, 20, 5, u"Notes :"_qs, 9, true));
+    Place remarque = champ(u"Remarque"_qs, 20, 26, 170, 5);
+    remarque.etirable = true;
+    pied.ajouter(remarque);
+    return etat;
+}
+
+// ---- Handlers
+
+Gestionnaires Documents::gestionnaires(const QString& langue)
+{
+    auto c = std::make_shared<Contexte>();
+    c->dm = &dm_;
+    c->langue = langue;
+    c->options = dm_.options().lire();
+    BaseDonnees& b = base();
+    c->hote = lireHote(b);
+    {
+        QSqlQuery q = b.executer(QStringLiteral("SELECT Identifiant, Description FROM Prestation WHERE TypePrest = 0"));
+        while (q.next()) {
+            const QString brut = q.value(1).toString();
+            if (brut.trimmed().isEmpty()) continue;
+            const auto doc = documentDepuis(versWindows1252(brut), brut);
+            if (!doc->toPlainText().trimmed().isEmpty()) c->descriptions[q.value(0).toInt()] = doc->toHtml();
+        }
+    }
+    {
+        QSqlQuery q = b.executer(QStringLiteral("SELECT Identifiant, Nom FROM TypeTarif"));
+        while (q.next()) c->tarifs[q.value(0).toInt()] = q.value(1).toString();
+    }
+    c->texteLibre = texteRiche(langue, fichierTexte(ContratReserv));
+    c->texteBasFacture = texteRiche(langue, fichierTexte(BasFacture));
+    c->texteEnteteFacture = texteRiche(langue, fichierTexte(EnteteFacture));
+    c->enteteContrat = texteRiche(langue, fichierTexte(EnteteContrat));
+    c->enteteContrat2 = texteRiche(langue, fichierTexte(EnteteContrat2));
+    c->condGen = texteRiche(langue, fichierTexte(CondGen));
+
+    Gestionnaires g;
+    const auto type = [](const LigneEtat& l) { return l.valeur(u"TypePrest"_qs).toInt(); };
+    const auto montant = [](double v) { return nombres::formater(formatMontant, v); };
+    g.textes[u"PrenomNomGetText"_qs] = [](const Place&, const LigneEtat& l) {
+        return joindre({l.valeur(u"Civilite"_qs).toString(), l.valeur(u"Prenom"_qs).toString(),
+                        l.valeur(u"Nom"_qs).toString()});
+    };
+    g.textes[u"CPVilleGetText"_qs] = [](const Place&, const LigneEtat& l) {
+        return joindre({l.valeur(u"CodPost"_qs).toString(), l.valeur(u"Ville"_qs).toString()});
+    };
+    g.textes[u"CPVilleHebGetText"_qs] = [c](const Place&, const LigneEtat&) {
+        return joindre({c->hote.codPost, c->hote.ville});
+    };
+    g.textes[u"DateFinFactureGetText"_qs] = [](const Place& p, const LigneEtat& l) {
+        const QDate fin = l.valeur(u"DateFin"_qs).toDate();
+        return fin.isValid() ? texteValeur(fin.addDays(1), p.format) : QString();
+    };
+    g.textes[u"NuitsSejourGetText"_qs] = [](const Place&, const LigneEtat& l) {
+        const QDate deb = l.valeur(u"DateDeb"_qs).toDate(), fin = l.valeur(u"DateFin"_qs).toDate();
+        return deb.isValid() && fin.isValid() ? QString::number(deb.daysTo(fin) + 1) : QString();
+    };
+    g.textes[u"LibCaractGetText"_qs] = [c, type](const Place&, const LigneEtat& l) {
+        if (type(l) != TypeLigneFacture::Nuits) return QString();
+        const auto it = c->tarifs.find(l.valeur(u"IdTarif"_qs).toInt());
+        return it == c->tarifs.end() ? QString() : it->second;
+    };
+    g.textes[u"NbJoursGetText"_qs] = [type](const Place&, const LigneEtat& l) {
+        const QVariant n = l.valeur(u"NbJours"_qs);
+        if (type(l) == TypeLigneFacture::Nuits) return n.toString() + u" nuits"_qs;
+        // The heading of a stay carries its nights in its label already.
+        return type(l) == TypeLigneFacture::EnTete ? QString() : n.toString();
+    };
+    g.textes[u"CapaciteGetText"_qs] = [type](const Place&, const LigneEtat& l) {
+        if (type(l) != TypeLigneFacture::Nuits) return QString();
+        return l.valeur(u"Capacite"_qs).toString() + u" personnes"_qs;
+    };
+    g.textes[u"PrixtotGetText"_qs] = [type](const Place& p, const LigneEtat& l) {
+        if (type(l) == TypeLigneFacture::EnTete) return QString();
+        if (l.valeur(u"Offert"_qs).toBool()) return u"Offert"_qs;
+        return texteValeur(l.valeur(u"PrixTotP"_qs).toDouble(), p.format);
+    };
+    g.textes[u"SoldeReservGetText"_qs] = [montant](const Place&, const LigneEtat& l) {
+        return montant(l.valeur(u"PrixTotal"_qs).toDouble() - l.valeur(u"Acompte"_qs).toDouble());
+    };
+    g.textes[u"ResteDuGetText"_qs] = [montant](const Place&, const LigneEtat& l) {
+        return montant(l.valeur(u"PrixTotal"_qs).toDouble() - l.valeur(u"DejaPaye"_qs).toDouble());
+    };
+
+    g.bandes[u"EnteteBeforePrint"_qs] = [c](Etat& etat, const LigneEtat&) {
+        remplirRiche(etat, u"TexteEntete"_qs, c->enteteContrat.get());
+        remplirRiche(etat, u"TexteEntete2"_qs, c->enteteContrat2.get());
+        remplirHote(etat, c->hote);
+    };
+    g.bandes[u"EnteteFactureBeforePrint"_qs] = [c](Etat& etat, const LigneEtat&) {
+        remplirRiche(etat, u"TexteEnteteFacture"_qs, c->texteEnteteFacture.get());
+        remplirHote(etat, c->hote);
+    };
+    g.bandes[u"BasGroupeFactureBeforePrint"_qs] = [c](Etat& etat, const LigneEtat&) {
+        remplirRiche(etat, u"TexteBasFacture"_qs, c->texteBasFacture.get());
+    };
+    g.bandes[u"BasGroupeBeforePrint"_qs] = [c](Etat& etat, const LigneEtat& l) {
+        remplirRiche(etat, u"TexteLibre"_qs, c->texteLibre.get());
+        remplirRiche(etat, u"TexteLibreBonC"_qs, c->texteLibre.get());
+        const bool avecAcompte = l.valeur(u"AvecAcompte"_qs).toBool();
+        etat.montrer(u"RegAcompte"_qs, avecAcompte);
+        const Options& o = c->options;
+        QString libelle;
+        if (o.ModeArrhes != 0) libelle = o.AcompteArrhes ? u"Acompte "_qs : u"Arrhes "_qs;
+        else
+            libelle = (o.AcompteArrhes ? u"Acompte de "_qs : u"Arrhes de "_qs) + nombres::texteFr(o.PourcentAcompte) +
+                      u" %"_qs;
+        etat.definirTexte(u"LibelleAcompte"_qs, libelle);
+        remplirHote(etat, c->hote);
+    };
+    g.bandes[u"SommaireBeforePrint"_qs] = [c](Etat& etat, const LigneEtat&) {
+        etat.montrer(u"ConditionsGen"_qs, c->condGen != nullptr);
+    };
+    const auto condGen = [c](Etat& etat, const LigneEtat&) {
+        remplirRiche(etat, u"TexteCondGen"_qs, c->condGen.get());
+    };
+    g.bandes[u"DetailCondGenBeforePrint"_qs] = condGen;
+    g.bandes[u"TexteCondGenPrint"_qs] = condGen;
+    g.bandes[u"DetailBeforePrint"_qs] = [c, type](Etat& etat, const LigneEtat& l) {
+        Place* p = etat.trouver(u"DescrChambre"_qs);
+        if (!p) return;
+        QString html;
+        if (type(l) == TypeLigneFacture::Nuits) {
+            const auto it = c->descriptions.find(l.valeur(u"IdPrest"_qs).toInt());
+            if (it != c->descriptions.end()) html = it->second;
+        }
+        p->type = TypePlace::TexteRiche;
+        p->texte = html;
+        p->visible = !html.isEmpty();
+    };
+    return g;
+}
+
+// ---- File names
+
+QString Documents::nomFichierSur(const QString& nom)
+{
+    QString sur;
+    for (const QChar c : nom) {
+        if (c.unicode() < 0x20 || c == QChar(0x7F)) continue;
+        if (QStringLiteral("\\/:*?\"<>|").contains(c)) continue;
+        sur += c;
+    }
+    sur = sur.trimmed();
+    // Neither "." nor "..", nor a name Windows keeps for itself by its ending.
+    while (sur.startsWith(QLatin1Char('.'))) sur.remove(0, 1);
+    while (sur.endsWith(QLatin1Char('.')) || sur.endsWith(QLatin1Char(' '))) sur.chop(1);
+    return sur.left(100);
+}
+
+QString Documents::pdfContrat(const QString& nom, const QDate& dateDeb) const
+{
+    const QString donnees = dm_.commun().dossierDonnees();
+    QString dossier = fichiers::trouverSansCasse(donnees, u"Contrats"_qs);
+    if (dossier.isEmpty()) dossier = QDir(donnees).filePath(u"contrats"_qs);
+    return QDir(dossier).filePath(u"Contrat_"_qs + nomFichierSur(nomSansEtoile(nom)) + u"_"_qs +
+                                  dateDeb.toString(u"ddMMyyyy"_qs) + u".PDF"_qs);
+}
+
+QString Documents::pdfFacture(const QString& nom, const QDate& depart) const
+{
+    const QString donnees = dm_.commun().dossierDonnees();
+    QString dossier = fichiers::trouverSansCasse(donnees, u"factures"_qs);
+    if (dossier.isEmpty()) dossier = QDir(donnees).filePath(u"factures"_qs);
+    return QDir(dossier).filePath(u"Facture_"_qs + nomFichierSur(nomSansEtoile(nom)) + u"_"_qs +
+                                  depart.toString(u"ddMMyyyy"_qs) + u".PDF"_qs);
+}
+
+namespace {
+QString fichierPdfOublies(const QString& donnees) { return QDir(donnees).filePath(u"PdfTemporaires.ini"_qs); }
+} // namespace
+
+void Documents::oublierPdfPlusTard(const QString& chemin)
+{
+    FichierIni ini(fichierPdfOublies(dm_.commun().dossierDonnees()));
+    const QString poste = dm_.commun().nomPoste();
+    ini.ecrireTexte(poste, u"PDF"_qs + QString::number(ini.cles(poste).size()), QFileInfo(chemin).absoluteFilePath());
+}
+
+void Documents::supprimerPdfOublies()
+{
+    const QString donnees = dm_.commun().dossierDonnees();
+    if (donnees.isEmpty()) return;
+    FichierIni ini(fichierPdfOublies(donnees));
+    if (!ini.existe()) return;
+    const QString poste = dm_.commun().nomPoste();
+    const QStringList cles = ini.cles(poste);
+    for (const QString& cle : cles) {
+        const QString chemin = ini.lireTexte(poste, cle);
+        // Only a PDF of the document folders, whatever the file says.
+        const QFileInfo info(chemin);
+        const QString dossier = info.absolutePath();
+        if (info.suffix().compare(u"pdf"_qs, Qt::CaseInsensitive) == 0 &&
+            QDir::cleanPath(QFileInfo(dossier).absolutePath()) == QDir::cleanPath(QDir(donnees).absolutePath()))
+            QFile::remove(chemin);
+    }
+    ini.effacerSection(poste);
+}
+
+// ---- Documents
+
+std::optional<DocumentPret> Documents::DocumentContrat(int IdReserv)
+{
+    const std::optional<DonneesEtat> donnees = DonneesContrat(IdReserv, false);
+    if (!donnees) return std::nullopt;
+    try {
+        const LigneEtat premiere{&*donnees, donnees->lignes.empty() ? -1 : 0};
+        QString langue = premiere.valeur(u"Langue"_qs).toString().trimmed();
+        if (langue.isEmpty()) langue = u"FR"_qs;
+        Etat etat = chargerEtat(fichierLangue(langue, u"contrat.rtm"_qs), ContratIntegre());
+        Gestionnaires g = gestionnaires(langue);
+        // The conditions page only when the language has conditions to print.
+        const bool conditions = texteRiche(langue, fichierTexte(CondGen)) != nullptr;
+        etat.montrer(u"ConditionsGen"_qs, conditions);
+        if (!conditions)
+            for (Bande& b : etat.bandes)
+                if (b.type == TypeBande::SousEtat) b.visible = false;
+        const bool groupe = premiere.valeur(u"IdReg"_qs).toInt() > 0;
+        if (groupe) etat.montrer(u"RegEntete"_qs, false);
+        remplirHote(etat, lireHote(base()));
+
+        DocumentPret doc;
+        doc.langue = langue;
+        doc.titre = u"Contrat"_qs;
+        doc.rendu = std::make_shared<Rendu>(etat, *donnees, g);
+        doc.avecMail = true;
+        doc.mail.a = premiere.valeur(u"Mail"_qs).toString().trimmed();
+        doc.mail.objet = u"Votre réservation"_qs;
+        doc.mail.corps = RemplacerVariables(lireValeurTexte(langue, TexteMailContrat), IdReserv);
+        doc.mail.fichierPdf = pdfContrat(premiere.valeur(u"Nom"_qs).toString(), premiere.valeur(u"DateDeb"_qs).toDate());
+        QDir().mkpath(QFileInfo(doc.mail.fichierPdf).absolutePath());
+        doc.mail.ouvrirPdf = dm_.options().lire().AffPDF;
+        return doc;
+    } catch (const std::exception& e) {
+        dialogues().erreur(u"Erreur lors de la préparation du contrat : "_qs + texteErreur(e));
+        return std::nullopt;
+    }
+}
+
+std::optional<DocumentPret> Documents::DocumentFicheReservation(int IdReserv)
+{
+    const std::optional<DonneesEtat> donnees = DonneesContrat(IdReserv, true);
+    if (!donnees) return std::nullopt;
+    try {
+        const LigneEtat premiere{&*donnees, donnees->lignes.empty() ? -1 : 0};
+        const QString langue = premiere.valeur(u"Langue"_qs).toString().trimmed();
+        Etat etat = chargerEtat(fichierLangue(langue, u"fichereserv.rtm"_qs), FicheReservationIntegree());
+        remplirHote(etat, lireHote(base()));
+        DocumentPret doc;
+        doc.langue = langue;
+        doc.titre = u"Fiche de réservation"_qs;
+        doc.rendu = std::make_shared<Rendu>(etat, *donnees, gestionnaires(langue));
+        return doc;
+    } catch (const std::exception& e) {
+        dialogues().erreur(u"Erreur lors de la préparation de la fiche de réservation : "_qs + texteErreur(e));
+        return std::nullopt;
+    }
+}
+
+std::optional<DocumentPret> Documents::DocumentFacture(int IdFact)
+{
+    const std::optional<DonneesEtat> donnees = DonneesFacture(IdFact);
+    if (!donnees) return std::nullopt;
+    try {
+        const LigneEtat premiere{&*donnees, donnees->lignes.empty() ? -1 : 0};
+        const QString langue = premiere.valeur(u"Langue"_qs).toString().trimmed();
+        Etat etat = chargerEtat(fichierLangue(langue, u"factureTVA.rtm"_qs), FactureIntegree());
+        remplirHote(etat, lireHote(base()));
+        DocumentPret doc;
+        doc.langue = langue;
+        doc.titre = u"Facture"_qs;
+        doc.rendu = std::make_shared<Rendu>(etat, *donnees, gestionnaires(langue));
+        doc.avecMail = true;
+        doc.mail.a = premiere.valeur(u"Mail"_qs).toString().trimmed();
+        doc.mail.objet = u"Votre facture "_qs;
+        QDate depart = premiere.valeur(u"DateFin"_qs).toDate().addDays(1);
+        if (!depart.isValid()) depart = premiere.valeur(u"DateFact"_qs).toDate();
+        doc.mail.fichierPdf = pdfFacture(premiere.valeur(u"Nom"_qs).toString(), depart);
+        QDir().mkpath(QFileInfo(doc.mail.fichierPdf).absolutePath());
+        doc.mail.ouvrirPdf = dm_.options().lire().AffPDF;
+        return doc;
+    } catch (const std::exception& e) {
+        dialogues().erreur(u"Erreur lors de la préparation de la facture : "_qs + texteErreur(e));
+        return std::nullopt;
+    }
+}
+
+void Documents::envoyer(const DocumentPret& document, bool apercu, bool assistant)
+{
+    DMCommun& commun = dm_.commun();
+    Services services = commun.services();
+    GestionMessagerie messagerie(commun.info(), commun.dossierDonnees(), services.plateforme, services.horloge);
+    const ReglagesMessagerie reglages = commun.info().messagerie();
+    const QString missivo = QDir(commun.dossierProgramme()).filePath(nomExecutableMissivo());
+    const bool versAssistant = assistant && reglages.assistant && QFileInfo::exists(missivo);
+    const bool garder = dm_.options().lire().EnrPDF;
+
+    messagerie.avant();
+    // The attachment the assistant names exists before it starts, even without preview.
+    bool pdfEcrit = false;
+    if (versAssistant) {
+        QString erreur;
+        pdfEcrit = document.rendu->ecrirePdf(document.mail.fichierPdf, document.titre, &erreur);
+        if (!pdfEcrit) services.dialogues.erreur(erreur);
+    }
+    if (sortie_) {
+        if (apercu) sortie_->apercu(document);
+        else sortie_->imprimer(document);
+    }
+    messagerie.apres();
+    if (pdfEcrit && !messagerie.lancerAssistant(document.mail.a, document.mail.objet,
+                                                QFileInfo(document.mail.fichierPdf).absoluteFilePath(),
+                                                document.mail.corps.split(QLatin1Char('\n'))))
+        services.dialogues.erreur(u"Le fichier d'échange avec l'assistant de messagerie n'a pas pu être écrit "
+                                  "dans le dossier « %1 » : le mail n'est pas préparé."_qs
+                                      .arg(QDir::toNativeSeparators(commun.dossierDonnees())));
+    if (!garder && QFileInfo::exists(document.mail.fichierPdf)) {
+        // A mail client handed the file from the preview may still be reading it.
+        if (apercu) oublierPdfPlusTard(document.mail.fichierPdf);
+        else QFile::remove(document.mail.fichierPdf);
+    }
+}
+
+int Documents::IdFactureReservation(int IdReserv)
+{
+    try {
+        return qMax(0, base().valeur(QStringLiteral("SELECT IdFact FROM Reservation WHERE Identifiant = ?"), {IdReserv})
+                           .toInt());
+    } catch (const std::exception& e) {
+        dialogues().erreur(u"Erreur lors de la lecture de la facture : "_qs + texteErreur(e));
+        return 0;
+    }
+}
+
+void Documents::ImprimerContrat(int IdReserv, bool Apercu)
+{
+    if (const auto doc = DocumentContrat(IdReserv)) envoyer(*doc, Apercu, true);
+}
+
+void Documents::ImprimerFicheReservation(int IdReserv, bool Apercu)
+{
+    const auto doc = DocumentFicheReservation(IdReserv);
+    if (!doc || !sortie_) return;
+    if (Apercu) sortie_->apercu(*doc);
+    else sortie_->imprimer(*doc);
+}
+
+void Documents::ImprimerFacture(int IdFact, bool Apercu)
+{
+    if (const auto doc = DocumentFacture(IdFact)) envoyer(*doc, Apercu, false);
+}
+
+bool Documents::EnvoyerMail(int IdReserv, Mail mail, const QString& langue, const QString& copie)
+{
+    DMCommun& commun = dm_.commun();
+    Services services = commun.services();
+    const QString code = langue.trimmed().isEmpty() ? u"FR"_qs : langue.trimmed();
+    QString corps;
+    switch (mail) {
+    case Mail::Libre: break;
+    case Mail::Relance: corps = lireValeurTexte(code, TexteMailRelance); break;
+    case Mail::AccuseReception: corps = lireValeurTexte(code, TexteMailAR); break;
+    case Mail::Remerciement: corps = lireValeurTexte(code, TexteMailMerci); break;
+    }
+    const QString adresse = AdresseMail(IdReserv);
+    if (adresse.isEmpty()) {
+        services.dialogues.information(u"L'adresse mail de votre hôte n'est pas renseignée. Vous ne pouvez pas lui "
+                                       "envoyer de mail."_qs);
+        return false;
+    }
+    for (const QString& a : {adresse, copie.trimmed()}) {
+        const QString refus = erreurAdresseMail(a);
+        if (!refus.isEmpty()) {
+            services.dialogues.erreur(refus);
+            return false;
+        }
+    }
+    corps = RemplacerVariables(corps, IdReserv);
+    const QString objet = u"Votre réservation"_qs;
+    if (!ecrireFichierMail(commun.dossierDonnees(), adresse, objet, {}, corps.split(QLatin1Char('\n')))) {
+        services.dialogues.erreur(u"Le fichier d'échange avec l'assistant de messagerie n'a pas pu être écrit dans "
+                                  "le dossier « %1 » : le mail n'est pas envoyé."_qs
+                                      .arg(QDir::toNativeSeparators(commun.dossierDonnees())));
+        return false;
+    }
+    GestionMessagerie messagerie(commun.info(), commun.dossierDonnees(), services.plateforme, services.horloge);
+    return messagerie.envoyerMailSysteme(objet, corps, adresse, copie.trimmed());
+}
+
+} // namespace velorin
