@@ -289,6 +289,17 @@ QList<QSqlRecord> Contacts::HistoriqueContact(int identifiant)
     return dm_.acces().HistoriqueContact(identifiant);
 }
 
+QString Contacts::MailHote()
+{
+    return operationSignalee(dialogues(), u"Erreur lors de la recherche de vos coordonnées"_qs, QString(), [&] {
+        return base()
+            .valeur(QStringLiteral("SELECT Mail FROM Contact WHERE TypeContact = ? ORDER BY Identifiant"),
+                {TypeContact::Etablissement})
+            .toString()
+            .trimmed();
+    });
+}
+
 QString Contacts::AdresseHote()
 {
     return operationSignalee(dialogues(), u"Erreur lors de la recherche de vos coordonnées"_qs, QString(), [&] {

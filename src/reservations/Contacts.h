@@ -119,6 +119,8 @@ public:
     QList<QSqlRecord> HistoriqueContact(int identifiant);
     // The guest house's address on one line, for documents.
     QString AdresseHote();
+    // The guest house's own mail address (its record's Mail); empty when there is none.
+    QString MailHote();
 
     // Choice lists of the edit screen.
     QStringList ListeCivilites();
