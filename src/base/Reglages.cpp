@@ -149,6 +149,15 @@ QString InfoIni::progAOuvrir(int style) const
     return fichier_.lireTexte(sectionConnexion(Connexion::Ftp), u"ProgAOuvrir"_qs + QString::number(style));
 }
 
+bool InfoIni::setAOuvrir(int style, const QString& site, const QString& programme)
+{
+    const QString s = sectionConnexion(Connexion::Ftp);
+    return fichier_.modifier([&](FichierIni::Contenu& c) {
+        c.ecrire(s, u"SiteAOuvrir"_qs + QString::number(style), site);
+        c.ecrire(s, u"ProgAOuvrir"_qs + QString::number(style), programme);
+    });
+}
+
 // ---------------------------------------------------------------- verif.ini
 
 VerifIni::VerifIni(const QString& dossierDonnees)

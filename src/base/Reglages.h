@@ -85,6 +85,8 @@ public:
     bool setConnexion(Connexion genre, const ParamConnexion& valeurs);
     QString siteAOuvrir(int style) const;
     QString progAOuvrir(int style) const;
+    // Both keys of one publishing style, written together.
+    bool setAOuvrir(int style, const QString& site, const QString& programme);
 
 private:
     QString dossierProgramme_;

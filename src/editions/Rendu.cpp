@@ -1,6 +1,8 @@
 #include "editions/Rendu.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
@@ -61,6 +63,31 @@ std::shared_ptr<QTextDocument> documentRiche(const Place& place, double largeurM
     document->setHtml(place.texte);
     document->setTextWidth(largeurMm * kPxParMm);
     return document;
+}
+
+// The lines of a laid-out rich text, from top to bottom: their top and bottom in mm and their text.
+struct LigneRiche {
+    double haut;
+    double bas;
+    QString texte;
+};
+
+std::vector<LigneRiche> lignesRiches(const QTextDocument& document)
+{
+    std::vector<LigneRiche> lignes;
+    document.documentLayout(); // lays the document out when it was not yet
+    for (QTextBlock bloc = document.begin(); bloc.isValid(); bloc = bloc.next()) {
+        const QTextLayout* texte = bloc.layout();
+        if (!texte) continue;
+        const double origine = texte->position().y();
+        for (int i = 0; i < texte->lineCount(); ++i) {
+            const QTextLine ligne = texte->lineAt(i);
+            lignes.push_back({(origine + ligne.y()) / kPxParMm, (origine + ligne.y() + ligne.height()) / kPxParMm,
+                              bloc.text().mid(ligne.textStart(), ligne.textLength())});
+        }
+    }
+    std::sort(lignes.begin(), lignes.end(), [](const LigneRiche& a, const LigneRiche& b) { return a.haut < b.haut; });
+    return lignes;
 }
 
 } // namespace
@@ -192,9 +219,21 @@ private:
         std::vector<Rendu::Element> elements;
         double hauteur = bande.hauteur;
         for (const Place& place : bande.places) resoudre(place, QPointF(0, 0), contexte, debut, fin, elements, hauteur);
+        const double corps = basUtile() - hautCorps_;
+        // Page headers and footers are never cut: they open the pages a cut would open.
+        Rendu::Element* riche = bande.type == TypeBande::EntetePage || bande.type == TypeBande::PiedPage
+            ? nullptr
+            : texteADecouper(elements, hauteur);
         if (coupure && y_ + hauteur + suite > basUtile() + 0.01 && y_ > hautCorps_ + 0.01) {
-            fermerPage(ligne);
-            ouvrirPage(ligne);
+            // A band that no page could hold starts here when its rich text's first lines fit.
+            if (!riche || hauteur <= corps + 0.01 || !premiereTrancheTient(*riche)) {
+                fermerPage(ligne);
+                ouvrirPage(ligne);
+            }
+        }
+        if (riche && y_ + hauteur > basUtile() + 0.01) {
+            poserDecoupe(elements, *riche, ligne);
+            return;
         }
         for (Rendu::Element& e : elements) {
             e.cadre.translate(etat_.marge, y_);
@@ -202,6 +241,81 @@ private:
         }
         y_ += hauteur;
         if (bande.type == TypeBande::EntetePage || bande.type == TypeBande::Titre) hautCorps_ = y_;
+    }
+
+    // The stretching rich text that makes the band as tall as it is, when there is one.
+    static Rendu::Element* texteADecouper(std::vector<Rendu::Element>& elements, double hauteur)
+    {
+        for (Rendu::Element& e : elements)
+            if (e.document && e.place.etirable && e.cadre.bottom() >= hauteur - 0.01 &&
+                e.cadre.height() > e.place.cadre.height() + 0.01)
+                return &e;
+        return nullptr;
+    }
+
+    bool premiereTrancheTient(const Rendu::Element& riche) const
+    {
+        const double place = basUtile() - y_ - riche.cadre.top();
+        const std::vector<LigneRiche> lignes = lignesRiches(*riche.document);
+        return !lignes.empty() && lignes.front().bas <= place + 0.01;
+    }
+
+    // Places a band whose rich text runs over the page: the other places and the first lines
+    // go here, the rest of the text on the following pages, each slice ending between lines.
+    void poserDecoupe(std::vector<Rendu::Element>& elements, Rendu::Element& riche, int ligne)
+    {
+        const std::vector<LigneRiche> lignes = lignesRiches(*riche.document);
+        const double total = riche.cadre.height();
+        Rendu::Element modele = riche;
+        for (Rendu::Element& e : elements) {
+            if (&e == &riche) continue;
+            e.cadre.translate(etat_.marge, y_);
+            rendu_.pages_.back().push_back(std::move(e));
+        }
+        double debut = 0;
+        double haut = y_ + modele.cadre.top();
+        size_t prochaine = 0;
+        while (true) {
+            const double place = basUtile() - haut;
+            double fin = total;
+            if (total - debut > place + 0.01) {
+                // The last line that ends within the room; at least one line, or the room
+                // itself for a line taller than a page, so that every page moves on.
+                fin = debut;
+                size_t i = prochaine;
+                while (i < lignes.size() && lignes[i].bas - debut <= place + 0.01) fin = lignes[i++].bas;
+                if (i == prochaine) {
+                    if (haut > hautCorps_ + 0.01) {
+                        fermerPage(ligne);
+                        ouvrirPage(ligne);
+                        haut = y_;
+                        continue;
+                    }
+                    fin = debut + std::max(1.0, place);
+                    while (i < lignes.size() && lignes[i].bas <= fin + 0.01) ++i;
+                }
+                prochaine = i;
+            } else {
+                prochaine = lignes.size();
+            }
+            Rendu::Element tranche = modele;
+            tranche.tranche = true;
+            tranche.decalage = debut;
+            tranche.cadre = QRectF(etat_.marge + modele.cadre.left(), haut, modele.cadre.width(), fin - debut);
+            QStringList texte;
+            for (const LigneRiche& l : lignes)
+                if (l.haut >= debut - 0.01 && l.bas <= fin + 0.01) texte.append(l.texte);
+            tranche.texte = texte.join(QLatin1Char('\n'));
+            rendu_.pages_.back().push_back(std::move(tranche));
+            if (fin >= total - 0.01) {
+                y_ = haut + (fin - debut);
+                return;
+            }
+            debut = fin;
+            fermerPage(ligne);
+            ouvrirPage(ligne);
+            haut = y_;
+        }
     }
 
     void resoudre(const Place& place, QPointF origine, const LigneEtat& contexte, int debut, int fin,
@@ -282,7 +396,7 @@ QStringList Rendu::textes(int page) const
     QStringList resultat;
     if (page < 0 || page >= nombrePages()) return resultat;
     for (const Element& e : pages_[static_cast<size_t>(page)]) {
-        if (e.document) resultat.append(e.document->toPlainText());
+        if (e.document) resultat.append(e.tranche ? e.texte : e.document->toPlainText());
         else if (estTexte(e.place.type)) resultat.append(texteAffiche(e, page, nombrePages()));
     }
     return resultat;
@@ -317,8 +431,12 @@ void Rendu::peindrePage(QPainter& peintre, int page) const
         case TypePlace::TexteRiche:
             if (e.document) {
                 peintre.save();
-                peintre.translate(cadre.topLeft());
-                e.document->drawContents(&peintre, QRectF(QPointF(0, 0), cadre.size()));
+                // A slice shows its own lines only; the clip stays half a pixel inside so the
+                // lines on either side of a cut are not drawn (nor written into a PDF) twice.
+                const double decalage = e.decalage * kPxParMm;
+                peintre.translate(cadre.topLeft() - QPointF(0, decalage));
+                const QRectF vue(0, decalage, cadre.width(), cadre.height());
+                e.document->drawContents(&peintre, e.tranche ? vue.adjusted(0, 0.5, 0, -0.5) : vue);
                 peintre.restore();
             }
             break;

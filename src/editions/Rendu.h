@@ -24,6 +24,11 @@ public:
         QRectF cadre;
         QString texte;
         std::shared_ptr<QTextDocument> document; // TexteRiche
+        // A rich text taller than the room left on a page is cut between its lines: the
+        // element then shows the slice starting `decalage` mm into the document, `texte`
+        // holding the slice's lines.
+        double decalage = 0;
+        bool tranche = false;
     };
     using Page = std::vector<Element>;
 

@@ -6,10 +6,29 @@
 #include <QList>
 #include <QString>
 
+#include <QVariant>
+
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace velorin {
+
+// One column of one row of the period table TmpEdPlan.
+struct TCelluleEdPlan {
+    QString NomChambre;
+    QVariant Texte; // null until a planning row or a remark fills it
+    int CoulJour = -1;
+    int IdRes = -1;
+};
+
+// One row of TmpEdPlan: one part and one day.
+struct TLigneEdPlan {
+    int NumPartie = 1;
+    QDate Jour;
+    std::vector<TCelluleEdPlan> Cellules;
+};
+using TTableEdPlan = std::vector<TLigneEdPlan>;
 
 class BaseDonnees;
 class DMVelorin;
@@ -62,7 +81,11 @@ public:
     // accommodations used. The table is written in one transaction: after a failure
     // (message "Erreur pendant la création de la table planning : ") no table is left,
     // rather than the rows of an earlier printout, and the result is false.
-    bool CreerTableEditionPlanning(const TOptionsPlanning& options, TListeChambres& liste);
+    // When lignes is given it receives the rows written, part by part in day order: another
+    // workstation may rebuild the shared table at any moment, so the files published from
+    // this build are written from these rows rather than read back.
+    bool CreerTableEditionPlanning(const TOptionsPlanning& options, TListeChambres& liste,
+                                   TTableEdPlan* lignes = nullptr);
 
     // The years of the planning rows, then the current and the next year.
     QList<int> ListeAnnees();
@@ -75,7 +98,7 @@ private:
     const OptionsMemoire& options() const;
     // Fills the days of the given accommodations (restricted to one when seule is set).
     void chargerJours(const QDate& debut, QList<TMoisChambre*> chambres, std::optional<int> seule);
-    void creerTableEdition(const TOptionsPlanning& options, TListeChambres& liste);
+    void creerTableEdition(const TOptionsPlanning& options, TListeChambres& liste, TTableEdPlan* lignes);
 
     DMVelorin& velorin_;
 };

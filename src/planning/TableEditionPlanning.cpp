@@ -22,25 +22,11 @@
 
 namespace velorin {
 
-namespace {
-
-struct Cellule {
-    QString nom;
-    QVariant texte; // null until a planning row or a remark fills it
-    int couleur = -1;
-    int idRes = -1;
-};
-
-struct LigneEdition {
-    std::vector<Cellule> cellules;
-};
-
-} // namespace
-
-bool DonneesPlanning::CreerTableEditionPlanning(const TOptionsPlanning& options, TListeChambres& liste)
+bool DonneesPlanning::CreerTableEditionPlanning(const TOptionsPlanning& options, TListeChambres& liste,
+                                                TTableEdPlan* lignes)
 {
     try {
-        creerTableEdition(options, liste);
+        creerTableEdition(options, liste, lignes);
         return true;
     } catch (const std::exception& e) {
         // Whatever the failure, no rows of an earlier printout may be taken for this one.
@@ -55,7 +41,8 @@ bool DonneesPlanning::CreerTableEditionPlanning(const TOptionsPlanning& options,
     return false;
 }
 
-void DonneesPlanning::creerTableEdition(const TOptionsPlanning& options, TListeChambres& liste)
+void DonneesPlanning::creerTableEdition(const TOptionsPlanning& options, TListeChambres& liste,
+                                        TTableEdPlan* resultat)
 {
     ChargerListeHebergements(liste);
     const int n = static_cast<int>(liste.size());
@@ -80,20 +67,22 @@ void DonneesPlanning::creerTableEdition(const TOptionsPlanning& options, TListeC
     for (int j = 0; j < nbJours; ++j) types[static_cast<size_t>(j)] = feries.typeDeJour(debut.addDays(j));
 
     // Every part and day, with the names of its columns and the calendar kind.
-    std::vector<LigneEdition> lignes(static_cast<size_t>(parties) * static_cast<size_t>(nbJours));
-    const auto ligne = [&](int partie, int jour) -> LigneEdition& {
+    TTableEdPlan lignes(static_cast<size_t>(parties) * static_cast<size_t>(nbJours));
+    const auto ligne = [&](int partie, int jour) -> TLigneEdPlan& {
         return lignes[static_cast<size_t>(partie - 1) * static_cast<size_t>(nbJours) + static_cast<size_t>(jour)];
     };
     for (int p = 1; p <= parties; ++p) {
         for (int j = 0; j < nbJours; ++j) {
-            LigneEdition& l = ligne(p, j);
-            l.cellules.resize(static_cast<size_t>(r));
+            TLigneEdPlan& l = ligne(p, j);
+            l.NumPartie = p;
+            l.Jour = debut.addDays(j);
+            l.Cellules.resize(static_cast<size_t>(r));
             for (int c = 1; c <= r; ++c) {
                 const int index = (p - 1) * r + c - 1; // accommodation index, 0-based
-                Cellule& cellule = l.cellules[static_cast<size_t>(c - 1)];
-                if (index < n) cellule.nom = liste.at(index).Nom;
-                else if (index + 1 == colonneRemarques) cellule.nom = u"Observations"_qs;
-                cellule.couleur = types[static_cast<size_t>(j)];
+                TCelluleEdPlan& cellule = l.Cellules[static_cast<size_t>(c - 1)];
+                if (index < n) cellule.NomChambre = liste.at(index).Nom;
+                else if (index + 1 == colonneRemarques) cellule.NomChambre = u"Observations"_qs;
+                cellule.CoulJour = types[static_cast<size_t>(j)];
             }
         }
     }
@@ -127,25 +116,25 @@ void DonneesPlanning::creerTableEdition(const TOptionsPlanning& options, TListeC
             const qint64 j = debut.daysTo(lecture::date(requete.value(1)));
             if (j < 0 || j >= nbJours) continue;
             const int index = trouve.value();
-            Cellule& cellule = ligne(index / r + 1, static_cast<int>(j)).cellules[static_cast<size_t>(index % r)];
+            TCelluleEdPlan& cellule = ligne(index / r + 1, static_cast<int>(j)).Cellules[static_cast<size_t>(index % r)];
             const int idReservation = requete.value(3).toInt();
             const QString nomPrenom = requete.value(4).toString() + u" "_qs + requete.value(5).toString();
             switch (requete.value(2).toInt()) {
             case etats::Fermee:
-                cellule.texte = u"Fermée"_qs;
-                cellule.idRes = idReservation;
+                cellule.Texte = u"Fermée"_qs;
+                cellule.IdRes = idReservation;
                 break;
             case etats::Option:
-                cellule.texte = options.Anonyme ? u"Option"_qs : u"Option "_qs + nomPrenom;
-                if (!options.Anonyme) cellule.idRes = idReservation;
+                cellule.Texte = options.Anonyme ? u"Option"_qs : u"Option "_qs + nomPrenom;
+                if (!options.Anonyme) cellule.IdRes = idReservation;
                 break;
             case etats::Reserve:
-                cellule.texte = options.Anonyme ? u"Réservé"_qs : nomPrenom;
-                if (!options.Anonyme) cellule.idRes = idReservation;
+                cellule.Texte = options.Anonyme ? u"Réservé"_qs : nomPrenom;
+                if (!options.Anonyme) cellule.IdRes = idReservation;
                 break;
-            default: cellule.texte = u" "_qs; break;
+            default: cellule.Texte = u" "_qs; break;
             }
-            if (repas.contains(static_cast<qint64>(idReservation) * nbJours + j)) cellule.couleur = typesJour::AvecRepas;
+            if (repas.contains(static_cast<qint64>(idReservation) * nbJours + j)) cellule.CoulJour = typesJour::AvecRepas;
         }
 
         if (colonneRemarques > 0) {
@@ -156,7 +145,7 @@ void DonneesPlanning::creerTableEdition(const TOptionsPlanning& options, TListeC
             while (remarques.next()) {
                 const qint64 j = debut.daysTo(lecture::date(remarques.value(0)));
                 if (j < 0 || j >= nbJours) continue;
-                ligne(partie, static_cast<int>(j)).cellules[static_cast<size_t>(colonne - 1)].texte = remarques.value(1);
+                ligne(partie, static_cast<int>(j)).Cellules[static_cast<size_t>(colonne - 1)].Texte = remarques.value(1);
             }
         }
     }
@@ -188,12 +177,13 @@ void DonneesPlanning::creerTableEdition(const TOptionsPlanning& options, TListeC
         for (int j = 0; j < nbJours; ++j) {
             const QDate jour = debut.addDays(j);
             QVariantList valeurs{p, dialecte::valeurDate(jour), dates::formater(u"mmmm yyyy"_qs, jour)};
-            for (const Cellule& cellule : ligne(p, j).cellules)
-                valeurs << cellule.nom << cellule.texte << cellule.couleur << cellule.idRes;
+            for (const TCelluleEdPlan& cellule : ligne(p, j).Cellules)
+                valeurs << cellule.NomChambre << cellule.Texte << cellule.CoulJour << cellule.IdRes;
             insertion.executer(valeurs);
         }
     }
     transaction.valider();
+    if (resultat) *resultat = std::move(lignes);
 }
 
 } // namespace velorin

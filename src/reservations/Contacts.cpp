@@ -317,6 +317,18 @@ QString Contacts::AdresseHote()
     });
 }
 
+TContact Contacts::CoordonneesEtablissement()
+{
+    const QVariant identifiant = operationSignalee(dialogues(), u"Erreur lors de la recherche de vos coordonnées"_qs,
+        QVariant(), [&] {
+            return base().valeur(
+                QStringLiteral("SELECT MIN(Identifiant) FROM Contact WHERE TypeContact = ?"), {TypeContact::Etablissement});
+        });
+    if (!identifiant.isNull() && identifiant.isValid())
+        return ModifierContact(TypeContact::Etablissement, identifiant.toInt());
+    return CreerContact(TypeContact::Etablissement, -1);
+}
+
 QStringList Contacts::ListeCivilites()
 {
     QStringList liste{

@@ -121,6 +121,9 @@ public:
     QString AdresseHote();
     // The guest house's own mail address (its record's Mail); empty when there is none.
     QString MailHote();
+    // The guest house's own record (the first contact of TypeContact 0), or a new one not
+    // stored yet when there is none; Identifiant 0 on failure (message shown).
+    TContact CoordonneesEtablissement();
 
     // Choice lists of the edit screen.
     QStringList ListeCivilites();

@@ -133,9 +133,10 @@ TEST_F(Principale, MenusCompletsDansLOrdreAvecLesEntreesNonConstruitesDesactivee
              EntreeMenu::Reindexation, EntreeMenu::MiseAJour, EntreeMenu::Archivage,
              EntreeMenu::Sauvegarde, EntreeMenu::ChargementSauvegarde, EntreeMenu::ModesPaiement,
              EntreeMenu::Recettes, EntreeMenu::Depenses, EntreeMenu::CalculCommissions,
-             EntreeMenu::ListeCommissions})
+             EntreeMenu::ListeCommissions, EntreeMenu::Hebergeur, EntreeMenu::JoursFeries,
+             EntreeMenu::Traductions})
         EXPECT_TRUE(fenetre->action(e)->isEnabled()) << TfrmPrincipale::libelle(e).toStdString();
-    for (EntreeMenu e : {EntreeMenu::Hebergeur, EntreeMenu::EnvoiMail, EntreeMenu::BilanActivite})
+    for (EntreeMenu e : {EntreeMenu::EnvoiMail, EntreeMenu::BilanActivite})
         EXPECT_FALSE(fenetre->action(e)->isEnabled()) << TfrmPrincipale::libelle(e).toStdString();
     EXPECT_TRUE(fenetre->findChild<QAction*>("mnuQuitter")->isEnabled());
     EXPECT_TRUE(fenetre->actionPanneauAide()->isCheckable());

@@ -19,9 +19,10 @@ bool PlateformeFactice::terminerProcessus(qint64 pid)
     return true;
 }
 
-bool PlateformeFactice::demarrer(const QString& programme, const QStringList&)
+bool PlateformeFactice::demarrer(const QString& programme, const QStringList& arguments)
 {
     demarres.append(programme);
+    argumentsDemarres.append(arguments);
     journal.append(QStringLiteral("demarrer ") + programme);
     processus.insert(1000 + demarres.size(), programme);
     return true;

@@ -25,6 +25,7 @@ public:
 
     QStringList terminees;   // executables ended
     QStringList demarres;    // programs started without waiting
+    QList<QStringList> argumentsDemarres; // their arguments
     QStringList executes;    // programs run and waited for
     QStringList mails;       // "objet|a|copie|copieCachee"
     QStringList piecesJointes; // attachment of each mail, empty when none

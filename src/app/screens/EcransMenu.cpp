@@ -14,13 +14,17 @@
 #include "maintenance/screens/TFrmArchivage.h"
 #include "maintenance/screens/TFrmMajProg.h"
 #include "maintenance/screens/TFrmReindexer.h"
+#include "planning/screens/TFrmExportPlanning.h"
 #include "planning/screens/TFrmPlanning.h"
 #include "reservations/Contacts.h"
 #include "reservations/screens/TFrmClient.h"
 #include "reservations/screens/TFrmClients.h"
 #include "reservations/screens/TFrmReserv.h"
 #include "reservations/screens/TListeReservations.h"
+#include "settings/screens/TFrmJourFerie.h"
 #include "settings/screens/TFrmOptions.h"
+#include "settings/screens/TFrmSociete.h"
+#include "settings/screens/TFrmTraduction.h"
 
 namespace velorin {
 
@@ -28,6 +32,9 @@ namespace velorin {
 void enregistrerEcransMenu(RegistreEcrans& registre)
 {
     // "&Paramétrages"
+    registre.enfant<TFrmSociete>(EntreeMenu::Hebergeur);
+    registre.enfant<TFrmJourFerie>(EntreeMenu::JoursFeries);
+    registre.enfant<TFrmTraduction>(EntreeMenu::Traductions);
     registre.enfant<TFrmTypesTarifs>(EntreeMenu::TypesTarifs);
     registre.enfant<TFrmPrest>(EntreeMenu::Hebergements, static_cast<int>(TFrmPrest::Hebergements));
     registre.enfant<TFrmPrest>(EntreeMenu::Prestations, static_cast<int>(TFrmPrest::Prestations));
@@ -40,6 +47,7 @@ void enregistrerEcransMenu(RegistreEcrans& registre)
 
     // "&Séjours"
     registre.enfant<TFrmPlanning>(EntreeMenu::Planning);
+    registre.enfant<TFrmExportPlanning>(EntreeMenu::PlanningInternet);
     registre.enfant<TListeReservations>(EntreeMenu::Reservations);
 
     // "&Flux financiers"

@@ -4,6 +4,7 @@
 #include "base/Erreur.h"
 #include "base/Horloge.h"
 #include "planning/DonneesPlanning.h"
+#include "planning/PublicationWeb.h"
 #include "reservations/Reservations.h"
 #include "reservations/screens/BranchementEcrans.h"
 #include "reservations/screens/TCadreReserv.h"
@@ -13,8 +14,10 @@
 #include "store/DMVelorin.h"
 #include "store/Dialecte.h"
 #include "store/Options.h"
+#include "settings/screens/TFrmParamConnect.h"
 #include "ui/MessagesFenetre.h"
 #include "ui/PanneauDegrade.h"
+#include "ui/ProgressionEcran.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -27,6 +30,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QCursor>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -188,11 +193,29 @@ TFrmPlanning::TFrmPlanning(ContexteEcrans& contexte, QWidget* parent)
     placerCadre(0);
 
     // Bottom bar, right-aligned: from the left the web update, its span, the printout, then
-    // the reservation's buttons and "&Quitter" on the far right. Printing and the web update
-    // belong to publishing, not built yet.
+    // the reservation's buttons and "&Quitter" on the far right. Printing belongs to
+    // publishing, not built yet.
     QPushButton* publier = ajouterBouton(u"&Màj planning internet"_qs, "btnCreeEnvPlanning");
     publier->setToolTip(u"Mise à jour du planning sur internet, de la date du jour jusqu'à la fin du mois choisi "_qs);
-    publier->setEnabled(false);
+    auto* menuExport = new QMenu(publier);
+    menuExport->setObjectName(u"MenuExport"_qs);
+    const QString styles[] = {u"En colonnes"_qs,
+                              u"Calendrier mois par mois"_qs,
+                              u"Calendrier mois par mois global"_qs,
+                              u"Par mois en lignes"_qs,
+                              u"Avec boite de sélection des mois"_qs,
+                              u"Planning détaillé avec boite de sélection des mois"_qs,
+                              u"Calendrier iCal 1 par chambre"_qs};
+    for (int style = 0; style < stylesPlanning::nombre; ++style) {
+        connect(menuExport->addAction(styles[style]), &QAction::triggered, this, [this, style] {
+            CurseurAttente attente;
+            PublicationWeb(this->contexte().velorin)
+                .PublierDepuisPlanning(style, cbMajPlanning_->currentIndex(), [this] {
+                    return TFrmParamConnect::Obtenir(this->contexte(), InfoIni::Connexion::Ftp, this);
+                });
+        });
+    }
+    connect(publier, &QPushButton::clicked, menuExport, [menuExport] { menuExport->popup(QCursor::pos()); });
     cbMajPlanning_ = new QComboBox(panelBas());
     cbMajPlanning_->setObjectName(u"cbMajPlanning"_qs);
     cbMajPlanning_->addItems({u"Fin année"_qs, u"Mois en cours"_qs});

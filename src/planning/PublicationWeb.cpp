@@ -1,0 +1,205 @@
+// Publication of the planning: creation, FTP sending and what follows.
+
+#include "planning/PublicationWeb.h"
+
+#include "base/Dialogues.h"
+#include "base/Horloge.h"
+#include "base/Plateforme.h"
+#include "base/Windows1252.h"
+#include "store/DMCommun.h"
+#include "store/DMVelorin.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSaveFile>
+
+namespace velorin {
+
+namespace {
+
+const QString messageACreer =
+    u"Vous devez tout d'abord créer le fichier à envoyer, en cliquant sur le bouton \"Créer et tester\"."_qs;
+
+} // namespace
+
+PublicationWeb::PublicationWeb(DMVelorin& velorin) : velorin_(velorin) {}
+
+ServeurDistant PublicationWeb::serveur(const ParamConnexion& parametres) const
+{
+    ServeurDistant s;
+    s.hote = parametres.hote.trimmed();
+    bool ok = false;
+    const int port = parametres.port.trimmed().toInt(&ok);
+    s.port = ok && port > 0 && port < 65536 ? port : 21;
+    s.utilisateur = parametres.utilisateur;
+    s.motPasse = parametres.motPasse;
+    s.delaiConnexionMs = delaiConnexionMs_;
+    s.delaiInactiviteMs = delaiInactiviteMs_;
+    return s;
+}
+
+bool PublicationWeb::EnvoyerPlanningFTP(int style, const ParamConnexion& parametres)
+{
+    Dialogues& dialogues = velorin_.commun().services().dialogues;
+    const QDir dossier(velorin_.commun().dossierDonnees());
+    QStringList noms;
+    if (style == stylesPlanning::ICal) {
+        // Every calendar of the folder, old ones of a deleted accommodation too.
+        noms = dossier.entryList({u"*.ics"_qs}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    } else if (dossier.exists(PagesWeb::fichierPlanning())) {
+        noms << PagesWeb::fichierPlanning();
+        if (style == stylesPlanning::Detaille) noms << PagesWeb::fichierDetail();
+    }
+    if (noms.isEmpty()) {
+        dialogues.information(messageACreer);
+        return false;
+    }
+    QList<FichierAEnvoyer> fichiers;
+    for (const QString& nom : noms) {
+        QFile f(dossier.filePath(nom));
+        if (!f.open(QIODevice::ReadOnly)) {
+            dialogues.erreur(u"Erreur pendant l'envoi FTP : impossible de lire le fichier "_qs +
+                             QDir::toNativeSeparators(f.fileName()) + u" ("_qs + f.errorString() + u")"_qs);
+            return false;
+        }
+        fichiers.append({nom, f.readAll()});
+    }
+    ClientFtp client(serveur(parametres));
+    client.setProgression(progression_);
+    if (!client.envoyer(parametres.repDest, fichiers)) {
+        dialogues.erreur(u"Erreur pendant l'envoi FTP : "_qs + client.erreur().message());
+        return false;
+    }
+    dialogues.information(u"L'envoi s'est terminé sans erreur."_qs);
+    return true;
+}
+
+bool PublicationWeb::PublierPlanning(const TOptionsPlanning& options, const TOptionsExportPlan& export_, bool envoyer,
+                                     const ParamConnexion& parametres)
+{
+    Dialogues& dialogues = velorin_.commun().services().dialogues;
+    const QString dossier = QDir::toNativeSeparators(velorin_.commun().dossierDonnees());
+    PagesWeb pages(velorin_);
+    const bool calendriers = export_.Style == stylesPlanning::ICal;
+    TOptionsPlanning o = options;
+    if (calendriers) o.Anonyme = false;
+    if (!(calendriers ? pages.CreerCalendriersICal(o) : pages.CreerPlanningHtml(o, export_))) return false;
+    if (envoyer)
+        EnvoyerPlanningFTP(export_.Style, parametres);
+    else if (calendriers)
+        dialogues.information(u"Les fichiers calendriers ont été créés avec succès.\nVous pouvez les trouver dans le "
+                              u"dossier : \n"_qs +
+                              dossier);
+    else
+        dialogues.information(u"Le fichier planning a été créé avec succès.\nVous pouvez le trouver dans le dossier : "
+                              u"\n"_qs +
+                              dossier);
+    if (export_.ApresEnvoi) ActionApresEnvoi(export_.SiteAOuvrir, export_.ProgAOuvrir);
+    return true;
+}
+
+void PublicationWeb::ActionApresEnvoi(const QString& site, const QString& programme)
+{
+    Services& services = velorin_.commun().services();
+    if (!site.trimmed().isEmpty()) services.plateforme.ouvrir(site.trimmed());
+    if (!programme.trimmed().isEmpty()) {
+        // A command line split as a shell would, but started without one.
+        QStringList morceaux = QProcess::splitCommand(programme.trimmed());
+        if (morceaux.isEmpty()) return;
+        const QString executable = morceaux.takeFirst();
+        if (!services.plateforme.demarrer(executable, morceaux))
+            services.dialogues.erreur(u"Impossible de lancer le programme : "_qs + programme.trimmed());
+    }
+}
+
+TOptionsPlanning PublicationWeb::periodeDepuisPlanning(int style, int indexMaj, const QDate& aujourdhui)
+{
+    TOptionsPlanning o;
+    o.DateDeb = aujourdhui;
+    const QDate premier(aujourdhui.year(), aujourdhui.month(), 1);
+    if (indexMaj >= 1 && indexMaj <= 12) {
+        const QDate mois = premier.addMonths(indexMaj == 1 ? 0 : indexMaj - 1);
+        o.DateFin = QDate(mois.year(), mois.month(), mois.daysInMonth());
+    } else {
+        o.DateFin = QDate(aujourdhui.year(), 12, 31);
+    }
+    if (style > 0) o.DateDeb = premier;
+    o.NbChambresParPartie = -1;
+    return o;
+}
+
+bool PublicationWeb::PublierDepuisPlanning(int style, int indexMaj,
+                                           const std::function<ParamConnexion()>& obtenirParametres)
+{
+    DMCommun& commun = velorin_.commun();
+    Dialogues& dialogues = commun.services().dialogues;
+    const auto rangs = commun.disposition().LireDisposition(cleEcran());
+    if (!rangs || rangs->size() < 2) {
+        dialogues.information(u"Avant d'envoyer le planning sur internet automatiquement, vous devez définir les options "
+                              u"de création et les paramètres d'envoi dans Séjours / envoyer du planning sur internet"_qs);
+        return false;
+    }
+    TOptionsExportPlan e;
+    const TDisposition& r1 = rangs->at(1);
+    e.AvecTitres = r1.PosX == 1;
+    e.AvecLegende = r1.PosY == 1;
+    e.AvecTexte = r1.Larg == 1;
+    e.TexteEnHaut = r1.Haut == 1;
+    e.EpaisseurTrait = r1.Autre;
+    bool avecCapacite = false;
+    if (rangs->size() > 2) {
+        const TDisposition& r2 = rangs->at(2);
+        e.Style = style;
+        e.AvecNoms = r2.PosY == 1;
+        avecCapacite = r2.Larg == 1;
+        e.ApresEnvoi = r2.Haut != 0;
+    }
+    if (e.ApresEnvoi) {
+        e.SiteAOuvrir = commun.info().siteAOuvrir(e.Style);
+        e.ProgAOuvrir = commun.info().progAOuvrir(e.Style);
+    }
+    e.TexteAccompagnement = LireTexteAccompagnement();
+    const TCouleurs& c = commun.couleurs();
+    e.CouleurLibre = CouleurHtml(c[17]);
+    e.CouleurOccupe = CouleurHtml(c[18]);
+    e.CouleurTitre = CouleurHtml(c[20]);
+    e.CouleurFond = CouleurHtml(c[15]);
+    e.CouleurTexte = CouleurHtml(c[16]);
+    e.CouleurCadre = CouleurHtml(c[19]);
+    e.FichierHtml = QDir(commun.dossierDonnees()).filePath(PagesWeb::fichierPlanning());
+    TOptionsPlanning o = periodeDepuisPlanning(e.Style, indexMaj, commun.services().horloge.aujourdhui());
+    o.AvecCapacite = avecCapacite;
+    o.Anonyme = !e.AvecNoms;
+    o.Observations = e.Style == stylesPlanning::Detaille;
+    const ParamConnexion parametres = obtenirParametres();
+    if (parametres.utilisateur.isEmpty() || parametres.motPasse.isEmpty() || parametres.hote.isEmpty()) {
+        dialogues.information(u"Les paramètres de connexion à internet sont incorrects, l'envoi ne peut pas être réalisé."_qs);
+        return false;
+    }
+    return PublierPlanning(o, e, true, parametres);
+}
+
+QString PublicationWeb::LireTexteAccompagnement()
+{
+    QFile f(QDir(velorin_.commun().dossierDonnees()).filePath(fichierTexte()));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QByteArray octets = f.readAll();
+    if (octets.startsWith("\xEF\xBB\xBF")) octets.remove(0, 3);
+    const QString utf8 = QString::fromUtf8(octets);
+    return utf8.toUtf8() == octets ? utf8 : depuisWindows1252(octets);
+}
+
+bool PublicationWeb::EnregistrerTexteAccompagnement(const QString& texte)
+{
+    QString lignes = texte;
+    lignes.replace(u"\r\n"_qs, u"\n"_qs);
+    lignes.replace(u"\n"_qs, u"\r\n"_qs);
+    QSaveFile f(QDir(velorin_.commun().dossierDonnees()).filePath(fichierTexte()));
+    if (f.open(QIODevice::WriteOnly) && f.write(lignes.toUtf8()) == lignes.toUtf8().size() && f.commit()) return true;
+    velorin_.commun().services().dialogues.erreur(u"Impossible d'écrire le fichier "_qs + fichierTexte() + u" : "_qs +
+                                                  f.errorString());
+    return false;
+}
+
+} // namespace velorin

@@ -1,0 +1,187 @@
+// Transfers through libcurl.
+
+#include "reseau/Transfert.h"
+
+#include <QUrl>
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+namespace velorin {
+
+namespace {
+
+void initialiserBibliotheque()
+{
+    static std::once_flag fait;
+    std::call_once(fait, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Lecture {
+    const QByteArray* contenu = nullptr;
+    qsizetype position = 0;
+};
+
+size_t lire(char* tampon, size_t taille, size_t nombre, void* donnees)
+{
+    auto* l = static_cast<Lecture*>(donnees);
+    const qsizetype reste = l->contenu->size() - l->position;
+    const qsizetype n = std::min<qsizetype>(reste, static_cast<qsizetype>(taille * nombre));
+    std::memcpy(tampon, l->contenu->constData() + l->position, static_cast<size_t>(n));
+    l->position += n;
+    return static_cast<size_t>(n);
+}
+
+class ListeCommandes {
+public:
+    ~ListeCommandes() { curl_slist_free_all(liste_); }
+    void ajouter(const QString& commande) { liste_ = curl_slist_append(liste_, commande.toUtf8().constData()); }
+    curl_slist* liste() const { return liste_; }
+
+private:
+    curl_slist* liste_ = nullptr;
+};
+
+} // namespace
+
+struct SessionTransfert::Etat {
+    CURL* handle = nullptr;
+};
+
+QString ErreurTransfert::message() const
+{
+    QString raison;
+    switch (genre) {
+    case GenreErreurTransfert::Aucune: return {};
+    case GenreErreurTransfert::ServeurInjoignable: raison = u"le serveur est injoignable"_qs; break;
+    case GenreErreurTransfert::IdentificationRefusee:
+        raison = u"le nom d'utilisateur ou le mot de passe a été refusé"_qs;
+        break;
+    case GenreErreurTransfert::DossierRefuse: raison = u"le dossier de destination a été refusé par le serveur"_qs; break;
+    case GenreErreurTransfert::DelaiDepasse: raison = u"le serveur n'a pas répondu dans le délai"_qs; break;
+    case GenreErreurTransfert::DisquePlein: raison = u"le disque du serveur est plein"_qs; break;
+    case GenreErreurTransfert::FichierRefuse: raison = u"le serveur a refusé le fichier"_qs; break;
+    case GenreErreurTransfert::Interrompu: raison = u"l'envoi a été interrompu"_qs; break;
+    case GenreErreurTransfert::Autre: raison = u"le transfert a échoué"_qs; break;
+    }
+    return texteBibliotheque.isEmpty() ? raison : raison + u" ("_qs + texteBibliotheque + u")"_qs;
+}
+
+SessionTransfert::SessionTransfert(const ServeurDistant& serveur) : serveur_(serveur), etat_(std::make_unique<Etat>())
+{
+    initialiserBibliotheque();
+    tampon_.fill('\0', CURL_ERROR_SIZE + 1);
+}
+
+SessionTransfert::~SessionTransfert()
+{
+    if (etat_->handle) curl_easy_cleanup(etat_->handle);
+}
+
+QString SessionTransfert::segment(const QString& nom) { return QString::fromLatin1(QUrl::toPercentEncoding(nom)); }
+
+void* SessionTransfert::preparer(const QString& adresse, const QString& fichierAffiche)
+{
+    if (!etat_->handle) etat_->handle = curl_easy_init();
+    CURL* h = etat_->handle;
+    if (!h) {
+        erreur_ = {GenreErreurTransfert::Autre, u"initialisation impossible"_qs};
+        return nullptr;
+    }
+    // The same handle keeps its connection from one file to the next.
+    curl_easy_reset(h);
+    fichierAffiche_ = fichierAffiche;
+    tampon_.fill('\0');
+    curl_easy_setopt(h, CURLOPT_URL, adresse.toUtf8().constData());
+    if (serveur_.port > 0) curl_easy_setopt(h, CURLOPT_PORT, static_cast<long>(serveur_.port));
+    if (!serveur_.utilisateur.isEmpty()) {
+        curl_easy_setopt(h, CURLOPT_USERNAME, serveur_.utilisateur.toUtf8().constData());
+        curl_easy_setopt(h, CURLOPT_PASSWORD, serveur_.motPasse.toUtf8().constData());
+    }
+    curl_easy_setopt(h, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(serveur_.delaiConnexionMs));
+    const long inactivite = std::max(1L, static_cast<long>((serveur_.delaiInactiviteMs + 999) / 1000));
+    curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, inactivite);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, inactivite);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, tampon_.data());
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &SessionTransfert::rappelProgression);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
+    return h;
+}
+
+int SessionTransfert::rappelProgression(void* session, long long, long long, long long totalEnvoi, long long envoye)
+{
+    auto* s = static_cast<SessionTransfert*>(session);
+    if (!s->progression_) return 0;
+    return s->progression_(s->fichierAffiche_, envoye, totalEnvoi) ? 0 : 1;
+}
+
+bool SessionTransfert::executer(void* handle)
+{
+    auto* h = static_cast<CURL*>(handle);
+    const CURLcode code = curl_easy_perform(h);
+    if (code == CURLE_OK) return true;
+    long reponse = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &reponse);
+    GenreErreurTransfert genre = GenreErreurTransfert::Autre;
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT: genre = GenreErreurTransfert::ServeurInjoignable; break;
+    case CURLE_LOGIN_DENIED:
+    case CURLE_FTP_WEIRD_PASS_REPLY: genre = GenreErreurTransfert::IdentificationRefusee; break;
+    case CURLE_REMOTE_ACCESS_DENIED:
+    case CURLE_REMOTE_FILE_NOT_FOUND: genre = GenreErreurTransfert::DossierRefuse; break;
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_FTP_ACCEPT_TIMEOUT: genre = GenreErreurTransfert::DelaiDepasse; break;
+    case CURLE_REMOTE_DISK_FULL: genre = GenreErreurTransfert::DisquePlein; break;
+    case CURLE_UPLOAD_FAILED:
+        genre = reponse == 452 || reponse == 552 ? GenreErreurTransfert::DisquePlein : GenreErreurTransfert::FichierRefuse;
+        break;
+    case CURLE_QUOTE_ERROR: genre = GenreErreurTransfert::FichierRefuse; break;
+    case CURLE_ABORTED_BY_CALLBACK: genre = GenreErreurTransfert::Interrompu; break;
+    default: break;
+    }
+    const QString texte = QString::fromUtf8(tampon_.constData());
+    erreur_ = {genre, texte.isEmpty() ? QString::fromUtf8(curl_easy_strerror(code)) : texte};
+    return false;
+}
+
+bool ClientFtp::envoyer(const QString& dossier, const QList<FichierAEnvoyer>& fichiers)
+{
+    QString base = u"ftp://"_qs + serveur().hote + u"/"_qs;
+    QString chemin = dossier.trimmed();
+    if (chemin.startsWith(u'/')) base += u"%2F"_qs; // from the server's root, not the log-in folder
+    for (const QString& partie : chemin.split(u'/', Qt::SkipEmptyParts)) base += segment(partie) + u"/"_qs;
+    for (const FichierAEnvoyer& f : fichiers) {
+        if (f.nom.contains(u'\r') || f.nom.contains(u'\n') || f.nom.contains(u'/')) {
+            // Never sent: it would write a command of its own, or elsewhere.
+            echouer(GenreErreurTransfert::FichierRefuse, u"nom de fichier invalide : "_qs + f.nom);
+            return false;
+        }
+        const QString provisoire = u".velorin-envoi-"_qs + f.nom;
+        auto* h = static_cast<CURL*>(preparer(base + segment(provisoire), f.nom));
+        if (!h) return false;
+        ListeCommandes apres;
+        apres.ajouter(u"*DELE "_qs + f.nom); // "*": a missing file is no error
+        apres.ajouter(u"RNFR "_qs + provisoire);
+        apres.ajouter(u"RNTO "_qs + f.nom);
+        Lecture lecture{&f.contenu, 0};
+        curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(h, CURLOPT_READFUNCTION, &lire);
+        curl_easy_setopt(h, CURLOPT_READDATA, &lecture);
+        curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(f.contenu.size()));
+        curl_easy_setopt(h, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
+        curl_easy_setopt(h, CURLOPT_POSTQUOTE, apres.liste());
+        if (!executer(h)) return false;
+    }
+    return true;
+}
+
+} // namespace velorin

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace velorin {
+
+// A server account. The user and password travel as options of the transfer library, never
+// in an address, so they never show in a message or a trace.
+struct ServeurDistant {
+    QString hote;
+    int port = 0; // 0: the protocol's usual port
+    QString utilisateur; // empty: anonymous
+    QString motPasse;
+    int delaiConnexionMs = 20000; // connection and log-in
+    int delaiInactiviteMs = 30000; // a server that stops answering
+};
+
+// Why a transfer failed, as the user is told.
+enum class GenreErreurTransfert {
+    Aucune,
+    ServeurInjoignable,
+    IdentificationRefusee,
+    DossierRefuse,
+    DelaiDepasse,
+    DisquePlein,
+    FichierRefuse,
+    Interrompu,
+    Autre,
+};
+
+struct ErreurTransfert {
+    GenreErreurTransfert genre = GenreErreurTransfert::Aucune;
+    QString texteBibliotheque; // the transfer library's own words
+    // A French reason, then the library's text.
+    QString message() const;
+};
+
+// Called while a file goes: its name, octets sent, octets in all; false stops the transfer.
+using ProgressionTransfert = std::function<bool(const QString& fichier, qint64 envoye, qint64 total)>;
+
+// One session of the transfer library (libcurl) with what every protocol shares: the
+// account, TLS whenever the server offers it, connection and stall time-outs, progress, and
+// the reasons of a failure. The FTP sending below is built on it; mail sending can be too.
+class SessionTransfert {
+public:
+    explicit SessionTransfert(const ServeurDistant& serveur);
+    ~SessionTransfert();
+    SessionTransfert(const SessionTransfert&) = delete;
+    SessionTransfert& operator=(const SessionTransfert&) = delete;
+
+    void setProgression(ProgressionTransfert progression) { progression_ = std::move(progression); }
+    const ErreurTransfert& erreur() const { return erreur_; }
+
+    // Percent-encodes one segment of an address path ("/" included).
+    static QString segment(const QString& nom);
+
+protected:
+    // A handle prepared with the shared options for adresse; nullptr after a failure.
+    void* preparer(const QString& adresse, const QString& fichierAffiche);
+    // Runs the prepared transfer; false with erreur() filled.
+    bool executer(void* handle);
+
+    const ServeurDistant& serveur() const { return serveur_; }
+    void echouer(GenreErreurTransfert genre, const QString& texte) { erreur_ = {genre, texte}; }
+
+private:
+    static int rappelProgression(void* session, long long totalRecu, long long recu, long long totalEnvoi,
+                                 long long envoye);
+
+    ServeurDistant serveur_;
+    ProgressionTransfert progression_;
+    QString fichierAffiche_;
+    ErreurTransfert erreur_;
+    QByteArray tampon_; // the library's error text
+    struct Etat;
+    std::unique_ptr<Etat> etat_;
+};
+
+// One file to store: its name on the server and its content.
+struct FichierAEnvoyer {
+    QString nom;
+    QByteArray contenu;
+};
+
+// Stores files on an FTP server, in dossier (relative to the log-in folder; empty: that
+// folder). Each file goes under a temporary name and then takes the place of the previous
+// one (deleted first, for the servers that refuse to rename over a file; a refused deletion,
+// as on a first publication, is no error), so a failed sending never leaves a half file
+// where visitors read.
+class ClientFtp : public SessionTransfert {
+public:
+    explicit ClientFtp(const ServeurDistant& serveur) : SessionTransfert(serveur) {}
+    bool envoyer(const QString& dossier, const QList<FichierAEnvoyer>& fichiers);
+};
+
+} // namespace velorin
