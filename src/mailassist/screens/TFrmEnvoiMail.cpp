@@ -3,6 +3,7 @@
 #include "base/Erreur.h"
 #include "base/Horloge.h"
 #include "mailassist/EnvoiMailsHotes.h"
+#include "mailassist/TransportSmtp.h"
 #include "reservations/Contacts.h"
 #include "reservations/screens/TfrmSelContact.h"
 #include "settings/screens/TFrmParamConnect.h"
@@ -84,9 +85,10 @@ TFrmEnvoiMail::TFrmEnvoiMail(ContexteEcrans& contexte, QWidget* parent)
         barre->addWidget(btnOK());
     }
 
-    fabrique_ = [](const ParamConnexion&, QString* raison) -> std::unique_ptr<TransportMail> {
-        if (raison) *raison = u"aucun moyen d'envoi n'est disponible."_qs;
-        return nullptr;
+    fabrique_ = [](const ParamConnexion& compte, QString*) -> std::unique_ptr<TransportMail> {
+        auto smtp = std::make_unique<TransportSmtp>(serveurSmtp(compte));
+        smtp->setPendant([] { QApplication::processEvents(); });
+        return smtp;
     };
     resize(900, 700);
 }
@@ -122,6 +124,9 @@ int TFrmEnvoiMail::Envoyer()
     ResultatEnvoiMails resultat;
     if (!destinataires.isEmpty()) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
+        // The window repaints while sending, but takes no click until the end.
+        centre()->setEnabled(false);
+        panelBas()->setEnabled(false);
         lblProgression_->setText(u"Connexion au serveur de messagerie…"_qs);
         lblProgression_->show();
         barre_->setRange(0, int(destinataires.size()));
@@ -143,6 +148,8 @@ int TFrmEnvoiMail::Envoyer()
         }
         lblProgression_->hide();
         barre_->hide();
+        centre()->setEnabled(true);
+        panelBas()->setEnabled(true);
         QApplication::restoreOverrideCursor();
     }
     if (resultat.echecs.isEmpty())

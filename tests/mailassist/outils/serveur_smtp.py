@@ -11,8 +11,6 @@ import json
 import os
 import socket
 import sys
-import threading
-import time
 
 parser = argparse.ArgumentParser()
 parser.add_argument('--sortie', required=True)
@@ -33,11 +31,9 @@ if args.muet:
         connexion, _ = ecoute.accept()
         gardees.append(connexion)  # held open, never answered
 
-from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import AuthResult, LoginPassword, SMTP
 
 etat = {'connexions': 0, 'messages': 0}
-verrou = threading.Lock()
 
 
 class Gestionnaire:
@@ -48,54 +44,38 @@ class Gestionnaire:
         return '250 OK'
 
     async def handle_DATA(self, server, session, envelope):
-        with verrou:
-            etat['messages'] += 1
-            n = etat['messages']
+        etat['messages'] += 1
+        n = etat['messages']
         with open(os.path.join(args.sortie, '%d.eml' % n), 'wb') as f:
             f.write(envelope.original_content)
         with open(os.path.join(args.sortie, '%d.json' % n), 'w') as f:
-            json.dump({'de': envelope.mail_from, 'a': envelope.rcpt_tos, 'connexion': session.numero}, f)
+            json.dump({'de': envelope.mail_from, 'a': envelope.rcpt_tos, 'connexion': server.numero}, f)
         return '250 Message accepted'
 
 
 def authentifier(server, session, envelope, mechanism, auth_data):
     ok = isinstance(auth_data, LoginPassword) and auth_data.login.decode() == args.utilisateur \
         and auth_data.password.decode() == args.motpasse
-    return AuthResult(success=ok)
+    return AuthResult(success=ok, handled=False)
 
 
-class Serveur(SMTP):
-    async def _handle_client(self):
-        with verrou:
-            etat['connexions'] += 1
-            self.session.numero = etat['connexions']
-            with open(os.path.join(args.sortie, 'connexions.txt'), 'w') as f:
-                f.write(str(etat['connexions']))
-        await super()._handle_client()
+def nouvelle_connexion():
+    etat['connexions'] += 1
+    with open(os.path.join(args.sortie, 'connexions.txt'), 'w') as f:
+        f.write(str(etat['connexions']))
+    options = {}
+    if args.utilisateur:
+        options = dict(authenticator=authentifier, auth_required=True, auth_require_tls=False)
+    serveur = SMTP(Gestionnaire(), hostname='127.0.0.1', **options)
+    serveur.numero = etat['connexions']
+    return serveur
 
 
-class Controleur(Controller):
-    def factory(self):
-        options = {}
-        if args.utilisateur:
-            options = dict(authenticator=authentifier, auth_required=True, auth_require_tls=False)
-        return Serveur(self.handler, **options)
+async def principal():
+    boucle = asyncio.get_running_loop()
+    ecoute = await boucle.create_server(nouvelle_connexion, '127.0.0.1', 0)
+    print('PORT', ecoute.sockets[0].getsockname()[1], flush=True)
+    await asyncio.Event().wait()
 
 
-sonde = socket.socket()
-sonde.bind(('127.0.0.1', 0))
-port = sonde.getsockname()[1]
-sonde.close()
-controleur = Controleur(Gestionnaire(), hostname='127.0.0.1', port=port)
-controleur.start()
-# The controller's own check connection is not counted.
-with verrou:
-    etat['connexions'] = 0
-    if os.path.exists(os.path.join(args.sortie, 'connexions.txt')):
-        os.remove(os.path.join(args.sortie, 'connexions.txt'))
-print('PORT', port, flush=True)
-try:
-    while True:
-        time.sleep(3600)
-except KeyboardInterrupt:
-    controleur.stop()
+asyncio.run(principal())
