@@ -63,6 +63,7 @@ QString ErreurTransfert::message() const
     case GenreErreurTransfert::DossierRefuse: raison = u"le dossier de destination a été refusé par le serveur"_qs; break;
     case GenreErreurTransfert::DelaiDepasse: raison = u"le serveur n'a pas répondu dans le délai"_qs; break;
     case GenreErreurTransfert::DisquePlein: raison = u"le disque du serveur est plein"_qs; break;
+    case GenreErreurTransfert::DestinataireRefuse: raison = u"le serveur a refusé le destinataire"_qs; break;
     case GenreErreurTransfert::FichierRefuse: raison = u"le serveur a refusé le fichier"_qs; break;
     case GenreErreurTransfert::Interrompu: raison = u"l'envoi a été interrompu"_qs; break;
     case GenreErreurTransfert::Autre: raison = u"le transfert a échoué"_qs; break;
@@ -182,6 +183,33 @@ bool ClientFtp::envoyer(const QString& dossier, const QList<FichierAEnvoyer>& fi
         if (!executer(h)) return false;
     }
     return true;
+}
+
+bool ClientSmtp::envoyer(const QString& expediteur, const QString& destinataire, const QByteArray& message)
+{
+    destinataireRefuse_ = false;
+    // Port 465 is TLS from the first octet; any other port starts plain and asks for TLS.
+    const QString schema = serveur().port == 465 ? u"smtps://"_qs : u"smtp://"_qs;
+    auto* h = static_cast<CURL*>(preparer(schema + serveur().hote, destinataire));
+    if (!h) return false;
+    ListeCommandes destinataires;
+    destinataires.ajouter(u"<"_qs + destinataire + u">"_qs);
+    Lecture lecture{&message, 0};
+    curl_easy_setopt(h, CURLOPT_MAIL_FROM, (u"<"_qs + expediteur + u">"_qs).toUtf8().constData());
+    curl_easy_setopt(h, CURLOPT_MAIL_RCPT, destinataires.liste());
+    curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(h, CURLOPT_READFUNCTION, &lire);
+    curl_easy_setopt(h, CURLOPT_READDATA, &lecture);
+    curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(message.size()));
+    if (executer(h)) return true;
+    // A 5xx answer to RCPT TO: this recipient only, the connection is fine.
+    long reponse = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &reponse);
+    if (erreur().genre == GenreErreurTransfert::Autre && reponse >= 500 && reponse < 600 && lecture.position == 0) {
+        destinataireRefuse_ = true;
+        echouer(GenreErreurTransfert::DestinataireRefuse, erreur().texteBibliotheque);
+    }
+    return false;
 }
 
 } // namespace velorin

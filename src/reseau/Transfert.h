@@ -29,6 +29,7 @@ enum class GenreErreurTransfert {
     DossierRefuse,
     DelaiDepasse,
     DisquePlein,
+    DestinataireRefuse,
     FichierRefuse,
     Interrompu,
     Autre,
@@ -97,6 +98,22 @@ class ClientFtp : public SessionTransfert {
 public:
     explicit ClientFtp(const ServeurDistant& serveur) : SessionTransfert(serveur) {}
     bool envoyer(const QString& dossier, const QList<FichierAEnvoyer>& fichiers);
+};
+
+// Sends mails through an SMTP server: "smtp://" with STARTTLS when the server offers it, or
+// TLS from the start on port 465. The same connection carries every message of a sending.
+class ClientSmtp : public SessionTransfert {
+public:
+    explicit ClientSmtp(const ServeurDistant& serveur) : SessionTransfert(serveur) {}
+
+    // One message to one recipient, both addresses already checked. False with erreur()
+    // filled; destinataireRefuse() then tells a recipient the server would not take from a
+    // failure of the connection or the log-in.
+    bool envoyer(const QString& expediteur, const QString& destinataire, const QByteArray& message);
+    bool destinataireRefuse() const { return destinataireRefuse_; }
+
+private:
+    bool destinataireRefuse_ = false;
 };
 
 } // namespace velorin

@@ -3,6 +3,7 @@
 #include "reservations/ListeReservations.h"
 #include "reservations/screens/TFrmReserv.h"
 #include "reservations/screens/TListeReservations.h"
+#include "support/CellulesTableur.h"
 #include "support/Modaux.h"
 #include "ui/ChampDate.h"
 #include "ui/TSelDates.h"
@@ -66,26 +67,6 @@ protected:
 
     int derniere_ = 0;
 };
-
-// The cells of a worksheet of text cells: (row, column) -> text.
-QMap<QPair<int, int>, QString> cellules(const QByteArray& octets)
-{
-    QMap<QPair<int, int>, QString> resultat;
-    int position = 12;
-    while (position + 4 <= octets.size()) {
-        const auto mot = [&](int decalage) { return qFromLittleEndian<quint16>(octets.constData() + position + decalage); };
-        const int code = mot(0);
-        const int longueur = mot(2);
-        if (code == 0x0204) {
-            const int taille = mot(10);
-            QString texte;
-            for (const char c : octets.mid(position + 12, taille)) texte += QChar(uchar(c));
-            resultat.insert({mot(4), mot(6)}, texte);
-        }
-        position += 4 + longueur;
-    }
-    return resultat;
-}
 
 } // namespace
 

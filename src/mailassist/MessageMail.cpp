@@ -1,0 +1,136 @@
+#include "mailassist/MessageMail.h"
+
+#include <QRegularExpression>
+#include <QTimeZone>
+
+namespace velorin {
+
+bool adresseMailValide(const QString& adresse)
+{
+    // Deliberately narrower than what mail standards allow: what a guest's address looks like,
+    // and nothing a server could read as a second command or recipient.
+    // Anchored at both ends of the text ("$" alone would accept a final line feed).
+    static const QRegularExpression forme(QRegularExpression::anchoredPattern(QStringLiteral(
+        "[A-Za-z0-9!#$%&'*+/=?^_`{|}~-]+(\\.[A-Za-z0-9!#$%&'*+/=?^_`{|}~-]+)*"
+        "@[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?(\\.[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?)+")));
+    return adresse.size() <= 254 && forme.match(adresse).hasMatch();
+}
+
+namespace {
+
+QString surUneLigne(QString texte)
+{
+    for (QChar& c : texte)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
+    return texte;
+}
+
+bool asciiImprimable(const QString& texte)
+{
+    for (const QChar c : texte)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E) return false;
+    return true;
+}
+
+// Encoded words of at most 39 octets of text (52 in base 64, 64 with their frame), cut
+// between characters, on lines folded with a space.
+QByteArray motsEncodes(const QString& ligne)
+{
+    QByteArray resultat;
+    QByteArray morceau;
+    const auto vider = [&] {
+        if (morceau.isEmpty()) return;
+        if (!resultat.isEmpty()) resultat += "\r\n ";
+        resultat += "=?UTF-8?B?" + morceau.toBase64() + "?=";
+        morceau.clear();
+    };
+    for (qsizetype i = 0; i < ligne.size(); ++i) {
+        QString caractere(ligne.at(i));
+        if (ligne.at(i).isHighSurrogate() && i + 1 < ligne.size()) caractere += ligne.at(++i);
+        const QByteArray octets = caractere.toUtf8();
+        if (morceau.size() + octets.size() > 39) vider();
+        morceau += octets;
+    }
+    vider();
+    return resultat;
+}
+
+} // namespace
+
+QByteArray encoderEntete(const QString& texte)
+{
+    const QString ligne = surUneLigne(texte);
+    // Plain ASCII stays readable, unless it looks like an encoded word itself.
+    if (asciiImprimable(ligne) && !ligne.contains(QLatin1String("=?")) && ligne.size() <= 60) return ligne.toLatin1();
+    return motsEncodes(ligne);
+}
+
+QByteArray quotedPrintable(const QString& texte)
+{
+    QString normalise = texte;
+    normalise.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QByteArray resultat;
+    const QList<QString> lignes = normalise.split(QLatin1Char('\n'));
+    for (qsizetype n = 0; n < lignes.size(); ++n) {
+        const QByteArray octets = lignes.at(n).toUtf8();
+        QByteArray ligne;
+        for (qsizetype i = 0; i < octets.size(); ++i) {
+            const auto o = static_cast<unsigned char>(octets.at(i));
+            const bool dernier = i + 1 == octets.size();
+            QByteArray code;
+            // A space or tab ending the line would be lost on the way: it is encoded.
+            if ((o >= 33 && o <= 126 && o != '=') || ((o == ' ' || o == '\t') && !dernier))
+                code = QByteArray(1, char(o));
+            else
+                code = '=' + QByteArray::number(o, 16).toUpper().rightJustified(2, '0');
+            // A soft break ("=") keeps each line within 76 octets.
+            if (ligne.size() + code.size() > 75) {
+                resultat += ligne + "=\r\n";
+                ligne.clear();
+            }
+            ligne += code;
+        }
+        resultat += ligne;
+        if (n + 1 < lignes.size()) resultat += "\r\n";
+    }
+    return resultat;
+}
+
+QByteArray dateMail(const QDateTime& date)
+{
+    static const char* const jours[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    static const char* const mois[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const int decalage = date.offsetFromUtc() / 60;
+    const int absolu = qAbs(decalage);
+    return QByteArray(jours[date.date().dayOfWeek() - 1]) + ", " + QByteArray::number(date.date().day()) + ' '
+        + mois[date.date().month() - 1] + ' ' + QByteArray::number(date.date().year()) + ' '
+        + date.time().toString(QStringLiteral("HH:mm:ss")).toLatin1() + ' ' + (decalage < 0 ? '-' : '+')
+        + QByteArray::number(absolu / 60).rightJustified(2, '0') + QByteArray::number(absolu % 60).rightJustified(2, '0');
+}
+
+QByteArray composerMessage(const MessageMail& message)
+{
+    QByteArray pour = message.destinataire.toLatin1();
+    // A name goes as is only when made of letters, digits, spaces, hyphens and apostrophes;
+    // anything else ("," or "<" would make another address of it) in encoded words.
+    static const QRegularExpression nomSimple(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9 '-]{1,60}")));
+    const QString nom = surUneLigne(message.nomDestinataire).simplified();
+    if (!nom.isEmpty())
+        pour = (nomSimple.match(nom).hasMatch() ? nom.toLatin1() : motsEncodes(nom)) + " <" + pour + '>';
+    QByteArray m;
+    m += "Date: " + dateMail(message.date) + "\r\n";
+    m += "Message-ID: <" + message.identifiant.toLatin1() + ">\r\n";
+    m += "From: <" + message.expediteur.toLatin1() + ">\r\n";
+    m += "To: " + pour + "\r\n";
+    m += "Subject: " + encoderEntete(message.objet) + "\r\n";
+    m += "MIME-Version: 1.0\r\n";
+    m += "Content-Type: text/plain; charset=UTF-8\r\n";
+    m += "Content-Transfer-Encoding: quoted-printable\r\n";
+    m += "\r\n";
+    m += quotedPrintable(message.corps);
+    m += "\r\n";
+    return m;
+}
+
+} // namespace velorin

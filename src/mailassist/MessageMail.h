@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+namespace velorin {
+
+// One plain-text mail to one guest, as it goes to the mail server.
+struct MessageMail {
+    QString expediteur;      // address
+    QString destinataire;    // address
+    QString nomDestinataire; // shown beside the address; may be empty
+    QString objet;
+    QString corps;           // plain text, any line ends
+    QDateTime date;
+    QString identifiant;     // Message-ID without its angle brackets
+};
+
+// An address fit for a mail header and an SMTP command: one "@", a local part and a dotted
+// domain of printable ASCII, no space, no control character, none of the characters that
+// would open another address or header.
+bool adresseMailValide(const QString& adresse);
+
+// A header value in RFC 2047 encoded words (UTF-8, base 64) when it holds anything but
+// printable ASCII, folded so that no line is too long; line breaks and control characters
+// become spaces first, so a value can never start a header of its own.
+QByteArray encoderEntete(const QString& texte);
+
+// The text in UTF-8, quoted-printable, CR LF line ends: no line longer than 76 octets.
+QByteArray quotedPrintable(const QString& texte);
+
+// The date as mail headers write it: "Sun, 13 Dec 2026 10:05:37 +0100".
+QByteArray dateMail(const QDateTime& date);
+
+// The whole message: Date, Message-ID, From, To, Subject, MIME-Version and the text part.
+// The addresses must have passed adresseMailValide.
+QByteArray composerMessage(const MessageMail& message);
+
+} // namespace velorin

@@ -1,0 +1,81 @@
+#!/usr/bin/python3
+"""A mail server for the tests, on 127.0.0.1 and a free port (printed as "PORT n" once ready).
+
+Every message received is kept in the output folder as n.eml with n.json (envelope sender,
+recipients, connection number); the count of connections is in connexions.txt. Options: a
+user and password to require (AUTH PLAIN or LOGIN without TLS), addresses to refuse at
+RCPT TO, or --muet: accept connections and never answer."""
+import argparse
+import asyncio
+import json
+import os
+import socket
+import sys
+
+parser = argparse.ArgumentParser()
+parser.add_argument('--sortie', required=True)
+parser.add_argument('--utilisateur')
+parser.add_argument('--motpasse')
+parser.add_argument('--refuser', action='append', default=[])
+parser.add_argument('--muet', action='store_true')
+args = parser.parse_args()
+os.makedirs(args.sortie, exist_ok=True)
+
+if args.muet:
+    ecoute = socket.socket()
+    ecoute.bind(('127.0.0.1', 0))
+    ecoute.listen(5)
+    print('PORT', ecoute.getsockname()[1], flush=True)
+    gardees = []
+    while True:
+        connexion, _ = ecoute.accept()
+        gardees.append(connexion)  # held open, never answered
+
+from aiosmtpd.smtp import AuthResult, LoginPassword, SMTP
+
+etat = {'connexions': 0, 'messages': 0}
+
+
+class Gestionnaire:
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address in args.refuser:
+            return '550 5.1.1 Destinataire inconnu'
+        envelope.rcpt_tos.append(address)
+        return '250 OK'
+
+    async def handle_DATA(self, server, session, envelope):
+        etat['messages'] += 1
+        n = etat['messages']
+        with open(os.path.join(args.sortie, '%d.eml' % n), 'wb') as f:
+            f.write(envelope.original_content)
+        with open(os.path.join(args.sortie, '%d.json' % n), 'w') as f:
+            json.dump({'de': envelope.mail_from, 'a': envelope.rcpt_tos, 'connexion': server.numero}, f)
+        return '250 Message accepted'
+
+
+def authentifier(server, session, envelope, mechanism, auth_data):
+    ok = isinstance(auth_data, LoginPassword) and auth_data.login.decode() == args.utilisateur \
+        and auth_data.password.decode() == args.motpasse
+    return AuthResult(success=ok, handled=False)
+
+
+def nouvelle_connexion():
+    etat['connexions'] += 1
+    with open(os.path.join(args.sortie, 'connexions.txt'), 'w') as f:
+        f.write(str(etat['connexions']))
+    options = {}
+    if args.utilisateur:
+        options = dict(authenticator=authentifier, auth_required=True, auth_require_tls=False)
+    serveur = SMTP(Gestionnaire(), hostname='127.0.0.1', **options)
+    serveur.numero = etat['connexions']
+    return serveur
+
+
+async def principal():
+    boucle = asyncio.get_running_loop()
+    ecoute = await boucle.create_server(nouvelle_connexion, '127.0.0.1', 0)
+    print('PORT', ecoute.sockets[0].getsockname()[1], flush=True)
+    await asyncio.Event().wait()
+
+
+asyncio.run(principal())

@@ -1,0 +1,237 @@
+#include "base/Reglages.h"
+#include "mailassist/EnvoiMailsHotes.h"
+#include "mailassist/TransportSmtp.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace velorin;
+
+namespace {
+
+// A real mail server (aiosmtpd) on 127.0.0.1, started for the test; what it received is read
+// back from its folder.
+class ServeurSmtp {
+public:
+    explicit ServeurSmtp(const QStringList& options = {})
+    {
+        processus_.start("/usr/bin/python3",
+            QStringList{VELORIN_OUTILS_MAIL "/serveur_smtp.py", "--sortie", dossier_.path()} + options);
+        QElapsedTimer attente;
+        attente.start();
+        while (port_ == 0 && attente.elapsed() < 30000 && processus_.state() != QProcess::NotRunning) {
+            processus_.waitForReadyRead(200);
+            const QString ligne = QString::fromLatin1(processus_.readLine()).trimmed();
+            if (ligne.startsWith("PORT ")) port_ = ligne.mid(5).toInt();
+        }
+    }
+    ~ServeurSmtp()
+    {
+        processus_.kill();
+        processus_.waitForFinished();
+    }
+    int port() const { return port_; }
+
+    int messages() const { return int(QDir(dossier_.path()).entryList({"*.eml"}).size()); }
+    QJsonObject enveloppe(int n) const
+    {
+        QFile f(dossier_.filePath(QString::number(n) + ".json"));
+        f.open(QIODevice::ReadOnly);
+        return QJsonDocument::fromJson(f.readAll()).object();
+    }
+    QString fichier(int n) const { return dossier_.filePath(QString::number(n) + ".eml"); }
+    int connexions() const
+    {
+        QFile f(dossier_.filePath("connexions.txt"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll().toInt() : 0;
+    }
+
+private:
+    QTemporaryDir dossier_;
+    QProcess processus_;
+    int port_ = 0;
+};
+
+// A message as Python's mail parser reads it.
+QJsonObject lu(const QString& fichier)
+{
+    QProcess python;
+    python.start("/usr/bin/python3", {VELORIN_OUTILS_MAIL "/lire_message.py", fichier});
+    python.waitForFinished(30000);
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+}
+
+ServeurDistant compte(int port, const QString& motPasse = "secret")
+{
+    ServeurDistant s = serveurSmtp({"maison", motPasse, "127.0.0.1", "", QString::number(port)});
+    s.delaiConnexionMs = 3000;
+    s.delaiInactiviteMs = 3000;
+    return s;
+}
+
+QList<DestinataireMail> hotes(int nombre)
+{
+    QList<DestinataireMail> liste;
+    for (int i = 1; i <= nombre; ++i)
+        liste.append({u"Hôte %1"_qs.arg(i), u"hote%1@exemple.fr"_qs.arg(i)});
+    return liste;
+}
+
+// A port of 127.0.0.1 nobody listens on.
+int portFerme()
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in adresse{};
+    adresse.sin_family = AF_INET;
+    adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t taille = sizeof adresse;
+    ::bind(s, reinterpret_cast<sockaddr*>(&adresse), taille);
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&adresse), &taille);
+    ::close(s);
+    return ntohs(adresse.sin_port);
+}
+
+const QDateTime maintenant(QDate(2026, 12, 13), QTime(10, 5, 37), QTimeZone(3600));
+
+} // namespace
+
+TEST(Smtp, ChaqueHoteRecoitSonMessageSeulEtExact)
+{
+    ServeurSmtp serveur({"--utilisateur", "maison", "--motpasse", "secret"});
+    ASSERT_GT(serveur.port(), 0);
+    TransportSmtp transport(compte(serveur.port()));
+    const QString objet = u"Été 2027 : l'offre & \"nos\" chambres ?"_qs;
+    const QString texte = u"Chère cliente,\n\nC:\\chemin, 100 % de €, $(ls) & <b>\n"_qs + QString(1200, 'x');
+    const ResultatEnvoiMails r = envoyerMailsHotes(transport, "maison@exemple.fr", objet, texte, hotes(5), maintenant);
+    EXPECT_EQ(r.envoyes, 5);
+    EXPECT_TRUE(r.echecs.isEmpty()) << r.compteRendu().toStdString();
+    EXPECT_EQ(r.compteRendu(), u"Le programme a envoyé 5 messages."_qs);
+    ASSERT_EQ(serveur.messages(), 5);
+    for (int n = 1; n <= 5; ++n) {
+        SCOPED_TRACE(n);
+        const QJsonObject env = serveur.enveloppe(n);
+        EXPECT_EQ(env["a"].toArray(), QJsonArray{u"hote%1@exemple.fr"_qs.arg(n)}) << "the guest its only recipient";
+        EXPECT_EQ(env["de"].toString(), "maison@exemple.fr");
+        const QJsonObject m = lu(serveur.fichier(n));
+        EXPECT_EQ(m["objet"].toString(), objet);
+        EXPECT_EQ(m["corps"].toString(), texte + "\n");
+        EXPECT_EQ(m["noms"].toArray().at(0).toString(), u"Hôte %1"_qs.arg(n));
+        EXPECT_FALSE(m["date"].toString().isEmpty());
+        EXPECT_FALSE(m["id"].toString().isEmpty());
+        EXPECT_LE(m["lignes_max"].toInt(), 998);
+    }
+    EXPECT_EQ(serveur.connexions(), 1);
+}
+
+// Five hundred guests go through one connection; the time is the figure of the sending.
+TEST(Smtp, CinqCentsHotesPassentParUneSeuleConnexion)
+{
+    ServeurSmtp serveur({"--utilisateur", "maison", "--motpasse", "secret"});
+    ASSERT_GT(serveur.port(), 0);
+    TransportSmtp transport(compte(serveur.port()));
+    QElapsedTimer chrono;
+    chrono.start();
+    const ResultatEnvoiMails r
+        = envoyerMailsHotes(transport, "maison@exemple.fr", "Nouvelles", "Bonjour,\nA bientot.", hotes(500), maintenant);
+    std::printf("500 messages en %lld ms\n", static_cast<long long>(chrono.elapsed()));
+    EXPECT_EQ(r.envoyes, 500);
+    EXPECT_EQ(serveur.messages(), 500);
+    EXPECT_EQ(serveur.connexions(), 1);
+}
+
+// Addresses, names and subjects carrying line breaks or a second recipient: the server sees
+// no extra command, header or recipient.
+TEST(Smtp, RienNePasseEnCommandeOuEnEnteteDeTrop)
+{
+    ServeurSmtp serveur({"--utilisateur", "maison", "--motpasse", "secret"});
+    ASSERT_GT(serveur.port(), 0);
+    TransportSmtp transport(compte(serveur.port()));
+    const QList<DestinataireMail> liste{
+        {"Bcc", "x@y.fr\r\nBcc: z@w.fr"},
+        {"Rcpt", "x@y.fr\r\nRCPT TO:<z@w.fr>"},
+        {"Jean\r\nBcc: z@w.fr", "jean@exemple.fr"},
+    };
+    const ResultatEnvoiMails r = envoyerMailsHotes(
+        transport, "maison@exemple.fr", u"Objet\r\nBcc: z@w.fr é"_qs, "texte", liste, maintenant);
+    EXPECT_EQ(r.envoyes, 1);
+    ASSERT_EQ(r.echecs.size(), 2);
+    EXPECT_EQ(r.echecs.at(0).destinataire.nom, "Bcc");
+    EXPECT_EQ(r.echecs.at(1).destinataire.nom, "Rcpt");
+    ASSERT_EQ(serveur.messages(), 1);
+    EXPECT_EQ(serveur.enveloppe(1)["a"].toArray(), QJsonArray{"jean@exemple.fr"});
+    const QJsonObject m = lu(serveur.fichier(1));
+    QStringList entetes;
+    for (const auto& e : m["entetes"].toArray()) entetes << e.toString();
+    EXPECT_FALSE(entetes.contains("Bcc", Qt::CaseInsensitive)) << entetes.join(", ").toStdString();
+    EXPECT_EQ(m["a"].toArray(), QJsonArray{"jean@exemple.fr"});
+    EXPECT_EQ(m["objet"].toString(), u"Objet  Bcc: z@w.fr é"_qs);
+}
+
+TEST(Smtp, LesEchecsDisentQuiNAPasRecuEtPourquoi)
+{
+    // The server refuses one of five: four sent, that guest named, the sending went on.
+    {
+        ServeurSmtp serveur({"--utilisateur", "maison", "--motpasse", "secret", "--refuser", "hote3@exemple.fr"});
+        ASSERT_GT(serveur.port(), 0);
+        TransportSmtp transport(compte(serveur.port()));
+        const ResultatEnvoiMails r
+            = envoyerMailsHotes(transport, "maison@exemple.fr", "Objet", "texte", hotes(5), maintenant);
+        EXPECT_EQ(r.envoyes, 4);
+        ASSERT_EQ(r.echecs.size(), 1);
+        EXPECT_EQ(r.echecs.first().destinataire.adresse, "hote3@exemple.fr");
+        EXPECT_TRUE(r.echecs.first().raison.startsWith(u"le serveur a refusé le destinataire"_qs))
+            << r.echecs.first().raison.toStdString();
+        EXPECT_EQ(serveur.messages(), 4);
+        EXPECT_TRUE(r.compteRendu().startsWith(u"Le programme a envoyé 4 messages.\n\nCet hôte n'a pas reçu le "
+                                               "message :\n- Hôte 3 (hote3@exemple.fr) : Erreur pendant l'envoi des "
+                                               "mails : le serveur a refusé le destinataire"_qs))
+            << r.compteRendu().toStdString();
+    }
+    struct Cas {
+        const char* nom;
+        QString debutRaison;
+    };
+    // A closed port, a wrong password, a server that never answers: nothing counted, the
+    // reason within the time-out.
+    ServeurSmtp bon({"--utilisateur", "maison", "--motpasse", "secret"});
+    ServeurSmtp muet({"--muet"});
+    ASSERT_GT(bon.port(), 0);
+    ASSERT_GT(muet.port(), 0);
+    const QList<std::tuple<const char*, ServeurDistant, QString>> cas{
+        {"port fermé", compte(portFerme()), u"le serveur est injoignable"_qs},
+        {"mauvais mot de passe", compte(bon.port(), "faux"), u"le nom d'utilisateur ou le mot de passe a été refusé"_qs},
+        {"serveur muet", compte(muet.port()), u"le serveur n'a pas répondu dans le délai"_qs},
+    };
+    for (const auto& [nom, serveur, raison] : cas) {
+        SCOPED_TRACE(nom);
+        TransportSmtp transport(serveur);
+        QElapsedTimer chrono;
+        chrono.start();
+        const ResultatEnvoiMails r
+            = envoyerMailsHotes(transport, "maison@exemple.fr", "Objet", "texte", hotes(3), maintenant);
+        EXPECT_LT(chrono.elapsed(), 15000);
+        EXPECT_EQ(r.envoyes, 0);
+        EXPECT_TRUE(r.arrete);
+        ASSERT_EQ(r.echecs.size(), 3);
+        EXPECT_TRUE(r.echecs.first().raison.startsWith(raison)) << r.echecs.first().raison.toStdString();
+        EXPECT_TRUE(r.compteRendu().startsWith(u"Le programme n'a envoyé aucun message.\n\nCes 3 hôtes n'ont pas reçu "
+                                               "le message :\n- Hôte 1 (hote1@exemple.fr) : Erreur pendant l'envoi "
+                                               "des mails : "_qs + raison))
+            << r.compteRendu().toStdString();
+    }
+    EXPECT_EQ(bon.messages(), 0);
+}
