@@ -177,10 +177,14 @@ void placesClient(Bande& bande, double y)
     bande.ajouter(champ(u"Pays"_qs, 105, y + 28, 85, 4.5));
 }
 
-// Column headings and detail line shared by the contract and the invoice.
-void colonnes(Etat& etat, const QString& avantDetail)
+// Column headings and detail line shared by the contract and the invoice. The headings
+// head every page, or, given a group field, follow the heading of each group (an invoice
+// starts with its addresses, the headings under them).
+void colonnes(Etat& etat, const QString& avantDetail, const QString& groupe = {})
 {
-    Bande& titres = etat.ajouter(TypeBande::EntetePage, 7, u"EntetePage"_qs);
+    Bande& titres = etat.ajouter(groupe.isEmpty() ? TypeBande::EntetePage : TypeBande::EnteteGroupe, 7,
+        groupe.isEmpty() ? u"EntetePage"_qs : u"EnteteColonnes"_qs);
+    titres.champGroupe = groupe;
     titres.ajouter(etiquette(u"LabelIntitule"_qs, 0, 1, 70, 5, u"Intitulé"_qs, 9, true));
     titres.ajouter(etiquette(u"LabelPrixUnitaire"_qs, 70, 1, 25, 5, u"Prix unitaire"_qs, 9, true, droite));
     titres.ajouter(etiquette(u"LabelQuantite"_qs, 96, 1, 20, 5, u"Quantité"_qs, 9, true, droite));
@@ -196,8 +200,9 @@ void colonnes(Etat& etat, const QString& avantDetail)
     detail.ajouter(champ(u"PrixUnit"_qs, 70, 0, 25, 5, formatLigne, 9, false, droite));
     detail.ajouter(calcule(u"NbJours"_qs, u"NbJours"_qs, u"NbJoursGetText"_qs, 96, 0, 20, 5, {}, droite));
     detail.ajouter(calcule(u"PrixTotP"_qs, u"PrixTotP"_qs, u"PrixtotGetText"_qs, 117, 0, 25, 5, formatLigne, droite));
-    detail.ajouter(calcule(u"LibCaract"_qs, u"IdTarif"_qs, u"LibCaractGetText"_qs, 145, 0, 27, 5));
-    detail.ajouter(calcule(u"Capacite"_qs, u"Capacite"_qs, u"CapaciteGetText"_qs, 172, 0, 18, 5));
+    // The capacity reads whole ("2 personnes").
+    detail.ajouter(calcule(u"LibCaract"_qs, u"IdTarif"_qs, u"LibCaractGetText"_qs, 145, 0, 22, 5));
+    detail.ajouter(calcule(u"Capacite"_qs, u"Capacite"_qs, u"CapaciteGetText"_qs, 167, 0, 23, 5));
     Place description = riche(u"DescrChambre"_qs, 4, 5, 136, 0.1);
     description.taille = 8;
     detail.ajouter(description);
@@ -761,7 +766,7 @@ Etat Documents::FactureIntegree()
     entete.ajouter(etiquette(u"LabelNbPers"_qs, 0, 67, 40, 5, u"Nombre de personnes :"_qs));
     entete.ajouter(champ(u"NbPers"_qs, 40, 67, 20, 5, {}, 9, true));
     entete.ajouter(riche(u"TexteEnteteFacture"_qs, 0, 74, 190, 0.1));
-    colonnes(etat, u"DetailBeforePrint"_qs);
+    colonnes(etat, u"DetailBeforePrint"_qs, u"IdReg"_qs);
     Bande& pied = etat.ajouter(TypeBande::PiedGroupe, 19, u"BasGroupeFacture"_qs);
     pied.champGroupe = u"IdReg"_qs;
     pied.avantImpression = u"BasGroupeFactureBeforePrint"_qs;

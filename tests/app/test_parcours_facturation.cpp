@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -194,12 +195,30 @@ TEST_F(ParcoursFacturation, ListerPayerRegrouperFacturerEtImprimerLesRecettes)
     EXPECT_EQ(regrouper->text(), "&Dégrouper");
     if (!capture.isEmpty()) fenetre.grab().save(capture + "/parcours-planning.png");
 
-    // 4. The group is invoiced from the editor: one number for both stays, the 100 paid
-    // deducted, and the invoice in the invoice list.
-    const QString numero = planning->cadre()->Facturer();
+    // 4. The group is invoiced from the editor's "Editions / Mails": one number for both stays,
+    // the invoice previewed and saved, the 100 paid deducted, and the invoice in the list.
+    QAction* facture = nullptr;
+    for (QAction* a : planning->cadre()->findChild<QMenu*>("MenuEditions")->actions())
+        if (a->text() == "Facture") facture = a;
+    ASSERT_NE(facture, nullptr);
+    ASSERT_TRUE(facture->isEnabled());
+    const QString pdfFacture = env.donnees() + "/facture.pdf";
+    QString pageFacture;
+    quandModal<ApercuEtat>([&](ApercuEtat* apercu) {
+        pageFacture = apercu->textePage();
+        if (!capture.isEmpty()) apercu->grab().save(capture + "/parcours-facture.png");
+        env.dialogues.choix.enqueue(pdfFacture);
+        EXPECT_TRUE(apercu->enregistrerPdf());
+        apercu->reject();
+    });
+    facture->trigger();
+    const QString numero = planning->cadre()->findChild<QLineEdit*>("edNumFacture")->text();
     ASSERT_FALSE(numero.isEmpty()) << env.dialogues.textes().join("\n").toStdString();
+    EXPECT_EQ(valeur("SELECT NumFac FROM Reservation WHERE Identifiant = ?", {option}).toString(), numero);
     EXPECT_EQ(valeur("SELECT NumFac FROM Reservation WHERE Identifiant = ?", {autre}).toString(), numero);
-    EXPECT_EQ(planning->cadre()->findChild<QLineEdit*>("edNumFacture")->text(), numero);
+    EXPECT_TRUE(pageFacture.startsWith("Page 1 sur ")) << pageFacture.toStdString();
+    const QString texteFacture = pagesTexte(pdfFacture).join("\n");
+    EXPECT_TRUE(texteFacture.contains(numero)) << texteFacture.toStdString();
     fermer(planning);
 
     auto* factures = ouvrir<TFrmListeFact>(fenetre, EntreeMenu::Factures);

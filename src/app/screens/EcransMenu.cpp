@@ -11,6 +11,7 @@
 #include "catalogue/screens/TFrmPrest.h"
 #include "catalogue/screens/TFrmTypesTarifs.h"
 #include "maintenance/screens/TFrmChargeSauve.h"
+#include "mailassist/screens/TFrmEnvoiMail.h"
 #include "maintenance/screens/TFrmArchivage.h"
 #include "maintenance/screens/TFrmMajProg.h"
 #include "maintenance/screens/TFrmReindexer.h"
@@ -64,6 +65,7 @@ void enregistrerEcransMenu(RegistreEcrans& registre)
     registre.enfant<TFrmClients>(EntreeMenu::Organismes, TypeContact::OrganismeExterieur);
     registre.enfant<TFrmClients>(EntreeMenu::Fournisseurs, TypeContact::Fournisseur);
     registre.enfant<TFrmEtiquettes>(EntreeMenu::Etiquettes);
+    registre.enfant<TFrmEnvoiMail>(EntreeMenu::EnvoiMail);
 
     // "&Editions"
     registre.modal<TFrmEditionCom>(EntreeMenu::ListeCommissions);
