@@ -296,7 +296,7 @@ void TFrmEditPlanning::preparerAffichage()
         cbObservations_->setChecked(d.Larg == 1);
         if (d.Autre >= 1) spNbChambres_->setValue(d.Autre);
     }
-    edDateDeb_->setFocus();
+    if (edDateDeb_) edDateDeb_->setFocus();
 }
 
 void TFrmEditPlanning::enregistrerFermeture()
