@@ -9,6 +9,17 @@
 
 namespace velorin {
 
+Place placeTexte(const QString& nom, const QRectF& cadre, const QString& valeur, double taille, int alignement)
+{
+    Place p;
+    p.nom = nom;
+    p.cadre = cadre;
+    p.texte = valeur;
+    p.taille = taille;
+    p.alignement = alignement;
+    return p;
+}
+
 void Place::remplir(const QTextDocument& document)
 {
     type = TypePlace::TexteRiche;

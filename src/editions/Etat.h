@@ -62,6 +62,10 @@ struct Place {
     void remplir(const QTextDocument& document);
 };
 
+// A fixed text of the given size (points) and alignment, in the default font.
+Place placeTexte(const QString& nom, const QRectF& cadre, const QString& valeur, double taille = 9,
+                 int alignement = Qt::AlignLeft | Qt::AlignVCenter);
+
 enum class TypeBande {
     Titre,        // once, at the top of the first page
     EntetePage,   // top of every page

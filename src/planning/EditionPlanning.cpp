@@ -21,14 +21,7 @@ constexpr double kPx = 25.4 / 96;
 
 Place texte(const QString& nom, const QRectF& cadre, int alignement, const QString& valeur = {})
 {
-    Place p;
-    p.nom = nom;
-    p.cadre = cadre;
-    p.texte = valeur;
-    p.police = QStringLiteral("Arial");
-    p.taille = 8;
-    p.alignement = alignement;
-    return p;
+    return placeTexte(nom, cadre, valeur, 8, alignement);
 }
 
 Place cadreBlanc(const QString& nom, const QRectF& cadre, bool hauteurBande = false)

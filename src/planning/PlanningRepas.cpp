@@ -214,14 +214,7 @@ PlanningRepas::Edition PlanningRepas::PreparerPlanningRepas(
     Bande& entete = *e.bande(QStringLiteral("Entete"));
     Bande& detail = *e.bande(QStringLiteral("Detail"));
     const auto texte = [](const QString& nom, const QRectF& cadre, const QString& valeur, double taille, int alignement) {
-        Place p;
-        p.nom = nom;
-        p.cadre = cadre;
-        p.texte = valeur;
-        p.police = QStringLiteral("Arial");
-        p.taille = taille;
-        p.alignement = alignement;
-        return p;
+        return placeTexte(nom, cadre, valeur, taille, alignement);
     };
     Place titre = texte(u"Titre"_qs, QRectF(0, 0, largeur, 9), u"Planning des repas"_qs, 14, Qt::AlignCenter);
     titre.gras = true;

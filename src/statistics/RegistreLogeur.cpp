@@ -102,14 +102,7 @@ namespace {
 Place texte(const QString& nom, const QRectF& cadre, const QString& valeur, double taille,
     int alignement = Qt::AlignCenter)
 {
-    Place p;
-    p.nom = nom;
-    p.cadre = cadre;
-    p.texte = valeur;
-    p.police = QStringLiteral("Arial");
-    p.taille = taille;
-    p.alignement = alignement;
-    return p;
+    return placeTexte(nom, cadre, valeur, taille, alignement);
 }
 
 Place champ(const QString& nom, const QRectF& cadre, const QString& colonne, const QString& format, int alignement,

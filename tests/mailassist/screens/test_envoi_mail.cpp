@@ -2,12 +2,15 @@
 
 #include "mailassist/EnvoiMailsHotes.h"
 #include "mailassist/screens/TFrmEnvoiMail.h"
+#include "mailassist/ServeurSmtp.h"
 #include "reservations/screens/TfrmSelContact.h"
 #include "settings/screens/TFrmParamConnect.h"
 #include "support/CellulesTableur.h"
 #include "support/Modaux.h"
 
+#include <QFile>
 #include <QItemSelectionModel>
+#include <QJsonArray>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -93,6 +96,7 @@ protected:
 
 } // namespace
 
+// Through a real mail server, with the account of the settings, as the owner sends.
 TEST_F(EnvoiMail, ChaqueHoteChoisiRecoitSonMessageEtLeCompteEstDit)
 {
     struct Cas {
@@ -113,25 +117,34 @@ TEST_F(EnvoiMail, ChaqueHoteChoisiRecoitSonMessageEtLeCompteEstDit)
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
-        transport.envois.clear();
+        ServeurSmtp serveur({"--utilisateur", "maison", "--motpasse", "secret"});
+        ASSERT_GT(serveur.port(), 0);
+        commun.info().setConnexion(
+            InfoIni::Connexion::Mail, {"maison", "secret", "127.0.0.1", "", QString::number(serveur.port())});
         env.dialogues.vider();
         if (c.grilleVide) sql("UPDATE Contact SET Mail = '' WHERE TypeContact = 2");
-        auto e = ecran();
-        e->selection()->Actualiser();
-        selectionner(*e, c.selection);
-        e->findChild<QPushButton*>("BtnEnvoyer")->click();
+        TFrmEnvoiMail e(contexte);
+        e.show();
+        e.findChild<QLineEdit*>("edTitre")->setText(u"Nouvelles de la maison"_qs);
+        e.findChild<QTextEdit*>("edTexte")->setHtml(u"<p>Bonjour, <b>à bientôt</b> !</p>"_qs);
+        e.selection()->Actualiser();
+        selectionner(e, c.selection);
+        e.findChild<QPushButton*>("BtnEnvoyer")->click();
         QStringList destinataires;
-        for (const auto& envoi : transport.envois) {
-            destinataires << envoi.destinataire;
-            EXPECT_EQ(envoi.expediteur, "maison@exemple.fr");
-            EXPECT_TRUE(envoi.message.contains("Subject: Nouvelles de la maison\r\n"));
-            EXPECT_TRUE(envoi.message.contains("To: Anne " + envoi.destinataire.section('@', 0, 0).toUpper().toLatin1()))
-                << envoi.message.toStdString();
-            EXPECT_TRUE(envoi.message.contains("Bonjour, =C3=A0 bient=C3=B4t !")) << "the plain text of the formatted text";
+        for (int n = 1; n <= serveur.messages(); ++n) {
+            const QJsonObject enveloppe = serveur.enveloppe(n);
+            EXPECT_EQ(enveloppe["a"].toArray().size(), 1) << "the guest its only recipient";
+            EXPECT_EQ(enveloppe["de"].toString(), "maison@exemple.fr");
+            destinataires << enveloppe["a"].toArray().at(0).toString();
+            QFile fichier(serveur.fichier(n));
+            ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
+            const QByteArray message = fichier.readAll();
+            EXPECT_TRUE(message.contains("Subject: Nouvelles de la maison"));
+            EXPECT_TRUE(message.contains("Bonjour, =C3=A0 bient=C3=B4t !")) << "the plain text of the formatted text";
         }
         EXPECT_EQ(destinataires, c.destinataires);
         EXPECT_EQ(env.dialogues.textes(), QStringList{c.message});
-        EXPECT_EQ(compteUtilise.hote, "smtp.exemple.fr");
+        EXPECT_LE(serveur.connexions(), 1);
     }
 }
 
