@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 
 namespace velorin::test {
 
@@ -17,14 +18,22 @@ class ServeurSmtp {
 public:
     explicit ServeurSmtp(const QStringList& options = {})
     {
+        // The server says its port in a file: nothing depends on how its output is piped.
+        processus_.setStandardOutputFile(QProcess::nullDevice());
+        processus_.setStandardErrorFile(QProcess::nullDevice());
         processus_.start("/usr/bin/python3",
             QStringList{VELORIN_OUTILS_MAIL "/serveur_smtp.py", "--sortie", dossier_.path()} + options);
+        processus_.waitForStarted();
         QElapsedTimer attente;
         attente.start();
+        QFile fichier(dossier_.filePath("port.txt"));
         while (port_ == 0 && attente.elapsed() < 30000 && processus_.state() != QProcess::NotRunning) {
-            processus_.waitForReadyRead(200);
-            const QString ligne = QString::fromLatin1(processus_.readLine()).trimmed();
-            if (ligne.startsWith("PORT ")) port_ = ligne.mid(5).toInt();
+            if (fichier.open(QIODevice::ReadOnly)) {
+                port_ = fichier.readAll().trimmed().toInt();
+                fichier.close();
+            } else {
+                QThread::msleep(50);
+            }
         }
     }
     ~ServeurSmtp()

@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""A mail server for the tests, on 127.0.0.1 and a free port (printed as "PORT n" once ready).
+"""A mail server for the tests, on 127.0.0.1 and a free port (written to port.txt of the output folder and printed as
+"PORT n" once ready).
 
 Every message received is kept in the output folder as n.eml with n.json (envelope sender,
 recipients, connection number); the count of connections is in connexions.txt. Options: a
@@ -21,11 +22,22 @@ parser.add_argument('--muet', action='store_true')
 args = parser.parse_args()
 os.makedirs(args.sortie, exist_ok=True)
 
+
+def annoncer(port):
+    # The port, in port.txt of the output folder once the server listens (written aside, then
+    # renamed, so a reader never sees half of it), and on the standard output.
+    provisoire = os.path.join(args.sortie, 'port.tmp')
+    with open(provisoire, 'w') as f:
+        f.write(str(port))
+    os.replace(provisoire, os.path.join(args.sortie, 'port.txt'))
+    print('PORT', port, flush=True)
+
+
 if args.muet:
     ecoute = socket.socket()
     ecoute.bind(('127.0.0.1', 0))
     ecoute.listen(5)
-    print('PORT', ecoute.getsockname()[1], flush=True)
+    annoncer(ecoute.getsockname()[1])
     gardees = []
     while True:
         connexion, _ = ecoute.accept()
@@ -74,7 +86,7 @@ def nouvelle_connexion():
 async def principal():
     boucle = asyncio.get_running_loop()
     ecoute = await boucle.create_server(nouvelle_connexion, '127.0.0.1', 0)
-    print('PORT', ecoute.sockets[0].getsockname()[1], flush=True)
+    annoncer(ecoute.sockets[0].getsockname()[1])
     await asyncio.Event().wait()
 
 
