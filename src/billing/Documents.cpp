@@ -200,8 +200,10 @@ void colonnes(Etat& etat, const QString& avantDetail, const QString& groupe = {}
     detail.ajouter(champ(u"PrixUnit"_qs, 70, 0, 25, 5, formatLigne, 9, false, droite));
     detail.ajouter(calcule(u"NbJours"_qs, u"NbJours"_qs, u"NbJoursGetText"_qs, 96, 0, 20, 5, {}, droite));
     detail.ajouter(calcule(u"PrixTotP"_qs, u"PrixTotP"_qs, u"PrixtotGetText"_qs, 117, 0, 25, 5, formatLigne, droite));
-    // The capacity reads whole ("2 personnes").
-    detail.ajouter(calcule(u"LibCaract"_qs, u"IdTarif"_qs, u"LibCaractGetText"_qs, 145, 0, 22, 5));
+    // The capacity reads whole ("2 personnes"); a long tariff name runs on a second line.
+    Place caracteristiques = calcule(u"LibCaract"_qs, u"IdTarif"_qs, u"LibCaractGetText"_qs, 145, 0, 22, 5);
+    caracteristiques.etirable = true;
+    detail.ajouter(caracteristiques);
     detail.ajouter(calcule(u"Capacite"_qs, u"Capacite"_qs, u"CapaciteGetText"_qs, 167, 0, 23, 5));
     Place description = riche(u"DescrChambre"_qs, 4, 5, 136, 0.1);
     description.taille = 8;
