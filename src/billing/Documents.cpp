@@ -1036,37 +1036,45 @@ void Documents::supprimerPdfOublies()
 
 // ---- Documents
 
+DocumentPret Documents::preparerDocument(const DonneesEtat& donnees, const QString& modele, Etat integre,
+                                         const QString& titre, const std::function<void(Etat&, const QString&)>& ajuster)
+{
+    const LigneEtat premiere{&donnees, donnees.lignes.empty() ? -1 : 0};
+    QString langue = premiere.valeur(u"Langue"_qs).toString().trimmed();
+    if (langue.isEmpty()) langue = u"FR"_qs;
+    Etat etat = chargerEtat(fichierLangue(langue, modele), std::move(integre));
+    if (ajuster) ajuster(etat, langue);
+    remplirHote(etat, lireHote(base()));
+    DocumentPret doc;
+    doc.langue = langue;
+    doc.titre = titre;
+    doc.rendu = std::make_shared<Rendu>(etat, donnees, gestionnaires(langue));
+    doc.mail.a = premiere.valeur(u"Mail"_qs).toString().trimmed();
+    doc.mail.ouvrirPdf = dm_.options().lire().AffPDF;
+    return doc;
+}
+
 std::optional<DocumentPret> Documents::DocumentContrat(int IdReserv)
 {
     const std::optional<DonneesEtat> donnees = DonneesContrat(IdReserv, false);
     if (!donnees) return std::nullopt;
     try {
         const LigneEtat premiere{&*donnees, donnees->lignes.empty() ? -1 : 0};
-        QString langue = premiere.valeur(u"Langue"_qs).toString().trimmed();
-        if (langue.isEmpty()) langue = u"FR"_qs;
-        Etat etat = chargerEtat(fichierLangue(langue, u"contrat.rtm"_qs), ContratIntegre());
-        Gestionnaires g = gestionnaires(langue);
-        // The conditions page only when the language has conditions to print.
-        const bool conditions = texteRiche(langue, fichierTexte(CondGen)) != nullptr;
-        etat.montrer(u"ConditionsGen"_qs, conditions);
-        if (!conditions)
-            for (Bande& b : etat.bandes)
-                if (b.type == TypeBande::SousEtat) b.visible = false;
-        const bool groupe = premiere.valeur(u"IdReg"_qs).toInt() > 0;
-        if (groupe) etat.montrer(u"RegEntete"_qs, false);
-        remplirHote(etat, lireHote(base()));
-
-        DocumentPret doc;
-        doc.langue = langue;
-        doc.titre = u"Contrat"_qs;
-        doc.rendu = std::make_shared<Rendu>(etat, *donnees, g);
+        DocumentPret doc = preparerDocument(*donnees, u"contrat.rtm"_qs, ContratIntegre(), u"Contrat"_qs,
+            [&](Etat& etat, const QString& langue) {
+                // The conditions page only when the language has conditions to print.
+                const bool conditions = texteRiche(langue, fichierTexte(CondGen)) != nullptr;
+                etat.montrer(u"ConditionsGen"_qs, conditions);
+                if (!conditions)
+                    for (Bande& b : etat.bandes)
+                        if (b.type == TypeBande::SousEtat) b.visible = false;
+                if (premiere.valeur(u"IdReg"_qs).toInt() > 0) etat.montrer(u"RegEntete"_qs, false);
+            });
         doc.avecMail = true;
-        doc.mail.a = premiere.valeur(u"Mail"_qs).toString().trimmed();
         doc.mail.objet = u"Votre réservation"_qs;
-        doc.mail.corps = RemplacerVariables(lireValeurTexte(langue, TexteMailContrat), IdReserv);
+        doc.mail.corps = RemplacerVariables(lireValeurTexte(doc.langue, TexteMailContrat), IdReserv);
         doc.mail.fichierPdf = pdfContrat(premiere.valeur(u"Nom"_qs).toString(), premiere.valeur(u"DateDeb"_qs).toDate());
         QDir().mkpath(QFileInfo(doc.mail.fichierPdf).absolutePath());
-        doc.mail.ouvrirPdf = dm_.options().lire().AffPDF;
         return doc;
     } catch (const std::exception& e) {
         dialogues().erreur(u"Erreur lors de la préparation du contrat : "_qs + texteErreur(e));
@@ -1079,15 +1087,8 @@ std::optional<DocumentPret> Documents::DocumentFicheReservation(int IdReserv)
     const std::optional<DonneesEtat> donnees = DonneesContrat(IdReserv, true);
     if (!donnees) return std::nullopt;
     try {
-        const LigneEtat premiere{&*donnees, donnees->lignes.empty() ? -1 : 0};
-        const QString langue = premiere.valeur(u"Langue"_qs).toString().trimmed();
-        Etat etat = chargerEtat(fichierLangue(langue, u"fichereserv.rtm"_qs), FicheReservationIntegree());
-        remplirHote(etat, lireHote(base()));
-        DocumentPret doc;
-        doc.langue = langue;
-        doc.titre = u"Fiche de réservation"_qs;
-        doc.rendu = std::make_shared<Rendu>(etat, *donnees, gestionnaires(langue));
-        return doc;
+        return preparerDocument(
+            *donnees, u"fichereserv.rtm"_qs, FicheReservationIntegree(), u"Fiche de réservation"_qs);
     } catch (const std::exception& e) {
         dialogues().erreur(u"Erreur lors de la préparation de la fiche de réservation : "_qs + texteErreur(e));
         return std::nullopt;
@@ -1100,21 +1101,13 @@ std::optional<DocumentPret> Documents::DocumentFacture(int IdFact)
     if (!donnees) return std::nullopt;
     try {
         const LigneEtat premiere{&*donnees, donnees->lignes.empty() ? -1 : 0};
-        const QString langue = premiere.valeur(u"Langue"_qs).toString().trimmed();
-        Etat etat = chargerEtat(fichierLangue(langue, u"factureTVA.rtm"_qs), FactureIntegree());
-        remplirHote(etat, lireHote(base()));
-        DocumentPret doc;
-        doc.langue = langue;
-        doc.titre = u"Facture"_qs;
-        doc.rendu = std::make_shared<Rendu>(etat, *donnees, gestionnaires(langue));
+        DocumentPret doc = preparerDocument(*donnees, u"factureTVA.rtm"_qs, FactureIntegree(), u"Facture"_qs);
         doc.avecMail = true;
-        doc.mail.a = premiere.valeur(u"Mail"_qs).toString().trimmed();
         doc.mail.objet = u"Votre facture "_qs;
         QDate depart = premiere.valeur(u"DateFin"_qs).toDate().addDays(1);
         if (!depart.isValid()) depart = premiere.valeur(u"DateFact"_qs).toDate();
         doc.mail.fichierPdf = pdfFacture(premiere.valeur(u"Nom"_qs).toString(), depart);
         QDir().mkpath(QFileInfo(doc.mail.fichierPdf).absolutePath());
-        doc.mail.ouvrirPdf = dm_.options().lire().AffPDF;
         return doc;
     } catch (const std::exception& e) {
         dialogues().erreur(u"Erreur lors de la préparation de la facture : "_qs + texteErreur(e));

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -157,6 +158,11 @@ private:
     BaseDonnees& base();
     Dialogues& dialogues();
     void envoyer(const DocumentPret& document, bool apercu, bool assistant);
+    // The document of donnees in the guest's language (FR when none is given): the language's
+    // template modele, else the built-in layout, changed by ajuster, with the guest house's
+    // details; the guest's address and the PDF settings for its mail.
+    DocumentPret preparerDocument(const DonneesEtat& donnees, const QString& modele, Etat integre,
+                                  const QString& titre, const std::function<void(Etat&, const QString&)>& ajuster = {});
     QString lireValeurTexte(const QString& langue, Texte numero) const;
 
     DMVelorin& dm_;

@@ -13,16 +13,7 @@ constexpr double kMois = 17;
 constexpr double kLigne = 4.6;
 const QString kFormat = QStringLiteral("#,0.00;-#,0.00");
 
-Place texte(const QString& nom, const QRectF& cadre, const QString& valeur, double taille, int alignement)
-{
-    Place p;
-    p.nom = nom;
-    p.cadre = cadre;
-    p.texte = valeur;
-    p.taille = taille;
-    p.alignement = alignement;
-    return p;
-}
+const auto texte = placeTexte;
 
 Place champ(const QString& nom, const QRectF& cadre, double taille, int alignement, const QString& format = {})
 {

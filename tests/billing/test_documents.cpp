@@ -260,6 +260,30 @@ TEST_F(DocumentsTest, ModelesDesLangues)
     EXPECT_TRUE(env.dialogues.textes().isEmpty());
 }
 
+// A guest without a language gets the French templates, on the invoice as on the contract.
+TEST_F(DocumentsTest, SansLangueLesModelesFrancaisServent)
+{
+    sql("UPDATE Contact SET Langue = '' WHERE Identifiant = ?", {morel});
+    ASSERT_TRUE(QDir().mkpath(langue("FR")));
+    Etat facture = Documents::FactureIntegree();
+    facture.definirTexte("LabelFacture", "FACTURE ACQUITTEE");
+    ASSERT_TRUE(enregistrerEtat(facture, langue("FR") + "/factureTVA.rtm"));
+    Etat contrat = Documents::ContratIntegre();
+    contrat.definirTexte("LabelTitre", "Confirmation de votre séjour");
+    ASSERT_TRUE(enregistrerEtat(contrat, langue("FR") + "/contrat.rtm"));
+
+    const auto doc = documents().DocumentContrat(sejour);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->langue, "FR");
+    EXPECT_TRUE(pages(*doc).first().contains(u"Confirmation de votre séjour"_qs));
+    const TNumeroFacture numero = facturation().Facturer(sejour, QDate(2024, 7, 4));
+    const auto fact = documents().DocumentFacture(numero.IdFact);
+    ASSERT_TRUE(fact);
+    EXPECT_EQ(fact->langue, "FR");
+    EXPECT_TRUE(pages(*fact).first().contains("FACTURE ACQUITTEE"));
+    EXPECT_TRUE(env.dialogues.textes().isEmpty()) << env.dialogues.textes().join("\n").toStdString();
+}
+
 // Two workstations printing contracts at once: each reads the lines of its own reservation.
 const char* const variableDossierContrats = "VELORIN_TEST_DOSSIER_CONTRATS";
 const char* const variableReservationContrat = "VELORIN_TEST_RESERVATION_CONTRAT";
