@@ -105,7 +105,7 @@ TEST_F(Principale, MenusCompletsDansLOrdreAvecLesEntreesNonConstruitesDesactivee
                 "&Envoi d'e-mail"}},
         {"&Séjours",
             {"&Planning", "&Réservations", "Planning des &menus", "&Bons cadeaux", "&Edition du planning",
-                "Envoyer le planning sur &Internet"}},
+                "Envoyer le planning sur &Internet", "&Calendriers des plateformes"}},
         {"&Flux financiers", {"&Factures", "&Recettes", "&Dépenses"}},
         {"&Editions",
             {"&Bilan d'activité", "&Hôtes par pays et région", "&Durée de séjour et délai de réservation",
@@ -135,7 +135,8 @@ TEST_F(Principale, MenusCompletsDansLOrdreAvecLesEntreesNonConstruitesDesactivee
              EntreeMenu::Recettes, EntreeMenu::Depenses, EntreeMenu::CalculCommissions,
              EntreeMenu::ListeCommissions, EntreeMenu::Hebergeur, EntreeMenu::JoursFeries,
              EntreeMenu::Traductions, EntreeMenu::BilanActivite, EntreeMenu::HotesParPays, EntreeMenu::DureeSejour,
-             EntreeMenu::RepartitionOrigine, EntreeMenu::ComparaisonAnnees, EntreeMenu::EnvoiMail})
+             EntreeMenu::RepartitionOrigine, EntreeMenu::ComparaisonAnnees, EntreeMenu::EnvoiMail,
+             EntreeMenu::CalendriersPlateformes})
         EXPECT_TRUE(fenetre->action(e)->isEnabled()) << TfrmPrincipale::libelle(e).toStdString();
     for (EntreeMenu e : {EntreeMenu::BonsCadeaux})
         EXPECT_FALSE(fenetre->action(e)->isEnabled()) << TfrmPrincipale::libelle(e).toStdString();
