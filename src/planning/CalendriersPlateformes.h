@@ -52,6 +52,7 @@ struct ConflitFlux {
     QDate DateFin; // last night
     QString Resume;
     int IdGenant = -1; // the reservation in the way
+    QString LibelleGenant; // its dates and guest
     // "<Libelle>, <NomPrest>, du <DateDeb> au <DateFin+1> : nuits déjà prises par la réservation <n> (…)"
     QString texte() const;
 };
