@@ -8,6 +8,7 @@
 #include "ui/MessagesFenetre.h"
 
 #include <QApplication>
+#include <QWidget>
 #include <QTimer>
 
 #include <algorithm>

@@ -7,6 +7,7 @@
 #include "planning/screens/TFicheCalendrier.h"
 #include "store/DMVelorin.h"
 #include "ui/MessagesFenetre.h"
+#include "ui/PanneauDegrade.h"
 #include "ui/ProgressionEcran.h"
 
 #include <QGridLayout>
@@ -14,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <memory>

@@ -115,7 +115,7 @@ TEST_F(EcranCalendriers, AjoutModificationEtSuppressionDesCalendriers)
         // Without an address the feed is refused, with the reason, and the screen stays open.
         fiche->findChild<QLineEdit*>("edLibelle")->setText("Booking");
         fiche->btnOK()->click();
-        EXPECT_EQ(env.dialogues.textes().size(), 1);
+        EXPECT_EQ(env.dialogues.textes(), QStringList{"Vous devez renseigner l'adresse du calendrier."});
         EXPECT_TRUE(fiche->isVisible());
         fiche->findChild<QLineEdit*>("edAdresse")->setText(adresse);
         prest->setCurrentIndex(1);
@@ -143,7 +143,8 @@ TEST_F(EcranCalendriers, AjoutModificationEtSuppressionDesCalendriers)
 
     // Deleting asks first; "Non" keeps it.
     env.dialogues.vider();
-    env.dialogues.reponses = {false, true};
+    env.dialogues.reponses.enqueue(false);
+    env.dialogues.reponses.enqueue(true);
     liste.Supprimer();
     EXPECT_EQ(valeur("SELECT COUNT(*) FROM FluxCalendrier").toInt(), 1);
     liste.Supprimer();
