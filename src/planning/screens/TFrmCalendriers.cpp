@@ -54,12 +54,12 @@ TFrmCalendriers::TFrmCalendriers(ContexteEcrans& contexte, QWidget* parent)
     AjouterColonne(QStringLiteral("Libelle"), u"Plateforme"_qs, 100);
     AjouterColonne(QStringLiteral("Actif"), u"Actif"_qs, 45);
     AjouterColonne(QStringLiteral("Lecture"), u"Événements"_qs, 90);
-    AjouterColonne(QStringLiteral("DateSync"), u"Synchronisé le"_qs, 85);
-    AjouterColonne(QStringLiteral("HeureSync"), u"à"_qs, 50);
+    AjouterColonne(QStringLiteral("DateSync"), u"Synchronisé le"_qs, 105);
+    AjouterColonne(QStringLiteral("HeureSync"), u"à"_qs, 60);
     AjouterColonne(QStringLiteral("NbAjoutes"), u"Ajoutées"_qs, 60);
-    AjouterColonne(QStringLiteral("NbDeplaces"), u"Déplacées"_qs, 65);
-    AjouterColonne(QStringLiteral("NbSupprimes"), u"Supprimées"_qs, 70);
-    AjouterColonne(QStringLiteral("NbAdoptes"), u"Adoptées"_qs, 65);
+    AjouterColonne(QStringLiteral("NbDeplaces"), u"Déplacées"_qs, 72);
+    AjouterColonne(QStringLiteral("NbSupprimes"), u"Supprimées"_qs, 80);
+    AjouterColonne(QStringLiteral("NbAdoptes"), u"Adoptées"_qs, 70);
     AjouterColonne(QStringLiteral("NbConflits"), u"Conflits"_qs, 55);
     AjouterColonne(QStringLiteral("DerniereErreur"), u"Dernière erreur"_qs, 200);
     AjouterColonne(QStringLiteral("Adresse"), u"Adresse du calendrier"_qs, 250);
