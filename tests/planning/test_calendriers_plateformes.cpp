@@ -1,7 +1,11 @@
 #include "CalendriersTest.h"
 #include "PensionWeb.h"
 
+#include "base/Reglages.h"
+#include "base/Version.h"
 #include "planning/LectureICal.h"
+
+#include <QFileInfo>
 
 #include <QBuffer>
 
@@ -489,4 +493,96 @@ TEST(CalendriersPlateformes, AllerRetourParLeCalendrierPublie)
     EXPECT_EQ(nuits(cible, cible.verte), nuits(source, source.longue));
     EXPECT_EQ(cible.calendriers.ChargerFlux(id).NbAjoutes, 3);
     EXPECT_EQ(cible.calendriers.ChargerFlux(id2).NbAjoutes, 2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The command for a timer
+
+namespace {
+
+struct Commande {
+    int code = -1;
+    QStringList lignes;
+};
+
+// Runs velorin-sync from the program folder of poste, as a timer would: no display.
+Commande velorinSync(const EnvironnementTest& poste, const QStringList& arguments = {})
+{
+    const QString executable = poste.chemin(u"velorin-sync"_qs);
+    if (!QFileInfo::exists(executable)) {
+        QFile::copy(QStringLiteral(VELORIN_SYNC), executable);
+        QFile::setPermissions(executable, QFile::permissions(QStringLiteral(VELORIN_SYNC)));
+    }
+    QProcess processus;
+    QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
+    environnement.remove(u"DISPLAY"_qs);
+    environnement.remove(u"QT_QPA_PLATFORM"_qs);
+    processus.setProcessEnvironment(environnement);
+    processus.setProcessChannelMode(QProcess::MergedChannels);
+    processus.start(executable, arguments);
+    Commande c;
+    if (!processus.waitForFinished(60000)) return c;
+    c.code = processus.exitStatus() == QProcess::NormalExit ? processus.exitCode() : -2;
+    c.lignes = QString::fromLocal8Bit(processus.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    return c;
+}
+
+} // namespace
+
+TEST(VelorinSync, CommandePourMinuterie)
+{
+    PensionCalendriers p;
+    p.env.horloge.regler(QDateTime::currentDateTime());
+    const QDate demain = QDate::currentDate().addDays(1);
+    const QByteArray debut = demain.toString(u"yyyyMMdd"_qs).toLatin1();
+    const QByteArray fin = demain.addDays(3).toString(u"yyyyMMdd"_qs).toLatin1();
+    const QString bon = p.local(u"bon.ics"_qs, calendrier({{"a", debut.constData(), fin.constData()}}));
+    p.flux(p.bleue, bon, u"Airbnb"_qs);
+    const int casse = p.flux(p.verte, p.local(u"casse.ics"_qs, "<html>"), u"Abritel"_qs);
+
+    // A workstation of a network installation whose shared folder is the guest house's.
+    EnvironnementTest poste(true);
+    ASSERT_TRUE(installationReseau(poste));
+    InfoIni(poste.programme()).setDossierReseau(p.env.donnees());
+
+    Commande c = velorinSync(poste);
+    EXPECT_EQ(c.code, 1) << joindre(c.lignes).toStdString();
+    EXPECT_EQ(joindre(c.lignes),
+        u"Bleue / Airbnb : ajouts 1, déplacements 0, suppressions 0, adoptions 0, conflits 0\n"
+        "Verte / Abritel : échec, l'adresse a renvoyé une page web et non un calendrier (une page de connexion ?)"_qs);
+    EXPECT_EQ(p.nombre("SELECT COUNT(*) FROM Reservation"), 1);
+
+    TFluxCalendrier f = p.calendriers.ChargerFlux(casse);
+    f.Actif = false;
+    ASSERT_TRUE(p.calendriers.EnregistrerFlux(f));
+    c = velorinSync(poste, {p.env.donnees()});
+    EXPECT_EQ(c.code, 0) << joindre(c.lignes).toStdString();
+    EXPECT_EQ(joindre(c.lignes), u"Bleue / Airbnb : ajouts 0, déplacements 0, suppressions 0, adoptions 0, conflits 0"_qs);
+
+    // Another workstation is verifying the tables: nothing is read or written.
+    VerifIni verif(p.env.donnees());
+    verif.commencer(QDateTime(jour("2026-06-01"), QTime(8, 0)));
+    ecrireFichier(bon, calendrier({}));
+    c = velorinSync(poste);
+    EXPECT_EQ(c.code, 1);
+    ASSERT_EQ(c.lignes.size(), 1) << joindre(c.lignes).toStdString();
+    EXPECT_TRUE(c.lignes[0].startsWith(u"La vérification des tables est en cours sur un autre poste depuis le 01/06/2026"_qs))
+        << c.lignes[0].toStdString();
+    EXPECT_TRUE(c.lignes[0].endsWith(u" : la synchronisation n'est pas faite."_qs)) << c.lignes[0].toStdString();
+    EXPECT_EQ(p.nombre("SELECT COUNT(*) FROM Reservation"), 1);
+    verif.terminer(texteVersionProgramme());
+    c = velorinSync(poste);
+    EXPECT_EQ(c.code, 0) << joindre(c.lignes).toStdString();
+    EXPECT_EQ(p.nombre("SELECT COUNT(*) FROM Reservation"), 0);
+
+    // A data folder this version never verified, and a folder that is none.
+    verif.commencer(QDateTime(jour("2026-06-01"), QTime(8, 0)));
+    verif.terminer(u"0.1"_qs);
+    c = velorinSync(poste);
+    EXPECT_EQ(c.code, 1);
+    EXPECT_TRUE(joindre(c.lignes).contains(u"démarrez Velorin une fois sur ce dossier"_qs)) << joindre(c.lignes).toStdString();
+    c = velorinSync(poste, {poste.chemin(u"nulle-part"_qs)});
+    EXPECT_EQ(c.code, 1);
+    EXPECT_TRUE(joindre(c.lignes).contains(u"n'est pas un dossier de données de Velorin"_qs));
+    EXPECT_EQ(velorinSync(poste, {u"--inconnu"_qs}).code, 64);
 }
