@@ -745,12 +745,15 @@ ResultatSynchro CalendriersPlateformes::Synchroniser(int idFlux, const SuiviSync
         if (suivi.telechargement)
             client.setReception([&](qint64 recu, qint64 total) { return suivi.telechargement(rang, recu, total); });
         t.reussi = client.telecharger(adresse, tailleMaximale, t.contenu);
+        const long code = client.codeHttp();
         if (client.tropVolumineux())
             t.erreur = u"le calendrier dépasse la taille permise (5 Mo)"_qs;
-        else if (!client.erreur().message().isEmpty() && client.codeHttp() < 300)
+        else if (!client.erreur().message().isEmpty() && code >= 300 && code < 400)
+            t.erreur = u"l'adresse renvoie vers une autre plus de 5 fois de suite"_qs;
+        else if (!client.erreur().message().isEmpty())
             t.erreur = client.erreur().message();
         else if (!t.reussi)
-            t.erreur = raisonHttp(client.codeHttp());
+            t.erreur = raisonHttp(code);
         t.reussi = t.reussi && t.erreur.isEmpty();
         break;
     }
