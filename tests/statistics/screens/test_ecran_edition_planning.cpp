@@ -40,6 +40,17 @@ protected:
         nuits(reservation(dupont, juillet(2), juillet(3)), bleue, juillet(2), juillet(3));
     }
     QString messages() const { return env.dialogues.textes().join("\n"); }
+    // The first half of July in the preview, for the two organisations with an address.
+    TOptionsPlanning premiereQuinzaineAuxOrganismes() const
+    {
+        TOptionsPlanning options;
+        options.DateDeb = juillet(1);
+        options.DateFin = juillet(15);
+        options.Apercu = true;
+        options.NbChambresParPartie = 1;
+        options.Mails = "gdf@gites.fr;office@ot.fr";
+        return options;
+    }
     ContexteEcrans contexte{commun, velorin, env.services()};
 };
 
@@ -101,12 +112,7 @@ TEST_F(EcranEditionPlanning, CaptionPanelsDefaultsAndTheLastChoicesKept)
 // organisation a recipient of its own; the assistant is handed the same file.
 TEST_F(EcranEditionPlanning, PrintoutMailedToTheOrganisationsWithItsPdf)
 {
-    TOptionsPlanning options;
-    options.DateDeb = juillet(1);
-    options.DateFin = juillet(15);
-    options.Apercu = true;
-    options.NbChambresParPartie = 1;
-    options.Mails = "gdf@gites.fr;office@ot.fr";
+    TOptionsPlanning options = premiereQuinzaineAuxOrganismes();
     const QString pdf = commun.dossierDonnees() + "/Planning_01072026_15072026.PDF";
     bool existait = false;
     quandModal<ApercuEtat>([&](ApercuEtat* apercu) {
@@ -168,12 +174,7 @@ TEST_F(EcranEditionPlanning, PrintoutMailedThroughXdgEmailAndTheAssistant)
     PlateformeSysteme systeme;
     ContexteEcrans reel{commun, velorin, {env.dialogues, env.horloge, systeme}};
 
-    TOptionsPlanning options;
-    options.DateDeb = juillet(1);
-    options.DateFin = juillet(15);
-    options.Apercu = true;
-    options.NbChambresParPartie = 1;
-    options.Mails = "gdf@gites.fr;office@ot.fr";
+    TOptionsPlanning options = premiereQuinzaineAuxOrganismes();
     const QString pdf = commun.dossierDonnees() + "/Planning_01072026_15072026.PDF";
     quandModal<ApercuEtat>([&](ApercuEtat* apercu) {
         EXPECT_TRUE(apercu->envoyerMail());
