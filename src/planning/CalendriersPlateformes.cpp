@@ -377,9 +377,28 @@ private:
     double taux1_ = 0;
     double taux2_ = 0;
     int idContact_ = -1;
+    // Identifiers taken by block: one allocation per table and sync instead of one per row.
+    struct Reserve {
+        int prochain = 0;
+        int restants = 0;
+    };
+    int identifiant(const QString& table);
+    QHash<QString, Reserve> reserves_;
+    int besoin_ = 1; // the size of a block: the events without a reservation yet
     QList<Element> elements_;
     QHash<QDate, int> occupation_; // night → reservation holding it, for the feed's accommodation
 };
+
+int Reconciliation::identifiant(const QString& table)
+{
+    Reserve& r = reserves_[table];
+    if (r.restants == 0) {
+        r.restants = std::max(1, besoin_);
+        r.prochain = dm_.acces().allouerIdentifiants(table, r.restants);
+    }
+    --r.restants;
+    return r.prochain++;
+}
 
 int Reconciliation::contactPlateforme()
 {
@@ -478,21 +497,15 @@ void Reconciliation::oterNuits(int idReservation, const QDate& debut, const QDat
 
 int Reconciliation::creer(const EvenementICal& e, const Periode& p)
 {
-    const int id = dm_.acces().allouerIdentifiant(QStringLiteral("Reservation"));
+    const int id = identifiant(QStringLiteral("Reservation"));
     const bool reservation = reservations();
-    ecritures::inserer(b_, QStringLiteral("Reservation"),
-        {{QStringLiteral("Identifiant"), id}, {QStringLiteral("IdContact"), reservation ? idContact_ : -1},
-            {QStringLiteral("DateDeb"), valeurDate(p.debut)}, {QStringLiteral("DateFin"), valeurDate(p.fin)},
-            {QStringLiteral("PrixTotal"), 0.0}, {QStringLiteral("HT1"), 0.0}, {QStringLiteral("HT2"), 0.0},
-            {QStringLiteral("TVA1"), 0.0}, {QStringLiteral("TVA2"), 0.0}, {QStringLiteral("TTC1"), 0.0},
-            {QStringLiteral("TTC2"), 0.0}, {QStringLiteral("Taux1"), reservation ? taux1_ : 0.0},
-            {QStringLiteral("Taux2"), reservation ? taux2_ : 0.0}, {QStringLiteral("NbPers"), 0},
-            {QStringLiteral("Acompte"), 0.0}, {QStringLiteral("DejaPaye"), 0.0},
-            {QStringLiteral("Remarque"), remarqueEvenement(e)},
-            {QStringLiteral("AvecAcompte"), valeurBooleen(false)}, {QStringLiteral("TypeRemise"), 0},
-            {QStringLiteral("ValRemise"), 0.0}, {QStringLiteral("Etat"), etat()}, {QStringLiteral("IdCom"), -1},
-            {QStringLiteral("MontantCom"), 0.0}, {QStringLiteral("DateSaisie"), valeurDate(aujourdhui_)},
-            {QStringLiteral("IdReg"), 0}, {QStringLiteral("NumModif"), 0}});
+    b_.executerPreparee(
+        QStringLiteral("INSERT INTO Reservation (Identifiant, IdContact, DateDeb, DateFin, PrixTotal, HT1, HT2, TVA1, "
+                       "TVA2, TTC1, TTC2, Taux1, Taux2, NbPers, Acompte, DejaPaye, Remarque, AvecAcompte, TypeRemise, "
+                       "ValRemise, Etat, IdCom, MontantCom, DateSaisie, IdReg, NumModif) "
+                       "VALUES (?, ?, ?, ?, 0, 0, 0, 0, 0, 0, 0, ?, ?, 0, 0, 0, ?, ?, 0, 0, ?, -1, 0, ?, 0, 0)"),
+        {id, reservation ? idContact_ : -1, valeurDate(p.debut), valeurDate(p.fin), reservation ? taux1_ : 0.0,
+            reservation ? taux2_ : 0.0, remarqueEvenement(e), valeurBooleen(false), etat(), valeurDate(aujourdhui_)});
     ecrireNuits(id, p.debut, p.fin, etat());
     return id;
 }
@@ -521,13 +534,10 @@ void Reconciliation::supprimer(const Element& e)
 void Reconciliation::ajouterElement(
     const EvenementICal& ev, const Periode& p, int statut, int idReservation, int idGenant)
 {
-    ecritures::inserer(b_, tableElements,
-        {{QStringLiteral("Identifiant"), dm_.acces().allouerIdentifiant(tableElements)},
-            {QStringLiteral("IdFlux"), flux_.Identifiant}, {QStringLiteral("UID"), tronquer(ev.UID, 250)},
-            {QStringLiteral("DateDeb"), valeurDate(p.debut)}, {QStringLiteral("DateFin"), valeurDate(p.fin)},
-            {QStringLiteral("Resume"), tronquer(ev.Resume, 250)}, {QStringLiteral("Statut"), statut},
-            {QStringLiteral("IdReservation"), idReservation},
-            {QStringLiteral("IdContact"), reservations() ? idContact_ : -1}, {QStringLiteral("IdGenant"), idGenant}});
+    b_.executerPreparee(QStringLiteral("INSERT INTO ElementFlux (Identifiant, IdFlux, UID, DateDeb, DateFin, Resume, "
+                                       "Statut, IdReservation, IdContact, IdGenant) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {identifiant(tableElements), flux_.Identifiant, tronquer(ev.UID, 250), valeurDate(p.debut), valeurDate(p.fin),
+            tronquer(ev.Resume, 250), statut, idReservation, reservations() ? idContact_ : -1, idGenant});
 }
 
 void Reconciliation::supprimerElement(const Element& e)
@@ -654,6 +664,9 @@ void Reconciliation::executer(const CalendrierLu& calendrier)
             break;
         }
     }
+    besoin_ = 0;
+    for (qsizetype i = 0; i < actifs.size(); ++i)
+        if (pourEvenement[int(i)].isEmpty()) ++besoin_;
     QSet<const Element*> apparies;
     for (const auto& liste : std::as_const(pourEvenement))
         for (const Element* e : liste) apparies.insert(e);
