@@ -479,12 +479,22 @@ void Reconciliation::lireOccupation(const QList<EvenementICal>& evenements)
 
 void Reconciliation::ecrireNuits(int idReservation, const QDate& debut, const QDate& fin, int etat)
 {
-    for (QDate jour = debut; jour <= fin; jour = jour.addDays(1)) {
-        b_.executerPreparee(QStringLiteral("INSERT INTO Planning (Jour, IdPrest, IdReservation, IdTarif, Etat, "
-                                           "PrixUnit, HT1, HT2, TVA1, TVA2, TTC1, TTC2, Taux1, Taux2) "
-                                           "VALUES (?, ?, ?, -1, ?, 0, 0, 0, 0, 0, 0, 0, ?, ?)"),
-            {valeurDate(jour), flux_.IdPrest, idReservation, etat, taux1_, taux2_});
-        occupation_.insert(jour, idReservation);
+    // Several nights per statement: a first sync writes tens of thousands of them.
+    constexpr int parInstruction = 16;
+    QDate jour = debut;
+    while (jour <= fin) {
+        const int nombre = int(std::min<qint64>(parInstruction, jour.daysTo(fin) + 1));
+        QStringList lignes;
+        QVariantList valeurs;
+        for (int i = 0; i < nombre; ++i, jour = jour.addDays(1)) {
+            lignes << QStringLiteral("(?, ?, ?, -1, ?, 0, 0, 0, 0, 0, 0, 0, ?, ?)");
+            valeurs << valeurDate(jour) << flux_.IdPrest << idReservation << etat << taux1_ << taux2_;
+            occupation_.insert(jour, idReservation);
+        }
+        b_.executerPreparee(QStringLiteral("INSERT INTO Planning (Jour, IdPrest, IdReservation, IdTarif, Etat, PrixUnit, "
+                                           "HT1, HT2, TVA1, TVA2, TTC1, TTC2, Taux1, Taux2) VALUES ")
+                + lignes.join(QStringLiteral(", ")),
+            valeurs);
     }
 }
 
