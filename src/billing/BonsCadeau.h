@@ -1,7 +1,6 @@
 #pragma once
 
 #include "catalogue/MontantsTVA.h"
-#include "editions/Etat.h"
 #include "reservations/ListeReservations.h"
 
 #include <QDate>
@@ -116,10 +115,10 @@ struct TSaisieBonC {
     // user said Yes to "Ce contact n'existe pas, voulez-vous le créer ?"; returns the new
     // contact's identifier, -1 when cancelled. Without it, creating is refused.
     std::function<int(bool donateur, const QString& nom, const QString& prenom)> creerContact;
+    // Filled by the validation: the contacts found or created, -1 for none.
+    int IdDonateur = -1;
+    int IdBenef = -1;
 };
-
-// What the screen's "Editions / Mails" menu offers.
-enum class EditionBonC { Contrat, Facture, MailLibre, MailRelance, MailAccuseReception, MailRemerciement };
 
 // Gift vouchers: the voucher and its lines, its price, its conversion into a reservation, its
 // list and its documents.
@@ -221,26 +220,12 @@ public:
     static ConditionListe InstructionListe(const ConditionListe& recherche, int etat, bool masquerPerimes,
                                            bool masquerPayes, const QDate& aujourdhui);
 
-    // ---- Documents
-
-    // The print data of the voucher (columns: see the voucher documents); nothing when missing
-    // or after a failure (shown).
-    std::optional<DonneesEtat> DonneesBonC(int identifiant);
-    // Contract and invoice to the preview or the printer, as the reservation's: template
-    // "contratBonC.rtm" / "factureBonC.rtm" at the data folder's root, else the built-in layout;
-    // DateEnvContrat set once; the invoice first gives the voucher an invoice number.
-    void ImprimerContratBonC(int identifiant, bool apercu);
-    void ImprimerFactureBonC(int identifiant, bool apercu);
-    // One item of "Editions / Mails"; "Mail Accusé réception" also sets DateRecContrat to today.
-    // The voucher must be saved first. False when nothing was done.
-    bool EditionBonCadeau(int identifiant, EditionBonC edition, bool apercu);
-
-    static Etat ContratBonCIntegre();
-    static Etat FactureBonCIntegree();
-
 private:
     BaseDonnees& base();
     Dialogues& dialogues();
+    QDate aujourdhui() const;
+    // A service or meal line of the catalogue item: its own price, VAT at the current rates.
+    TLigneBonCadeau ligneCatalogue(int genre, int idPrest);
 
     DMVelorin& dm_;
 };
