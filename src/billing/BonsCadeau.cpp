@@ -707,4 +707,31 @@ ConditionListe BonsCadeau::InstructionListe(
     return c;
 }
 
+// ---------------------------------------------------------------------------------------------
+// Documents
+
+bool BonsCadeau::EditionBonCadeau(int identifiant, EditionBonC edition, bool apercu)
+{
+    Documents& documents = dm_.documents();
+    switch (edition) {
+    case EditionBonC::Contrat: documents.ImprimerContratBonC(identifiant, apercu); return true;
+    case EditionBonC::Facture:
+        // A French invoice needs a number: the voucher's first one takes it and keeps it.
+        if (dm_.facturation().NumeroterBonCadeau(identifiant).isEmpty()) return false;
+        documents.ImprimerFactureBonC(identifiant, apercu);
+        return true;
+    case EditionBonC::MailLibre: return documents.EnvoyerMailBonC(identifiant, Documents::Mail::Libre);
+    case EditionBonC::MailRelance: return documents.EnvoyerMailBonC(identifiant, Documents::Mail::Relance);
+    case EditionBonC::MailRemerciement: return documents.EnvoyerMailBonC(identifiant, Documents::Mail::Remerciement);
+    case EditionBonC::MailAccuseReception:
+        if (!documents.EnvoyerMailBonC(identifiant, Documents::Mail::AccuseReception)) return false;
+        return operationSignalee(dialogues(), phraseEnregistrement, false, [&] {
+            base().executer(QStringLiteral("UPDATE BonsCadeau SET DateRecContrat = ? WHERE Identifiant = ?"),
+                {valeurDate(aujourdhui()), identifiant});
+            return true;
+        });
+    }
+    return false;
+}
+
 } // namespace velorin

@@ -1217,4 +1217,325 @@ bool Documents::EnvoyerMail(int IdReserv, Mail mail, const QString& langue, cons
     return messagerie.envoyerMailSysteme(objet, corps, adresse, copie.trimmed());
 }
 
+
+// =============================================================================================
+// Gift voucher documents
+
+namespace {
+
+// The handlers of the voucher layouts, beside the shared ones.
+void gestionnairesBonC(Gestionnaires& g, const std::shared_ptr<QTextDocument>& entete,
+    const std::shared_ptr<QTextDocument>& libre, const Options& options, const QString& numTVA)
+{
+    g.textes[u"BenefGetText"_qs] = [](const Place&, const LigneEtat& l) {
+        return joindre({l.valeur(u"CivBen"_qs).toString(), l.valeur(u"PrenomBen"_qs).toString(),
+            l.valeur(u"NomBen"_qs).toString()});
+    };
+    g.textes[u"DonateurGetText"_qs] = [](const Place&, const LigneEtat& l) {
+        return joindre({l.valeur(u"CivDon"_qs).toString(), l.valeur(u"PrenomDon"_qs).toString(),
+            l.valeur(u"NomDon"_qs).toString()});
+    };
+    g.textes[u"CPVilleDonGetText"_qs] = [](const Place&, const LigneEtat& l) {
+        return joindre({l.valeur(u"CPostDon"_qs).toString(), l.valeur(u"VilleDon"_qs).toString()});
+    };
+    g.textes[u"QteBonCGetText"_qs] = [](const Place&, const LigneEtat& l) {
+        const QString qte = l.valeur(u"Qte"_qs).toString();
+        return l.valeur(u"TypePrest"_qs).toInt() == TypeLigneFacture::Nuits ? qte + u" nuits"_qs : qte;
+    };
+    g.textes[u"PrixTotBonCGetText"_qs] = [](const Place& p, const LigneEtat& l) {
+        if (l.valeur(u"Offert"_qs).toBool()) return u"Offert"_qs;
+        return texteValeur(l.valeur(u"PrixTot"_qs).toDouble(), p.format);
+    };
+    g.bandes[u"EnteteBonCBeforePrint"_qs] = [entete, numTVA](Etat& etat, const LigneEtat&) {
+        remplirRiche(etat, u"TexteEntBonC"_qs, entete.get());
+        etat.definirTexte(u"TVAHeb"_qs, u"N° TVA intracom. : "_qs + numTVA);
+    };
+    g.bandes[u"BasBonCBeforePrint"_qs] = [libre, options, numTVA](Etat& etat, const LigneEtat& l) {
+        remplirRiche(etat, u"TexteLibreBonC"_qs, libre.get());
+        etat.montrer(u"RegAcompteBonC"_qs, l.valeur(u"AvecAcompte"_qs).toBool());
+        QString libelle;
+        if (options.ModeArrhes != 0) libelle = options.AcompteArrhes ? u"Acompte "_qs : u"Arrhes "_qs;
+        else
+            libelle = (options.AcompteArrhes ? u"Acompte de "_qs : u"Arrhes de "_qs)
+                + nombres::texteFr(options.PourcentAcompte) + u" %"_qs;
+        etat.definirTexte(u"LbAcompteBonC"_qs, libelle);
+        etat.definirTexte(u"TVAHeb"_qs, u"N° TVA intracom. : "_qs + numTVA);
+    };
+}
+
+// The donor's civility, names and address at the right of a header, under a caption.
+void placesDonateur(Bande& bande, double y, const QString& legende)
+{
+    if (!legende.isEmpty()) bande.ajouter(etiquette(u"LabelOffertPar"_qs, 105, y - 5, 85, 5, legende));
+    Place nom = etiquette(u"Donateur"_qs, 105, y, 85, 5.5, {}, 11, true);
+    nom.gestionnaire = u"DonateurGetText"_qs;
+    bande.ajouter(nom);
+    bande.ajouter(champ(u"Adr1Don"_qs, 105, y + 5.5, 85, 4.5));
+    bande.ajouter(champ(u"Adr2Don"_qs, 105, y + 10, 85, 4.5));
+    bande.ajouter(champ(u"Adr3Don"_qs, 105, y + 14.5, 85, 4.5));
+    Place cp = etiquette(u"CPVilleDon"_qs, 105, y + 19, 85, 4.5, {});
+    cp.gestionnaire = u"CPVilleDonGetText"_qs;
+    bande.ajouter(cp);
+    bande.ajouter(champ(u"PaysDon"_qs, 105, y + 23.5, 85, 4.5));
+}
+
+// Headings and detail line of the voucher documents.
+void colonnesBonC(Etat& etat)
+{
+    Bande& titres = etat.ajouter(TypeBande::EnteteGroupe, 7, u"EnteteColonnes"_qs);
+    titres.champGroupe = u"IdReg"_qs;
+    titres.ajouter(etiquette(u"LabelIntitule"_qs, 0, 1, 70, 5, u"Intitulé"_qs, 9, true));
+    titres.ajouter(etiquette(u"LabelPrixUnitaire"_qs, 70, 1, 25, 5, u"Prix unitaire"_qs, 9, true, droite));
+    titres.ajouter(etiquette(u"LabelQuantite"_qs, 96, 1, 20, 5, u"Quantité"_qs, 9, true, droite));
+    titres.ajouter(etiquette(u"LabelPrixTotal"_qs, 117, 1, 25, 5, u"Prix total"_qs, 9, true, droite));
+    titres.ajouter(etiquette(u"LabelCaracteristiques"_qs, 145, 1, 45, 5, u"Caractéristiques"_qs, 9, true));
+    titres.ajouter(trait(0, 6.5, 190));
+    Bande& detail = etat.ajouter(TypeBande::Detail, 5, u"Detail"_qs);
+    detail.avantImpression = u"DetailBeforePrint"_qs;
+    Place libelle = champ(u"NomChambre"_qs, 0, 0, 70, 5);
+    libelle.etirable = true;
+    detail.ajouter(libelle);
+    detail.ajouter(champ(u"PrixUnit"_qs, 70, 0, 25, 5, formatLigne, 9, false, droite));
+    detail.ajouter(calcule(u"Qte"_qs, u"Qte"_qs, u"QteBonCGetText"_qs, 96, 0, 20, 5, {}, droite));
+    detail.ajouter(calcule(u"PrixTot"_qs, u"PrixTot"_qs, u"PrixTotBonCGetText"_qs, 117, 0, 25, 5, formatLigne, droite));
+    Place caracteristiques = calcule(u"LibCaract"_qs, u"IdTarif"_qs, u"LibCaractGetText"_qs, 145, 0, 22, 5);
+    caracteristiques.etirable = true;
+    detail.ajouter(caracteristiques);
+    detail.ajouter(calcule(u"Capacite"_qs, u"Capacite"_qs, u"CapaciteGetText"_qs, 167, 0, 23, 5));
+    Place description = riche(u"DescrChambre"_qs, 4, 5, 136, 0.1);
+    description.taille = 8;
+    detail.ajouter(description);
+}
+
+void enteteBonC(Bande& bande, double y)
+{
+    bande.ajouter(etiquette(u"LabelNbPers"_qs, 0, y, 40, 5, u"Nombre de personnes :"_qs));
+    bande.ajouter(champ(u"NbPers"_qs, 40, y, 15, 5, {}, 9, true));
+    bande.ajouter(champ(u"NbJours"_qs, 60, y, 10, 5, {}, 9, true, droite));
+    bande.ajouter(etiquette(u"LabelNuits"_qs, 71, y, 20, 5, u"nuit(s)"_qs));
+}
+
+QString pdfBonC(const QString& donnees, const QString& prefixe, const QString& nomDon, const QString& nomBen)
+{
+    QString dossier = fichiers::trouverSansCasse(donnees, u"Contrats"_qs);
+    if (dossier.isEmpty()) dossier = QDir(donnees).filePath(u"contrats"_qs);
+    return QDir(dossier).filePath(prefixe + Documents::nomFichierSur(nomSansEtoile(nomDon)) + u"_"_qs
+        + Documents::nomFichierSur(nomSansEtoile(nomBen)) + u".PDF"_qs);
+}
+
+} // namespace
+
+Etat Documents::ContratBonCIntegre()
+{
+    Etat etat;
+    etat.nom = u"ContratBonC"_qs;
+    Bande& titre = etat.ajouter(TypeBande::Titre, 92, u"Entete"_qs);
+    titre.avantImpression = u"EnteteBonCBeforePrint"_qs;
+    placesHote(titre, 0);
+    titre.ajouter(
+        etiquette(u"LabelTitre"_qs, 0, 24, 190, 9, u"Contrat de réservation bon cadeau"_qs, 16, true, centre));
+    placesDonateur(titre, 40, u"offert par : "_qs);
+    titre.ajouter(etiquette(u"LabelPour"_qs, 0, 75, 15, 5, u"pour :"_qs));
+    Place benef = etiquette(u"Beneficiaire"_qs, 15, 75, 100, 5, {}, 10, true);
+    benef.gestionnaire = u"BenefGetText"_qs;
+    titre.ajouter(benef);
+    enteteBonC(titre, 82);
+    Bande& textes = etat.ajouter(TypeBande::Titre, 3, u"TextesEntete"_qs);
+    textes.ajouter(riche(u"TexteEntBonC"_qs, 0, 0, 190, 0.1));
+    colonnesBonC(etat);
+    Bande& pied = etat.ajouter(TypeBande::PiedGroupe, 8, u"BasGroupe"_qs);
+    pied.champGroupe = u"IdReg"_qs;
+    pied.avantImpression = u"BasBonCBeforePrint"_qs;
+    pied.ajouter(trait(0, 1, 190));
+    pied.ajouter(etiquette(u"LabelTotal"_qs, 70, 2, 45, 5, u"Total de la réservation"_qs, 9, true));
+    pied.ajouter(champ(u"PrixTotal"_qs, 117, 2, 25, 5, formatMontant, 9, true, droite));
+    Bande& libre = etat.ajouter(TypeBande::PiedGroupe, 2, u"BasTexteLibre"_qs);
+    libre.champGroupe = u"IdReg"_qs;
+    libre.ajouter(riche(u"TexteLibreBonC"_qs, 0, 0, 190, 0.1));
+    Bande& acompte = etat.ajouter(TypeBande::PiedGroupe, 7, u"BasAcompte"_qs);
+    acompte.champGroupe = u"IdReg"_qs;
+    Place region;
+    region.type = TypePlace::Region;
+    region.nom = u"RegAcompteBonC"_qs;
+    region.cadre = QRectF(0, 1, 190, 5);
+    region.enfants.push_back(etiquette(u"LbAcompteBonC"_qs, 70, 0, 45, 5, {}, 9, true));
+    region.enfants.push_back(champ(u"Acompte"_qs, 117, 0, 25, 5, formatMontant, 9, true, droite));
+    acompte.ajouter(region);
+    Bande& signatures = etat.ajouter(TypeBande::PiedGroupe, 30, u"BasSignatures"_qs);
+    signatures.champGroupe = u"IdReg"_qs;
+    signatures.ajouter(etiquette(u"FaitA"_qs, 0, 2, 80, 5));
+    signatures.ajouter(etiquette(u"LabelLe"_qs, 80, 2, 8, 5, u"Le "_qs));
+    signatures.ajouter(champ(u"DateEnvContrat"_qs, 88, 2, 40, 5));
+    coordonneesHote(signatures, 18);
+    signatures.ajouter(etiquette(u"TVAHeb"_qs, 0, 26, 95, 4, {}, 8));
+    return etat;
+}
+
+Etat Documents::FactureBonCIntegree()
+{
+    Etat etat;
+    etat.nom = u"FactureBonC"_qs;
+    Bande& entete = etat.ajouter(TypeBande::Titre, 78, u"EnteteFacture"_qs);
+    entete.avantImpression = u"EnteteBonCBeforePrint"_qs;
+    placesHote(entete, 0);
+    entete.ajouter(etiquette(u"LabelFacture"_qs, 105, 0, 85, 9, u"Facture"_qs, 16, true, droite));
+    entete.ajouter(etiquette(u"LabelNumFac"_qs, 105, 10, 45, 5, u"Facture N°"_qs, 9, false, droite));
+    entete.ajouter(champ(u"NumFac"_qs, 151, 10, 39, 5, {}, 9, true, droite));
+    placesDonateur(entete, 26, {});
+    entete.ajouter(etiquette(u"LabelPour"_qs, 0, 62, 15, 5, u"pour :"_qs));
+    Place benef = etiquette(u"Beneficiaire"_qs, 15, 62, 100, 5, {}, 10, true);
+    benef.gestionnaire = u"BenefGetText"_qs;
+    entete.ajouter(benef);
+    enteteBonC(entete, 69);
+    colonnesBonC(etat);
+    Bande& pied = etat.ajouter(TypeBande::PiedGroupe, 19, u"BasGroupeFacture"_qs);
+    pied.champGroupe = u"IdReg"_qs;
+    totaux(pied);
+    Bande& piedPage = etat.ajouter(TypeBande::PiedPage, 14, u"PiedPage"_qs);
+    coordonneesHote(piedPage, 1);
+    piedPage.ajouter(etiquette(u"TVAHeb"_qs, 0, 9, 95, 4, {}, 8));
+    return etat;
+}
+
+std::optional<DonneesEtat> Documents::DonneesBonC(int idBon)
+{
+    try {
+        const QString entete = QStringLiteral(
+            "SELECT B.Identifiant, 0 AS IdReg, B.NbJours, B.NbPers, B.PrixTotal, B.Acompte, B.DejaPaye, "
+            "B.DateEnvContrat, B.AvecAcompte, B.NumFac, B.DateValid, D.Civilite AS CivDon, D.Nom AS NomDon, "
+            "D.Prenom AS PrenomDon, D.Adr1 AS Adr1Don, D.Adr2 AS Adr2Don, D.Adr3 AS Adr3Don, D.CodPost AS CPostDon, "
+            "D.Ville AS VilleDon, D.Mail AS MailDon, D.Pays AS PaysDon, D.Langue AS LangueDon, "
+            "K.Civilite AS CivBen, K.Nom AS NomBen, K.Prenom AS PrenomBen, K.Adr1 AS Adr1Ben, K.Adr2 AS Adr2Ben, "
+            "K.Adr3 AS Adr3Ben, K.CodPost AS CPostBen, K.Ville AS VilleBen, K.Mail AS MailBen, K.Pays AS PaysBen, "
+            "K.Langue AS LangueBen, ");
+        const QString depuis = QStringLiteral(
+            " FROM BonsCadeau B LEFT JOIN Contact D ON D.Identifiant = B.IdDonateur "
+            "LEFT JOIN Contact K ON K.Identifiant = B.IdBenef ");
+        // Meals by meal and unit price, as on a stay's invoice: unit price × quantity = total.
+        QSqlQuery requete = base().executer(
+            entete
+                + u"1 AS TypePrest, P.Nom, P.Nom AS NomChambre, P.Capacite, L.IdPrest, L.IdTarif, 0 AS Offert, L.PrixUnit, "
+                  u"L.Qte, L.PrixTot, L.Identifiant AS Ordre"_qs
+                + depuis + u"JOIN BonCHeb L ON L.IdBon = B.Identifiant LEFT JOIN Prestation P ON P.Identifiant = "
+                           u"L.IdPrest WHERE B.Identifiant = :Id UNION ALL "_qs
+                + entete
+                + u"2, P.Nom, P.Nom, 0, L.IdPrest, 0, 0, L.PrixUnit, SUM(L.Qte), SUM(L.PrixTot), MIN(L.Identifiant)"_qs
+                + depuis + u"JOIN BonCRepas L ON L.IdBon = B.Identifiant LEFT JOIN Prestation P ON P.Identifiant = "
+                           u"L.IdPrest WHERE B.Identifiant = :Id GROUP BY L.IdPrest, L.PrixUnit UNION ALL "_qs
+                + entete
+                + u"3, P.Nom, P.Nom, 0, L.IdPrest, 0, L.Offert, L.PrixUnit, L.Qte, L.PrixTot, L.Identifiant"_qs + depuis
+                + u"JOIN BonCPrest L ON L.IdBon = B.Identifiant LEFT JOIN Prestation P ON P.Identifiant = "
+                  u"L.IdPrest WHERE B.Identifiant = :Id ORDER BY 34, 45"_qs,
+            QVariantMap{{u"Id"_qs, idBon}});
+        return lireDonnees(requete);
+    } catch (const std::exception& e) {
+        dialogues().erreur(u"Erreur lors de la préparation du bon cadeau : "_qs + texteErreur(e));
+        return std::nullopt;
+    }
+}
+
+std::optional<DocumentPret> Documents::DocumentBonC(int idBon, bool contrat)
+{
+    try {
+        if (contrat) {
+            // The sending date is set once.
+            base().executer(QStringLiteral("UPDATE BonsCadeau SET DateEnvContrat = ? WHERE Identifiant = ? AND "
+                                           "(DateEnvContrat IS NULL OR DateEnvContrat = '' OR DateEnvContrat <= "
+                                           "'1899-12-30')"),
+                {dialecte::valeurDate(dm_.commun().services().horloge.aujourdhui()), idBon});
+        }
+    } catch (const std::exception& e) {
+        dialogues().erreur(u"Erreur lors de la préparation du contrat : "_qs + texteErreur(e));
+        return std::nullopt;
+    }
+    const std::optional<DonneesEtat> donnees = DonneesBonC(idBon);
+    if (!donnees) return std::nullopt;
+    try {
+        const LigneEtat premiere{&*donnees, donnees->lignes.empty() ? -1 : 0};
+        if (premiere.ligne < 0) throw Erreur(u"le bon cadeau %1 n'a pas de ligne à imprimer."_qs.arg(idBon));
+        QString langue = premiere.valeur(u"LangueDon"_qs).toString().trimmed();
+        if (langue.isEmpty()) langue = u"FR"_qs;
+        const QString donneesDossier = dm_.commun().dossierDonnees();
+        // The voucher templates sit at the data folder's root, not in a language folder.
+        const QString modele
+            = fichiers::trouverSansCasse(donneesDossier, contrat ? u"contratBonC.rtm"_qs : u"factureBonC.rtm"_qs);
+        Etat etat = chargerEtat(modele, contrat ? ContratBonCIntegre() : FactureBonCIntegree());
+        remplirHote(etat, lireHote(base()));
+        Gestionnaires g = gestionnaires(langue);
+        const QString numTVA
+            = base().valeur(QStringLiteral("SELECT NumTVA FROM Contact WHERE TypeContact = 0")).toString().trimmed();
+        gestionnairesBonC(g, std::shared_ptr<QTextDocument>(texteRiche(langue, fichierTexte(EnteteContrat))),
+            std::shared_ptr<QTextDocument>(texteRiche(langue, fichierTexte(ContratReserv))), dm_.options().lire(),
+            numTVA);
+        DocumentPret doc;
+        doc.langue = langue;
+        doc.titre = contrat ? u"Contrat de réservation bon cadeau"_qs : u"Facture"_qs;
+        doc.rendu = std::make_shared<Rendu>(etat, *donnees, g);
+        doc.avecMail = true;
+        doc.mail.a = premiere.valeur(u"MailDon"_qs).toString().trimmed();
+        doc.mail.ouvrirPdf = dm_.options().lire().AffPDF;
+        doc.mail.objet = contrat ? u"Réservation bon cadeau"_qs : u"Facture bon cadeau"_qs;
+        if (contrat) doc.mail.corps = RemplacerVariables(lireValeurTexte(langue, TexteMailBonC), -idBon);
+        doc.mail.fichierPdf = pdfBonC(donneesDossier, contrat ? u"ContratBonC_"_qs : u"FactureBonC_"_qs,
+            premiere.valeur(u"NomDon"_qs).toString(), premiere.valeur(u"NomBen"_qs).toString());
+        QDir().mkpath(QFileInfo(doc.mail.fichierPdf).absolutePath());
+        return doc;
+    } catch (const std::exception& e) {
+        dialogues().erreur((contrat ? u"Erreur lors de la préparation du contrat : "_qs
+                                    : u"Erreur lors de la préparation de la facture : "_qs)
+            + texteErreur(e));
+        return std::nullopt;
+    }
+}
+
+void Documents::ImprimerContratBonC(int idBon, bool Apercu)
+{
+    if (const auto doc = DocumentBonC(idBon, true)) envoyer(*doc, Apercu, true);
+}
+
+void Documents::ImprimerFactureBonC(int idBon, bool Apercu)
+{
+    if (const auto doc = DocumentBonC(idBon, false)) envoyer(*doc, Apercu, false);
+}
+
+bool Documents::EnvoyerMailBonC(int idBon, Mail mail)
+{
+    DMCommun& commun = dm_.commun();
+    Services services = commun.services();
+    QString langue;
+    try {
+        langue = base()
+                     .valeur(QStringLiteral("SELECT C.Langue FROM BonsCadeau B JOIN Contact C ON C.Identifiant = "
+                                            "B.IdDonateur WHERE B.Identifiant = ?"),
+                         {idBon})
+                     .toString()
+                     .trimmed();
+    } catch (const std::exception& e) {
+        services.dialogues.erreur(u"Erreur pendant la recherche d'un bon cadeau : "_qs + texteErreur(e));
+        return false;
+    }
+    if (langue.isEmpty()) langue = u"FR"_qs;
+    QString corps;
+    switch (mail) {
+    case Mail::Libre: break;
+    case Mail::Relance: corps = lireValeurTexte(langue, TexteMailRelance); break;
+    case Mail::AccuseReception: corps = lireValeurTexte(langue, TexteMailAR); break;
+    case Mail::Remerciement: corps = lireValeurTexte(langue, TexteMailMerci); break;
+    }
+    const QString adresse = AdresseMail(-idBon);
+    if (adresse.isEmpty()) {
+        services.dialogues.information(u"L'adresse mail de votre hôte n'est pas renseignée. Vous ne pouvez pas lui "
+                                       "envoyer de mail."_qs);
+        return false;
+    }
+    const QString refus = erreurAdresseMail(adresse);
+    if (!refus.isEmpty()) {
+        services.dialogues.erreur(refus);
+        return false;
+    }
+    corps = RemplacerVariables(corps, -idBon);
+    GestionMessagerie messagerie(commun.info(), commun.dossierDonnees(), services.plateforme, services.horloge);
+    return messagerie.envoyerMailSysteme(u"Réservation d'un bon cadeau"_qs, corps, adresse, QString());
+}
+
 } // namespace velorin
