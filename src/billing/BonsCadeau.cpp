@@ -169,8 +169,10 @@ bool BonsCadeau::EnregistrerBonCadeau(TBonCadeau& bon)
             {QStringLiteral("DejaPaye"), ecrit.DejaPaye}, {QStringLiteral("Remarque"), ecrit.Remarque.left(longueurRemarque)},
             {QStringLiteral("AvecAcompte"), dialecte::valeurBooleen(ecrit.AvecAcompte)},
             {QStringLiteral("DateValid"), valeurDate(ecrit.DateValid)},
-            {QStringLiteral("DateRecContrat"), valeurDate(ecrit.DateRecContrat)},
             {QStringLiteral("DateSaisie"), valeurDate(ecrit.DateSaisie)}};
+        // An empty confirmation date never clears one the acknowledgement mail set meanwhile.
+        if (ecrit.DateRecContrat.isValid())
+            valeurs.append({QStringLiteral("DateRecContrat"), valeurDate(ecrit.DateRecContrat)});
         if (existe) {
             ecritures::modifier(
                 b, QStringLiteral("BonsCadeau"), valeurs, QStringLiteral("Identifiant = ?"), {ecrit.Identifiant});

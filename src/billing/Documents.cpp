@@ -43,7 +43,7 @@ const QString formatLigne = QStringLiteral("#,0.00;-#,0.00");
 bool colonneDate(const QString& nom)
 {
     static const QStringList dates{u"DateDeb"_qs, u"DateFin"_qs, u"DateEnvContrat"_qs, u"DateSaisie"_qs,
-                                   u"DateRecContrat"_qs, u"DateFact"_qs};
+                                   u"DateRecContrat"_qs, u"DateFact"_qs, u"DateValid"_qs};
     return dates.contains(nom);
 }
 bool colonneHeure(const QString& nom) { return nom == u"HeureArr"_qs || nom == u"HeureDep"_qs; }
@@ -180,7 +180,15 @@ void placesClient(Bande& bande, double y)
 // Column headings and detail line shared by the contract and the invoice. The headings
 // head every page, or, given a group field, follow the heading of each group (an invoice
 // starts with its addresses, the headings under them).
-void colonnes(Etat& etat, const QString& avantDetail, const QString& groupe = {})
+// The quantity and total columns of the detail line and their handlers.
+struct ColonnesQuantite {
+    QString quantite = u"NbJours"_qs;
+    QString gestionnaireQuantite = u"NbJoursGetText"_qs;
+    QString total = u"PrixTotP"_qs;
+    QString gestionnaireTotal = u"PrixtotGetText"_qs;
+};
+
+void colonnes(Etat& etat, const QString& avantDetail, const QString& groupe = {}, const ColonnesQuantite& q = {})
 {
     Bande& titres = etat.ajouter(groupe.isEmpty() ? TypeBande::EntetePage : TypeBande::EnteteGroupe, 7,
         groupe.isEmpty() ? u"EntetePage"_qs : u"EnteteColonnes"_qs);
@@ -198,8 +206,8 @@ void colonnes(Etat& etat, const QString& avantDetail, const QString& groupe = {}
     libelle.etirable = true;
     detail.ajouter(libelle);
     detail.ajouter(champ(u"PrixUnit"_qs, 70, 0, 25, 5, formatLigne, 9, false, droite));
-    detail.ajouter(calcule(u"NbJours"_qs, u"NbJours"_qs, u"NbJoursGetText"_qs, 96, 0, 20, 5, {}, droite));
-    detail.ajouter(calcule(u"PrixTotP"_qs, u"PrixTotP"_qs, u"PrixtotGetText"_qs, 117, 0, 25, 5, formatLigne, droite));
+    detail.ajouter(calcule(q.quantite, q.quantite, q.gestionnaireQuantite, 96, 0, 20, 5, {}, droite));
+    detail.ajouter(calcule(q.total, q.total, q.gestionnaireTotal, 117, 0, 25, 5, formatLigne, droite));
     // The capacity reads whole ("2 personnes"); a long tariff name runs on a second line.
     Place caracteristiques = calcule(u"LibCaract"_qs, u"IdTarif"_qs, u"LibCaractGetText"_qs, 145, 0, 22, 5);
     caracteristiques.etirable = true;
@@ -1180,18 +1188,27 @@ void Documents::ImprimerFacture(int IdFact, bool Apercu)
     if (const auto doc = DocumentFacture(IdFact)) envoyer(*doc, Apercu, false);
 }
 
+namespace {
+// The language's text a mail without document starts from; none for a free mail.
+std::optional<Documents::Texte> texteDuMail(Documents::Mail mail)
+{
+    switch (mail) {
+    case Documents::Mail::Libre: break;
+    case Documents::Mail::Relance: return Documents::TexteMailRelance;
+    case Documents::Mail::AccuseReception: return Documents::TexteMailAR;
+    case Documents::Mail::Remerciement: return Documents::TexteMailMerci;
+    }
+    return std::nullopt;
+}
+} // namespace
+
 bool Documents::EnvoyerMail(int IdReserv, Mail mail, const QString& langue, const QString& copie)
 {
     DMCommun& commun = dm_.commun();
     Services services = commun.services();
     const QString code = langue.trimmed().isEmpty() ? u"FR"_qs : langue.trimmed();
-    QString corps;
-    switch (mail) {
-    case Mail::Libre: break;
-    case Mail::Relance: corps = lireValeurTexte(code, TexteMailRelance); break;
-    case Mail::AccuseReception: corps = lireValeurTexte(code, TexteMailAR); break;
-    case Mail::Remerciement: corps = lireValeurTexte(code, TexteMailMerci); break;
-    }
+    const std::optional<Texte> texte = texteDuMail(mail);
+    QString corps = texte ? lireValeurTexte(code, *texte) : QString();
     const QString adresse = AdresseMail(IdReserv);
     if (adresse.isEmpty()) {
         services.dialogues.information(u"L'adresse mail de votre hôte n'est pas renseignée. Vous ne pouvez pas lui "
@@ -1279,32 +1296,11 @@ void placesDonateur(Bande& bande, double y, const QString& legende)
     bande.ajouter(champ(u"PaysDon"_qs, 105, y + 23.5, 85, 4.5));
 }
 
-// Headings and detail line of the voucher documents.
+// Headings and detail line of the voucher documents: their lines carry Qte and PrixTot.
 void colonnesBonC(Etat& etat)
 {
-    Bande& titres = etat.ajouter(TypeBande::EnteteGroupe, 7, u"EnteteColonnes"_qs);
-    titres.champGroupe = u"IdReg"_qs;
-    titres.ajouter(etiquette(u"LabelIntitule"_qs, 0, 1, 70, 5, u"Intitulé"_qs, 9, true));
-    titres.ajouter(etiquette(u"LabelPrixUnitaire"_qs, 70, 1, 25, 5, u"Prix unitaire"_qs, 9, true, droite));
-    titres.ajouter(etiquette(u"LabelQuantite"_qs, 96, 1, 20, 5, u"Quantité"_qs, 9, true, droite));
-    titres.ajouter(etiquette(u"LabelPrixTotal"_qs, 117, 1, 25, 5, u"Prix total"_qs, 9, true, droite));
-    titres.ajouter(etiquette(u"LabelCaracteristiques"_qs, 145, 1, 45, 5, u"Caractéristiques"_qs, 9, true));
-    titres.ajouter(trait(0, 6.5, 190));
-    Bande& detail = etat.ajouter(TypeBande::Detail, 5, u"Detail"_qs);
-    detail.avantImpression = u"DetailBeforePrint"_qs;
-    Place libelle = champ(u"NomChambre"_qs, 0, 0, 70, 5);
-    libelle.etirable = true;
-    detail.ajouter(libelle);
-    detail.ajouter(champ(u"PrixUnit"_qs, 70, 0, 25, 5, formatLigne, 9, false, droite));
-    detail.ajouter(calcule(u"Qte"_qs, u"Qte"_qs, u"QteBonCGetText"_qs, 96, 0, 20, 5, {}, droite));
-    detail.ajouter(calcule(u"PrixTot"_qs, u"PrixTot"_qs, u"PrixTotBonCGetText"_qs, 117, 0, 25, 5, formatLigne, droite));
-    Place caracteristiques = calcule(u"LibCaract"_qs, u"IdTarif"_qs, u"LibCaractGetText"_qs, 145, 0, 22, 5);
-    caracteristiques.etirable = true;
-    detail.ajouter(caracteristiques);
-    detail.ajouter(calcule(u"Capacite"_qs, u"Capacite"_qs, u"CapaciteGetText"_qs, 167, 0, 23, 5));
-    Place description = riche(u"DescrChambre"_qs, 4, 5, 136, 0.1);
-    description.taille = 8;
-    detail.ajouter(description);
+    colonnes(etat, u"DetailBeforePrint"_qs, u"IdReg"_qs,
+        {u"Qte"_qs, u"QteBonCGetText"_qs, u"PrixTot"_qs, u"PrixTotBonCGetText"_qs});
 }
 
 void enteteBonC(Bande& bande, double y)
@@ -1401,7 +1397,9 @@ std::optional<DonneesEtat> Documents::DonneesBonC(int idBon)
 {
     try {
         const QString entete = QStringLiteral(
-            "SELECT B.Identifiant, 0 AS IdReg, B.NbJours, B.NbPers, B.PrixTotal, B.Acompte, B.DejaPaye, "
+            "SELECT B.Identifiant, 0 AS IdReg, B.NbJours, B.NbPers, B.PrixTotal, B.Acompte, "
+            "(SELECT COALESCE(SUM(E.Montant), 0) FROM DepRec E WHERE E.TypeEcr = 1 AND E.IdRef = -B.Identifiant) "
+            "AS DejaPaye, "
             "B.DateEnvContrat, B.AvecAcompte, B.NumFac, B.DateValid, D.Civilite AS CivDon, D.Nom AS NomDon, "
             "D.Prenom AS PrenomDon, D.Adr1 AS Adr1Don, D.Adr2 AS Adr2Don, D.Adr3 AS Adr3Don, D.CodPost AS CPostDon, "
             "D.Ville AS VilleDon, D.Mail AS MailDon, D.Pays AS PaysDon, D.Langue AS LangueDon, "
@@ -1411,7 +1409,8 @@ std::optional<DonneesEtat> Documents::DonneesBonC(int idBon)
         const QString depuis = QStringLiteral(
             " FROM BonsCadeau B LEFT JOIN Contact D ON D.Identifiant = B.IdDonateur "
             "LEFT JOIN Contact K ON K.Identifiant = B.IdBenef ");
-        // Meals by meal and unit price, as on a stay's invoice: unit price × quantity = total.
+        // Meals by meal and unit price, as on a stay's invoice: unit price × quantity = total. The
+        // paid amount is the ledger's.
         QSqlQuery requete = base().executer(
             entete
                 + u"1 AS TypePrest, P.Nom, P.Nom AS NomChambre, P.Capacite, L.IdPrest, L.IdTarif, 0 AS Offert, L.PrixUnit, "
@@ -1425,7 +1424,7 @@ std::optional<DonneesEtat> Documents::DonneesBonC(int idBon)
                 + entete
                 + u"3, P.Nom, P.Nom, 0, L.IdPrest, 0, L.Offert, L.PrixUnit, L.Qte, L.PrixTot, L.Identifiant"_qs + depuis
                 + u"JOIN BonCPrest L ON L.IdBon = B.Identifiant LEFT JOIN Prestation P ON P.Identifiant = "
-                  u"L.IdPrest WHERE B.Identifiant = :Id ORDER BY 34, 45"_qs,
+                  u"L.IdPrest WHERE B.Identifiant = :Id ORDER BY 34, 44"_qs,
             QVariantMap{{u"Id"_qs, idBon}});
         return lireDonnees(requete);
     } catch (const std::exception& e) {
@@ -1515,13 +1514,8 @@ bool Documents::EnvoyerMailBonC(int idBon, Mail mail)
         return false;
     }
     if (langue.isEmpty()) langue = u"FR"_qs;
-    QString corps;
-    switch (mail) {
-    case Mail::Libre: break;
-    case Mail::Relance: corps = lireValeurTexte(langue, TexteMailRelance); break;
-    case Mail::AccuseReception: corps = lireValeurTexte(langue, TexteMailAR); break;
-    case Mail::Remerciement: corps = lireValeurTexte(langue, TexteMailMerci); break;
-    }
+    const std::optional<Texte> texte = texteDuMail(mail);
+    QString corps = texte ? lireValeurTexte(langue, *texte) : QString();
     const QString adresse = AdresseMail(-idBon);
     if (adresse.isEmpty()) {
         services.dialogues.information(u"L'adresse mail de votre hôte n'est pas renseignée. Vous ne pouvez pas lui "
