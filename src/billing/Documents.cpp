@@ -218,6 +218,23 @@ void colonnes(Etat& etat, const QString& avantDetail, const QString& groupe = {}
     detail.ajouter(description);
 }
 
+// The contract's free text and its deposit line, shown by the footer's handler.
+void texteLibreEtAcompte(Etat& etat, const QString& texteLibre, const QString& region, const QString& libelle)
+{
+    Bande& libre = etat.ajouter(TypeBande::PiedGroupe, 2, u"BasTexteLibre"_qs);
+    libre.champGroupe = u"IdReg"_qs;
+    libre.ajouter(riche(texteLibre, 0, 0, 190, 0.1));
+    Bande& acompte = etat.ajouter(TypeBande::PiedGroupe, 7, u"BasAcompte"_qs);
+    acompte.champGroupe = u"IdReg"_qs;
+    Place regAcompte;
+    regAcompte.type = TypePlace::Region;
+    regAcompte.nom = region;
+    regAcompte.cadre = QRectF(0, 1, 190, 5);
+    regAcompte.enfants.push_back(etiquette(libelle, 70, 0, 45, 5, {}, 9, true));
+    regAcompte.enfants.push_back(champ(u"Acompte"_qs, 117, 0, 25, 5, formatMontant, 9, true, droite));
+    acompte.ajouter(regAcompte);
+}
+
 // Total, paid and due, at the top of a group footer.
 void totaux(Bande& bande)
 {
@@ -284,6 +301,13 @@ void remplirHote(Etat& etat, const Hote& h)
     etat.definirTexte(u"RCSHeb"_qs, u"RCS : "_qs + h.rcs);
     etat.definirTexte(u"APEHeb"_qs, u"Code APE : "_qs + h.ape);
     etat.definirTexte(u"FaitA"_qs, u"Fait à "_qs + h.ville);
+}
+
+// "Acompte" or "Arrhes", with the percentage when the deposit is one.
+QString libelleAcompte(const Options& o)
+{
+    if (o.ModeArrhes != 0) return o.AcompteArrhes ? u"Acompte "_qs : u"Arrhes "_qs;
+    return (o.AcompteArrhes ? u"Acompte de "_qs : u"Arrhes de "_qs) + nombres::texteFr(o.PourcentAcompte) + u" %"_qs;
 }
 
 void remplirRiche(Etat& etat, const QString& nom, const QTextDocument* document)
@@ -697,18 +721,7 @@ Etat Documents::ContratIntegre()
     pied.champGroupe = u"IdReg"_qs;
     pied.avantImpression = u"BasGroupeBeforePrint"_qs;
     totaux(pied);
-    Bande& libre = etat.ajouter(TypeBande::PiedGroupe, 2, u"BasTexteLibre"_qs);
-    libre.champGroupe = u"IdReg"_qs;
-    libre.ajouter(riche(u"TexteLibre"_qs, 0, 0, 190, 0.1));
-    Bande& acompte = etat.ajouter(TypeBande::PiedGroupe, 7, u"BasAcompte"_qs);
-    acompte.champGroupe = u"IdReg"_qs;
-    Place regAcompte;
-    regAcompte.type = TypePlace::Region;
-    regAcompte.nom = u"RegAcompte"_qs;
-    regAcompte.cadre = QRectF(0, 1, 190, 5);
-    regAcompte.enfants.push_back(etiquette(u"LibelleAcompte"_qs, 70, 0, 45, 5, {}, 9, true));
-    regAcompte.enfants.push_back(champ(u"Acompte"_qs, 117, 0, 25, 5, formatMontant, 9, true, droite));
-    acompte.ajouter(regAcompte);
+    texteLibreEtAcompte(etat, u"TexteLibre"_qs, u"RegAcompte"_qs, u"LibelleAcompte"_qs);
     Bande& signatures = etat.ajouter(TypeBande::PiedGroupe, 44, u"BasSignatures"_qs);
     signatures.champGroupe = u"IdReg"_qs;
     signatures.ajouter(etiquette(u"FaitA"_qs, 0, 2, 80, 5));
@@ -944,13 +957,7 @@ Gestionnaires Documents::gestionnaires(const QString& langue)
         remplirRiche(etat, u"TexteLibreBonC"_qs, c->texteLibre.get());
         const bool avecAcompte = l.valeur(u"AvecAcompte"_qs).toBool();
         etat.montrer(u"RegAcompte"_qs, avecAcompte);
-        const Options& o = c->options;
-        QString libelle;
-        if (o.ModeArrhes != 0) libelle = o.AcompteArrhes ? u"Acompte "_qs : u"Arrhes "_qs;
-        else
-            libelle = (o.AcompteArrhes ? u"Acompte de "_qs : u"Arrhes de "_qs) + nombres::texteFr(o.PourcentAcompte) +
-                      u" %"_qs;
-        etat.definirTexte(u"LibelleAcompte"_qs, libelle);
+        etat.definirTexte(u"LibelleAcompte"_qs, libelleAcompte(c->options));
         remplirHote(etat, c->hote);
     };
     g.bandes[u"SommaireBeforePrint"_qs] = [c](Etat& etat, const LigneEtat&) {
@@ -1270,12 +1277,7 @@ void gestionnairesBonC(Gestionnaires& g, const std::shared_ptr<QTextDocument>& e
     g.bandes[u"BasBonCBeforePrint"_qs] = [libre, options, numTVA](Etat& etat, const LigneEtat& l) {
         remplirRiche(etat, u"TexteLibreBonC"_qs, libre.get());
         etat.montrer(u"RegAcompteBonC"_qs, l.valeur(u"AvecAcompte"_qs).toBool());
-        QString libelle;
-        if (options.ModeArrhes != 0) libelle = options.AcompteArrhes ? u"Acompte "_qs : u"Arrhes "_qs;
-        else
-            libelle = (options.AcompteArrhes ? u"Acompte de "_qs : u"Arrhes de "_qs)
-                + nombres::texteFr(options.PourcentAcompte) + u" %"_qs;
-        etat.definirTexte(u"LbAcompteBonC"_qs, libelle);
+        etat.definirTexte(u"LbAcompteBonC"_qs, libelleAcompte(options));
         etat.definirTexte(u"TVAHeb"_qs, u"N° TVA intracom. : "_qs + numTVA);
     };
 }
@@ -1345,18 +1347,7 @@ Etat Documents::ContratBonCIntegre()
     pied.ajouter(trait(0, 1, 190));
     pied.ajouter(etiquette(u"LabelTotal"_qs, 70, 2, 45, 5, u"Total de la réservation"_qs, 9, true));
     pied.ajouter(champ(u"PrixTotal"_qs, 117, 2, 25, 5, formatMontant, 9, true, droite));
-    Bande& libre = etat.ajouter(TypeBande::PiedGroupe, 2, u"BasTexteLibre"_qs);
-    libre.champGroupe = u"IdReg"_qs;
-    libre.ajouter(riche(u"TexteLibreBonC"_qs, 0, 0, 190, 0.1));
-    Bande& acompte = etat.ajouter(TypeBande::PiedGroupe, 7, u"BasAcompte"_qs);
-    acompte.champGroupe = u"IdReg"_qs;
-    Place region;
-    region.type = TypePlace::Region;
-    region.nom = u"RegAcompteBonC"_qs;
-    region.cadre = QRectF(0, 1, 190, 5);
-    region.enfants.push_back(etiquette(u"LbAcompteBonC"_qs, 70, 0, 45, 5, {}, 9, true));
-    region.enfants.push_back(champ(u"Acompte"_qs, 117, 0, 25, 5, formatMontant, 9, true, droite));
-    acompte.ajouter(region);
+    texteLibreEtAcompte(etat, u"TexteLibreBonC"_qs, u"RegAcompteBonC"_qs, u"LbAcompteBonC"_qs);
     Bande& signatures = etat.ajouter(TypeBande::PiedGroupe, 30, u"BasSignatures"_qs);
     signatures.champGroupe = u"IdReg"_qs;
     signatures.ajouter(etiquette(u"FaitA"_qs, 0, 2, 80, 5));
