@@ -29,6 +29,16 @@ const QString messageHebergementOccupe =
 constexpr int reservationsListees = 15;
 constexpr int longueurNom = 50;
 
+// Whether an accommodation line of a voucher not converted yet names the item or tariff type.
+bool bonOuvertUtilise(BaseDonnees& b, const QString& colonne, int identifiant) {
+    if (!b.tableExiste(QStringLiteral("BonCHeb")) || !b.tableExiste(QStringLiteral("BonsCadeau"))) return false;
+    return b.valeur(QStringLiteral("SELECT 1 FROM BonCHeb H JOIN BonsCadeau B ON B.Identifiant = H.IdBon "
+                                   "WHERE H.%1 = ? AND COALESCE(B.IdReservDest, -1) <= 0 LIMIT 1")
+                        .arg(colonne),
+                    {identifiant})
+        .isValid();
+}
+
 QString dateCourte(const QVariant& valeur) {
     const QDate date = lignes::date(valeur);
     return date.isValid() ? dates::courte(date) : QString();
@@ -411,11 +421,20 @@ QString Catalogue::raisonsRefusSuppression(int genre, int identifiant) {
         if (!lignesRes.isEmpty())
             texte += u"\n"_qs + u"Le type de tarif est utilisé dans la ou les réservations suivantes : "_qs +
                      u"\n"_qs + lignesRes.join(u"\n"_qs);
+        // A voucher not yet converted books its rooms under this type at conversion.
+        if (bonOuvertUtilise(b, u"IdTarif"_qs, identifiant))
+            texte += u"\n"_qs + u"Le type de tarif est utilisé dans un bon cadeau qui n'a pas encore été transformé en "
+                                 u"réservation."_qs;
         if (texte.isEmpty()) return {};
         return u"Ce type de tarif ne peut pas être supprimé pour les raisons suivantes"_qs + u"\n"_qs + texte;
     }
     case suppression::Prestation:
-        return estHebergementOccupe(b, identifiant) ? messageHebergementOccupe : QString();
+        if (estHebergementOccupe(b, identifiant)) return messageHebergementOccupe;
+        // The conversion of an open voucher would book a vanished room.
+        if (bonOuvertUtilise(b, u"IdPrest"_qs, identifiant))
+            return u"Vous ne pouvez pas supprimer cet hébergement, car il figure dans un bon cadeau qui n'a pas "
+                   u"encore été transformé en réservation."_qs;
+        return {};
     case suppression::Contact: {
         const QVariant type =
             b.valeur(QStringLiteral("SELECT TypeContact FROM Contact WHERE Identifiant = ?"), {identifiant});

@@ -331,6 +331,7 @@ void Reservations::ecrireReservation(TReservation& r)
         valeurs.prepend({QStringLiteral("Identifiant"), r.Identifiant});
         valeurs.append({{QStringLiteral("DateSaisie"), valeurDate(aujourdhui)}, {QStringLiteral("IdReg"), 0},
             {QStringLiteral("NumModif"), 0}});
+        if (r.IdBonSource > 0) valeurs.append({QStringLiteral("IdBonSource"), r.IdBonSource});
         ecritures::inserer(b, QStringLiteral("Reservation"), valeurs);
     }
 }

@@ -91,6 +91,8 @@ struct TReservation {
     // The entry key of the service and meal lines typed before the first save (see
     // LignesSejour); -1 for the lines older versions left.
     int CleLignes = -1;
+    // The gift voucher the reservation was made from; -1 for none. Written when it is created.
+    int IdBonSource = -1;
     // The row's change counter when it was read: a save that finds another one is refused,
     // another workstation having saved the reservation meanwhile.
     int NumModif = 0;

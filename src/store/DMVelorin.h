@@ -1,5 +1,6 @@
 #pragma once
 
+#include "billing/BonsCadeau.h"
 #include "billing/Commissions.h"
 #include "billing/Documents.h"
 #include "billing/Facturation.h"
@@ -51,6 +52,8 @@ public:
     Facturation& facturation() { return facturation_; }
     // The payments ledger and the paid amounts.
     Recettes& recettes() { return recettes_; }
+    // Gift vouchers: their lines, price, conversion into a reservation, list and documents.
+    BonsCadeau& bonsCadeau() { return bonsCadeau_; }
     // The commission types and the list of the commissions to pay.
     Commissions& commissions() { return commissions_; }
     // Contracts, reservation sheets, invoices, their texts and the mails to guests.
@@ -90,6 +93,7 @@ private:
     LignesSejour lignesSejour_;
     Facturation facturation_;
     Recettes recettes_;
+    BonsCadeau bonsCadeau_;
     Commissions commissions_;
     Documents documents_;
     Statistiques statistiques_;

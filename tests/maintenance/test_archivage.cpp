@@ -118,7 +118,7 @@ TEST_F(Archives, UneAnneeAvecSuppression)
     EXPECT_EQ(nombre(u"SELECT COUNT(*) FROM DepRec WHERE Identifiant IN (9000001, 9000004)"_qs), 2);
     EXPECT_EQ(nombre(u"SELECT SUM(Montant) FROM DepRec WHERE TypeEcr = 1 AND IdRef = 900005"_qs), 30);
     EXPECT_EQ(nombre(u"SELECT COUNT(*) FROM DepRec WHERE Identifiant IN (9000002, 9000003)"_qs), 0);
-    EXPECT_EQ(nombre(u"SELECT COUNT(*) FROM BonsCadeau"_qs), 1);
+    EXPECT_EQ(nombre(u"SELECT COUNT(*) FROM BonsCadeau WHERE Identifiant IN (900, 901)"_qs), 1);
     EXPECT_EQ(nombre(u"SELECT COUNT(*) FROM BonCHeb WHERE IdBon = 900"_qs), 0);
     // Only the nights of the stays removed go: an older night of no stay stays where it was.
     EXPECT_EQ(nombre(u"SELECT COUNT(*) FROM Planning P WHERE NOT EXISTS (SELECT 1 FROM Reservation R WHERE "

@@ -123,6 +123,16 @@ TEST(DonneesDemo, BaseCoherente)
               0);
     EXPECT_EQ(d.nombre("SELECT COUNT(*) FROM Contact WHERE Mail NOT LIKE '%@example.%'"), 0);
 
+    // Gift vouchers: one open, one paid, one turned into a stay that carries its payments.
+    EXPECT_EQ(d.nombre("SELECT COUNT(*) FROM BonsCadeau"), 3);
+    EXPECT_EQ(d.nombre("SELECT COUNT(*) FROM BonsCadeau WHERE IdReservDest <= 0 AND DejaPaye = 0"), 1);
+    EXPECT_EQ(d.nombre("SELECT COUNT(*) FROM BonsCadeau WHERE IdReservDest <= 0 AND ABS(DejaPaye - PrixTotal) < 0.005"),
+              1);
+    EXPECT_EQ(d.nombre("SELECT COUNT(*) FROM BonsCadeau B JOIN Reservation R ON R.Identifiant = B.IdReservDest "
+                       "AND R.IdBonSource = B.Identifiant AND R.DateDeb = B.DateDebRes "
+                       "WHERE ABS(R.DejaPaye - R.PrixTotal) < 0.005 AND ABS(R.PrixTotal - B.PrixTotal) < 0.005"),
+              1);
+
     // The planning reads it.
     DonneesPlanning planning(d.velorin);
     d.velorin.options().ChargerOptions();

@@ -1,0 +1,739 @@
+#include "billing/BonsCadeau.h"
+
+#include "base/DatesFr.h"
+#include "base/Dialogues.h"
+#include "base/Erreur.h"
+#include "base/Horloge.h"
+#include "billing/OperationFacturation.h"
+#include "catalogue/CalculsSejour.h"
+#include "catalogue/LignesTable.h"
+#include "reservations/Ecritures.h"
+#include "store/AccesDonnees.h"
+#include "store/BaseDonnees.h"
+#include "store/DMCommun.h"
+#include "store/DMVelorin.h"
+#include "store/Dialecte.h"
+
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velorin {
+
+namespace {
+
+using dialecte::lireDate;
+using dialecte::valeurDate;
+
+constexpr int longueurRemarque = 250;
+
+const QString phraseEnregistrement = u"Erreur lors de l'enregistrement d'un bon cadeau"_qs;
+const QString phraseRecherche = u"Erreur pendant la recherche d'un bon cadeau"_qs;
+const QString phraseSuppression = u"Erreur lors de la suppression d'un bon cadeau"_qs;
+const QString phraseTransformation = u"Erreur lors de la transformation d'un bon cadeau en réservation"_qs;
+
+// A refusal already shown to the user: the operation stops without a second message.
+class DejaSignale : public Erreur {
+public:
+    DejaSignale() : Erreur(QString()) { }
+};
+
+const char* tableLignes(int genre)
+{
+    switch (genre) {
+    case GenreLigneBonC::Prestation: return "BonCPrest";
+    case GenreLigneBonC::Repas: return "BonCRepas";
+    default: return "BonCHeb";
+    }
+}
+
+ecritures::Valeurs partsLigne(const TLigneBonCadeau& l)
+{
+    return {{QStringLiteral("HT1"), l.HT1}, {QStringLiteral("HT2"), l.HT2}, {QStringLiteral("TVA1"), l.TVA1},
+        {QStringLiteral("TVA2"), l.TVA2}, {QStringLiteral("TTC1"), l.TTC1}, {QStringLiteral("TTC2"), l.TTC2}};
+}
+
+// A number typed in a box, the French way ("1 234,56") or with a point; nothing when it is none.
+std::optional<double> lireNombre(const QString& texte)
+{
+    QString t = texte.trimmed();
+    t.remove(QChar(' ')).remove(QChar(0x00A0)).remove(QChar(0x202F));
+    t.replace(QChar(','), QChar('.'));
+    bool ok = false;
+    const double valeur = t.toDouble(&ok);
+    if (!ok || !std::isfinite(valeur)) return std::nullopt;
+    return valeur;
+}
+
+std::optional<int> lireEntier(const QString& texte)
+{
+    bool ok = false;
+    const int valeur = texte.trimmed().toInt(&ok);
+    if (!ok) return std::nullopt;
+    return valeur;
+}
+
+void sommer(TMontantsTVA& total, const TLigneBonCadeau& l, int qte)
+{
+    total.HT1 += qte * l.HT1;
+    total.HT2 += qte * l.HT2;
+    total.TVA1 += qte * l.TVA1;
+    total.TVA2 += qte * l.TVA2;
+    total.TTC1 += qte * l.TTC1;
+    total.TTC2 += qte * l.TTC2;
+}
+
+TMontantsTVA totaux(const TBonCadeau& bon, int genre)
+{
+    TMontantsTVA t;
+    for (const TLigneBonCadeau& l : bon.lignes)
+        if (l.Genre == genre && !(genre == GenreLigneBonC::Prestation && l.Offert)) sommer(t, l, l.Qte);
+    t.HT1 = round2(t.HT1);
+    t.HT2 = round2(t.HT2);
+    t.TVA1 = round2(t.TVA1);
+    t.TVA2 = round2(t.TVA2);
+    t.TTC1 = round2(t.TTC1);
+    t.TTC2 = round2(t.TTC2);
+    t.Total = round2(t.TTC1 + t.TTC2);
+    return t;
+}
+
+} // namespace
+
+QList<TLigneBonCadeau> TBonCadeau::lignesDeGenre(int genre) const
+{
+    QList<TLigneBonCadeau> resultat;
+    for (const TLigneBonCadeau& ligne : lignes)
+        if (ligne.Genre == genre) resultat.append(ligne);
+    return resultat;
+}
+
+BonsCadeau::BonsCadeau(DMVelorin& dm)
+    : dm_(dm)
+{
+}
+
+BaseDonnees& BonsCadeau::base()
+{
+    return dm_.commun().base();
+}
+
+Dialogues& BonsCadeau::dialogues()
+{
+    return dm_.commun().services().dialogues;
+}
+
+QDate BonsCadeau::aujourdhui() const
+{
+    return dm_.commun().services().horloge.aujourdhui();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The voucher
+
+bool BonsCadeau::EnregistrerBonCadeau(TBonCadeau& bon)
+{
+    TBonCadeau ecrit = bon;
+    const bool fait = operationSignalee(dialogues(), phraseEnregistrement, false, [&] {
+        BaseDonnees& b = base();
+        const OptionsMemoire& options = dm_.options().memoire();
+        Transaction transaction(b);
+
+        bool existe = false;
+        if (ecrit.Identifiant > 0) {
+            QSqlQuery stocke = b.executer(QStringLiteral("SELECT DateSaisie, IdReservDest, DateDebRes, NumFac, "
+                                                         "DateEnvContrat FROM BonsCadeau WHERE Identifiant = ?"),
+                {ecrit.Identifiant});
+            if (stocke.next()) {
+                existe = true;
+                ecrit.DateSaisie = lireDate(stocke.value(0));
+                // A screen opened before the conversion never brings the voucher back to life.
+                const int dest = stocke.value(1).isNull() ? -1 : stocke.value(1).toInt();
+                if (dest > 0)
+                    throw Erreur(messageTransforme() + dates::courte(lireDate(stocke.value(2))));
+                ecrit.NumFac = stocke.value(3).toString();
+                ecrit.DateEnvContrat = lireDate(stocke.value(4));
+            }
+        }
+        if (!ecrit.DateSaisie.isValid()) ecrit.DateSaisie = aujourdhui();
+        ecrit.DejaPaye = existe ? dm_.recettes().TotalEncaisse(-ecrit.Identifiant) : 0;
+
+        ecritures::Valeurs valeurs{{QStringLiteral("IdDonateur"), ecrit.IdDonateur},
+            {QStringLiteral("IdBenef"), ecrit.IdBenef}, {QStringLiteral("NbJours"), ecrit.NbJours},
+            {QStringLiteral("NbPers"), ecrit.NbPers}, {QStringLiteral("PrixTotal"), ecrit.PrixTotal},
+            {QStringLiteral("HT1"), ecrit.HT1}, {QStringLiteral("HT2"), ecrit.HT2}, {QStringLiteral("TVA1"), ecrit.TVA1},
+            {QStringLiteral("TVA2"), ecrit.TVA2}, {QStringLiteral("TTC1"), ecrit.TTC1},
+            {QStringLiteral("TTC2"), ecrit.TTC2}, {QStringLiteral("Taux1"), options.Taux1},
+            {QStringLiteral("Taux2"), options.Taux2}, {QStringLiteral("Acompte"), ecrit.Acompte},
+            {QStringLiteral("DejaPaye"), ecrit.DejaPaye}, {QStringLiteral("Remarque"), ecrit.Remarque.left(longueurRemarque)},
+            {QStringLiteral("AvecAcompte"), dialecte::valeurBooleen(ecrit.AvecAcompte)},
+            {QStringLiteral("DateValid"), valeurDate(ecrit.DateValid)},
+            {QStringLiteral("DateSaisie"), valeurDate(ecrit.DateSaisie)}};
+        // An empty confirmation date never clears one the acknowledgement mail set meanwhile.
+        if (ecrit.DateRecContrat.isValid())
+            valeurs.append({QStringLiteral("DateRecContrat"), valeurDate(ecrit.DateRecContrat)});
+        if (existe) {
+            ecritures::modifier(
+                b, QStringLiteral("BonsCadeau"), valeurs, QStringLiteral("Identifiant = ?"), {ecrit.Identifiant});
+            for (const int genre : {GenreLigneBonC::Hebergement, GenreLigneBonC::Prestation, GenreLigneBonC::Repas})
+                b.executer(QStringLiteral("DELETE FROM %1 WHERE IdBon = ?").arg(QLatin1String(tableLignes(genre))),
+                    {ecrit.Identifiant});
+        } else {
+            ecrit.Identifiant = dm_.acces().allouerIdentifiant(QStringLiteral("BonsCadeau"));
+            ecrit.IdReservDest = -1;
+            ecrit.DateDebRes = QDate();
+            ecrit.NumFac.clear();
+            ecrit.DateEnvContrat = QDate();
+            valeurs.prepend({QStringLiteral("Identifiant"), ecrit.Identifiant});
+            valeurs.append({QStringLiteral("IdReservDest"), -1});
+            ecritures::inserer(b, QStringLiteral("BonsCadeau"), valeurs);
+        }
+
+        for (TLigneBonCadeau& l : ecrit.lignes) {
+            const QString table = QLatin1String(tableLignes(l.Genre));
+            if (l.Genre == GenreLigneBonC::Prestation) BonCPrestBeforePost(l);
+            if (l.Genre == GenreLigneBonC::Repas) BonCRepasBeforePost(l);
+            ecritures::Valeurs v{{QStringLiteral("Identifiant"), dm_.acces().allouerIdentifiant(table)},
+                {QStringLiteral("IdBon"), ecrit.Identifiant}, {QStringLiteral("IdPrest"), l.IdPrest},
+                {QStringLiteral("Qte"), l.Qte}, {QStringLiteral("PrixUnit"), l.PrixUnit},
+                {QStringLiteral("PrixTot"), l.PrixTot}, {QStringLiteral("Taux1"), options.Taux1},
+                {QStringLiteral("Taux2"), options.Taux2}};
+            v.append(partsLigne(l));
+            if (l.Genre == GenreLigneBonC::Hebergement) v.append({QStringLiteral("IdTarif"), l.IdTarif});
+            if (l.Genre == GenreLigneBonC::Repas) v.append({QStringLiteral("NumJour"), l.NumJour});
+            if (l.Genre == GenreLigneBonC::Prestation)
+                v.append({QStringLiteral("Offert"), dialecte::valeurBooleen(l.Offert)});
+            ecritures::inserer(b, table, v);
+        }
+        transaction.valider();
+        return true;
+    });
+    if (fait) bon = ecrit;
+    return fait;
+}
+
+TBonCadeau BonsCadeau::LireBonCadeau(int identifiant)
+{
+    TBonCadeau vide;
+    vide.AvecAcompte = dm_.tarification().AcompteParDefaut();
+    return operationSignalee(dialogues(), phraseRecherche, vide, [&] {
+        BaseDonnees& b = base();
+        QSqlQuery r = b.executer(
+            QStringLiteral("SELECT IdDonateur, IdBenef, NbJours, NbPers, DateSaisie, DateValid, DateEnvContrat, "
+                           "DateRecContrat, DateDebRes, HT1, HT2, TVA1, TVA2, TTC1, TTC2, PrixTotal, Acompte, "
+                           "AvecAcompte, Remarque, NumFac, IdReservDest FROM BonsCadeau WHERE Identifiant = ?"),
+            {identifiant});
+        if (!r.next()) return vide;
+        TBonCadeau bon;
+        const auto entier = [&](int i) { return r.value(i).isNull() ? -1 : r.value(i).toInt(); };
+        bon.Identifiant = identifiant;
+        bon.IdDonateur = entier(0);
+        bon.IdBenef = entier(1);
+        bon.NbJours = r.value(2).toInt();
+        bon.NbPers = r.value(3).toInt();
+        bon.DateSaisie = lireDate(r.value(4));
+        bon.DateValid = lireDate(r.value(5));
+        bon.DateEnvContrat = lireDate(r.value(6));
+        bon.DateRecContrat = lireDate(r.value(7));
+        bon.DateDebRes = lireDate(r.value(8));
+        bon.HT1 = r.value(9).toDouble();
+        bon.HT2 = r.value(10).toDouble();
+        bon.TVA1 = r.value(11).toDouble();
+        bon.TVA2 = r.value(12).toDouble();
+        bon.TTC1 = r.value(13).toDouble();
+        bon.TTC2 = r.value(14).toDouble();
+        bon.PrixTotal = r.value(15).toDouble();
+        bon.Acompte = r.value(16).toDouble();
+        bon.AvecAcompte = lignes::booleen(r.value(17));
+        bon.Remarque = r.value(18).toString();
+        bon.NumFac = r.value(19).toString();
+        bon.IdReservDest = entier(20);
+        r.finish();
+        // What the ledger holds, whatever was stored last.
+        bon.DejaPaye = b.valeur(QStringLiteral("SELECT COALESCE(SUM(Montant), 0) FROM DepRec "
+                                               "WHERE TypeEcr = 1 AND IdRef = ?"),
+                            {-identifiant})
+                           .toDouble();
+        if (bon.IdDonateur != -1) dm_.contacts().NomPrenomContact(bon.IdDonateur, bon.NomDonateur, bon.PrenomDonateur);
+        if (bon.IdBenef != -1) dm_.contacts().NomPrenomContact(bon.IdBenef, bon.NomBenef, bon.PrenomBenef);
+
+        for (const int genre : {GenreLigneBonC::Hebergement, GenreLigneBonC::Prestation, GenreLigneBonC::Repas}) {
+            const QString extra = genre == GenreLigneBonC::Hebergement ? u"L.IdTarif"_qs
+                : genre == GenreLigneBonC::Repas                      ? u"L.NumJour"_qs
+                                                                      : u"L.Offert"_qs;
+            const QString ordre = genre == GenreLigneBonC::Repas ? u"L.NumJour, L.Identifiant"_qs : u"L.Identifiant"_qs;
+            QSqlQuery l = b.executer(
+                QStringLiteral("SELECT L.IdPrest, L.Qte, L.PrixUnit, L.PrixTot, L.HT1, L.HT2, L.TVA1, L.TVA2, "
+                               "L.TTC1, L.TTC2, P.Nom, %1 FROM %2 L LEFT JOIN Prestation P ON P.Identifiant = "
+                               "L.IdPrest WHERE L.IdBon = ? ORDER BY %3")
+                    .arg(extra, QLatin1String(tableLignes(genre)), ordre),
+                {identifiant});
+            while (l.next()) {
+                TLigneBonCadeau ligne;
+                ligne.Genre = genre;
+                ligne.IdPrest = l.value(0).toInt();
+                ligne.Qte = l.value(1).toInt();
+                ligne.PrixUnit = l.value(2).toDouble();
+                ligne.PrixTot = l.value(3).toDouble();
+                ligne.HT1 = l.value(4).toDouble();
+                ligne.HT2 = l.value(5).toDouble();
+                ligne.TVA1 = l.value(6).toDouble();
+                ligne.TVA2 = l.value(7).toDouble();
+                ligne.TTC1 = l.value(8).toDouble();
+                ligne.TTC2 = l.value(9).toDouble();
+                ligne.Nom = l.value(10).toString();
+                if (genre == GenreLigneBonC::Hebergement) ligne.IdTarif = l.value(11).isNull() ? -1 : l.value(11).toInt();
+                if (genre == GenreLigneBonC::Repas) ligne.NumJour = l.value(11).toInt();
+                if (genre == GenreLigneBonC::Prestation) ligne.Offert = lignes::booleen(l.value(11));
+                bon.lignes.append(ligne);
+            }
+        }
+        return bon;
+    });
+}
+
+bool BonsCadeau::SupprimerBonCadeau(int identifiant)
+{
+    return operationSignalee(dialogues(), phraseSuppression, false, [&] {
+        BaseDonnees& b = base();
+        Transaction transaction(b);
+        // The ledger entries stay: they are money received.
+        for (const int genre : {GenreLigneBonC::Hebergement, GenreLigneBonC::Prestation, GenreLigneBonC::Repas})
+            b.executer(QStringLiteral("DELETE FROM %1 WHERE IdBon = ?").arg(QLatin1String(tableLignes(genre))),
+                {identifiant});
+        b.executer(QStringLiteral("DELETE FROM BonsCadeau WHERE Identifiant = ?"), {identifiant});
+        transaction.valider();
+        return true;
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lines
+
+TLigneBonCadeau BonsCadeau::ligneCatalogue(int genre, int idPrest)
+{
+    BaseDonnees& b = base();
+    QSqlQuery article = b.executer(
+        QStringLiteral("SELECT Nom, SansTVA, Offert FROM Prestation WHERE Identifiant = ?"), {idPrest});
+    if (!article.next()) throw Erreur(u"l'article %1 n'existe pas."_qs.arg(idPrest));
+    TLigneBonCadeau l;
+    l.Genre = genre;
+    l.IdPrest = idPrest;
+    l.Nom = article.value(0).toString();
+    const bool sansTVA = lignes::booleen(article.value(1));
+    l.Offert = genre == GenreLigneBonC::Prestation && lignes::booleen(article.value(2));
+    article.finish();
+    const TMontantsTVA prix = dm_.lignesSejour().prixUnitaire(idPrest);
+    const OptionsMemoire& options = dm_.options().memoire();
+    const double taux1 = sansTVA ? 0.0 : options.Taux1;
+    const double taux2 = sansTVA ? 0.0 : options.Taux2;
+    // The net parts are what is carried over; VAT and gross parts follow at the current rates.
+    l.HT1 = prix.HT1;
+    l.HT2 = prix.HT2;
+    l.TVA1 = montantTVA(l.HT1, taux1);
+    l.TVA2 = montantTVA(l.HT2, taux2);
+    l.TTC1 = round2(l.HT1 + l.TVA1);
+    l.TTC2 = round2(l.HT2 + l.TVA2);
+    l.PrixUnit = round2(l.TTC1 + l.TTC2);
+    return l;
+}
+
+TLigneBonCadeau BonsCadeau::AjouterRepasBonC(TBonCadeau& bon, int idPrest, int numJour, int qte)
+{
+    TLigneBonCadeau l = ligneCatalogue(GenreLigneBonC::Repas, idPrest);
+    l.NumJour = numJour;
+    l.Qte = qte;
+    BonCRepasBeforePost(l);
+    bon.lignes.append(l);
+    return l;
+}
+
+void BonsCadeau::AjouterRepasBonC(TBonCadeau& bon, int idPrest, bool tousLesJours)
+{
+    const int nuits = std::max(1, bon.NbJours);
+    if (tousLesJours) {
+        for (int jour = 1; jour <= nuits; ++jour) AjouterRepasBonC(bon, idPrest, jour, bon.NbPers);
+        return;
+    }
+    int jour = nuits;
+    for (int j = 1; j <= nuits; ++j) {
+        const bool pris = std::any_of(bon.lignes.cbegin(), bon.lignes.cend(),
+            [&](const TLigneBonCadeau& l) { return l.Genre == GenreLigneBonC::Repas && l.NumJour == j; });
+        if (!pris) {
+            jour = j;
+            break;
+        }
+    }
+    AjouterRepasBonC(bon, idPrest, jour, bon.NbPers);
+}
+
+TLigneBonCadeau BonsCadeau::AjouterPrestBonC(TBonCadeau& bon, int idPrest)
+{
+    TLigneBonCadeau l = ligneCatalogue(GenreLigneBonC::Prestation, idPrest);
+    QSqlQuery article = base().executer(
+        QStringLiteral("SELECT PropNuits, PropPers FROM Prestation WHERE Identifiant = ?"), {idPrest});
+    article.next();
+    const int parNuits = lignes::booleen(article.value(0)) ? bon.NbJours : 1;
+    const int parPersonnes = lignes::booleen(article.value(1)) ? bon.NbPers : 1;
+    article.finish();
+    l.Qte = parNuits * parPersonnes;
+    BonCPrestBeforePost(l);
+    bon.lignes.append(l);
+    return l;
+}
+
+void BonsCadeau::RepasDemiPension(TBonCadeau& bon)
+{
+    bon.lignes.removeIf([](const TLigneBonCadeau& l) { return l.Genre == GenreLigneBonC::Repas; });
+    const int demiPension = dm_.lignesSejour().articleDemiPension();
+    if (demiPension < 0) return;
+    for (int jour = 1; jour <= bon.NbJours; ++jour) AjouterRepasBonC(bon, demiPension, jour, bon.NbPers);
+}
+
+TMontantsTVA BonsCadeau::TotauxRepasBonC(const TBonCadeau& bon)
+{
+    return totaux(bon, GenreLigneBonC::Repas);
+}
+
+TMontantsTVA BonsCadeau::TotauxPrestBonC(const TBonCadeau& bon)
+{
+    return totaux(bon, GenreLigneBonC::Prestation);
+}
+
+void BonsCadeau::BonCRepasBeforePost(TLigneBonCadeau& ligne)
+{
+    ligne.PrixTot = round2Produit(ligne.Qte, ligne.PrixUnit);
+}
+
+void BonsCadeau::BonCPrestBeforePost(TLigneBonCadeau& ligne)
+{
+    ligne.PrixTot = round2Produit(ligne.Qte, ligne.PrixUnit);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Price
+
+QStringList BonsCadeau::TarifsBonC(int idPrest, const QDate& dateValid)
+{
+    return Tarification::trierTarifs(dm_.tarification().TarifsPossibles(idPrest, aujourdhui(), dateValid));
+}
+
+void BonsCadeau::PrixHebergementBonC(TLigneBonCadeau& ligne, int nbJours)
+{
+    const int nuits = std::max(1, nbJours);
+    const QDate debut = aujourdhui();
+    const TMontantsTVA prix = dm_.tarification().PrixSejour(ligne.IdTarif, ligne.IdPrest, debut, debut.addDays(nuits - 1));
+    ligne.Qte = nuits;
+    ligne.HT1 = prix.HT1;
+    ligne.HT2 = prix.HT2;
+    ligne.TVA1 = prix.TVA1;
+    ligne.TVA2 = prix.TVA2;
+    ligne.TTC1 = prix.TTC1;
+    ligne.TTC2 = prix.TTC2;
+    ligne.PrixTot = round2(prix.Total);
+    ligne.PrixUnit = ligne.PrixTot / nuits;
+}
+
+TPrixBonC BonsCadeau::CalculerPrixBonC(TBonCadeau& bon)
+{
+    if (bon.NbJours < 1) bon.NbJours = 1;
+    TMontantsTVA total;
+    for (TLigneBonCadeau& l : bon.lignes) {
+        if (l.Genre != GenreLigneBonC::Hebergement) continue;
+        PrixHebergementBonC(l, bon.NbJours);
+        sommer(total, l, 1);
+    }
+    total += TotauxPrestBonC(bon);
+    total += TotauxRepasBonC(bon);
+    TPrixBonC prix;
+    prix.montants.HT1 = round2(total.HT1);
+    prix.montants.HT2 = round2(total.HT2);
+    prix.montants.TVA1 = round2(total.TVA1);
+    prix.montants.TVA2 = round2(total.TVA2);
+    prix.montants.TTC1 = round2(total.TTC1);
+    prix.montants.TTC2 = round2(total.TTC2);
+    prix.montants.Total = round2(prix.montants.TTC1 + prix.montants.TTC2);
+    prix.DontTVA = round2(prix.montants.TVA1 + prix.montants.TVA2);
+    prix.Acompte = dm_.tarification().CalculerAcompte(bon.AvecAcompte, prix.montants.Total);
+    prix.ResteDu = round2(prix.montants.Total - bon.DejaPaye);
+    bon.HT1 = prix.montants.HT1;
+    bon.HT2 = prix.montants.HT2;
+    bon.TVA1 = prix.montants.TVA1;
+    bon.TVA2 = prix.montants.TVA2;
+    bon.TTC1 = prix.montants.TTC1;
+    bon.TTC2 = prix.montants.TTC2;
+    bon.PrixTotal = prix.montants.Total;
+    bon.Acompte = prix.Acompte;
+    return prix;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Validation
+
+QStringList BonsCadeau::RaisonsRefusBonC(TSaisieBonC& s)
+{
+    QStringList raisons;
+    if (s.NbJours.trimmed().isEmpty()) s.NbJours = u"1"_qs;
+    const std::optional<int> nuits = lireEntier(s.NbJours);
+    if (!nuits)
+        raisons.append(u"- le nombre de jours indiqué n'est pas numérique."_qs);
+    else if (*nuits <= 0)
+        raisons.append(u"- le nombre de jours doit être plus grand que zéro."_qs);
+
+    if (!s.DateValid.isValid())
+        raisons.append(u" - vous devez renseigner une date de fin de validité."_qs);
+    else if (nuits && aujourdhui().daysTo(s.DateValid) < *nuits)
+        raisons.append(
+            u"- la date de fin de validité est trop proche de la date actuelle, par rapport au nombre de jours."_qs);
+
+    const auto contact = [&](bool donateur, const QString& nom, const QString& prenom, int& id) {
+        id = -1;
+        if (nom.trimmed().isEmpty() && prenom.trimmed().isEmpty()) {
+            raisons.append(donateur ? u"- vous devez renseigner le nom ou le prénom du donateur."_qs
+                                    : u"- vous devez renseigner le nom ou le prénom du bénéficiaire."_qs);
+            return;
+        }
+        id = dm_.contacts().ContactParNom(nom.trimmed(), prenom.trimmed());
+        if (id != -1) return;
+        if (dialogues().question(u"Ce contact n'existe pas, voulez-vous le créer ?"_qs) && s.creerContact)
+            id = s.creerContact(donateur, nom.trimmed(), prenom.trimmed());
+        if (id == -1) raisons.append(u"- Vous avez renoncé à créer le contact inconnu"_qs);
+    };
+    contact(true, s.NomDonateur, s.PrenomDonateur, s.IdDonateur);
+    contact(false, s.NomBenef, s.PrenomBenef, s.IdBenef);
+
+    if (s.hebergements.isEmpty()) raisons.append(u"- Vous devez sélectionner au moins un hébergement"_qs);
+    if (s.NbPers.trimmed().isEmpty()) s.NbPers = u"0"_qs;
+    if (!lireEntier(s.NbPers)) raisons.append(u"- Le nombre de personnes indiqué n'est pas numérique."_qs);
+
+    if (raisons.isEmpty()) {
+        for (const TSaisieBonC::Hebergement& h : s.hebergements) {
+            if (h.Tarif.trimmed().isEmpty())
+                raisons.append(u"- Vous n'avez pas sélectionné de tarif pour l'hébergement "_qs + h.Nom);
+            else if (h.Prix.trimmed().isEmpty())
+                raisons.append(u"- Le prix du tarif pour l'hébergement "_qs + h.Nom + u" est indéfini."_qs);
+            else if (!lireNombre(h.Prix))
+                raisons.append(u"- Le prix indiqué pour l'hébergement "_qs + h.Nom + u" n'est pas numérique."_qs);
+        }
+    }
+
+    for (QString* boite : {&s.Prix, &s.Acompte, &s.DejaPaye})
+        if (boite->trimmed().isEmpty()) *boite = u"0"_qs;
+    const std::optional<double> prix = lireNombre(s.Prix);
+    const std::optional<double> paye = lireNombre(s.DejaPaye);
+    const std::optional<double> acompte = lireNombre(s.Acompte);
+    if (!paye)
+        raisons.append(u"- Le prix déjà payé n'est pas numérique."_qs);
+    else if (prix && *paye > *prix + 0.001)
+        raisons.append(u"- Le montant déjà payé ne peut pas être supérieur au prix total."_qs);
+    if (!acompte)
+        raisons.append(u"- Le prix des arrhes n'est pas numérique."_qs);
+    else if (prix && *acompte > *prix + 0.001)
+        raisons.append(u"- Le montant des arrhes ne peut pas être supérieur au prix total."_qs);
+    return raisons;
+}
+
+QString BonsCadeau::MessageRefusBonC(const QStringList& raisons)
+{
+    QString texte = u"Le bon cadeau ne peut pas être enregistré pour les raisons suivantes : "_qs;
+    for (const QString& raison : raisons) texte += u"\n"_qs + raison;
+    return texte;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Conversion
+
+int BonsCadeau::BonVersReservation(int idBon, const QDate& dateDebut)
+{
+    if (!dateDebut.isValid()) {
+        dialogues().information(u"Vous devez tout d'abord choisir la date de début de la réservation."_qs);
+        return -1;
+    }
+    try {
+        {
+            BaseDonnees& b = base();
+            // The availability check may ask questions: it runs before the write lock is taken,
+            // and the save checks every night again inside the transaction.
+            const TBonCadeau lu = LireBonCadeau(idBon);
+            if (lu.Identifiant < 0) throw Erreur(u"le bon cadeau %1 n'existe pas."_qs.arg(idBon));
+            if (lu.transforme())
+                throw Erreur(u"le bon cadeau a déjà été transformé en réservation commençant le "_qs
+                    + dates::courte(lu.DateDebRes) + u"."_qs);
+            const int nuits = std::max(1, lu.NbJours);
+            const QDate dateFin = dateDebut.addDays(nuits - 1);
+            QString conflits;
+            for (const TLigneBonCadeau& h : lu.lignesDeGenre(GenreLigneBonC::Hebergement))
+                dm_.reservations().VerifierDisponibilite(
+                    h.IdPrest, lu.IdBenef, conflits, dateFin, dateDebut, EtatReservation::Reserve);
+            if (!conflits.isEmpty()) {
+                dialogues().information(
+                    u"Le bon cadeau ne peut pas être transformé en réservation pour les raisons suivantes : \r"_qs
+                    + conflits);
+                throw DejaSignale();
+            }
+
+            Transaction transaction(b);
+            // Read again under the write lock: another workstation may have converted it meanwhile.
+            const TBonCadeau bon = LireBonCadeau(idBon);
+            if (bon.Identifiant < 0 || bon.transforme())
+                throw Erreur(u"le bon cadeau a déjà été transformé en réservation."_qs);
+            const OptionsMemoire& options = dm_.options().memoire();
+
+            // Service and meal lines go in under an entry key, which the reservation's save attaches.
+            const int cle = dm_.lignesSejour().NouvelleCleSaisie();
+            for (const TLigneBonCadeau& l : bon.lignesDeGenre(GenreLigneBonC::Prestation)) {
+                ecritures::Valeurs v{
+                    {QStringLiteral("Identifiant"), dm_.acces().allouerIdentifiant(QStringLiteral("PrestCompl"))},
+                    {QStringLiteral("IdReservation"), cle}, {QStringLiteral("IdPrest"), l.IdPrest},
+                    {QStringLiteral("Nom"), l.Nom}, {QStringLiteral("TypePrest"), 1},
+                    {QStringLiteral("PrixUnit"), l.PrixUnit}, {QStringLiteral("Qte"), l.Qte},
+                    {QStringLiteral("PrixTot"), l.PrixTot},
+                    {QStringLiteral("Offert"), dialecte::valeurBooleen(l.Offert)},
+                    {QStringLiteral("Taux1"), options.Taux1}, {QStringLiteral("Taux2"), options.Taux2},
+                    {QStringLiteral("DateDeb"), valeurDate(dateDebut)},
+                    {QStringLiteral("DateFin"), valeurDate(dateFin)}};
+                v.append(partsLigne(l));
+                ecritures::inserer(b, QStringLiteral("PrestCompl"), v);
+            }
+            for (const TLigneBonCadeau& l : bon.lignesDeGenre(GenreLigneBonC::Repas)) {
+                ecritures::Valeurs v{
+                    {QStringLiteral("Identifiant"), dm_.acces().allouerIdentifiant(QStringLiteral("Repas"))},
+                    {QStringLiteral("IdReservation"), cle},
+                    {QStringLiteral("Jour"), valeurDate(dateDebut.addDays(l.NumJour - 1))},
+                    {QStringLiteral("IdPrest"), l.IdPrest}, {QStringLiteral("Nombre"), l.Qte},
+                    {QStringLiteral("PrixUnit"), l.PrixUnit}, {QStringLiteral("PrixTot"), l.PrixTot},
+                    {QStringLiteral("Taux1"), options.Taux1}, {QStringLiteral("Taux2"), options.Taux2}};
+                v.append(partsLigne(l));
+                ecritures::inserer(b, QStringLiteral("Repas"), v);
+            }
+
+            TReservation r;
+            r.IdContact = bon.IdBenef;
+            r.DateDeb = dateDebut;
+            r.DateFin = dateFin;
+            r.HeureArr = options.HeureArr;
+            r.HeureDep = options.HeureDep;
+            r.montants = {bon.HT1, bon.HT2, bon.TVA1, bon.TVA2, bon.TTC1, bon.TTC2, bon.PrixTotal};
+            r.NbPers = bon.NbPers;
+            r.Acompte = bon.Acompte;
+            r.AvecAcompte = bon.AvecAcompte;
+            r.DateRecContrat = bon.DateRecContrat;
+            r.Etat = EtatReservation::Reserve;
+            r.IdBonSource = bon.Identifiant;
+            r.CleLignes = cle;
+            QString remarque = bon.Remarque;
+            remarque += u"\n"_qs + u"réservation issue du Bon cadeau de "_qs + bon.PrenomDonateur + u" "_qs
+                + bon.NomDonateur;
+            // The column holds 250 characters: a long remark is cut, never a failed conversion.
+            r.Remarque = remarque.left(longueurRemarque);
+            // Each night carries its share of the stay's price and of its VAT parts, so that the
+            // stay's invoice shows the voucher's VAT.
+            for (const TLigneBonCadeau& h : bon.lignesDeGenre(GenreLigneBonC::Hebergement)) {
+                const TNuitee n = calculs::nuitee(
+                    h.IdTarif, {h.HT1, h.HT2, h.TVA1, h.TVA2, h.TTC1, h.TTC2, h.PrixTot}, nuits);
+                LigneHebergement l;
+                l.IdPrest = h.IdPrest;
+                l.IdTarif = h.IdTarif;
+                l.PrixUnit = n.PrixUnit;
+                l.HT1 = n.HT1;
+                l.HT2 = n.HT2;
+                l.TVA1 = n.TVA1;
+                l.TVA2 = n.TVA2;
+                l.TTC1 = n.TTC1;
+                l.TTC2 = n.TTC2;
+                r.hebergements.append(l);
+            }
+            if (!dm_.reservations().EnregistrerReservation(r)) throw DejaSignale();
+
+            // The payments follow the stay; the invoice number the voucher was given goes with it.
+            b.executer(QStringLiteral("UPDATE DepRec SET IdRef = ? WHERE TypeEcr = 1 AND IdRef = ?"),
+                {r.Identifiant, -bon.Identifiant});
+            b.executer(QStringLiteral("UPDATE Reservation SET NumFac = ? WHERE Identifiant = ?"),
+                {bon.NumFac.trimmed().isEmpty() ? QVariant() : QVariant(bon.NumFac), r.Identifiant});
+            if (!dm_.recettes().MajDejaPaye(r.Identifiant) || !dm_.recettes().MajDejaPaye(-bon.Identifiant))
+                throw DejaSignale();
+            b.executer(QStringLiteral("UPDATE BonsCadeau SET IdReservDest = ?, DateDebRes = ? WHERE Identifiant = ?"),
+                {r.Identifiant, valeurDate(dateDebut), bon.Identifiant});
+            transaction.valider();
+            return r.Identifiant;
+        }
+    } catch (const DejaSignale&) {
+        // Already shown.
+    } catch (const std::exception& e) {
+        dialogues().erreur(phraseTransformation + u" : "_qs + texteErreur(e));
+    }
+    return -1;
+}
+
+} // namespace velorin
+
+namespace velorin {
+
+// ---------------------------------------------------------------------------------------------
+// List
+
+QStringList BonsCadeau::libellesEtats()
+{
+    return {u"Tous"_qs, u"Contrat envoyé"_qs, u"Contrat reçu"_qs, u"Non confirmés"_qs};
+}
+
+ConditionListe BonsCadeau::InstructionListe(
+    const ConditionListe& recherche, int etat, bool masquerPerimes, bool masquerPayes, const QDate& aujourdhui)
+{
+    ConditionListe c;
+    c.sql = u"SELECT B.*, C.Nom AS NomDon, C.Prenom AS PrenomDon, D.Nom AS NomBen, D.Prenom AS PrenomBen "
+            u"FROM BonsCadeau B JOIN Contact C ON C.Identifiant = B.IdDonateur "
+            u"JOIN Contact D ON D.Identifiant = B.IdBenef WHERE B.IdDonateur <> -1"_qs;
+    const QString envoye = u"B.DateEnvContrat IS NOT NULL AND B.DateEnvContrat <> ''"_qs;
+    const QString recu = u"B.DateRecContrat IS NOT NULL AND B.DateRecContrat <> ''"_qs;
+    switch (etat) {
+    case ContratEnvoye: c.sql += u" AND "_qs + envoye; break;
+    case ContratRecu: c.sql += u" AND "_qs + envoye + u" AND "_qs + recu; break;
+    case NonConfirmes: c.sql += u" AND "_qs + envoye + u" AND NOT ("_qs + recu + u")"_qs; break;
+    default: break;
+    }
+    if (masquerPerimes) {
+        c.sql += u" AND B.DateValid >= ?"_qs;
+        c.valeurs.append(valeurDate(aujourdhui));
+    }
+    // A converted voucher's payments are the stay's now: it counts as paid.
+    if (masquerPayes)
+        c.sql += u" AND ABS(COALESCE(B.DejaPaye, 0) - COALESCE(B.PrixTotal, 0)) >= 0.005 "
+                 u"AND COALESCE(B.IdReservDest, -1) <= 0"_qs;
+    if (!recherche.estVide()) {
+        c.sql += u" AND ("_qs + recherche.sql + u")"_qs;
+        c.valeurs.append(recherche.valeurs);
+    }
+    c.sql += u" ORDER BY B.DateSaisie DESC, B.Identifiant DESC"_qs;
+    return c;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Documents
+
+bool BonsCadeau::EditionBonCadeau(int identifiant, EditionBonC edition, bool apercu)
+{
+    Documents& documents = dm_.documents();
+    switch (edition) {
+    case EditionBonC::Contrat: documents.ImprimerContratBonC(identifiant, apercu); return true;
+    case EditionBonC::Facture:
+        // A French invoice needs a number: the voucher's first one takes it and keeps it.
+        if (dm_.facturation().NumeroterBonCadeau(identifiant).isEmpty()) return false;
+        documents.ImprimerFactureBonC(identifiant, apercu);
+        return true;
+    case EditionBonC::MailLibre: return documents.EnvoyerMailBonC(identifiant, Documents::Mail::Libre);
+    case EditionBonC::MailRelance: return documents.EnvoyerMailBonC(identifiant, Documents::Mail::Relance);
+    case EditionBonC::MailRemerciement: return documents.EnvoyerMailBonC(identifiant, Documents::Mail::Remerciement);
+    case EditionBonC::MailAccuseReception:
+        if (!documents.EnvoyerMailBonC(identifiant, Documents::Mail::AccuseReception)) return false;
+        return operationSignalee(dialogues(), phraseEnregistrement, false, [&] {
+            base().executer(QStringLiteral("UPDATE BonsCadeau SET DateRecContrat = ? WHERE Identifiant = ?"),
+                {valeurDate(aujourdhui()), identifiant});
+            return true;
+        });
+    }
+    return false;
+}
+
+} // namespace velorin
