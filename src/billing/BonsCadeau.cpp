@@ -169,8 +169,10 @@ bool BonsCadeau::EnregistrerBonCadeau(TBonCadeau& bon)
             {QStringLiteral("DejaPaye"), ecrit.DejaPaye}, {QStringLiteral("Remarque"), ecrit.Remarque.left(longueurRemarque)},
             {QStringLiteral("AvecAcompte"), dialecte::valeurBooleen(ecrit.AvecAcompte)},
             {QStringLiteral("DateValid"), valeurDate(ecrit.DateValid)},
-            {QStringLiteral("DateRecContrat"), valeurDate(ecrit.DateRecContrat)},
             {QStringLiteral("DateSaisie"), valeurDate(ecrit.DateSaisie)}};
+        // An empty confirmation date never clears one the acknowledgement mail set meanwhile.
+        if (ecrit.DateRecContrat.isValid())
+            valeurs.append({QStringLiteral("DateRecContrat"), valeurDate(ecrit.DateRecContrat)});
         if (existe) {
             ecritures::modifier(
                 b, QStringLiteral("BonsCadeau"), valeurs, QStringLiteral("Identifiant = ?"), {ecrit.Identifiant});
@@ -705,6 +707,33 @@ ConditionListe BonsCadeau::InstructionListe(
     }
     c.sql += u" ORDER BY B.DateSaisie DESC, B.Identifiant DESC"_qs;
     return c;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Documents
+
+bool BonsCadeau::EditionBonCadeau(int identifiant, EditionBonC edition, bool apercu)
+{
+    Documents& documents = dm_.documents();
+    switch (edition) {
+    case EditionBonC::Contrat: documents.ImprimerContratBonC(identifiant, apercu); return true;
+    case EditionBonC::Facture:
+        // A French invoice needs a number: the voucher's first one takes it and keeps it.
+        if (dm_.facturation().NumeroterBonCadeau(identifiant).isEmpty()) return false;
+        documents.ImprimerFactureBonC(identifiant, apercu);
+        return true;
+    case EditionBonC::MailLibre: return documents.EnvoyerMailBonC(identifiant, Documents::Mail::Libre);
+    case EditionBonC::MailRelance: return documents.EnvoyerMailBonC(identifiant, Documents::Mail::Relance);
+    case EditionBonC::MailRemerciement: return documents.EnvoyerMailBonC(identifiant, Documents::Mail::Remerciement);
+    case EditionBonC::MailAccuseReception:
+        if (!documents.EnvoyerMailBonC(identifiant, Documents::Mail::AccuseReception)) return false;
+        return operationSignalee(dialogues(), phraseEnregistrement, false, [&] {
+            base().executer(QStringLiteral("UPDATE BonsCadeau SET DateRecContrat = ? WHERE Identifiant = ?"),
+                {valeurDate(aujourdhui()), identifiant});
+            return true;
+        });
+    }
+    return false;
 }
 
 } // namespace velorin

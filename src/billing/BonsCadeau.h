@@ -120,6 +120,9 @@ struct TSaisieBonC {
     int IdBenef = -1;
 };
 
+// What the voucher screen's "Editions / Mails" menu offers.
+enum class EditionBonC { Contrat, Facture, MailLibre, MailRelance, MailAccuseReception, MailRemerciement };
+
 // Gift vouchers: the voucher and its lines, its price, its conversion into a reservation, its
 // list and its documents.
 class BonsCadeau {
@@ -219,6 +222,14 @@ public:
     // hidden) and "Masquer les bons déjà payés" (paid in full, or converted, hidden).
     static ConditionListe InstructionListe(const ConditionListe& recherche, int etat, bool masquerPerimes,
                                            bool masquerPayes, const QDate& aujourdhui);
+
+    // ---- Documents
+
+    // One item of "Editions / Mails" for the stored voucher: the contract, the invoice (which first
+    // gives the voucher its invoice number, kept afterwards), or a mail without document; "Mail
+    // Accusé réception" once sent sets DateRecContrat ("Confirmé le :") to today. Messages are
+    // shown; false when nothing was done.
+    bool EditionBonCadeau(int identifiant, EditionBonC edition, bool apercu);
 
 private:
     BaseDonnees& base();

@@ -43,7 +43,7 @@ const QString formatLigne = QStringLiteral("#,0.00;-#,0.00");
 bool colonneDate(const QString& nom)
 {
     static const QStringList dates{u"DateDeb"_qs, u"DateFin"_qs, u"DateEnvContrat"_qs, u"DateSaisie"_qs,
-                                   u"DateRecContrat"_qs, u"DateFact"_qs};
+                                   u"DateRecContrat"_qs, u"DateFact"_qs, u"DateValid"_qs};
     return dates.contains(nom);
 }
 bool colonneHeure(const QString& nom) { return nom == u"HeureArr"_qs || nom == u"HeureDep"_qs; }
@@ -180,7 +180,15 @@ void placesClient(Bande& bande, double y)
 // Column headings and detail line shared by the contract and the invoice. The headings
 // head every page, or, given a group field, follow the heading of each group (an invoice
 // starts with its addresses, the headings under them).
-void colonnes(Etat& etat, const QString& avantDetail, const QString& groupe = {})
+// The quantity and total columns of the detail line and their handlers.
+struct ColonnesQuantite {
+    QString quantite = u"NbJours"_qs;
+    QString gestionnaireQuantite = u"NbJoursGetText"_qs;
+    QString total = u"PrixTotP"_qs;
+    QString gestionnaireTotal = u"PrixtotGetText"_qs;
+};
+
+void colonnes(Etat& etat, const QString& avantDetail, const QString& groupe = {}, const ColonnesQuantite& q = {})
 {
     Bande& titres = etat.ajouter(groupe.isEmpty() ? TypeBande::EntetePage : TypeBande::EnteteGroupe, 7,
         groupe.isEmpty() ? u"EntetePage"_qs : u"EnteteColonnes"_qs);
@@ -198,8 +206,8 @@ void colonnes(Etat& etat, const QString& avantDetail, const QString& groupe = {}
     libelle.etirable = true;
     detail.ajouter(libelle);
     detail.ajouter(champ(u"PrixUnit"_qs, 70, 0, 25, 5, formatLigne, 9, false, droite));
-    detail.ajouter(calcule(u"NbJours"_qs, u"NbJours"_qs, u"NbJoursGetText"_qs, 96, 0, 20, 5, {}, droite));
-    detail.ajouter(calcule(u"PrixTotP"_qs, u"PrixTotP"_qs, u"PrixtotGetText"_qs, 117, 0, 25, 5, formatLigne, droite));
+    detail.ajouter(calcule(q.quantite, q.quantite, q.gestionnaireQuantite, 96, 0, 20, 5, {}, droite));
+    detail.ajouter(calcule(q.total, q.total, q.gestionnaireTotal, 117, 0, 25, 5, formatLigne, droite));
     // The capacity reads whole ("2 personnes"); a long tariff name runs on a second line.
     Place caracteristiques = calcule(u"LibCaract"_qs, u"IdTarif"_qs, u"LibCaractGetText"_qs, 145, 0, 22, 5);
     caracteristiques.etirable = true;
@@ -208,6 +216,23 @@ void colonnes(Etat& etat, const QString& avantDetail, const QString& groupe = {}
     Place description = riche(u"DescrChambre"_qs, 4, 5, 136, 0.1);
     description.taille = 8;
     detail.ajouter(description);
+}
+
+// The contract's free text and its deposit line, shown by the footer's handler.
+void texteLibreEtAcompte(Etat& etat, const QString& texteLibre, const QString& region, const QString& libelle)
+{
+    Bande& libre = etat.ajouter(TypeBande::PiedGroupe, 2, u"BasTexteLibre"_qs);
+    libre.champGroupe = u"IdReg"_qs;
+    libre.ajouter(riche(texteLibre, 0, 0, 190, 0.1));
+    Bande& acompte = etat.ajouter(TypeBande::PiedGroupe, 7, u"BasAcompte"_qs);
+    acompte.champGroupe = u"IdReg"_qs;
+    Place regAcompte;
+    regAcompte.type = TypePlace::Region;
+    regAcompte.nom = region;
+    regAcompte.cadre = QRectF(0, 1, 190, 5);
+    regAcompte.enfants.push_back(etiquette(libelle, 70, 0, 45, 5, {}, 9, true));
+    regAcompte.enfants.push_back(champ(u"Acompte"_qs, 117, 0, 25, 5, formatMontant, 9, true, droite));
+    acompte.ajouter(regAcompte);
 }
 
 // Total, paid and due, at the top of a group footer.
@@ -276,6 +301,13 @@ void remplirHote(Etat& etat, const Hote& h)
     etat.definirTexte(u"RCSHeb"_qs, u"RCS : "_qs + h.rcs);
     etat.definirTexte(u"APEHeb"_qs, u"Code APE : "_qs + h.ape);
     etat.definirTexte(u"FaitA"_qs, u"Fait à "_qs + h.ville);
+}
+
+// "Acompte" or "Arrhes", with the percentage when the deposit is one.
+QString libelleAcompte(const Options& o)
+{
+    if (o.ModeArrhes != 0) return o.AcompteArrhes ? u"Acompte "_qs : u"Arrhes "_qs;
+    return (o.AcompteArrhes ? u"Acompte de "_qs : u"Arrhes de "_qs) + nombres::texteFr(o.PourcentAcompte) + u" %"_qs;
 }
 
 void remplirRiche(Etat& etat, const QString& nom, const QTextDocument* document)
@@ -689,18 +721,7 @@ Etat Documents::ContratIntegre()
     pied.champGroupe = u"IdReg"_qs;
     pied.avantImpression = u"BasGroupeBeforePrint"_qs;
     totaux(pied);
-    Bande& libre = etat.ajouter(TypeBande::PiedGroupe, 2, u"BasTexteLibre"_qs);
-    libre.champGroupe = u"IdReg"_qs;
-    libre.ajouter(riche(u"TexteLibre"_qs, 0, 0, 190, 0.1));
-    Bande& acompte = etat.ajouter(TypeBande::PiedGroupe, 7, u"BasAcompte"_qs);
-    acompte.champGroupe = u"IdReg"_qs;
-    Place regAcompte;
-    regAcompte.type = TypePlace::Region;
-    regAcompte.nom = u"RegAcompte"_qs;
-    regAcompte.cadre = QRectF(0, 1, 190, 5);
-    regAcompte.enfants.push_back(etiquette(u"LibelleAcompte"_qs, 70, 0, 45, 5, {}, 9, true));
-    regAcompte.enfants.push_back(champ(u"Acompte"_qs, 117, 0, 25, 5, formatMontant, 9, true, droite));
-    acompte.ajouter(regAcompte);
+    texteLibreEtAcompte(etat, u"TexteLibre"_qs, u"RegAcompte"_qs, u"LibelleAcompte"_qs);
     Bande& signatures = etat.ajouter(TypeBande::PiedGroupe, 44, u"BasSignatures"_qs);
     signatures.champGroupe = u"IdReg"_qs;
     signatures.ajouter(etiquette(u"FaitA"_qs, 0, 2, 80, 5));
@@ -936,13 +957,7 @@ Gestionnaires Documents::gestionnaires(const QString& langue)
         remplirRiche(etat, u"TexteLibreBonC"_qs, c->texteLibre.get());
         const bool avecAcompte = l.valeur(u"AvecAcompte"_qs).toBool();
         etat.montrer(u"RegAcompte"_qs, avecAcompte);
-        const Options& o = c->options;
-        QString libelle;
-        if (o.ModeArrhes != 0) libelle = o.AcompteArrhes ? u"Acompte "_qs : u"Arrhes "_qs;
-        else
-            libelle = (o.AcompteArrhes ? u"Acompte de "_qs : u"Arrhes de "_qs) + nombres::texteFr(o.PourcentAcompte) +
-                      u" %"_qs;
-        etat.definirTexte(u"LibelleAcompte"_qs, libelle);
+        etat.definirTexte(u"LibelleAcompte"_qs, libelleAcompte(c->options));
         remplirHote(etat, c->hote);
     };
     g.bandes[u"SommaireBeforePrint"_qs] = [c](Etat& etat, const LigneEtat&) {
@@ -1180,18 +1195,27 @@ void Documents::ImprimerFacture(int IdFact, bool Apercu)
     if (const auto doc = DocumentFacture(IdFact)) envoyer(*doc, Apercu, false);
 }
 
+namespace {
+// The language's text a mail without document starts from; none for a free mail.
+std::optional<Documents::Texte> texteDuMail(Documents::Mail mail)
+{
+    switch (mail) {
+    case Documents::Mail::Libre: break;
+    case Documents::Mail::Relance: return Documents::TexteMailRelance;
+    case Documents::Mail::AccuseReception: return Documents::TexteMailAR;
+    case Documents::Mail::Remerciement: return Documents::TexteMailMerci;
+    }
+    return std::nullopt;
+}
+} // namespace
+
 bool Documents::EnvoyerMail(int IdReserv, Mail mail, const QString& langue, const QString& copie)
 {
     DMCommun& commun = dm_.commun();
     Services services = commun.services();
     const QString code = langue.trimmed().isEmpty() ? u"FR"_qs : langue.trimmed();
-    QString corps;
-    switch (mail) {
-    case Mail::Libre: break;
-    case Mail::Relance: corps = lireValeurTexte(code, TexteMailRelance); break;
-    case Mail::AccuseReception: corps = lireValeurTexte(code, TexteMailAR); break;
-    case Mail::Remerciement: corps = lireValeurTexte(code, TexteMailMerci); break;
-    }
+    const std::optional<Texte> texte = texteDuMail(mail);
+    QString corps = texte ? lireValeurTexte(code, *texte) : QString();
     const QString adresse = AdresseMail(IdReserv);
     if (adresse.isEmpty()) {
         services.dialogues.information(u"L'adresse mail de votre hôte n'est pas renseignée. Vous ne pouvez pas lui "
@@ -1215,6 +1239,288 @@ bool Documents::EnvoyerMail(int IdReserv, Mail mail, const QString& langue, cons
     }
     GestionMessagerie messagerie(commun.info(), commun.dossierDonnees(), services.plateforme, services.horloge);
     return messagerie.envoyerMailSysteme(objet, corps, adresse, copie.trimmed());
+}
+
+
+// =============================================================================================
+// Gift voucher documents
+
+namespace {
+
+// The handlers of the voucher layouts, beside the shared ones.
+void gestionnairesBonC(Gestionnaires& g, const std::shared_ptr<QTextDocument>& entete,
+    const std::shared_ptr<QTextDocument>& libre, const Options& options, const QString& numTVA)
+{
+    g.textes[u"BenefGetText"_qs] = [](const Place&, const LigneEtat& l) {
+        return joindre({l.valeur(u"CivBen"_qs).toString(), l.valeur(u"PrenomBen"_qs).toString(),
+            l.valeur(u"NomBen"_qs).toString()});
+    };
+    g.textes[u"DonateurGetText"_qs] = [](const Place&, const LigneEtat& l) {
+        return joindre({l.valeur(u"CivDon"_qs).toString(), l.valeur(u"PrenomDon"_qs).toString(),
+            l.valeur(u"NomDon"_qs).toString()});
+    };
+    g.textes[u"CPVilleDonGetText"_qs] = [](const Place&, const LigneEtat& l) {
+        return joindre({l.valeur(u"CPostDon"_qs).toString(), l.valeur(u"VilleDon"_qs).toString()});
+    };
+    g.textes[u"QteBonCGetText"_qs] = [](const Place&, const LigneEtat& l) {
+        const QString qte = l.valeur(u"Qte"_qs).toString();
+        return l.valeur(u"TypePrest"_qs).toInt() == TypeLigneFacture::Nuits ? qte + u" nuits"_qs : qte;
+    };
+    g.textes[u"PrixTotBonCGetText"_qs] = [](const Place& p, const LigneEtat& l) {
+        if (l.valeur(u"Offert"_qs).toBool()) return u"Offert"_qs;
+        return texteValeur(l.valeur(u"PrixTot"_qs).toDouble(), p.format);
+    };
+    g.bandes[u"EnteteBonCBeforePrint"_qs] = [entete, numTVA](Etat& etat, const LigneEtat&) {
+        remplirRiche(etat, u"TexteEntBonC"_qs, entete.get());
+        etat.definirTexte(u"TVAHeb"_qs, u"N° TVA intracom. : "_qs + numTVA);
+    };
+    g.bandes[u"BasBonCBeforePrint"_qs] = [libre, options, numTVA](Etat& etat, const LigneEtat& l) {
+        remplirRiche(etat, u"TexteLibreBonC"_qs, libre.get());
+        etat.montrer(u"RegAcompteBonC"_qs, l.valeur(u"AvecAcompte"_qs).toBool());
+        etat.definirTexte(u"LbAcompteBonC"_qs, libelleAcompte(options));
+        etat.definirTexte(u"TVAHeb"_qs, u"N° TVA intracom. : "_qs + numTVA);
+    };
+}
+
+// The donor's civility, names and address at the right of a header, under a caption.
+void placesDonateur(Bande& bande, double y, const QString& legende)
+{
+    if (!legende.isEmpty()) bande.ajouter(etiquette(u"LabelOffertPar"_qs, 105, y - 5, 85, 5, legende));
+    Place nom = etiquette(u"Donateur"_qs, 105, y, 85, 5.5, {}, 11, true);
+    nom.gestionnaire = u"DonateurGetText"_qs;
+    bande.ajouter(nom);
+    bande.ajouter(champ(u"Adr1Don"_qs, 105, y + 5.5, 85, 4.5));
+    bande.ajouter(champ(u"Adr2Don"_qs, 105, y + 10, 85, 4.5));
+    bande.ajouter(champ(u"Adr3Don"_qs, 105, y + 14.5, 85, 4.5));
+    Place cp = etiquette(u"CPVilleDon"_qs, 105, y + 19, 85, 4.5, {});
+    cp.gestionnaire = u"CPVilleDonGetText"_qs;
+    bande.ajouter(cp);
+    bande.ajouter(champ(u"PaysDon"_qs, 105, y + 23.5, 85, 4.5));
+}
+
+// Headings and detail line of the voucher documents: their lines carry Qte and PrixTot.
+void colonnesBonC(Etat& etat)
+{
+    colonnes(etat, u"DetailBeforePrint"_qs, u"IdReg"_qs,
+        {u"Qte"_qs, u"QteBonCGetText"_qs, u"PrixTot"_qs, u"PrixTotBonCGetText"_qs});
+}
+
+void enteteBonC(Bande& bande, double y)
+{
+    bande.ajouter(etiquette(u"LabelNbPers"_qs, 0, y, 40, 5, u"Nombre de personnes :"_qs));
+    bande.ajouter(champ(u"NbPers"_qs, 40, y, 15, 5, {}, 9, true));
+    bande.ajouter(champ(u"NbJours"_qs, 60, y, 10, 5, {}, 9, true, droite));
+    bande.ajouter(etiquette(u"LabelNuits"_qs, 71, y, 20, 5, u"nuit(s)"_qs));
+}
+
+QString pdfBonC(const QString& donnees, const QString& prefixe, const QString& nomDon, const QString& nomBen)
+{
+    QString dossier = fichiers::trouverSansCasse(donnees, u"Contrats"_qs);
+    if (dossier.isEmpty()) dossier = QDir(donnees).filePath(u"contrats"_qs);
+    return QDir(dossier).filePath(prefixe + Documents::nomFichierSur(nomSansEtoile(nomDon)) + u"_"_qs
+        + Documents::nomFichierSur(nomSansEtoile(nomBen)) + u".PDF"_qs);
+}
+
+} // namespace
+
+Etat Documents::ContratBonCIntegre()
+{
+    Etat etat;
+    etat.nom = u"ContratBonC"_qs;
+    Bande& titre = etat.ajouter(TypeBande::Titre, 92, u"Entete"_qs);
+    titre.avantImpression = u"EnteteBonCBeforePrint"_qs;
+    placesHote(titre, 0);
+    titre.ajouter(
+        etiquette(u"LabelTitre"_qs, 0, 24, 190, 9, u"Contrat de réservation bon cadeau"_qs, 16, true, centre));
+    placesDonateur(titre, 40, u"offert par : "_qs);
+    titre.ajouter(etiquette(u"LabelPour"_qs, 0, 75, 15, 5, u"pour :"_qs));
+    Place benef = etiquette(u"Beneficiaire"_qs, 15, 75, 100, 5, {}, 10, true);
+    benef.gestionnaire = u"BenefGetText"_qs;
+    titre.ajouter(benef);
+    enteteBonC(titre, 82);
+    Bande& textes = etat.ajouter(TypeBande::Titre, 3, u"TextesEntete"_qs);
+    textes.ajouter(riche(u"TexteEntBonC"_qs, 0, 0, 190, 0.1));
+    colonnesBonC(etat);
+    Bande& pied = etat.ajouter(TypeBande::PiedGroupe, 8, u"BasGroupe"_qs);
+    pied.champGroupe = u"IdReg"_qs;
+    pied.avantImpression = u"BasBonCBeforePrint"_qs;
+    pied.ajouter(trait(0, 1, 190));
+    pied.ajouter(etiquette(u"LabelTotal"_qs, 70, 2, 45, 5, u"Total de la réservation"_qs, 9, true));
+    pied.ajouter(champ(u"PrixTotal"_qs, 117, 2, 25, 5, formatMontant, 9, true, droite));
+    texteLibreEtAcompte(etat, u"TexteLibreBonC"_qs, u"RegAcompteBonC"_qs, u"LbAcompteBonC"_qs);
+    Bande& signatures = etat.ajouter(TypeBande::PiedGroupe, 30, u"BasSignatures"_qs);
+    signatures.champGroupe = u"IdReg"_qs;
+    signatures.ajouter(etiquette(u"FaitA"_qs, 0, 2, 80, 5));
+    signatures.ajouter(etiquette(u"LabelLe"_qs, 80, 2, 8, 5, u"Le "_qs));
+    signatures.ajouter(champ(u"DateEnvContrat"_qs, 88, 2, 40, 5));
+    coordonneesHote(signatures, 18);
+    signatures.ajouter(etiquette(u"TVAHeb"_qs, 0, 26, 95, 4, {}, 8));
+    return etat;
+}
+
+Etat Documents::FactureBonCIntegree()
+{
+    Etat etat;
+    etat.nom = u"FactureBonC"_qs;
+    Bande& entete = etat.ajouter(TypeBande::Titre, 78, u"EnteteFacture"_qs);
+    entete.avantImpression = u"EnteteBonCBeforePrint"_qs;
+    placesHote(entete, 0);
+    entete.ajouter(etiquette(u"LabelFacture"_qs, 105, 0, 85, 9, u"Facture"_qs, 16, true, droite));
+    entete.ajouter(etiquette(u"LabelNumFac"_qs, 105, 10, 45, 5, u"Facture N°"_qs, 9, false, droite));
+    entete.ajouter(champ(u"NumFac"_qs, 151, 10, 39, 5, {}, 9, true, droite));
+    placesDonateur(entete, 26, {});
+    entete.ajouter(etiquette(u"LabelPour"_qs, 0, 62, 15, 5, u"pour :"_qs));
+    Place benef = etiquette(u"Beneficiaire"_qs, 15, 62, 100, 5, {}, 10, true);
+    benef.gestionnaire = u"BenefGetText"_qs;
+    entete.ajouter(benef);
+    enteteBonC(entete, 69);
+    colonnesBonC(etat);
+    Bande& pied = etat.ajouter(TypeBande::PiedGroupe, 19, u"BasGroupeFacture"_qs);
+    pied.champGroupe = u"IdReg"_qs;
+    totaux(pied);
+    Bande& piedPage = etat.ajouter(TypeBande::PiedPage, 14, u"PiedPage"_qs);
+    coordonneesHote(piedPage, 1);
+    piedPage.ajouter(etiquette(u"TVAHeb"_qs, 0, 9, 95, 4, {}, 8));
+    return etat;
+}
+
+std::optional<DonneesEtat> Documents::DonneesBonC(int idBon)
+{
+    try {
+        const QString entete = QStringLiteral(
+            "SELECT B.Identifiant, 0 AS IdReg, B.NbJours, B.NbPers, B.PrixTotal, B.Acompte, "
+            "(SELECT COALESCE(SUM(E.Montant), 0) FROM DepRec E WHERE E.TypeEcr = 1 AND E.IdRef = -B.Identifiant) "
+            "AS DejaPaye, "
+            "B.DateEnvContrat, B.AvecAcompte, B.NumFac, B.DateValid, D.Civilite AS CivDon, D.Nom AS NomDon, "
+            "D.Prenom AS PrenomDon, D.Adr1 AS Adr1Don, D.Adr2 AS Adr2Don, D.Adr3 AS Adr3Don, D.CodPost AS CPostDon, "
+            "D.Ville AS VilleDon, D.Mail AS MailDon, D.Pays AS PaysDon, D.Langue AS LangueDon, "
+            "K.Civilite AS CivBen, K.Nom AS NomBen, K.Prenom AS PrenomBen, K.Adr1 AS Adr1Ben, K.Adr2 AS Adr2Ben, "
+            "K.Adr3 AS Adr3Ben, K.CodPost AS CPostBen, K.Ville AS VilleBen, K.Mail AS MailBen, K.Pays AS PaysBen, "
+            "K.Langue AS LangueBen, ");
+        const QString depuis = QStringLiteral(
+            " FROM BonsCadeau B LEFT JOIN Contact D ON D.Identifiant = B.IdDonateur "
+            "LEFT JOIN Contact K ON K.Identifiant = B.IdBenef ");
+        // Meals by meal and unit price, as on a stay's invoice: unit price × quantity = total. The
+        // paid amount is the ledger's.
+        QSqlQuery requete = base().executer(
+            entete
+                + u"1 AS TypePrest, P.Nom, P.Nom AS NomChambre, P.Capacite, L.IdPrest, L.IdTarif, 0 AS Offert, L.PrixUnit, "
+                  u"L.Qte, L.PrixTot, L.Identifiant AS Ordre"_qs
+                + depuis + u"JOIN BonCHeb L ON L.IdBon = B.Identifiant LEFT JOIN Prestation P ON P.Identifiant = "
+                           u"L.IdPrest WHERE B.Identifiant = :Id UNION ALL "_qs
+                + entete
+                + u"2, P.Nom, P.Nom, 0, L.IdPrest, 0, 0, L.PrixUnit, SUM(L.Qte), SUM(L.PrixTot), MIN(L.Identifiant)"_qs
+                + depuis + u"JOIN BonCRepas L ON L.IdBon = B.Identifiant LEFT JOIN Prestation P ON P.Identifiant = "
+                           u"L.IdPrest WHERE B.Identifiant = :Id GROUP BY L.IdPrest, L.PrixUnit UNION ALL "_qs
+                + entete
+                + u"3, P.Nom, P.Nom, 0, L.IdPrest, 0, L.Offert, L.PrixUnit, L.Qte, L.PrixTot, L.Identifiant"_qs + depuis
+                + u"JOIN BonCPrest L ON L.IdBon = B.Identifiant LEFT JOIN Prestation P ON P.Identifiant = "
+                  u"L.IdPrest WHERE B.Identifiant = :Id ORDER BY 34, 44"_qs,
+            QVariantMap{{u"Id"_qs, idBon}});
+        return lireDonnees(requete);
+    } catch (const std::exception& e) {
+        dialogues().erreur(u"Erreur lors de la préparation du bon cadeau : "_qs + texteErreur(e));
+        return std::nullopt;
+    }
+}
+
+std::optional<DocumentPret> Documents::DocumentBonC(int idBon, bool contrat)
+{
+    try {
+        if (contrat) {
+            // The sending date is set once.
+            base().executer(QStringLiteral("UPDATE BonsCadeau SET DateEnvContrat = ? WHERE Identifiant = ? AND "
+                                           "(DateEnvContrat IS NULL OR DateEnvContrat = '' OR DateEnvContrat <= "
+                                           "'1899-12-30')"),
+                {dialecte::valeurDate(dm_.commun().services().horloge.aujourdhui()), idBon});
+        }
+    } catch (const std::exception& e) {
+        dialogues().erreur(u"Erreur lors de la préparation du contrat : "_qs + texteErreur(e));
+        return std::nullopt;
+    }
+    const std::optional<DonneesEtat> donnees = DonneesBonC(idBon);
+    if (!donnees) return std::nullopt;
+    try {
+        const LigneEtat premiere{&*donnees, donnees->lignes.empty() ? -1 : 0};
+        if (premiere.ligne < 0) throw Erreur(u"le bon cadeau %1 n'a pas de ligne à imprimer."_qs.arg(idBon));
+        QString langue = premiere.valeur(u"LangueDon"_qs).toString().trimmed();
+        if (langue.isEmpty()) langue = u"FR"_qs;
+        const QString donneesDossier = dm_.commun().dossierDonnees();
+        // The voucher templates sit at the data folder's root, not in a language folder.
+        const QString modele
+            = fichiers::trouverSansCasse(donneesDossier, contrat ? u"contratBonC.rtm"_qs : u"factureBonC.rtm"_qs);
+        Etat etat = chargerEtat(modele, contrat ? ContratBonCIntegre() : FactureBonCIntegree());
+        remplirHote(etat, lireHote(base()));
+        Gestionnaires g = gestionnaires(langue);
+        const QString numTVA
+            = base().valeur(QStringLiteral("SELECT NumTVA FROM Contact WHERE TypeContact = 0")).toString().trimmed();
+        gestionnairesBonC(g, std::shared_ptr<QTextDocument>(texteRiche(langue, fichierTexte(EnteteContrat))),
+            std::shared_ptr<QTextDocument>(texteRiche(langue, fichierTexte(ContratReserv))), dm_.options().lire(),
+            numTVA);
+        DocumentPret doc;
+        doc.langue = langue;
+        doc.titre = contrat ? u"Contrat de réservation bon cadeau"_qs : u"Facture"_qs;
+        doc.rendu = std::make_shared<Rendu>(etat, *donnees, g);
+        doc.avecMail = true;
+        doc.mail.a = premiere.valeur(u"MailDon"_qs).toString().trimmed();
+        doc.mail.ouvrirPdf = dm_.options().lire().AffPDF;
+        doc.mail.objet = contrat ? u"Réservation bon cadeau"_qs : u"Facture bon cadeau"_qs;
+        if (contrat) doc.mail.corps = RemplacerVariables(lireValeurTexte(langue, TexteMailBonC), -idBon);
+        doc.mail.fichierPdf = pdfBonC(donneesDossier, contrat ? u"ContratBonC_"_qs : u"FactureBonC_"_qs,
+            premiere.valeur(u"NomDon"_qs).toString(), premiere.valeur(u"NomBen"_qs).toString());
+        QDir().mkpath(QFileInfo(doc.mail.fichierPdf).absolutePath());
+        return doc;
+    } catch (const std::exception& e) {
+        dialogues().erreur((contrat ? u"Erreur lors de la préparation du contrat : "_qs
+                                    : u"Erreur lors de la préparation de la facture : "_qs)
+            + texteErreur(e));
+        return std::nullopt;
+    }
+}
+
+void Documents::ImprimerContratBonC(int idBon, bool Apercu)
+{
+    if (const auto doc = DocumentBonC(idBon, true)) envoyer(*doc, Apercu, true);
+}
+
+void Documents::ImprimerFactureBonC(int idBon, bool Apercu)
+{
+    if (const auto doc = DocumentBonC(idBon, false)) envoyer(*doc, Apercu, false);
+}
+
+bool Documents::EnvoyerMailBonC(int idBon, Mail mail)
+{
+    DMCommun& commun = dm_.commun();
+    Services services = commun.services();
+    QString langue;
+    try {
+        langue = base()
+                     .valeur(QStringLiteral("SELECT C.Langue FROM BonsCadeau B JOIN Contact C ON C.Identifiant = "
+                                            "B.IdDonateur WHERE B.Identifiant = ?"),
+                         {idBon})
+                     .toString()
+                     .trimmed();
+    } catch (const std::exception& e) {
+        services.dialogues.erreur(u"Erreur pendant la recherche d'un bon cadeau : "_qs + texteErreur(e));
+        return false;
+    }
+    if (langue.isEmpty()) langue = u"FR"_qs;
+    const std::optional<Texte> texte = texteDuMail(mail);
+    QString corps = texte ? lireValeurTexte(langue, *texte) : QString();
+    const QString adresse = AdresseMail(-idBon);
+    if (adresse.isEmpty()) {
+        services.dialogues.information(u"L'adresse mail de votre hôte n'est pas renseignée. Vous ne pouvez pas lui "
+                                       "envoyer de mail."_qs);
+        return false;
+    }
+    const QString refus = erreurAdresseMail(adresse);
+    if (!refus.isEmpty()) {
+        services.dialogues.erreur(refus);
+        return false;
+    }
+    corps = RemplacerVariables(corps, -idBon);
+    GestionMessagerie messagerie(commun.info(), commun.dossierDonnees(), services.plateforme, services.horloge);
+    return messagerie.envoyerMailSysteme(u"Réservation d'un bon cadeau"_qs, corps, adresse, QString());
 }
 
 } // namespace velorin

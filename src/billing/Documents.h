@@ -132,11 +132,30 @@ public:
     // hand-off file written, then the system's mail interface. False when nothing was sent.
     bool EnvoyerMail(int IdReserv, Mail mail, const QString& langue, const QString& copie);
 
+    // ---- Gift vouchers
+
+    // The print data of voucher idBon: one row per accommodation (TypePrest 1), per meal and unit
+    // price (2) and per service (3), each with the voucher's and both contacts' columns. Nothing
+    // after a failure (shown).
+    std::optional<DonneesEtat> DonneesBonC(int idBon);
+    // The voucher's contract (which sets its sending date once) or invoice, from
+    // "contratBonC.rtm" / "factureBonC.rtm" at the data folder's root or the built-in layout,
+    // in the donor's language, with its mail. Nothing after a failure (shown).
+    std::optional<DocumentPret> DocumentBonC(int idBon, bool contrat);
+    // To the preview or the printer; the contract goes to the mail assistant too.
+    void ImprimerContratBonC(int idBon, bool Apercu);
+    void ImprimerFactureBonC(int idBon, bool Apercu);
+    // A mail without document to the donor through the system's mail only, subject
+    // "Réservation d'un bon cadeau", no copy. False when nothing was sent.
+    bool EnvoyerMailBonC(int idBon, Mail mail);
+
     // The built-in layouts.
     static Etat ContratIntegre();
     static Etat ConditionsIntegrees();
     static Etat FicheReservationIntegree();
     static Etat FactureIntegree();
+    static Etat ContratBonCIntegre();
+    static Etat FactureBonCIntegree();
     // The handlers the layouts name, for a document in the language.
     Gestionnaires gestionnaires(const QString& langue);
 

@@ -198,6 +198,16 @@ TNumeroFacture Facturation::numeroter(int idReserv)
         return resultat;
     }
 
+    resultat.NumFac = prendreNumero();
+    affecterNumFac(idReserv, resultat.NumFac);
+    return resultat;
+}
+
+// The next number of the options' pattern; the counter moves on by one. Inside the caller's
+// transaction.
+QString Facturation::prendreNumero()
+{
+    BaseDonnees& b = base();
     const auto lireOptions = [&] {
         return b.executer(QStringLiteral("SELECT rowid, NumFac, FormatNumFac FROM options ORDER BY rowid LIMIT 1"));
     };
@@ -219,15 +229,32 @@ TNumeroFacture Facturation::numeroter(int idReserv)
         b.executer(QStringLiteral("UPDATE options SET FormatNumFac = ? WHERE rowid = ?"), {format, ligneOptions});
     }
 
-    resultat.NumFac = DevelopperFormat(format, compteur, dm_.commun().services().horloge.aujourdhui());
+    const QString numero = DevelopperFormat(format, compteur, dm_.commun().services().horloge.aujourdhui());
     // Cut to the stored width, the number could lose its counter and repeat another one.
-    if (resultat.NumFac.size() > longueurNumero)
+    if (numero.size() > longueurNumero)
         throw Erreur(u"le numéro « %1 » que donne le format des options dépasse %2 caractères, raccourcissez "
-                     u"le format."_qs.arg(resultat.NumFac)
+                     u"le format."_qs.arg(numero)
                          .arg(longueurNumero));
-    affecterNumFac(idReserv, resultat.NumFac);
     b.executer(QStringLiteral("UPDATE options SET NumFac = ? WHERE rowid = ?"), {compteur + 1, ligneOptions});
-    return resultat;
+    return numero;
+}
+
+QString Facturation::NumeroterBonCadeau(int idBon)
+{
+    return operationFacturation(base(), dialogues(), u"Erreur lors de la numérotation de la facture d'un bon cadeau"_qs,
+        QString(), [&] {
+            BaseDonnees& b = base();
+            const QVariant stocke
+                = b.valeur(QStringLiteral("SELECT NumFac FROM BonsCadeau WHERE Identifiant = ?"), {idBon});
+            if (!stocke.isValid()) throw Erreur(u"le bon cadeau %1 n'existe pas."_qs.arg(idBon));
+            QString numero = stocke.toString().trimmed();
+            if (numero.isEmpty()) {
+                numero = prendreNumero();
+                b.executer(QStringLiteral("UPDATE BonsCadeau SET NumFac = ? WHERE Identifiant = ?"), {numero, idBon});
+            }
+            b.executer(QStringLiteral("UPDATE DepRec SET RefPiece = ? WHERE TypeEcr = 1 AND IdRef = ?"), {numero, -idBon});
+            return numero;
+        });
 }
 
 bool Facturation::AffecterNumFac(int idReserv, const QString& numFac)

@@ -84,6 +84,10 @@ public:
     // Writes the number on the reservation, on the other reservations of its group and on the
     // income entries of the ledger that belong to them. False after a failure (shown).
     bool AffecterNumFac(int idReserv, const QString& numFac);
+    // The invoice number of a gift voucher: the one it has, else a new one from the same
+    // pattern and counter, written on the voucher and its income entries and kept. One
+    // transaction; an empty number after a failure (shown).
+    QString NumeroterBonCadeau(int idBon);
 
     // The lines of a reservation: its nights by accommodation, tariff type and unit price, its
     // meals by meal and unit price, its services, its discount; by kind, then by label. None
@@ -131,6 +135,7 @@ private:
     Dialogues& dialogues();
     void affecterNumFac(int idReserv, const QString& numFac);
     TNumeroFacture numeroter(int idReserv);
+    QString prendreNumero();
     int creerFacture(RequetesLignes& lecteur, int idReserv, const QString& numFac, int idFact, const QDate& dateFact);
     void recalculerGroupe(int idReg);
 

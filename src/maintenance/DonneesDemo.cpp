@@ -2,6 +2,7 @@
 
 #include "base/Erreur.h"
 #include "base/Progression.h"
+#include "billing/BonsCadeau.h"
 #include "catalogue/CalculsSejour.h"
 #include "catalogue/MontantsTVA.h"
 #include "maintenance/AnnuaireDemo.h"
@@ -221,6 +222,7 @@ public:
         etape(u"Dépenses et remarques"_qs);
         ecrireDepenses();
         ecrireRemarques();
+        ecrireBonsCadeau();
         transaction.valider();
         etape(u"Les données de démonstration sont prêtes."_qs);
         return bilan_;
@@ -884,6 +886,57 @@ private:
         case 3: return {type->id, round2(type->valeurCalc * nuitees / 100)};
         default: return {type->id, round2(total * type->valeurCalc / 100)};
         }
+    }
+
+    // Three gift vouchers of two nights in the first room: one open, one paid, one paid and
+    // already turned into a stay on the first free nights two months ahead.
+    void ecrireBonsCadeau()
+    {
+        BonsCadeau& bons = velorin_.bonsCadeau();
+        QList<int> hotes;
+        QSqlQuery requete = base_.executer(
+            u"SELECT Identifiant FROM Contact WHERE TypeContact = 2 ORDER BY Identifiant LIMIT 6"_qs);
+        while (requete.next()) hotes.append(requete.value(0).toInt());
+        requete.finish();
+        const QVariant chambre = base_.valeur(u"SELECT MIN(Identifiant) FROM prestation WHERE TypePrest = 0"_qs);
+        const QVariant repas = base_.valeur(u"SELECT MIN(Identifiant) FROM prestation WHERE TypePrest = 2"_qs);
+        const QVariant service = base_.valeur(u"SELECT MIN(Identifiant) FROM prestation WHERE TypePrest = 1"_qs);
+        if (hotes.size() < 6 || chambre.isNull()) return;
+        for (int i = 0; i < 3; ++i) {
+            TBonCadeau bon;
+            bon.IdDonateur = hotes[2 * i];
+            bon.IdBenef = hotes[2 * i + 1];
+            bon.NbJours = 2;
+            bon.NbPers = 2;
+            bon.DateValid = p_.reference.addYears(1);
+            TLigneBonCadeau hebergement;
+            hebergement.IdPrest = chambre.toInt();
+            bon.lignes.append(hebergement);
+            if (!repas.isNull()) bons.AjouterRepasBonC(bon, repas.toInt(), true);
+            if (!service.isNull()) bons.AjouterPrestBonC(bon, service.toInt());
+            bons.CalculerPrixBonC(bon);
+            if (!bons.EnregistrerBonCadeau(bon))
+                throw Erreur(u"Le bon cadeau de démonstration n'a pas pu être enregistré."_qs);
+            if (i == 0) continue;
+            recette(-bon.Identifiant, p_.reference, bon.PrixTotal, u"Bon cadeau"_qs);
+            velorin_.recettes().MajDejaPaye(-bon.Identifiant);
+            if (i == 1) continue;
+            QDate debut = p_.reference.addDays(60);
+            while (base_.valeur(u"SELECT COUNT(*) FROM Planning WHERE IdPrest = ? AND Jour >= ? AND Jour <= ?"_qs,
+                                {chambre, valeurDate(debut), valeurDate(debut.addDays(1))})
+                       .toInt()
+                   > 0)
+                debut = debut.addDays(1);
+            if (bons.BonVersReservation(bon.Identifiant, debut) < 0)
+                throw Erreur(u"Le bon cadeau de démonstration n'a pas pu être transformé en réservation."_qs);
+        }
+        const auto compter = [&](const QString& table) {
+            return base_.valeur(u"SELECT COUNT(*) FROM "_qs + table).toInt();
+        };
+        bilan_.reservations = compter(u"Reservation"_qs);
+        bilan_.nuits = compter(u"Planning"_qs);
+        bilan_.lignesPrestations = compter(u"PrestCompl"_qs);
+        bilan_.lignesRepas = compter(u"Repas"_qs);
     }
 
     double recette(int idReservation, const QDate& jour, double montant, const QString& libelle)

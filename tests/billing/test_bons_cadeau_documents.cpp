@@ -1,0 +1,168 @@
+#include "DocumentsTest.h"
+
+#include "base/FichierIni.h"
+#include "base/Plateforme.h"
+#include "base/Reglages.h"
+#include "billing/BonsCadeau.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+using namespace velorin;
+using namespace velorin::test;
+
+namespace {
+
+struct SortieEnregistreuse : SortieDocuments {
+    void apercu(const DocumentPret& document) override { documents.append(document); }
+    bool imprimer(const DocumentPret& document) override
+    {
+        documents.append(document);
+        return true;
+    }
+    QList<DocumentPret> documents;
+};
+
+// A voucher of Anne Morel for Marc Leroy: the blue room for 3 nights (1 234,56) and a bouquet
+// given free.
+class DocumentsBonC : public DocumentsTest {
+protected:
+    DocumentsBonC()
+    {
+        env.horloge.reglerJour(QDate(2024, 5, 2));
+        leroy = hote("Leroy", "Marc");
+        bouquet = article(1, "Bouquet", 20, false, false, false, true);
+        documents().definirSortie(&sortie);
+        TBonCadeau bon;
+        bon.IdDonateur = morel;
+        bon.IdBenef = leroy;
+        bon.NbJours = 3;
+        bon.NbPers = 2;
+        bon.DateValid = QDate(2025, 5, 1);
+        TLigneBonCadeau chambre;
+        chambre.IdPrest = bleue;
+        bon.lignes.append(chambre);
+        velorin.bonsCadeau().AjouterPrestBonC(bon, bouquet);
+        velorin.bonsCadeau().CalculerPrixBonC(bon);
+        EXPECT_TRUE(velorin.bonsCadeau().EnregistrerBonCadeau(bon));
+        id = bon.Identifiant;
+        reglerNumerotation(7, "BC<#N#>");
+        env.dialogues.vider();
+    }
+    QString texte(const DocumentPret& document) { return pages(document).join("\f").simplified(); }
+    void assistant(bool actif) { commun.info().setMessagerie({QString(), false, false, actif}); }
+
+    SortieEnregistreuse sortie;
+    int leroy = 0;
+    int bouquet = 0;
+    int id = 0;
+};
+
+TEST_F(DocumentsBonC, ContratEtFactureEnPdf)
+{
+    ASSERT_TRUE(velorin.bonsCadeau().EditionBonCadeau(id, EditionBonC::Contrat, true));
+    ASSERT_EQ(sortie.documents.size(), 1);
+    const QString contrat = texte(sortie.documents.first());
+    EXPECT_TRUE(contrat.contains("Contrat de réservation bon cadeau")) << contrat.toStdString();
+    EXPECT_TRUE(contrat.contains("offert par : Mme Anne Morel")) << contrat.toStdString();
+    EXPECT_TRUE(contrat.contains("pour : Marc Leroy")) << contrat.toStdString();
+    EXPECT_TRUE(contrat.contains("Bouquet 20,00 1 Offert")) << contrat.toStdString();
+    EXPECT_TRUE(contrat.contains("Total de la réservation 1 234,56")) << contrat.toStdString();
+    EXPECT_EQ(sortie.documents.first().mail.objet, "Réservation bon cadeau");
+    EXPECT_EQ(QFileInfo(sortie.documents.first().mail.fichierPdf).fileName(), "ContratBonC_Morel_Leroy.PDF");
+    EXPECT_EQ(valeur("SELECT DateEnvContrat FROM BonsCadeau").toString(), "2024-05-02");
+
+    // Printed again later: the sending date stays.
+    env.horloge.reglerJour(QDate(2024, 5, 20));
+    velorin.bonsCadeau().EditionBonCadeau(id, EditionBonC::Contrat, false);
+    EXPECT_EQ(valeur("SELECT DateEnvContrat FROM BonsCadeau").toString(), "2024-05-02");
+    EXPECT_TRUE(texte(sortie.documents.last()).contains("Le 02/05/2024"));
+
+    // The invoice takes one number, once, and gives it to the payments.
+    recette(-id, 100);
+    ASSERT_TRUE(velorin.bonsCadeau().EditionBonCadeau(id, EditionBonC::Facture, true));
+    const QString facture = texte(sortie.documents.last());
+    EXPECT_TRUE(facture.contains("Facture N° BC7")) << facture.toStdString();
+    EXPECT_TRUE(facture.contains("Mme Anne Morel")) << facture.toStdString();
+    EXPECT_TRUE(facture.contains("Déjà payé 100,00 Reste dû 1 134,56")) << facture.toStdString();
+    EXPECT_TRUE(facture.contains("Offert"));
+    EXPECT_EQ(sortie.documents.last().mail.objet, "Facture bon cadeau");
+    EXPECT_TRUE(sortie.documents.last().mail.corps.isEmpty());
+    ASSERT_TRUE(velorin.bonsCadeau().EditionBonCadeau(id, EditionBonC::Facture, true));
+    EXPECT_EQ(valeur("SELECT NumFac FROM BonsCadeau").toString(), "BC7");
+    EXPECT_EQ(compteur().toInt(), 8);
+    EXPECT_EQ(valeur("SELECT RefPiece FROM DepRec").toString(), "BC7");
+    EXPECT_TRUE(env.dialogues.textes().isEmpty()) << env.dialogues.textes().join("\n").toStdString();
+}
+
+// Meals of several days print as one row per meal and unit price.
+TEST_F(DocumentsBonC, LesRepasSontGroupesParRepasEtPrixUnitaire)
+{
+    const int diner = article(2, "Dîner", 25);
+    TBonCadeau bon = velorin.bonsCadeau().LireBonCadeau(id);
+    velorin.bonsCadeau().AjouterRepasBonC(bon, diner, true);
+    velorin.bonsCadeau().CalculerPrixBonC(bon);
+    ASSERT_TRUE(velorin.bonsCadeau().EnregistrerBonCadeau(bon));
+    const std::optional<DonneesEtat> donnees = documents().DonneesBonC(id);
+    ASSERT_TRUE(donnees);
+    QStringList lignes;
+    for (int i = 0; i < int(donnees->lignes.size()); ++i) {
+        const LigneEtat l{&*donnees, i};
+        const auto euros = [&](const char* colonne) { return QString::number(l.valeur(colonne).toDouble(), 'f', 2); };
+        lignes << QStringList{l.valeur("TypePrest").toString(), l.valeur("Nom").toString(), euros("PrixUnit"),
+                      l.valeur("Qte").toString(), euros("PrixTot"),
+                      l.valeur("Offert").toString(), l.valeur("NomDon").toString(), l.valeur("NomBen").toString()}
+                      .join("|");
+    }
+    EXPECT_EQ(lignes, (QStringList{"1|Chambre bleue|411.52|3|1234.56|0|Morel|Leroy",
+                          "2|Dîner|25.00|6|150.00|0|Morel|Leroy", "3|Bouquet|20.00|1|20.00|1|Morel|Leroy"}));
+}
+
+// The contract goes to the mail assistant; Python's configparser reads the hand-off.
+TEST_F(DocumentsBonC, LeContratPasseALAssistantAvecSonCorpsRempli)
+{
+    sql("UPDATE Contact SET Nom = 'Mo/re*l' WHERE Identifiant = ?", {morel});
+    ecrireTexteLangue("FR", "TexteMailBonC.TXT", "Bonjour <#NOM#>, bon pour <#BENOM#> : <#DUREE#>.");
+    assistant(true);
+    const QString missivo = env.programme() + nomExecutableMissivo();
+    ecrireFichier(missivo, "#!/bin/sh\ncd \"$(dirname \"$0\")\"\n/usr/bin/python3 - > missivo.txt <<'PY'\n"
+                           "import configparser, os\n"
+                           "c = configparser.ConfigParser(interpolation=None)\n"
+                           "c.optionxform = str\n"
+                           "c.read('Donnees/FicMail.Ini', encoding='utf-8')\n"
+                           "m = c['Mail']\n"
+                           "print(m['Destinataire']); print(m['Objet']); print(os.path.basename(m['Fichier']))\n"
+                           "print(os.path.dirname(m['Fichier']).endswith('contrats'))\n"
+                           "print('|'.join(c['Corps'][k] for k in sorted(c['Corps'], key=lambda k: int(k[5:]))))\n"
+                           "PY\n");
+    QFile::setPermissions(missivo, QFile::permissions(missivo) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+    env.plateforme.pendantExecution = [](const QString& programme) {
+        EXPECT_EQ(QProcess::execute(programme, {}), 0);
+    };
+    velorin.bonsCadeau().EditionBonCadeau(id, EditionBonC::Contrat, false);
+    ASSERT_EQ(env.plateforme.executes, QStringList{missivo});
+    EXPECT_EQ(QString::fromUtf8(lireFichier(env.programme() + "missivo.txt")),
+        u"anne.morel@example.org\nRéservation bon cadeau\nContratBonC_Morel_Leroy.PDF\nTrue\n"
+        "Bonjour Mo/re*l, bon pour Leroy : 3 nuits.\n"_qs);
+
+    // The invoice is never handed off.
+    velorin.bonsCadeau().EditionBonCadeau(id, EditionBonC::Facture, false);
+    EXPECT_EQ(env.plateforme.executes.size(), 1);
+}
+
+TEST_F(DocumentsBonC, MailsSansDocumentParLaMessagerieDuSystemeSeulement)
+{
+    ecrireTexteLangue("FR", "TexteMailAR.TXT", "Bien recu pour <#BEPRENOM#>.");
+    ASSERT_TRUE(velorin.bonsCadeau().EditionBonCadeau(id, EditionBonC::MailAccuseReception, false));
+    EXPECT_EQ(env.plateforme.mails, QStringList{"Réservation d'un bon cadeau|anne.morel@example.org||"});
+    EXPECT_EQ(env.plateforme.corpsMails, QStringList{"Bien recu pour Marc."});
+    EXPECT_EQ(valeur("SELECT DateRecContrat FROM BonsCadeau").toString(), "2024-05-02");
+    EXPECT_FALSE(QFileInfo::exists(env.donnees() + "/FicMail.Ini"));
+
+    sql("UPDATE Contact SET Mail = '' WHERE Identifiant = ?", {morel});
+    EXPECT_FALSE(velorin.bonsCadeau().EditionBonCadeau(id, EditionBonC::MailRelance, false));
+    EXPECT_EQ(env.plateforme.mails.size(), 1);
+}
+
+} // namespace
