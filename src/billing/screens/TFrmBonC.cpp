@@ -4,6 +4,7 @@
 #include "base/Dialogues.h"
 #include "base/Erreur.h"
 #include "base/Horloge.h"
+#include "billing/screens/SortieDocumentsEcran.h"
 #include "billing/screens/TFrmSaisieRecettes.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Tarification.h"
@@ -376,8 +377,21 @@ QWidget* TFrmBonC::construirePrix()
     cbApercu_ = nomme(new QCheckBox(u"Aperçu"_qs, gbPrix_), "cbApercu");
     cbApercu_->setChecked(true);
     btnEditions_ = nomme(new QPushButton(u"Editions / Mails"_qs, gbPrix_), "BtnEditions");
-    // The documents of the voucher come with the documents service.
-    btnEditions_->setEnabled(false);
+    auto* menu = new QMenu(btnEditions_);
+    menu->setObjectName(u"MenuEditions"_qs);
+    const QList<QPair<QString, EditionBonC>> entrees{
+        {u"Contrat"_qs, EditionBonC::Contrat},
+        {u"Facture"_qs, EditionBonC::Facture},
+        {u"Mail Libre"_qs, EditionBonC::MailLibre},
+        {u"Mail de relance"_qs, EditionBonC::MailRelance},
+        {u"Mail Accusé réception"_qs, EditionBonC::MailAccuseReception},
+        {u"Mail Remerciement"_qs, EditionBonC::MailRemerciement},
+    };
+    for (const auto& [texte, quoi] : entrees) {
+        const EditionBonC edition = quoi;
+        connect(menu->addAction(texte), &QAction::triggered, this, [this, edition] { EditerDocument(edition); });
+    }
+    btnEditions_->setMenu(menu);
     g->addLayout(rangee({cbApercu_, btnEditions_}), ligne++, 0, 1, 2);
     g->setRowStretch(ligne, 1);
     return gbPrix_;
@@ -926,6 +940,22 @@ void TFrmBonC::CreerReservation()
     dialogues().information(BonsCadeau::messageSucces());
     charger(identifiant);
     emit bonEnregistre(identifiant);
+}
+
+void TFrmBonC::EditerDocument(EditionBonC quoi)
+{
+    if (lectureSeule_) return;
+    if (quoi == EditionBonC::Contrat || quoi == EditionBonC::Facture || bon_.Identifiant <= 0 || modifie_) {
+        if (!ValiderBon()) return;
+        if ((bon_.Identifiant <= 0 || modifie_) && !EnregistrerBon()) return;
+    }
+    const int identifiant = bon_.Identifiant;
+    {
+        SortieDocumentsActive sortie(contexte(), this);
+        if (!dm_.bonsCadeau().EditionBonCadeau(identifiant, quoi, cbApercu_->isChecked())) return;
+    }
+    // The dates and the number the document wrote.
+    charger(identifiant);
 }
 
 } // namespace velorin

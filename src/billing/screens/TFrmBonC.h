@@ -53,6 +53,8 @@ public:
     void SaisirPaiements();
     // "Créer une réservation à partir des informations du bon cadeau".
     void CreerReservation();
+    // An entry of "Editions / Mails": the voucher checked and saved first, then the document.
+    void EditerDocument(EditionBonC quoi);
 
 signals:
     // The voucher was saved (its identifiant).
