@@ -338,7 +338,8 @@ QWidget* TFrmBonC::construirePrix()
         auto* m = nomme(new SaisieMontant(gbPrix_), nom);
         afficherSeulement(m);
         m->setAlignment(Qt::AlignRight);
-        m->setMaximumWidth(110);
+        m->setMinimumWidth(m->fontMetrics().horizontalAdvance(u"000 000,00"_qs) + 16);
+        m->setMaximumWidth(120);
         return m;
     };
     edPrixTotal_ = montant("edPrixTotal");
