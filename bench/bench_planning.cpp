@@ -38,6 +38,7 @@
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -66,7 +67,16 @@ struct Jeu {
         const QString garde = qEnvironmentVariable("VELORIN_BANC_DEMO");
         const QString copie = garde.isEmpty() ? QString() : QDir(garde).filePath(QString::number(hebergements));
         const bool reprise = !copie.isEmpty() && QFileInfo::exists(QDir(copie).filePath(u"Velorin.db"_qs));
-        if (reprise) fichiers::copierFichiers(copie, QDir(programme.path()).filePath(u"Donnees"_qs));
+        if (reprise) {
+            const QDir donnees(QDir(programme.path()).filePath(u"Donnees"_qs));
+            fichiers::copierFichiers(copie, donnees.path());
+            // The copy is written to disk now: otherwise the first commit measured waits for the
+            // system to write the whole copied database (seconds at 60 accommodations).
+            for (const QString& nom : donnees.entryList(QDir::Files)) {
+                QFile f(donnees.filePath(nom));
+                if (f.open(QIODevice::ReadOnly)) ::fsync(f.handle());
+            }
+        }
         commun = std::make_unique<DMCommun>(Services{dialogues, horloge, plateforme}, programme.path());
         commun->creer();
         velorin = std::make_unique<DMVelorin>(*commun);

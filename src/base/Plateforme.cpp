@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <QUrl>
 #include <QWindow>
@@ -83,15 +84,32 @@ bool PlateformeSysteme::envoyerMail(const QString& objet, const QString& corps, 
     // One mailto: address, every field percent-encoded: xdg-email passes it on as it is, whereas
     // its --subject and --body go through the shell's echo, which eats backslashes.
     const auto encoder = [](const QString& texte) { return QString::fromLatin1(QUrl::toPercentEncoding(texte, "@")); };
+    // Several addresses (separated by "," or ";") are encoded one by one and joined by a bare
+    // comma, so that the mail client sees each recipient apart and not one address holding "%2C".
+    bool refusee = false;
+    const auto adresses = [&](const QString& liste) {
+        QStringList encodees;
+        for (const QString& adresse : liste.split(QRegularExpression(QStringLiteral("[,;]")), Qt::SkipEmptyParts)) {
+            const QString propre = adresse.trimmed();
+            if (propre.isEmpty()) continue;
+            if (!erreurAdresseMail(propre).isEmpty()) refusee = true;
+            encodees << encoder(propre);
+        }
+        return encodees.join(QLatin1Char(','));
+    };
+    const QString destinataires = adresses(a);
+    const QString copies = adresses(copie);
+    const QString copiesCachees = adresses(copieCachee);
+    if (refusee) return false;
     QStringList champs;
     const auto ajouter = [&](const char* cle, const QString& valeur) {
-        if (!valeur.isEmpty()) champs << QString::fromLatin1(cle) + QLatin1Char('=') + encoder(valeur);
+        if (!valeur.isEmpty()) champs << QString::fromLatin1(cle) + QLatin1Char('=') + valeur;
     };
-    ajouter("cc", copie);
-    ajouter("bcc", copieCachee);
-    ajouter("subject", objet);
-    ajouter("body", corps);
-    QString texte = QStringLiteral("mailto:") + encoder(a);
+    ajouter("cc", copies);
+    ajouter("bcc", copiesCachees);
+    ajouter("subject", encoder(objet));
+    ajouter("body", encoder(corps));
+    QString texte = QStringLiteral("mailto:") + destinataires;
     if (!champs.isEmpty()) texte += QLatin1Char('?') + champs.join(QLatin1Char('&'));
     const QUrl adresse(texte, QUrl::StrictMode);
     if (!adresse.isValid()) return false;

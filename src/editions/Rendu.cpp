@@ -461,9 +461,23 @@ void Rendu::peindrePage(QPainter& peintre, int page) const
             if (p.etirable) {
                 peintre.drawText(interieur, p.alignement | Qt::TextWordWrap, texte);
             } else {
-                const QFontMetricsF mesure(peintre.font());
                 QString ligne = texte;
                 ligne.replace(QLatin1Char('\n'), QLatin1Char(' '));
+                // A cut number would read as another amount: a formatted value too wide for its
+                // frame is set smaller (down to 60 %) before anything is cut.
+                if (!p.format.isEmpty() && (p.type == TypePlace::Champ || p.type == TypePlace::Calcul)) {
+                    const double largeur = QFontMetricsF(peintre.font()).horizontalAdvance(ligne);
+                    if (largeur > interieur.width() && largeur > 0) {
+                        QFont reduite = peintre.font();
+                        const double facteur = std::max(0.6, interieur.width() / largeur * 0.98);
+                        if (reduite.pointSizeF() > 0)
+                            reduite.setPointSizeF(reduite.pointSizeF() * facteur);
+                        else
+                            reduite.setPixelSize(std::max(1, static_cast<int>(reduite.pixelSize() * facteur)));
+                        peintre.setFont(reduite);
+                    }
+                }
+                const QFontMetricsF mesure(peintre.font());
                 peintre.drawText(interieur, p.alignement | Qt::TextSingleLine,
                                  mesure.elidedText(ligne, Qt::ElideRight, interieur.width()));
             }

@@ -38,28 +38,37 @@ RegistreLogeur::RegistreLogeur(DMVelorin& dm)
 TRegistreLogeur RegistreLogeur::CalculerRegistreLogeur(const QString& prixTexte, const QDate& dernier, const QDate& premier)
 {
     TRegistreLogeur registre;
-    if (const std::optional<double> prix = lirePrixTaxe(prixTexte)) {
+    const std::optional<double> prix = lirePrixTaxe(prixTexte);
+    if (prix)
         registre.prix = *prix;
-        Options options = dm_.options().lire();
-        options.PrixTaxeSej = *prix;
-        if (dm_.options().enregistrer(options, {QStringLiteral("PrixTaxeSej")}))
-            dm_.options().setPrixTaxeSejMemoire(*prix);
-    } else {
+    else
         dm_.commun().services().dialogues.information(
             u"Le prix de taxe de séjour indiqué est incorrect. Il sera remplacé par zéro dans cette édition."_qs);
-    }
     registre.SousTitre =
         u"Pour la période du "_qs + dates::courte(premier) + u" au "_qs + dates::courte(dernier);
 
     BaseDonnees& base = dm_.commun().base();
-    // Read and written under the write lock: the lines printed are the ones stored.
+    // Read and written under the write lock, in one transaction with the typed price: the lines
+    // printed are the ones stored. Each commit waits for the disk, so the price is written
+    // only when it changes.
     Transaction transaction(base);
+    bool prixEnregistre = false;
+    if (prix) {
+        Options options = dm_.options().lire();
+        prixEnregistre = options.PrixTaxeSej == *prix;
+        if (!prixEnregistre) {
+            options.PrixTaxeSej = *prix;
+            prixEnregistre = dm_.options().enregistrer(options, {QStringLiteral("PrixTaxeSej")});
+        }
+    }
     // Every stay overlapping the month, including one that begins before it and ends after it:
     // those arriving in the month, and those arriving earlier that still hold a night on its
     // first day (each night has its planning rows). Two index ranges instead of every stay
-    // arrived before the month's end.
+    // arrived before the month's end. The "+" keeps the reading on those ranges: through the
+    // index of the reservations by contact, SQLite would read every guest's stays (a hundred
+    // times slower on a large house).
     const QString colonnes = QStringLiteral("SELECT R.DateDeb, R.DateFin, C.Nom, C.Prenom, R.NbPers "
-                                            "FROM Reservation R JOIN Contact C ON R.IdContact = C.Identifiant "
+                                            "FROM Reservation R JOIN Contact C ON +R.IdContact = C.Identifiant "
                                             "WHERE C.TypeContact = ? ");
     QSqlQuery requete = base.executer(colonnes + QStringLiteral("AND R.DateDeb >= ? AND R.DateDeb <= ? UNION ALL ")
             + colonnes
@@ -94,6 +103,7 @@ TRegistreLogeur RegistreLogeur::CalculerRegistreLogeur(const QString& prixTexte,
         insertion.executer({l.Ident1, l.Ident2, l.Intitule1, l.Intitule2, valeurDate(l.Date1), valeurDate(l.Date2),
             l.Valeur1, l.Valeur2, l.Valeur3, l.Valeur4});
     transaction.valider();
+    if (prixEnregistre) dm_.options().setPrixTaxeSejMemoire(*prix);
     return registre;
 }
 

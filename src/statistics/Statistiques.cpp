@@ -417,35 +417,44 @@ void Statistiques::remplirBilan(
     // 1, 2: booked nights of the accommodations counted in the occupancy rate.
     const QString remplissage = u"Remplissage en nombre de nuits"_qs;
     const QString totaux = u"Totaux et cumuls"_qs;
-    int comptees = 0;
+    // The lines of the counted rooms, by identifier: the nights below are found by it.
+    std::map<int, TLigneEdition*> chambres;
     {
-        QSqlQuery chambres = b.executer(
+        QSqlQuery requete = b.executer(
             QStringLiteral("SELECT Identifiant, Nom FROM Prestation WHERE TypePrest = ? AND DansPourcent = ? "
                            "ORDER BY Identifiant"),
             {typeprest::Hebergement, vrai});
-        while (chambres.next()) {
-            t.ligne(1, chambres.value(0).toInt(), remplissage, chambres.value(1).toString());
-            ++comptees;
+        while (requete.next()) {
+            const int id = requete.value(0).toInt();
+            chambres[id] = &t.ligne(1, id, remplissage, requete.value(1).toString());
         }
     }
-    const QString sqlNuits
-        = QStringLiteral("SELECT PL.Jour, PL.IdPrest, PR.Nom, COUNT(*) FROM Planning PL, Prestation PR "
-                         "WHERE PL.Jour >= ? AND PL.Jour <= ? AND PL.Etat = ? AND PL.IdPrest = PR.Identifiant "
-                         "AND PR.TypePrest = ? AND PR.DansPourcent = ? GROUP BY PL.Jour, PL.IdPrest, PR.Nom");
-    const QVariantList valeursNuits{etats::Reserve, typeprest::Hebergement, vrai};
-    parcourir(b, sqlNuits, fenetre, valeursNuits, [&](const QDate& jour, QSqlQuery& r) {
-        TableauStatistique::ajouter(
-            t.ligne(1, r.value(1).toInt(), remplissage, r.value(2).toString()), fenetre, jour, r.value(3).toDouble());
-    });
+    const int comptees = static_cast<int>(chambres.size());
+    // The previous window ends the day before this one begins: one reading serves both, in the
+    // order of the planning's key (room, day), counted by month (its first day stands for it).
+    TLigneEdition* nuitsPrec = avecPrec ? &t.ligne(2, 2, totaux, u"Total nuits année précédente"_qs) : nullptr;
+    QSqlQuery lues = b.executer(
+        QStringLiteral("SELECT SUBSTR(PL.Jour, 1, 7) || '-01', PL.IdPrest, COUNT(*) FROM Planning PL "
+                       "WHERE PL.Jour >= ? AND PL.Jour <= ? AND PL.Etat = ? AND PL.IdPrest IN "
+                       "(SELECT Identifiant FROM Prestation WHERE TypePrest = ? AND DansPourcent = ?) "
+                       "GROUP BY PL.IdPrest, SUBSTR(PL.Jour, 1, 7)"),
+        {valeurDate(avecPrec ? precedente.debut() : fenetre.debut()), valeurDate(fenetre.fin()), etats::Reserve,
+            typeprest::Hebergement, vrai});
+    while (lues.next()) {
+        const QDate mois = lireDate(lues.value(0));
+        if (mois < fenetre.debut()) {
+            TableauStatistique::ajouter(*nuitsPrec, precedente, mois, lues.value(2).toDouble());
+            continue;
+        }
+        const auto chambre = chambres.find(lues.value(1).toInt());
+        if (chambre != chambres.end())
+            TableauStatistique::ajouter(*chambre->second, fenetre, mois, lues.value(2).toDouble());
+    }
     const TLigneEdition& nuits = t.total(1, 2, 1, totaux, u"Total des nuits occupées"_qs);
     t.cumul(nuits, 2, 4, totaux, u"Total des nuits cumulé"_qs);
     if (avecPrec) {
-        TLigneEdition& nuitsPrec = t.ligne(2, 2, totaux, u"Total nuits année précédente"_qs);
-        parcourir(b, sqlNuits, precedente, valeursNuits, [&](const QDate& jour, QSqlQuery& r) {
-            TableauStatistique::ajouter(nuitsPrec, precedente, jour, r.value(3).toDouble());
-        });
-        const TLigneEdition& ecart = t.ecart(nuits, nuitsPrec, 2, 3, totaux, u"Ecart en nombre de nuits"_qs);
-        t.cumul(nuitsPrec, 2, 5, totaux, u"Total cumulé année préc."_qs);
+        const TLigneEdition& ecart = t.ecart(nuits, *nuitsPrec, 2, 3, totaux, u"Ecart en nombre de nuits"_qs);
+        t.cumul(*nuitsPrec, 2, 5, totaux, u"Total cumulé année préc."_qs);
         t.cumul(ecart, 2, 6, totaux, u"Ecart cumulé"_qs);
     }
 

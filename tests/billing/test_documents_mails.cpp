@@ -192,6 +192,8 @@ TEST(MailSysteme, XdgEmailTransmetChaqueChampExactement)
         EXPECT_FALSE(plateforme.envoyerMail("x", "y", adresse, {}, {}, {}));
         EXPECT_FALSE(plateforme.envoyerMail("x", "y", "a@b.fr", adresse, {}, {}));
     }
+    // In a list of recipients, each address is checked on its own.
+    EXPECT_FALSE(plateforme.envoyerMail("x", "y", "a@b.fr;sans-arobase", {}, {}, {}));
     EXPECT_FALSE(QFileInfo::exists(dossier.filePath("adresse.txt")));
     EXPECT_TRUE(erreurAdresseMail({}).isEmpty());
     if (mailerAvant.isNull()) qunsetenv("MAILER");

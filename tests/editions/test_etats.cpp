@@ -1,9 +1,12 @@
 // The report layer: places by name, handlers, groups, sub-reports, templates.
 
+#include "OutilsPdf.h"
+
 #include "editions/EtatFichier.h"
 #include "editions/Rendu.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextDocument>
 
@@ -224,4 +227,33 @@ TEST(Etats, ModeleIllisibleRemplaceParLaMiseEnPageIntegree)
 }
 
 } // namespace
+} // namespace velorin::test
+
+namespace velorin::test {
+
+// An amount wider than its column is set smaller, never cut: a cut amount reads as another one.
+TEST(Etats, UnMontantTropLargeEstReduitPasCoupe)
+{
+    Etat etat;
+    Bande& detail = etat.ajouter(TypeBande::Detail, 5);
+    for (const auto& [nom, largeur] : {std::pair{u"Etroit"_qs, 14.0}, std::pair{u"Large"_qs, 60.0}}) {
+        detail.ajouter(champ(nom, QRectF(nom == u"Large"_qs ? 100 : 20, 0, largeur, 5), u"Montant"_qs,
+                             u"#,0.00;-#,0.00"_qs));
+        detail.places.back().alignement = Qt::AlignRight | Qt::AlignVCenter;
+        detail.places.back().taille = 10;
+    }
+    detail.ajouter(texte(u"Libelle"_qs, QRectF(0, 0, 20, 5)));
+    detail.places.back().texte = u"Un libellé bien trop long pour sa place"_qs;
+    DonneesEtat donnees{{u"Montant"_qs}, {{1238252.5}, {-987654.25}}};
+    QTemporaryDir dossier;
+    const QString pdf = dossier.filePath(u"montants.pdf"_qs);
+    ASSERT_TRUE(Rendu(etat, donnees).ecrirePdf(pdf, u"Montants"_qs));
+    const QString page = pagesTexte(pdf).value(0);
+    // Both columns show each amount whole; the text place is still cut.
+    const QString chiffres = QString(page).remove(QRegularExpression(u"[^0-9\\n-]"_qs));
+    EXPECT_EQ(chiffres.count(u"123825250"_qs), 2) << page.toStdString();
+    EXPECT_EQ(chiffres.count(u"-98765425"_qs), 2) << page.toStdString();
+    EXPECT_TRUE(page.contains(u"…"_qs)) << page.toStdString();
+}
+
 } // namespace velorin::test

@@ -11,7 +11,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QUrl>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -324,4 +327,132 @@ TEST(PagesWeb, UnEchecDEcritureGardeLeFichierPrecedent)
     EXPECT_EQ(lireFichier(p.fichier(u"affdetail.js"_qs)), "ancien");
     ASSERT_EQ(p.env.dialogues.textes().size(), 1);
     EXPECT_TRUE(p.env.dialogues.textes().first().startsWith(u"Impossible d'écrire le fichier "_qs));
+}
+
+// ---------------------------------------------------------------- in a real browser
+
+namespace {
+
+const QString chromium = u"/usr/bin/chromium"_qs;
+
+// Headless Chromium on one page of the data folder, started at once and waited for by fini().
+class Navigateur {
+public:
+    Navigateur(const QString& page, const QStringList& arguments)
+    {
+        processus_.setProcessChannelMode(QProcess::SeparateChannels);
+        processus_.start(chromium, QStringList{u"--headless"_qs, u"--no-sandbox"_qs, u"--disable-gpu"_qs,
+                                               u"--no-first-run"_qs, u"--user-data-dir="_qs + profil_.path()} +
+                                       arguments + QStringList{QUrl::fromLocalFile(page).toString()});
+    }
+    // The standard output once the browser has ended.
+    QByteArray fini()
+    {
+        EXPECT_TRUE(processus_.waitForFinished(60000)) << "Chromium ne s'est pas terminé";
+        EXPECT_EQ(processus_.exitCode(), 0) << processus_.readAllStandardError().toStdString();
+        return processus_.readAllStandardOutput();
+    }
+
+private:
+    QTemporaryDir profil_;
+    QProcess processus_;
+};
+
+// A copy of the page just written, beside its script, ending with a script of the test that
+// acts as a visitor would and leaves what it saw, as JSON in base 64, in the body's "data-vu".
+QString pageAvecVisiteur(PensionWeb& p, const QString& nom, const QString& visiteur)
+{
+    const QString copie = p.fichier(nom);
+    QByteArray octets = lireFichier(p.fichier(u"planning.html"_qs));
+    const qsizetype fin = octets.lastIndexOf("</body>");
+    EXPECT_GT(fin, 0);
+    octets.insert(fin, "<script>\r\nfunction visibles(){return Array.from(document.querySelectorAll('div.mois'))"
+                       ".filter(function(d){return getComputedStyle(d).display!='none' && d.offsetHeight>0;})"
+                       ".map(function(d){return d.id;});}\r\nvar vu={};\r\n" +
+                           visiteur.toUtf8() +
+                           "\r\ndocument.body.setAttribute('data-vu', btoa(unescape(encodeURIComponent("
+                           "JSON.stringify(vu)))));\r\n</script>\r\n");
+    ecrireFichier(copie, octets);
+    return copie;
+}
+
+QJsonObject vuParLeVisiteur(const QByteArray& dom)
+{
+    static const QRegularExpression attribut(u"data-vu=\"([A-Za-z0-9+/=]*)\""_qs);
+    const QRegularExpressionMatch m = attribut.match(QString::fromUtf8(dom));
+    EXPECT_TRUE(m.hasMatch()) << dom.right(2000).toStdString();
+    return QJsonDocument::fromJson(QByteArray::fromBase64(m.captured(1).toLatin1())).object();
+}
+
+QStringList textes(const QJsonValue& v)
+{
+    QStringList liste;
+    for (const auto& e : v.toArray()) liste << e.toString();
+    return liste;
+}
+
+} // namespace
+
+// Styles 4 and 5 opened in Chromium: the month chosen in the page's list shows its division
+// alone; in style 5 a click on a stay fills the details panel with the guest as text; a picture
+// of style 5 shows the planning's colours. The three browsers run side by side.
+TEST(PagesWeb, DansChromium)
+{
+    if (!QFileInfo::exists(chromium)) GTEST_SKIP() << "Chromium absent (" << chromium.toStdString() << ")";
+    PensionWeb p;
+    const TOptionsPlanning o = p.periode("2026-07-01", "2026-08-31");
+    const QString choisirAout = u"var liste=document.getElementsByName('chambre1')[0];\r\n"
+                                "vu.avant=visibles(); vu.mois=Array.from(liste.options).map(function(x){return x.value;});\r\n"
+                                "liste.selectedIndex=1; liste.dispatchEvent(new Event('change'));\r\n"
+                                "vu.apres=visibles();"_qs;
+
+    p.page(o, PensionWeb::exportation(stylesPlanning::AvecSelectionMois));
+    Navigateur style4(pageAvecVisiteur(p, u"style4.html"_qs, choisirAout), {u"--dump-dom"_qs});
+
+    p.page(o, PensionWeb::exportation(stylesPlanning::Detaille));
+    const QString detaille = pageAvecVisiteur(p, u"style5.html"_qs,
+        choisirAout + u"\r\nvar lien=document.querySelector('#mois202607 a[onclick=\"affres(%1)\"]');\r\n"
+                       "vu.lien=!!lien; if (lien) lien.click();\r\n"
+                       "vu.panneau={}; ['nom','prenom','datearr','datedep','nbpers','tel','mail','prixtot'].forEach("
+                       "function(c){var e=document.getElementById(c); vu.panneau[c]=e.textContent; "
+                       "if (e.children.length) vu.injecte=true;});"_qs.arg(p.sejour1));
+    Navigateur style5(detaille, {u"--dump-dom"_qs});
+    const QString image = p.fichier(u"style5.png"_qs);
+    Navigateur photo(p.fichier(u"planning.html"_qs), {u"--screenshot="_qs + image, u"--window-size=900,700"_qs,
+                                                     u"--hide-scrollbars"_qs});
+
+    for (auto [navigateur, style] : {std::pair{&style4, 4}, std::pair{&style5, 5}}) {
+        SCOPED_TRACE(style);
+        const QJsonObject vu = vuParLeVisiteur(navigateur->fini());
+        EXPECT_EQ(textes(vu.value(u"mois"_qs)), QStringList({u"mois202607"_qs, u"mois202608"_qs}));
+        EXPECT_EQ(textes(vu.value(u"avant"_qs)), QStringList{u"mois202607"_qs});
+        EXPECT_EQ(textes(vu.value(u"apres"_qs)), QStringList{u"mois202608"_qs});
+        if (style == 5) {
+            EXPECT_TRUE(vu.value(u"lien"_qs).toBool());
+            const QJsonObject panneau = vu.value(u"panneau"_qs).toObject();
+            EXPECT_EQ(panneau.value(u"nom"_qs).toString(), u"O'Brien"_qs);
+            EXPECT_EQ(panneau.value(u"prenom"_qs).toString(), u"Zoé \\ \"Bob\" <b>"_qs);
+            EXPECT_EQ(panneau.value(u"datearr"_qs).toString(), u"08/07/2026"_qs);
+            EXPECT_EQ(panneau.value(u"datedep"_qs).toString(), u"11/07/2026"_qs);
+            EXPECT_EQ(panneau.value(u"nbpers"_qs).toString(), u"3"_qs);
+            EXPECT_EQ(panneau.value(u"tel"_qs).toString(), u"01 02 03"_qs);
+            EXPECT_EQ(panneau.value(u"mail"_qs).toString(), u"zoe@exemple.fr"_qs);
+            EXPECT_FALSE(vu.value(u"injecte"_qs).toBool()) << "no element made from the guest's name";
+        }
+    }
+
+    // The picture: the column titles' grey and the week-ends' colour of the page are painted.
+    QString weekEnd;
+    for (const QString& l : lignesTexte(lireFichier(p.fichier(u"planning.html"_qs))))
+        if (l.startsWith(u".jourwe {background-color : #"_qs)) weekEnd = l.mid(29, 6);
+    ASSERT_EQ(weekEnd.size(), 6);
+    photo.fini();
+    QImage png(image);
+    ASSERT_FALSE(png.isNull());
+    QHash<QRgb, int> couleurs;
+    for (int y = 0; y < png.height(); ++y)
+        for (int x = 0; x < png.width(); ++x) ++couleurs[png.pixel(x, y) & 0xFFFFFF];
+    EXPECT_GT(couleurs.size(), 20) << "a blank picture";
+    for (QRgb c : {QRgb(0xC0C0C0), QRgb(weekEnd.toUInt(nullptr, 16))})
+        EXPECT_GT(couleurs.value(c), 50) << QString::number(c, 16).toStdString();
 }

@@ -2,6 +2,7 @@
 
 #include "base/Dialogues.h"
 #include "base/Erreur.h"
+#include "base/Progression.h"
 #include "base/Reglages.h"
 #include "editions/Rendu.h"
 #include "planning/EditionPlanning.h"
@@ -13,10 +14,15 @@
 
 namespace velorin {
 
-bool ImprimerPlanning(ContexteEcrans& contexte, const TOptionsPlanning& options, QWidget* parent, Imprimante* imprimante)
+bool ImprimerPlanning(ContexteEcrans& contexte, const TOptionsPlanning& options, QWidget* parent, Imprimante* imprimante,
+    Progression* progression)
 {
     std::optional<TEditionPlanning> edition = PreparerEditionPlanning(contexte.velorin, options);
     if (!edition) return false;
+    if (progression) {
+        progression->setPosition(1);
+        progression->setLibelle(u"Mise en page du planning..."_qs);
+    }
     Dialogues& dialogues = contexte.services.dialogues;
     try {
         const QDate debut = std::min(options.DateDeb, options.DateFin);

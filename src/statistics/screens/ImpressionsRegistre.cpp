@@ -1,5 +1,6 @@
 #include "statistics/screens/ImpressionsRegistre.h"
 
+#include "base/Progression.h"
 #include "statistics/RegistreLogeur.h"
 #include "ui/ContexteEcrans.h"
 #include "ui/Edition.h"
@@ -7,10 +8,14 @@
 namespace velorin {
 
 void ImprimerRegistreLogeur(ContexteEcrans& contexte, const QString& prixTexte, bool apercu, const QDate& dernier,
-    const QDate& premier, QWidget* parent, Imprimante* imprimante)
+    const QDate& premier, QWidget* parent, Imprimante* imprimante, Progression* progression)
 {
     const TRegistreLogeur registre =
         RegistreLogeur(contexte.velorin).CalculerRegistreLogeur(prixTexte, dernier, premier);
+    if (progression) {
+        progression->setPosition(1);
+        progression->setLibelle(u"Mise en page du registre..."_qs);
+    }
     EditionEtat edition(etatRegistreLogeur(), donneesRegistreLogeur(registre), u"Registre du logeur"_qs);
     edition.definirTexte(QStringLiteral("SousTitreRegistre"), registre.SousTitre);
     edition.definirServices(contexte.services);

@@ -17,6 +17,7 @@
 #include "store/DMCommun.h"
 #include "store/DMVelorin.h"
 #include "ui/ChampDate.h"
+#include "ui/ProgressionEcran.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,6 +28,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
+#include <QProgressBar>
 #include <QSpinBox>
 #include <QSqlRecord>
 #include <QTableWidget>
@@ -38,6 +40,33 @@
 namespace velorin {
 
 namespace {
+
+// The screen's label and bar, shown for one printout: its computation, then its layout.
+class ProgressionImpression : public ProgressionEcran {
+public:
+    ProgressionImpression(QLabel* libelle, QProgressBar* barre, Horloge& horloge, const QString& premiereEtape)
+        : ProgressionEcran(libelle, barre, horloge)
+        , libelle_(libelle)
+        , barre_(barre)
+    {
+        libelle_->show();
+        barre_->show();
+        setMaximum(2);
+        setPosition(0);
+        setLibelle(premiereEtape);
+    }
+    ~ProgressionImpression() override
+    {
+        if (libelle_) libelle_->hide();
+        if (barre_) barre_->hide();
+    }
+    ProgressionImpression(const ProgressionImpression&) = delete;
+    ProgressionImpression& operator=(const ProgressionImpression&) = delete;
+
+private:
+    QPointer<QLabel> libelle_;
+    QPointer<QProgressBar> barre_;
+};
 
 // What a statistic's mode shows.
 struct ModeStatistique {
@@ -156,6 +185,7 @@ TFrmEditPlanning::TFrmEditPlanning(ContexteEcrans& contexte, int mode, QWidget* 
     if (mode == Registre) construireRegistre(grille);
     if (mode == EditionPlanning) construireOrganismes(grille);
     if (mode == PlanningRepas) setPeriode(aujourdhui, aujourdhui.addDays(14));
+    construireProgression(grille, 6);
 
     auto* imprimer = ajouterBouton(u"&Imprimer"_qs, QStringLiteral("BtnImprimer"));
     auto* quitter = ajouterBouton(u"&Quitter"_qs, QStringLiteral("BtnQuitter"));
@@ -260,8 +290,20 @@ void TFrmEditPlanning::construireOrganismes(QGridLayout* grille)
     g->addWidget(cbObservations_, 6, 0, 1, 2);
     grille->addWidget(panneau, 4, 0, 1, 4);
     impressionPlanning_ = [this](const TOptionsPlanning& options) {
-        return ImprimerPlanning(this->contexte(), options, this);
+        return ImprimerPlanning(this->contexte(), options, this, nullptr, progressionPlanning_);
     };
+}
+
+void TFrmEditPlanning::construireProgression(QGridLayout* grille, int ligne)
+{
+    lbProgression_ = new QLabel(centre());
+    lbProgression_->setObjectName(QStringLiteral("lbProgression"));
+    barreProgression_ = new QProgressBar(centre());
+    barreProgression_->setObjectName(QStringLiteral("barreProgression"));
+    grille->addWidget(lbProgression_, ligne, 0, 1, grille->columnCount());
+    grille->addWidget(barreProgression_, ligne + 1, 0, 1, grille->columnCount());
+    lbProgression_->hide();
+    barreProgression_->hide();
 }
 
 TOptionsPlanning TFrmEditPlanning::optionsPlanning() const
@@ -324,9 +366,11 @@ void TFrmEditPlanning::imprimerRegistre()
 {
     const QDate premier = moisChoisi();
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    ProgressionImpression progression(
+        lbProgression_, barreProgression_, contexte().services.horloge, u"Recherche des séjours du mois..."_qs);
     try {
         ImprimerRegistreLogeur(contexte(), edPrixTaxe_->text(), cbApercu_->isChecked(),
-            premier.addMonths(1).addDays(-1), premier, this);
+            premier.addMonths(1).addDays(-1), premier, this, nullptr, &progression);
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
         dialogues().erreur(u"Une erreur est survenue lors de l'édition du rapport : "_qs + texteErreur(e));
@@ -350,10 +394,14 @@ void TFrmEditPlanning::Imprimer()
         }
         setPeriode(edDateDeb_->valeur(), edDateFin_->valeur());
         QApplication::setOverrideCursor(Qt::WaitCursor);
+        ProgressionImpression progression(lbProgression_, barreProgression_, contexte().services.horloge,
+            mode_ == PlanningRepas ? u"Préparation du planning des menus..."_qs : u"Préparation du planning..."_qs);
+        progressionPlanning_ = &progression;
         if (mode_ == PlanningRepas)
             ImprimerPlanningRepas(contexte(), cbApercu_->isChecked(), edDateDeb_->valeur(), edDateFin_->valeur(), this);
         else
             impressionPlanning_(optionsPlanning());
+        progressionPlanning_ = nullptr;
         QApplication::restoreOverrideCursor();
         return;
     }
@@ -430,6 +478,7 @@ bool TFrmEditPlanning::construireStatistique()
     cbApercu_->setObjectName(QStringLiteral("cbApercu"));
     cbApercu_->setChecked(true);
     grille->addWidget(cbApercu_, ligne, 0, 1, 2);
+    construireProgression(grille, ligne + 1);
 
     auto* imprimer = ajouterBouton(u"&Imprimer"_qs, QStringLiteral("BtnImprimer"));
     auto* quitter = ajouterBouton(u"&Quitter"_qs, QStringLiteral("BtnQuitter"));
@@ -468,11 +517,15 @@ void TFrmEditPlanning::imprimerStatistique()
     const QDate debut = debutStatistique();
     if (!debut.isValid()) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    ProgressionImpression progression(lbProgression_, barreProgression_, contexte().services.horloge,
+        u"Calcul : "_qs + windowTitle() + u"..."_qs);
     try {
         // A failed statistic has told why; nothing is printed.
         std::optional<TStatistique> statistique = calculerStatistique(debut);
         QApplication::restoreOverrideCursor();
         if (!statistique) return;
+        progression.setPosition(1);
+        progression.setLibelle(u"Mise en page..."_qs);
         EditionStatistique edition(*statistique, contexte().services.horloge.maintenant());
         edition.definirImprimante(imprimante_);
         if (cbApercu_->isChecked())

@@ -15,6 +15,7 @@ class QLineEdit;
 class QSpinBox;
 class QTableWidget;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 
 namespace velorin {
@@ -22,6 +23,7 @@ namespace velorin {
 class ChampDate;
 
 class Imprimante;
+class Progression;
 struct TStatistique;
 
 // The print selection shared by the statistics and the other printouts: its mode sets the
@@ -83,6 +85,8 @@ private:
     void construireOrganismes(QGridLayout* grille);
     void construireRegistre(QGridLayout* grille);
     void imprimerRegistre();
+    // The label and bar under the panels, shown while a printout is computed and laid out.
+    void construireProgression(QGridLayout* grille, int ligne);
 
     int mode_;
     Imprimante* imprimante_ = nullptr;
@@ -93,6 +97,8 @@ private:
     ImpressionEcritures impression_;
 
     QLabel* lblExplication_ = nullptr;
+    QLabel* lbProgression_ = nullptr;
+    QProgressBar* barreProgression_ = nullptr;
     ChampDate* edDateDeb_ = nullptr;
     ChampDate* edDateFin_ = nullptr;
     QComboBox* cbTri_ = nullptr;
@@ -106,6 +112,7 @@ private:
     QSpinBox* spNbChambres_ = nullptr;
     QCheckBox* cbObservations_ = nullptr;
     ImpressionPlanning impressionPlanning_;
+    Progression* progressionPlanning_ = nullptr;
 };
 
 } // namespace velorin

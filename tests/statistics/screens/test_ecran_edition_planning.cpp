@@ -1,5 +1,6 @@
 #include "billing/FacturationTest.h"
 
+#include "base/Plateforme.h"
 #include "base/Reglages.h"
 #include "editions/screens/ApercuEtat.h"
 #include "planning/screens/ImpressionPlanning.h"
@@ -16,6 +17,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTableWidget>
 
 namespace velorin::test {
@@ -38,6 +40,17 @@ protected:
         nuits(reservation(dupont, juillet(2), juillet(3)), bleue, juillet(2), juillet(3));
     }
     QString messages() const { return env.dialogues.textes().join("\n"); }
+    // The first half of July in the preview, for the two organisations with an address.
+    TOptionsPlanning premiereQuinzaineAuxOrganismes() const
+    {
+        TOptionsPlanning options;
+        options.DateDeb = juillet(1);
+        options.DateFin = juillet(15);
+        options.Apercu = true;
+        options.NbChambresParPartie = 1;
+        options.Mails = "gdf@gites.fr;office@ot.fr";
+        return options;
+    }
     ContexteEcrans contexte{commun, velorin, env.services()};
 };
 
@@ -99,12 +112,7 @@ TEST_F(EcranEditionPlanning, CaptionPanelsDefaultsAndTheLastChoicesKept)
 // organisation a recipient of its own; the assistant is handed the same file.
 TEST_F(EcranEditionPlanning, PrintoutMailedToTheOrganisationsWithItsPdf)
 {
-    TOptionsPlanning options;
-    options.DateDeb = juillet(1);
-    options.DateFin = juillet(15);
-    options.Apercu = true;
-    options.NbChambresParPartie = 1;
-    options.Mails = "gdf@gites.fr;office@ot.fr";
+    TOptionsPlanning options = premiereQuinzaineAuxOrganismes();
     const QString pdf = commun.dossierDonnees() + "/Planning_01072026_15072026.PDF";
     bool existait = false;
     quandModal<ApercuEtat>([&](ApercuEtat* apercu) {
@@ -143,6 +151,76 @@ TEST_F(EcranEditionPlanning, PrintoutMailedToTheOrganisationsWithItsPdf)
             commun.dossierDonnees() + "/FicMail.Ini"});
     ASSERT_TRUE(python.waitForFinished(30000));
     EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()).trimmed(),
+        "gdf@gites.fr;office@ot.fr|Planning des réservations|" + pdf
+            + "|Veuillez trouver ci-joint le planning des réservations");
+}
+
+// The same printout through the system's own mail hand-off: the real xdg-email, its MAILER a
+// script recording the mailto: address it is given; then the assistant, a script keeping the
+// hand-off file it is pointed to. Both read back by Python.
+TEST_F(EcranEditionPlanning, PrintoutMailedThroughXdgEmailAndTheAssistant)
+{
+    QTemporaryDir dossier;
+    const auto script = [](const QString& chemin, const QByteArray& texte) {
+        QFile f(chemin);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(texte);
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+        return chemin;
+    };
+    const QByteArray mailerAvant = qgetenv("MAILER");
+    qputenv("MAILER", script(dossier.filePath("enregistreur"), "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/mailto.txt\"\n").toUtf8());
+    PlateformeSysteme systeme;
+    ContexteEcrans reel{commun, velorin, {env.dialogues, env.horloge, systeme}};
+
+    TOptionsPlanning options = premiereQuinzaineAuxOrganismes();
+    const QString pdf = commun.dossierDonnees() + "/Planning_01072026_15072026.PDF";
+    quandModal<ApercuEtat>([&](ApercuEtat* apercu) {
+        EXPECT_TRUE(apercu->envoyerMail());
+        apercu->reject();
+    });
+    EXPECT_TRUE(ImprimerPlanning(reel, options));
+    if (mailerAvant.isNull())
+        qunsetenv("MAILER");
+    else
+        qputenv("MAILER", mailerAvant);
+    const auto python = [](const QString& code, const QString& fichier) {
+        QProcess p;
+        QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
+        environnement.insert("PYTHONIOENCODING", "utf-8");
+        p.setProcessEnvironment(environnement);
+        p.start("/usr/bin/python3", {"-c", code, fichier});
+        EXPECT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    };
+    EXPECT_EQ(python("import sys, urllib.parse as u\n"
+                     "s = u.urlsplit(open(sys.argv[1], encoding='utf-8').read())\n"
+                     "q = u.parse_qs(s.query)\n"
+                     "print(s.scheme, [u.unquote(a) for a in s.path.split(',')], q['attach'], q['subject'], sep='|')",
+                  dossier.filePath("mailto.txt")),
+        "mailto|['gdf@gites.fr', 'office@ot.fr']|['" + QFileInfo(pdf).canonicalFilePath()
+            + "']|['Planning des réservations Du 01/07/2026 au 15/07/2026']");
+    EXPECT_TRUE(messages().isEmpty()) << messages().toStdString();
+
+    // The assistant, started for real, finds its hand-off where it is told.
+    ReglagesMessagerie reglages;
+    reglages.assistant = true;
+    ASSERT_TRUE(commun.info().setMessagerie(reglages));
+    const QString missivo = QDir(commun.info().dossierProgramme()).filePath(nomExecutableMissivo());
+    script(missivo, "#!/bin/sh\ncp \"$MISSIVO_FICMAIL\" \"$(dirname \"$0\")/recu.ini\"\n");
+    const QString recu = QDir(commun.info().dossierProgramme()).filePath("recu.ini");
+    ImprimanteEnregistreuse imprimante;
+    options.Apercu = false;
+    QFile::remove(pdf);
+    EXPECT_TRUE(ImprimerPlanning(reel, options, nullptr, &imprimante));
+    EXPECT_TRUE(QFileInfo::exists(pdf));
+    EXPECT_EQ(python("import configparser, sys\n"
+                     "c = configparser.ConfigParser(); c.optionxform = str\n"
+                     "c.read(sys.argv[1], encoding='utf-8'); m = c['Mail']\n"
+                     "print(m['Destinataire'], m['Objet'], m['Fichier'], c['Corps']['Ligne0'], sep='|')",
+                  recu),
         "gdf@gites.fr;office@ot.fr|Planning des réservations|" + pdf
             + "|Veuillez trouver ci-joint le planning des réservations");
 }

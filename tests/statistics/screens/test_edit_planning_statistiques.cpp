@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 
 namespace velorin::test {
@@ -118,12 +119,25 @@ TEST_F(EcranStatistiques, PreviewShowsTheChosenWindow)
     ecran.show();
     enfant<QComboBox>(ecran, "cbMois")->setCurrentIndex(2); // March
     QString page;
+    // While the report is prepared the screen shows the step reached and keeps painting.
+    auto* libelle = enfant<QLabel>(ecran, "lbProgression");
+    auto* barre = enfant<QProgressBar>(ecran, "barreProgression");
+    EXPECT_FALSE(libelle->isVisible());
+    const int traitements = env.horloge.traitements;
+    QString etape;
     quandModal<ApercuEtat>([&](ApercuEtat* apercu) {
         page = apercu->textePage();
+        etape = libelle->isVisible() && barre->isVisible()
+            ? libelle->text() + QStringLiteral(" %1/%2").arg(barre->value()).arg(barre->maximum())
+            : QString();
         apercu->reject();
     });
     enfant<QPushButton>(ecran, "BtnImprimer")->click();
     EXPECT_EQ(page, "Page 1 sur 1");
+    EXPECT_EQ(etape, "Mise en page... 1/2");
+    EXPECT_GE(env.horloge.traitements, traitements + 2);
+    EXPECT_FALSE(libelle->isVisible());
+    EXPECT_FALSE(barre->isVisible());
     EXPECT_EQ(valeur("SELECT Valeur1 FROM Editions WHERE Ident1 = 1").toDouble(), 3);
     EXPECT_TRUE(env.dialogues.messages.isEmpty());
 }
