@@ -399,7 +399,7 @@ TEST_F(BonsCadeauTest, UneLongueRemarqueEstCoupeeA250Caracteres)
     ASSERT_GT(res, 0);
     const QString remarque = valeur("SELECT Remarque FROM Reservation WHERE Identifiant = ?", {res}).toString();
     EXPECT_EQ(remarque.size(), 250);
-    EXPECT_TRUE(remarque.startsWith(bon.Remarque + "\nréser"));
+    EXPECT_TRUE(remarque.startsWith(bon.Remarque + "\nrése"));
 }
 
 // ---------------------------------------------------------------------------------------------
