@@ -212,4 +212,50 @@ bool ClientSmtp::envoyer(const QString& expediteur, const QString& destinataire,
     return false;
 }
 
+size_t ClientHttp::recevoir(char* donnees, size_t taille, size_t nombre, void* client)
+{
+    auto* c = static_cast<ClientHttp*>(client);
+    const size_t n = taille * nombre;
+    if (c->contenu_->size() + static_cast<qint64>(n) > c->tailleMax_) {
+        c->tropVolumineux_ = true;
+        return 0; // stops the transfer
+    }
+    c->contenu_->append(donnees, static_cast<qsizetype>(n));
+    return n;
+}
+
+int ClientHttp::rappelReception(void* client, long long total, long long recu, long long, long long)
+{
+    auto* c = static_cast<ClientHttp*>(client);
+    if (!c->reception_) return 0;
+    return c->reception_(recu, total) ? 0 : 1;
+}
+
+bool ClientHttp::telecharger(const QString& adresse, qint64 tailleMax, QByteArray& contenu)
+{
+    contenu.clear();
+    contenu_ = &contenu;
+    tailleMax_ = tailleMax;
+    codeHttp_ = 0;
+    tropVolumineux_ = false;
+    auto* h = static_cast<CURL*>(preparer(adresse, adresse));
+    if (!h) return false;
+    curl_easy_setopt(h, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_NONE));
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, ""); // whatever compression the library reads
+    curl_easy_setopt(h, CURLOPT_USERAGENT, "Velorin");
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &ClientHttp::recevoir);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &ClientHttp::rappelReception);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
+    const bool fait = executer(h);
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &codeHttp_);
+    return fait && codeHttp_ >= 200 && codeHttp_ < 300;
+}
+
 } // namespace velorin

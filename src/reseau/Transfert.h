@@ -116,4 +116,30 @@ private:
     bool destinataireRefuse_ = false;
 };
 
+// Reads a document over HTTP or HTTPS: the certificate is verified, at most 5 redirects are
+// followed (to HTTP or HTTPS only), and a body larger than tailleMax is refused while it comes.
+class ClientHttp : public SessionTransfert {
+public:
+    explicit ClientHttp(const ServeurDistant& delais) : SessionTransfert(delais) {}
+
+    // Octets received and octets announced (0 when unknown); false abandons the download.
+    void setReception(std::function<bool(qint64 recu, qint64 total)> reception) { reception_ = std::move(reception); }
+
+    // The body of a 2xx answer. False with erreur() filled, or codeHttp() the server's error
+    // answer, or tropVolumineux() set.
+    bool telecharger(const QString& adresse, qint64 tailleMax, QByteArray& contenu);
+    long codeHttp() const { return codeHttp_; }
+    bool tropVolumineux() const { return tropVolumineux_; }
+
+private:
+    static size_t recevoir(char* donnees, size_t taille, size_t nombre, void* client);
+    static int rappelReception(void* client, long long total, long long recu, long long, long long);
+
+    std::function<bool(qint64, qint64)> reception_;
+    QByteArray* contenu_ = nullptr;
+    qint64 tailleMax_ = 0;
+    long codeHttp_ = 0;
+    bool tropVolumineux_ = false;
+};
+
 } // namespace velorin

@@ -59,6 +59,7 @@ const Colonne colonnesOptions[] = {
     {"Taux1", &Options::Taux1},
     {"Taux2", &Options::Taux2},
     {"AvertirVista", &Options::AvertirVista},
+    {"SyncCalendriers", &Options::SyncCalendriers},
 };
 
 // Older data may hold an empty text where a value is missing.

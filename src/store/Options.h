@@ -44,6 +44,8 @@ struct Options {
     double Taux1 = 0;
     double Taux2 = 0;
     bool AvertirVista = true;
+    // The platforms' calendars are imported at start-up and then periodically.
+    bool SyncCalendriers = false;
 
     bool operator==(const Options&) const = default;
 

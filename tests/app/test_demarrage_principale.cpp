@@ -2,13 +2,16 @@
 
 #include "app/screens/Demarrage.h"
 #include "app/screens/TFrmApropos.h"
+#include "planning/screens/SynchroCalendriers.h"
 #include "settings/screens/TFrmParamConnect.h"
 #include "settings/screens/TFrmParamCouleurs.h"
 #include "settings/screens/TFrmParamMessagerie.h"
 #include "store/BaseDonnees.h"
 #include "store/screens/TFrmGestSites.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QPixmap>
 
@@ -82,4 +85,53 @@ TEST_F(FixturePrincipale, ApercuDeLaFenetrePrincipale)
         }
         ecrans[i]->close();
     }
+}
+
+// With the option on, the platforms' calendars are read once the event loop runs, without any
+// dialog, and the outcome is on the status bar.
+TEST(DemarragePrincipale, LesCalendriersDesPlateformesSontLusAuDemarrageQuandLOptionLeDemande)
+{
+    EnvironnementTest env;
+    const auto demarrer = [&env](const std::function<void(TfrmPrincipale*)>& pendant) {
+        Demarrage demarrage(env.services(), env.programme());
+        demarrage.sauvegarder = [](const QString&, bool) {};
+        demarrage.boucleEvenements = [&demarrage, &pendant] {
+            auto* principale = qobject_cast<TfrmPrincipale*>(demarrage.fenetrePrincipale());
+            if (!principale) return 2;
+            QCoreApplication::processEvents();
+            pendant(principale);
+            return principale->close() ? 0 : 3;
+        };
+        return demarrage.executer();
+    };
+    ASSERT_EQ(demarrer([](TfrmPrincipale* principale) {
+        EXPECT_EQ(principale->synchroCalendriers()->nombreSynchronisations(), 0) << "off by default";
+    }),
+        0);
+
+    const QString calendrier = env.chemin("bleue.ics");
+    {
+        QFile f(calendrier);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:r1@booking\r\nDTSTART;VALUE=DATE:20260710\r\n"
+                "DTEND;VALUE=DATE:20260712\r\nSUMMARY:Reserved\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+        BaseDonnees base;
+        base.ouvrir(env.donnees() + "/Velorin.db");
+        base.executer("INSERT INTO prestation (Identifiant, TypePrest, Nom, NumOrdre) VALUES (1, 0, 'Chambre bleue', 1)");
+        base.executer("INSERT INTO FluxCalendrier (Identifiant, IdPrest, Adresse, Libelle, Actif, Genre) "
+                      "VALUES (1, 1, ?, 'Booking', 1, 0)",
+            {calendrier});
+        base.executer("UPDATE options SET SyncCalendriers = 1");
+    }
+    ASSERT_EQ(demarrer([](TfrmPrincipale* principale) {
+        EXPECT_EQ(principale->synchroCalendriers()->nombreSynchronisations(), 1);
+        auto* panneau = principale->findChild<QLabel*>("PanelSynchro");
+        ASSERT_NE(panneau, nullptr);
+        EXPECT_EQ(panneau->text(), "Calendriers des plateformes synchronisés à 09:30");
+    }),
+        0);
+    EXPECT_TRUE(env.dialogues.textes().isEmpty()) << env.dialogues.textes().join("\n").toStdString();
+    BaseDonnees base;
+    base.ouvrir(env.donnees() + "/Velorin.db");
+    EXPECT_EQ(base.valeur("SELECT COUNT(*) FROM Planning WHERE IdPrest = 1 AND Etat = 3").toInt(), 2);
 }

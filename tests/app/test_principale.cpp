@@ -105,7 +105,7 @@ TEST_F(Principale, MenusCompletsDansLOrdreAvecLesEntreesNonConstruitesDesactivee
                 "&Envoi d'e-mail"}},
         {"&Séjours",
             {"&Planning", "&Réservations", "Planning des &menus", "&Bons cadeaux", "&Edition du planning",
-                "Envoyer le planning sur &Internet"}},
+                "Envoyer le planning sur &Internet", "&Calendriers des plateformes"}},
         {"&Flux financiers", {"&Factures", "&Recettes", "&Dépenses"}},
         {"&Editions",
             {"&Bilan d'activité", "&Hôtes par pays et région", "&Durée de séjour et délai de réservation",
@@ -136,7 +136,7 @@ TEST_F(Principale, MenusCompletsDansLOrdreAvecLesEntreesNonConstruitesDesactivee
              EntreeMenu::ListeCommissions, EntreeMenu::Hebergeur, EntreeMenu::JoursFeries,
              EntreeMenu::Traductions, EntreeMenu::BilanActivite, EntreeMenu::HotesParPays, EntreeMenu::DureeSejour,
              EntreeMenu::RepartitionOrigine, EntreeMenu::ComparaisonAnnees, EntreeMenu::EnvoiMail,
-             EntreeMenu::BonsCadeaux})
+             EntreeMenu::BonsCadeaux, EntreeMenu::CalendriersPlateformes})
         EXPECT_TRUE(fenetre->action(e)->isEnabled()) << TfrmPrincipale::libelle(e).toStdString();
     EXPECT_TRUE(fenetre->findChild<QAction*>("mnuQuitter")->isEnabled());
     EXPECT_TRUE(fenetre->actionPanneauAide()->isCheckable());

@@ -167,8 +167,12 @@ TEST_F(EcranOptions, ValeursStockeesEtReluesParLEcran)
     ecran.show();
     controle<QRadioButton>(ecran, "rbModeReserv1")->click();
     controle<QCheckBox>(ecran, "cbAffRepas")->click();
+    // The platforms' calendars are imported only once the owner asks for it.
+    EXPECT_FALSE(controle<QCheckBox>(ecran, "cbSyncCalendriers")->isChecked());
+    controle<QCheckBox>(ecran, "cbSyncCalendriers")->click();
     ecran.btnOK()->click();
     EXPECT_EQ(valeur("SELECT ModeReserv FROM options").toInt(), 3);
+    EXPECT_TRUE(velorin.options().lire().SyncCalendriers);
     EXPECT_EQ(velorin.options().memoire().ModeReserv, 3);
     EXPECT_TRUE(velorin.options().memoire().AffRepas);
     EXPECT_EQ(principale.recus.count(WMActualiserPlanning), 4);

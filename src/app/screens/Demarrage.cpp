@@ -8,6 +8,7 @@
 #include "app/screens/ApplicationVelorin.h"
 #include "app/screens/SplashScreen.h"
 #include "app/screens/TfrmPrincipale.h"
+#include "planning/screens/SynchroCalendriers.h"
 #include "maintenance/SauvegardeAuto.h"
 #include "maintenance/screens/TFrmSauveAuto.h"
 #include "store/DMCommun.h"
@@ -142,6 +143,12 @@ void Demarrage::demarrer()
 
     // 12. Planning at start.
     if (!commun_->dossierDonnees().isEmpty()) ouvrirPlanning();
+
+    // 13. The booking platforms' calendars, when the options say so: once the event loop
+    // runs, so that the window is painted before the first download.
+    if (!commun_->dossierDonnees().isEmpty() && commun_->base().estOuverte())
+        if (auto* principale = qobject_cast<TfrmPrincipale*>(fenetre_.get()))
+            QTimer::singleShot(0, principale, [principale] { principale->synchroCalendriers()->demarrer(); });
 }
 
 void Demarrage::reparerColGrille()

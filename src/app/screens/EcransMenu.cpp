@@ -16,6 +16,7 @@
 #include "maintenance/screens/TFrmArchivage.h"
 #include "maintenance/screens/TFrmMajProg.h"
 #include "maintenance/screens/TFrmReindexer.h"
+#include "planning/screens/TFrmCalendriers.h"
 #include "planning/screens/TFrmExportPlanning.h"
 #include "planning/screens/TFrmPlanRep.h"
 #include "planning/screens/TFrmPlanning.h"
@@ -53,6 +54,7 @@ void enregistrerEcransMenu(RegistreEcrans& registre)
     // "&Séjours"
     registre.enfant<TFrmPlanning>(EntreeMenu::Planning);
     registre.enfant<TFrmExportPlanning>(EntreeMenu::PlanningInternet);
+    registre.enfant<TFrmCalendriers>(EntreeMenu::CalendriersPlateformes);
     registre.enfant<TListeReservations>(EntreeMenu::Reservations);
     registre.enfant<TFrmPlanRep>(EntreeMenu::PlanningMenus);
     registre.enfant<TListeBonsC>(EntreeMenu::BonsCadeaux);

@@ -39,6 +39,7 @@ enum class EntreeMenu {
     BonsCadeaux,
     EditionPlanning,
     PlanningInternet,
+    CalendriersPlateformes,
     // "&Flux financiers"
     Factures,
     Recettes,

@@ -3,6 +3,7 @@
 #include "base/Dialogues.h"
 #include "base/Fichiers.h"
 #include "base/Version.h"
+#include "planning/screens/SynchroCalendriers.h"
 #include "app/screens/TFrmApropos.h"
 #include "app/screens/ZoneEcrans.h"
 #include "store/DMCommun.h"
@@ -81,6 +82,7 @@ const std::array<Definition, nombreEntreesMenu> definitions{{
     {E::BonsCadeaux, "mnuBonsCadeaux", u"&Bons cadeaux", u"bonscadeau.txt"},
     {E::EditionPlanning, "mnuEditionPlanning", u"&Edition du planning"},
     {E::PlanningInternet, "mnuPlanningInternet", u"Envoyer le planning sur &Internet", u"ExpInternet.txt"},
+    {E::CalendriersPlateformes, "mnuCalendriersPlateformes", u"&Calendriers des plateformes"},
     {E::Factures, "mnuFactures", u"&Factures", u"factures.txt"},
     {E::Recettes, "mnuRecettes", u"&Recettes", u"DepRec.txt", Groupe::Ecritures, u"recettes"},
     {E::Depenses, "mnuDepenses", u"&Dépenses", u"DepRec.txt", Groupe::Ecritures, u"dépenses"},
@@ -256,9 +258,20 @@ TfrmPrincipale::TfrmPrincipale(const ContexteEcrans& contexte, QWidget* parent)
     QFont gras = panelArchives_->font();
     gras.setBold(true);
     panelArchives_->setFont(gras);
+    panelSynchro_ = new QLabel(barre);
+    panelSynchro_->setObjectName(QStringLiteral("PanelSynchro"));
+    panelSynchro_->setContentsMargins(6, 2, 6, 2);
     barre->addWidget(panelDossier_, 1);
+    barre->addPermanentWidget(panelSynchro_);
     barre->addPermanentWidget(panelArchives_);
     setStatusBar(barre);
+    panelSynchro_->hide();
+    synchro_ = new SynchroAutomatique(contexte_, this);
+    connect(synchro_, &SynchroAutomatique::etatChange, this, [this](const QString& texte) {
+        panelSynchro_->setText(texte);
+        panelSynchro_->setToolTip(texte);
+        panelSynchro_->setVisible(!texte.isEmpty());
+    });
 
     registre_.surInscription = [this](EntreeMenu entree) { actualiserEntree(entree); };
     enregistrerEcransMenu(registre_);
@@ -335,7 +348,7 @@ void TfrmPrincipale::creerMenus()
     QMenu* sejours = menu(u"&Séjours"_qs, "mnuSejours");
     ajouter(sejours, {E::Planning, E::Reservations, E::PlanningMenus, E::BonsCadeaux});
     sejours->addSeparator();
-    ajouter(sejours, {E::EditionPlanning, E::PlanningInternet});
+    ajouter(sejours, {E::EditionPlanning, E::PlanningInternet, E::CalendriersPlateformes});
 
     QMenu* flux = menu(u"&Flux financiers"_qs, "mnuFlux");
     ajouter(flux, {E::Factures, E::Recettes, E::Depenses});

@@ -18,6 +18,7 @@ class QToolBar;
 
 namespace velorin {
 
+class SynchroAutomatique;
 class T_FrmPI;
 class ZoneEcrans;
 
@@ -39,6 +40,8 @@ public:
     ContexteEcrans& contexte() { return contexte_; }
     RegistreEcrans& registre() { return registre_; }
     ZoneEcrans* zoneEcrans() const { return zone_; }
+    // The unattended sync of the platforms' calendars; its outcome is shown in the status bar.
+    SynchroAutomatique* synchroCalendriers() const { return synchro_; }
 
     // Does what the menu entry does (the toolbar buttons and the planning at start-up too).
     void ouvrirEntree(EntreeMenu entree);
@@ -113,6 +116,8 @@ private:
     QComboBox* cbSites_ = nullptr;
     QLabel* panelDossier_ = nullptr;
     QLabel* panelArchives_ = nullptr;
+    QLabel* panelSynchro_ = nullptr;
+    SynchroAutomatique* synchro_ = nullptr;
     int largeurAide_ = largeurAideParDefaut;
     int indexSite_ = -1;
     bool prepare_ = false;

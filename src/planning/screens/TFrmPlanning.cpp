@@ -5,6 +5,7 @@
 #include "base/Dialogues.h"
 #include "base/Erreur.h"
 #include "base/Horloge.h"
+#include "planning/CalendriersPlateformes.h"
 #include "planning/DonneesPlanning.h"
 #include "planning/PublicationWeb.h"
 #include "reservations/Reservations.h"
@@ -202,6 +203,14 @@ TFrmPlanning::TFrmPlanning(ContexteEcrans& contexte, QWidget* parent)
         if (!ajustement_) tailleCadre_ = separateur_->sizes().at(separateur_->indexOf(cadre_));
     });
     disposition->addWidget(separateur_, 1);
+    // The status line of the platforms' calendars: their events that could not be imported.
+    lblConflits_ = new QLabel;
+    lblConflits_->setObjectName(u"lblConflits"_qs);
+    lblConflits_->setWordWrap(true);
+    lblConflits_->setContentsMargins(6, 2, 6, 2);
+    lblConflits_->setStyleSheet(u"QLabel { background: #fff3cd; color: #8a4b00; border: 1px solid #e0b050; }"_qs);
+    lblConflits_->hide();
+    disposition->addWidget(lblConflits_);
     placerCadre(0);
 
     // Bottom bar, right-aligned: from the left the web update, its span, the printout, then
@@ -591,10 +600,26 @@ void TFrmPlanning::Actualiser()
     redessiner();
 }
 
+void TFrmPlanning::afficherConflits()
+{
+    const QList<ConflitFlux> conflits = CalendriersPlateformes(contexte().velorin).Conflits();
+    QStringList lignes;
+    for (const ConflitFlux& conflit : conflits) lignes.append(conflit.texte());
+    QString texte;
+    if (lignes.size() == 1) texte = u"Calendriers des plateformes, conflit : "_qs + lignes.first();
+    else if (lignes.size() > 1)
+        texte = u"Calendriers des plateformes, %1 conflits : "_qs.arg(lignes.size()) + lignes.first()
+            + u" (et %1 autres, voir l'infobulle)"_qs.arg(lignes.size() - 1);
+    lblConflits_->setText(texte);
+    lblConflits_->setToolTip(lignes.join(u'\n'));
+    lblConflits_->setVisible(!texte.isEmpty());
+}
+
 void TFrmPlanning::redessiner()
 {
     if (!debut_.isValid()) return;
     const Sablier sablier;
+    afficherConflits();
     const QModelIndex courant = grille_->currentIndex();
     const int ligne = courant.row();
     const int colonne = courant.column();

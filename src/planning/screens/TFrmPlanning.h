@@ -100,6 +100,8 @@ private:
     // Gives the editor its size within the divider, leaving the grid its room.
     void ajusterCadre();
     void programmerRafraichissement();
+    // The events of the platforms' calendars left out because their nights are taken.
+    void afficherConflits();
 
     ModelePlanning* modele_ = nullptr;
     QTableView* grille_ = nullptr;
@@ -117,6 +119,7 @@ private:
     QPushButton* btnRegrouper_ = nullptr;
     QComboBox* cbMajPlanning_ = nullptr;
     QTimer* rafraichissement_ = nullptr;
+    QLabel* lblConflits_ = nullptr;
     QList<QLabel*> resultats_; // the month row then the year row, 7 boxes each
     QList<QLabel*> titresResultats_;
     QLabel* libMois_ = nullptr;

@@ -193,6 +193,11 @@ void TFrmOptions::construireAffichage()
     cbTxOccFerme_ = caseACocher(u"Diminuer le nombre de nuitées possible du nombre de nuitées fermées"_qs,
         QStringLiteral("cbTxOccFerme"), contenu);
     d->addWidget(cbTxOccFerme_);
+    d->addSpacing(8);
+    cbSyncCalendriers_ = caseACocher(
+        u"Importer les calendriers des plateformes de réservation au démarrage, puis régulièrement"_qs,
+        QStringLiteral("cbSyncCalendriers"), contenu);
+    d->addWidget(cbSyncCalendriers_);
     d->addStretch(1);
 }
 
@@ -469,6 +474,7 @@ void TFrmOptions::charger()
     cbCAAvecRes_->setChecked(o.CAAvecRes);
     cbDimCACom_->setChecked(o.DimCACom);
     cbTxOccFerme_->setChecked(o.TxOccFerme);
+    cbSyncCalendriers_->setChecked(o.SyncCalendriers);
 
     cbAvecAcompte_->setChecked(o.AvecAcompte);
     choisir(rgAcompteArrhes_, o.AcompteArrhes ? 0 : 1);
@@ -596,6 +602,7 @@ bool TFrmOptions::Valider()
     o.CAAvecRes = cbCAAvecRes_->isChecked();
     o.DimCACom = cbDimCACom_->isChecked();
     o.TxOccFerme = cbTxOccFerme_->isChecked();
+    o.SyncCalendriers = cbSyncCalendriers_->isChecked();
     o.AvecAcompte = cbAvecAcompte_->isChecked();
     o.AcompteArrhes = choix(rgAcompteArrhes_, o.AcompteArrhes ? 0 : 1) == 0;
     o.ModeArrhes = choix(rgModeArrhes_, o.ModeArrhes);
@@ -616,7 +623,7 @@ bool TFrmOptions::Valider()
         QStringLiteral("ModeArrhes"), QStringLiteral("ArrondiAcompte"), QStringLiteral("FormatNumFac"),
         QStringLiteral("EnrPDF"), QStringLiteral("AffPDF"), QStringLiteral("BloqueFact"), QStringLiteral("RecRempLib"),
         QStringLiteral("RecRempNat"), QStringLiteral("RecMontantAuto"), QStringLiteral("ModeReserv"),
-        QStringLiteral("LangueDef"), QStringLiteral("MilieuSej")};
+        QStringLiteral("LangueDef"), QStringLiteral("MilieuSej"), QStringLiteral("SyncCalendriers")};
     // The invoice counter moves on with every invoice: it is written only when changed here,
     // so that a number given meanwhile on another workstation is not handed out again.
     if (edNumFac_->value() != options_.NumFac) {

@@ -69,6 +69,7 @@ private:
     QCheckBox* cbCAAvecRes_ = nullptr;
     QCheckBox* cbDimCACom_ = nullptr;
     QCheckBox* cbTxOccFerme_ = nullptr;
+    QCheckBox* cbSyncCalendriers_ = nullptr;
     // Reservations
     QCheckBox* cbAvecAcompte_ = nullptr;
     QGroupBox* panelAcompteArrhes_ = nullptr;

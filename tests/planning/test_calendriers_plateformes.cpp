@@ -1,0 +1,588 @@
+#include "CalendriersTest.h"
+#include "PensionWeb.h"
+
+#include "base/Reglages.h"
+#include "base/Version.h"
+#include "planning/LectureICal.h"
+
+#include <QFileInfo>
+
+#include <QBuffer>
+
+using namespace velorin;
+using namespace velorin::test;
+
+namespace {
+
+QString joindre(const QStringList& l) { return l.join(u"\n"_qs); }
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+TEST(LectureICal, FormesDesPlateformes)
+{
+    const QTimeZone paris("Europe/Paris");
+    struct Cas {
+        const char* nom;
+        QByteArray fichier;
+        const char* debut;
+        const char* fin; // last night
+    };
+    const QByteArray entete = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n";
+    const QByteArray pied = "END:VCALENDAR\r\n";
+    const auto ev = [&](const QByteArray& dates) {
+        return entete + "BEGIN:VEVENT\r\nUID:a\r\n" + dates + "SUMMARY:Reserved\r\nEND:VEVENT\r\n" + pied;
+    };
+    const QByteArray vtimezone = "BEGIN:VTIMEZONE\r\nTZID:Heure de Paris\r\n"
+                                 "BEGIN:STANDARD\r\nDTSTART:19701025T030000\r\nTZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\n"
+                                 "RRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\r\nEND:STANDARD\r\n"
+                                 "BEGIN:DAYLIGHT\r\nDTSTART:19700329T020000\r\nTZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\n"
+                                 "RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU\r\nEND:DAYLIGHT\r\nEND:VTIMEZONE\r\n";
+    const Cas cas[] = {
+        {"dates, fin exclue", ev("DTSTART;VALUE=DATE:20260610\r\nDTEND;VALUE=DATE:20260616\r\n"), "2026-06-10", "2026-06-15"},
+        {"sans fin : une nuit", ev("DTSTART;VALUE=DATE:20260610\r\n"), "2026-06-10", "2026-06-10"},
+        {"durée", ev("DTSTART;VALUE=DATE:20260610\r\nDURATION:P1W\r\n"), "2026-06-10", "2026-06-16"},
+        {"UTC ramené à l'heure locale", ev("DTSTART:20260609T230000Z\r\nDTEND:20260612T090000Z\r\n"), "2026-06-10",
+         "2026-06-11"},
+        {"TZID IANA", ev("DTSTART;TZID=America/New_York:20260609T200000\r\nDTEND;TZID=America/New_York:20260611T200000\r\n"),
+         "2026-06-10", "2026-06-11"},
+        // 23:30 in a zone at +02:00 in summer is 23:30 in Paris; in winter (+01:00) as well.
+        {"TZID décrit par son VTIMEZONE",
+         entete + vtimezone
+             + "BEGIN:VEVENT\r\nUID:a\r\nDTSTART;TZID=\"Heure de Paris\":20260609T233000\r\n"
+               "DTEND;TZID=Heure de Paris:20260611T100000\r\nEND:VEVENT\r\n" + pied,
+         "2026-06-09", "2026-06-10"},
+        {"flottante", ev("DTSTART:20260610T160000\r\nDTEND:20260612T100000\r\n"), "2026-06-10", "2026-06-11"},
+        {"LF, BOM, lignes pliées",
+         "\xEF\xBB\xBF" "BEGIN:VCALENDAR\nBEGIN:VEVENT\nUID:a\nDTSTART;VALUE=DA\n TE:20260610\nDTEND;VALUE=DATE:2026\n\t0611\n"
+         "END:VEVENT\nEND:VCALENDAR\n",
+         "2026-06-10", "2026-06-10"},
+    };
+    for (const Cas& c : cas) {
+        const CalendrierLu lu = lireICal(c.fichier, paris);
+        ASSERT_TRUE(lu.valide) << c.nom << " : " << lu.erreur.toStdString();
+        ASSERT_EQ(lu.evenements.size(), 1) << c.nom;
+        EXPECT_EQ(lu.evenements[0].DateDeb, jour(c.debut)) << c.nom;
+        EXPECT_EQ(lu.evenements[0].DateFin, jour(c.fin)) << c.nom;
+    }
+
+    // Texts: escapes read back exactly; a character cut by a fold; Windows-1252 bytes.
+    const QByteArray textes = entete
+        + "BEGIN:VEVENT\r\nUID:b\r\nDTSTART;VALUE=DATE:20260610\r\nSTATUS:CANCELLED\r\nRRULE:FREQ=WEEKLY\r\n"
+          "SUMMARY:R\xC3\r\n \xA9serv\xC3\xA9\\, \\;\\\\n\\N\r\n"
+          "DESCRIPTION:Caf\xE9 \\n https://exemple.com/r/1\r\nEND:VEVENT\r\n" + pied;
+    const CalendrierLu lu = lireICal(textes, paris);
+    ASSERT_TRUE(lu.valide) << lu.erreur.toStdString();
+    EXPECT_EQ(lu.evenements[0].Resume, u"Réservé, ;\\n\n"_qs);
+    EXPECT_EQ(lu.evenements[0].Description, u"Café \n https://exemple.com/r/1"_qs);
+    EXPECT_TRUE(lu.evenements[0].annule);
+    ASSERT_EQ(lu.remarques.size(), 1);
+    EXPECT_TRUE(lu.remarques[0].contains(u"se répète"_qs)) << lu.remarques[0].toStdString();
+}
+
+TEST(LectureICal, FichiersRefuses)
+{
+    const struct {
+        const char* nom;
+        QByteArray fichier;
+        QString raison;
+    } cas[] = {
+        {"vide", "\r\n\r\n", u"le calendrier reçu est vide"_qs},
+        {"page web", "<!DOCTYPE html><html></html>", u"page web"_qs},
+        {"autre chose", "Bonjour", u"n'est pas un calendrier"_qs},
+        {"tronqué", "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:a\r\n", u"incomplet"_qs},
+        {"fin avant le début",
+         "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nSUMMARY:Reserved\r\nDTSTART;VALUE=DATE:20260610\r\n"
+         "DTEND;VALUE=DATE:20260608\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
+         u"l'événement « Reserved » du 10/06/2026 finit avant de commencer (ligne 2)"_qs},
+        {"date illisible",
+         "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20261340\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
+         u"la date « 20261340 »"_qs},
+    };
+    for (const auto& c : cas) {
+        const CalendrierLu lu = lireICal(c.fichier);
+        EXPECT_FALSE(lu.valide) << c.nom;
+        EXPECT_TRUE(lu.erreur.contains(c.raison)) << c.nom << " : " << lu.erreur.toStdString();
+        EXPECT_TRUE(lu.evenements.isEmpty()) << c.nom;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Feeds
+
+TEST(CalendriersPlateformes, FluxVerifiesEnregistresSupprimes)
+{
+    PensionCalendriers p;
+    const int service = p.service(u"Ménage"_qs, 3, false, 0);
+    const int id = p.flux(p.bleue, u"https://exemple.com/a.ics"_qs, u"Airbnb"_qs);
+    const struct {
+        int idPrest;
+        QString adresse;
+        QString libelle;
+        QString message;
+    } cas[] = {
+        {p.bleue, u""_qs, u"Airbnb"_qs, u"Vous devez renseigner l'adresse du calendrier."_qs},
+        {p.bleue, u"ftp://exemple.com/a.ics"_qs, u"Airbnb"_qs, u"L'adresse du calendrier doit commencer par https://"_qs},
+        {p.bleue, u"calendrier.ics"_qs, u"Airbnb"_qs, u"ou être le chemin complet d'un fichier."_qs},
+        {p.bleue, u"https://exemple.com/b.ics"_qs, u"  "_qs, u"Vous devez renseigner le nom de la plateforme."_qs},
+        {p.bleue, u"https://exemple.com/b.ics"_qs, QString(51, u'x'), u"ne doit pas dépasser 50 caractères"_qs},
+        {service, u"https://exemple.com/b.ics"_qs, u"Airbnb"_qs, u"Vous devez choisir un hébergement."_qs},
+        {p.bleue, u"https://exemple.com/a.ics"_qs, u"Autre"_qs, u"Ce calendrier est déjà lu pour cet hébergement."_qs},
+    };
+    for (const auto& c : cas) {
+        p.env.dialogues.vider();
+        TFluxCalendrier f;
+        f.IdPrest = c.idPrest;
+        f.Adresse = c.adresse;
+        f.Libelle = c.libelle;
+        EXPECT_FALSE(p.calendriers.EnregistrerFlux(f)) << c.message.toStdString();
+        EXPECT_TRUE(p.env.dialogues.contient(c.message)) << joindre(p.env.dialogues.textes()).toStdString();
+        EXPECT_EQ(f.Identifiant, -1);
+    }
+    EXPECT_EQ(p.nombre("SELECT COUNT(*) FROM FluxCalendrier"), 1);
+
+    // The same address on another room, a file path, a webcal address: accepted.
+    const int verte = p.flux(p.verte, u"https://exemple.com/a.ics"_qs, u"Airbnb"_qs);
+    const int fichier = p.flux(p.verte, p.fichier(u"b.ics"_qs), u"Gîtes"_qs, GenreFlux::Blocages);
+    p.flux(p.verte, u"webcal://exemple.com/c.ics"_qs, u"Abritel"_qs);
+    TFluxCalendrier lu = p.calendriers.ChargerFlux(fichier);
+    EXPECT_EQ(lu.Libelle, u"Gîtes"_qs);
+    EXPECT_EQ(lu.Genre, GenreFlux::Blocages);
+    EXPECT_TRUE(lu.Actif);
+    EXPECT_FALSE(lu.DerniereSync.isValid());
+    lu.Actif = false;
+    ASSERT_TRUE(p.calendriers.EnregistrerFlux(lu));
+    EXPECT_FALSE(p.calendriers.ChargerFlux(fichier).Actif);
+    EXPECT_EQ(p.calendriers.ListeFlux(p.verte).size(), 3);
+    EXPECT_EQ(p.calendriers.ListeFlux().size(), 4);
+
+    // Another workstation saved it meanwhile: refused.
+    TFluxCalendrier ancien = p.calendriers.ChargerFlux(id);
+    TFluxCalendrier recent = ancien;
+    ASSERT_TRUE(p.calendriers.EnregistrerFlux(recent));
+    EXPECT_FALSE(p.calendriers.EnregistrerFlux(ancien));
+
+    ASSERT_TRUE(p.calendriers.SupprimerFlux(verte));
+    EXPECT_EQ(p.calendriers.ChargerFlux(verte).Identifiant, -1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sync
+
+namespace {
+
+// A booking feed in Airbnb's shape and a block feed in Booking.com's.
+const QList<Ev> reservationsAirbnb{
+    {"1418fb94e984-a@airbnb.com", "20260610", "20260616", "Reserved",
+     "Reservation URL: https://www.airbnb.com/hosting/reservations/details/HMABCDEFGH\\nPhone Number (Last 4 Digits): "
+     "1234"},
+    {"1418fb94e984-b@airbnb.com", "20260701", "20260704", "Reserved"},
+    {"1418fb94e984-c@airbnb.com", "20260720", "20260722", "Reserved", "", "CANCELLED"},
+};
+const QList<Ev> blocagesBooking{
+    {"b1@booking.com", "20260801", "20260811", "CLOSED - Not available"},
+    {"b2@booking.com", "20260615", "20260617", "Not available"},
+};
+
+} // namespace
+
+TEST(CalendriersPlateformes, PremiereSynchronisationPuisRien)
+{
+    ServeurCalendriers serveur;
+    ASSERT_GT(serveur.port, 0);
+    PensionCalendriers p;
+    serveur.publier(u"airbnb.ics"_qs, calendrier(reservationsAirbnb));
+    // A date-time in a named zone, the feed written with LF only.
+    serveur.publier(u"booking.ics"_qs,
+        calendrier(blocagesBooking)
+            .replace("END:VCALENDAR", "BEGIN:VEVENT\r\nUID:b3@booking.com\r\nDTSTART;TZID=Europe/Paris:20260901T150000\r\n"
+                                      "DTEND;TZID=Europe/Paris:20260903T110000\r\nSUMMARY:Not available\r\nEND:VEVENT\r\n"
+                                      "END:VCALENDAR")
+            .replace("\r\n", "\n"));
+    const int airbnb = p.flux(p.bleue, serveur.adresse(u"airbnb.ics"_qs), u"Airbnb"_qs);
+    const int booking = p.flux(p.bleue, serveur.adresse(u"booking.ics"_qs), u"Booking.com"_qs, GenreFlux::Blocages);
+
+    QStringList suivi;
+    SuiviSynchro s;
+    s.debutFlux = [&](int rang, int total, const TFluxCalendrier& f) { suivi << u"%1/%2 %3"_qs.arg(rang).arg(total).arg(f.Libelle); };
+    s.finFlux = [&](int rang, const ResultatSynchro& r) { suivi << u"%1 fin %2"_qs.arg(rang).arg(r.reussi); };
+    const QList<ResultatSynchro> resultats = p.calendriers.SynchroniserTout(s);
+    EXPECT_EQ(joindre(suivi), u"0/2 Airbnb\n0 fin 1\n1/2 Booking.com\n1 fin 1"_qs);
+    ASSERT_EQ(resultats.size(), 2);
+    EXPECT_EQ(resultats[0].ligne(), u"Bleue / Airbnb : ajouts 2, déplacements 0, suppressions 0, adoptions 0, conflits 0"_qs)
+        << resultats[0].erreur.toStdString();
+    // The block over a booked night closes the free nights around it.
+    EXPECT_EQ(resultats[1].ligne(),
+        u"Bleue / Booking.com : ajouts 3, déplacements 0, suppressions 0, adoptions 0, conflits 0"_qs)
+        << resultats[1].erreur.toStdString();
+
+    const QStringList attendu{
+        u"Bleue 2026-06-10..2026-06-15 réservée Airbnb Reserved - Reservation URL: "
+        "https://www.airbnb.com/hosting/reservations/details/HMABCDEFGH Phone Number (Last 4 Digits): 1234"_qs,
+        u"Bleue 2026-06-16..2026-06-16 fermée  Not available"_qs,
+        u"Bleue 2026-07-01..2026-07-03 réservée Airbnb Reserved"_qs,
+        u"Bleue 2026-08-01..2026-08-10 fermée  CLOSED - Not available"_qs,
+        u"Bleue 2026-09-01..2026-09-02 fermée  Not available"_qs,
+    };
+    EXPECT_EQ(joindre(p.planningTexte()), joindre(attendu));
+    EXPECT_EQ(p.nombre("SELECT COUNT(*) FROM Contact WHERE TypeContact = 3 AND Societe = 'Airbnb'"), 1);
+    EXPECT_EQ(p.nombre("SELECT COUNT(*) FROM Reservation WHERE PrixTotal <> 0"), 0);
+
+    const TFluxCalendrier f = p.calendriers.ChargerFlux(airbnb);
+    EXPECT_EQ(f.DerniereSync, QDateTime(jour("2026-06-01"), QTime(6, 0)));
+    EXPECT_EQ(f.NbAjoutes, 2);
+    EXPECT_TRUE(f.DerniereErreur.isEmpty());
+
+    // Again: nothing changes, not even a change counter.
+    const QStringList avant = p.planningTexte();
+    const int modifs = p.nombre("SELECT SUM(NumModif) FROM Reservation");
+    for (const ResultatSynchro& r : p.calendriers.SynchroniserTout())
+        EXPECT_EQ(r.ligne().section(u" : "_qs, 1), u"ajouts 0, déplacements 0, suppressions 0, adoptions 0, conflits 0"_qs);
+    EXPECT_EQ(p.planningTexte(), avant);
+    EXPECT_EQ(p.nombre("SELECT SUM(NumModif) FROM Reservation"), modifs);
+    EXPECT_EQ(p.nombre("SELECT COUNT(*) FROM Contact"), 1);
+    EXPECT_EQ(p.calendriers.ChargerFlux(booking).NbAjoutes, 0);
+    EXPECT_TRUE(p.env.dialogues.textes().isEmpty()) << joindre(p.env.dialogues.textes()).toStdString();
+}
+
+TEST(CalendriersPlateformes, EvenementsDeplacesRetiresAnnulesAdoptes)
+{
+    struct Cas {
+        const char* nom;
+        QList<Ev> ensuite;
+        std::function<void(PensionCalendriers&, int idReservation)> proprietaire;
+        const char* compte; // the second sync's counts
+        const char* planning; // then
+        QString remarque;
+    };
+    const Ev sejour{"s@airbnb.com", "20260610", "20260613"};
+    const Ev passe{"p@airbnb.com", "20260520", "20260523"};
+    const auto completer = [](const char* sql) {
+        return [sql](PensionCalendriers& p, int id) { p.sql(sql, {id}); };
+    };
+    const Cas cas[] = {
+        {"déplacé", {{"s@airbnb.com", "20260611", "20260615"}, passe}, {}, "0 1 0 0 0", "2026-05-20..2026-05-22 Airbnb\n2026-06-11..2026-06-14 Airbnb", {}},
+        {"retiré", {passe}, {}, "0 0 1 0 0", "2026-05-20..2026-05-22 Airbnb", {}},
+        {"annulé", {{"s@airbnb.com", "20260610", "20260613", "Reserved", "", "CANCELLED"}, passe}, {}, "0 0 1 0 0", "2026-05-20..2026-05-22 Airbnb", {}},
+        {"passé et retiré : le séjour reste", {sejour}, {}, "0 0 0 0 0", "2026-05-20..2026-05-22 Airbnb\n2026-06-10..2026-06-12 Airbnb", {}},
+        {"adopté (prix) puis déplacé", {{"s@airbnb.com", "20260611", "20260615"}, passe},
+         completer("UPDATE Reservation SET PrixTotal = 300 WHERE Identifiant = ?"), "0 0 0 1 0",
+         "2026-05-20..2026-05-22 Airbnb\n2026-06-10..2026-06-12 Airbnb", u"diffère du calendrier, qui indique du 11/06/2026 au 15/06/2026"_qs},
+        {"adopté (hôte) puis retiré", {passe},
+         [](PensionCalendriers& p, int id) {
+             p.sql("UPDATE Reservation SET IdContact = ? WHERE Identifiant = ?", {p.contact(u"Durand"_qs, u"Anne"_qs), id});
+         },
+         "0 0 0 1 0", "2026-05-20..2026-05-22 Airbnb\n2026-06-10..2026-06-12 ", u"n'est plus dans le calendrier : elle reste dans le planning"_qs},
+        {"adopté (prestation) puis annulé", {{"s@airbnb.com", "20260610", "20260613", "Reserved", "", "CANCELLED"}, passe},
+         [](PensionCalendriers& p, int id) { p.prestationDuSejour(id, p.service(u"Ménage"_qs, 3, false, 0)); },
+         "0 0 0 1 0", "2026-05-20..2026-05-22 Airbnb\n2026-06-10..2026-06-12 Airbnb", u"est annulée sur la plateforme"_qs},
+        {"supprimé par le propriétaire : importé de nouveau", {sejour, passe},
+         [](PensionCalendriers& p, int id) { ASSERT_TRUE(p.velorin.reservations().SupprimerReservation(id)); },
+         "1 0 0 0 0", "2026-05-20..2026-05-22 Airbnb\n2026-06-10..2026-06-12 Airbnb", {}},
+    };
+    // One data folder, a room and a feed per case.
+    ServeurCalendriers serveur;
+    ASSERT_GT(serveur.port, 0);
+    PensionCalendriers p;
+    p.dernierContact = 100; // clear of the platform's contact
+    p.env.horloge.regler(QDateTime(jour("2026-05-10"), QTime(6, 0)));
+    QList<int> chambres, flux, sejours;
+    for (const Cas& c : cas) {
+        const QString nom = QString::number(flux.size()) + u".ics"_qs;
+        serveur.publier(nom, calendrier({sejour, passe}));
+        chambres << p.hebergement(QString::fromUtf8(c.nom), 10 + int(flux.size()));
+        flux << p.flux(chambres.last(), serveur.adresse(nom), u"Airbnb"_qs);
+        ASSERT_TRUE(p.calendriers.Synchroniser(flux.last()).reussi) << c.nom;
+        sejours << p.nombre("SELECT IdReservation FROM Planning WHERE Jour = '2026-06-10' AND IdPrest = ?", {chambres.last()});
+        serveur.publier(nom, calendrier(c.ensuite));
+    }
+    for (qsizetype i = 0; i < flux.size(); ++i)
+        if (cas[i].proprietaire) cas[i].proprietaire(p, sejours[i]);
+    p.env.horloge.regler(QDateTime(jour("2026-06-01"), QTime(6, 0)));
+    for (qsizetype i = 0; i < flux.size(); ++i) {
+        const Cas& c = cas[i];
+        const ResultatSynchro r = p.calendriers.Synchroniser(flux[i]);
+        ASSERT_TRUE(r.reussi) << c.nom << r.erreur.toStdString();
+        EXPECT_EQ(u"%1 %2 %3 %4 %5"_qs.arg(r.ajoutes).arg(r.deplaces).arg(r.supprimes).arg(r.adoptes).arg(r.conflits),
+            QString::fromUtf8(c.compte))
+            << c.nom;
+        const auto planning = [&] {
+            QStringList lignes;
+            const QString chambre = QString::fromUtf8(c.nom) + u" "_qs;
+            for (const QString& l : p.planningTexte())
+                if (l.startsWith(chambre))
+                    lignes << l.mid(chambre.size()).section(u' ', 0, 0) + u" "_qs + l.mid(chambre.size()).section(u' ', 2, 2);
+            return joindre(lignes);
+        };
+        EXPECT_EQ(planning(), QString::fromUtf8(c.planning)) << c.nom;
+        if (!c.remarque.isEmpty()) {
+            EXPECT_TRUE(joindre(r.remarques).contains(c.remarque)) << c.nom << " : " << joindre(r.remarques).toStdString();
+        }
+        // A moved reservation keeps its number.
+        if (QByteArray(c.nom) == "déplacé") {
+            EXPECT_EQ(p.nombre("SELECT IdReservation FROM Planning WHERE Jour = '2026-06-11' AND IdPrest = ?",
+                          {chambres[i]}),
+                sejours[i]);
+        }
+        // Once adopted, a third sync changes nothing more.
+        if (r.adoptes) {
+            const QString avant = planning();
+            const ResultatSynchro encore = p.calendriers.Synchroniser(flux[i]);
+            EXPECT_EQ(encore.adoptes + encore.deplaces + encore.supprimes + encore.ajoutes, 0) << c.nom;
+            EXPECT_EQ(planning(), avant) << c.nom;
+        }
+    }
+}
+
+TEST(CalendriersPlateformes, FenetreGlissanteUneSeuleFermeture)
+{
+    PensionCalendriers p;
+    const QString chemin = p.fichier(u"glissante.ics"_qs);
+    const int id = p.flux(p.bleue, u"file://"_qs + chemin, u"Airbnb"_qs, GenreFlux::Blocages);
+    const QDate depart = jour("2026-06-01");
+    for (int j = 0; j <= 30; ++j) {
+        const QDate aujourdhui = depart.addDays(j);
+        p.env.horloge.reglerJour(aujourdhui);
+        // Beyond 180 days nothing can be booked; the block's UID changes every day.
+        const QByteArray uid = "glisse-" + aujourdhui.toString(Qt::ISODate).toLatin1();
+        const QByteArray debut = aujourdhui.addDays(180).toString(u"yyyyMMdd"_qs).toLatin1();
+        const QByteArray fin = aujourdhui.addDays(1095).toString(u"yyyyMMdd"_qs).toLatin1();
+        ecrireFichier(chemin, calendrier({{uid.constData(), debut.constData(), fin.constData(), "Airbnb (Not available)"}}));
+        const ResultatSynchro r = p.calendriers.Synchroniser(id);
+        ASSERT_TRUE(r.reussi) << r.erreur.toStdString();
+        EXPECT_EQ(r.ajoutes, j == 0 ? 1 : 0);
+        EXPECT_EQ(r.deplaces, j == 0 ? 0 : 1);
+    }
+    const QDate fin = depart.addDays(30);
+    EXPECT_EQ(joindre(p.planningTexte()),
+        u"Bleue %1..%2 fermée  Airbnb (Not available)"_qs.arg(fin.addDays(180).toString(Qt::ISODate),
+            fin.addDays(1094).toString(Qt::ISODate)));
+    EXPECT_EQ(p.nombre("SELECT COUNT(*) FROM ElementFlux"), 1);
+}
+
+TEST(CalendriersPlateformes, ConflitSignaleJusquaSaResolution)
+{
+    PensionCalendriers p;
+    const int dupont = p.contact(u"Dupont"_qs, u"Jean"_qs);
+    const int occupant = p.reservation({.contact = dupont, .debut = jour("2026-06-08"), .fin = jour("2026-06-11"),
+        .hebergements = {p.bleue}});
+    const QString chemin = p.local(u"airbnb.ics"_qs, calendrier(reservationsAirbnb));
+    const int id = p.flux(p.bleue, chemin, u"Airbnb"_qs);
+
+    const QStringList avant = p.planningTexte();
+    for (int fois = 0; fois < 2; ++fois) {
+        const ResultatSynchro r = p.calendriers.Synchroniser(id);
+        ASSERT_TRUE(r.reussi) << r.erreur.toStdString();
+        EXPECT_EQ(r.conflits, 1);
+        EXPECT_TRUE(joindre(r.remarques).contains(u"Conflit : l'événement « Reserved » du 10/06/2026 au 16/06/2026 n'est pas "
+                                                  "importé, ses nuits sont déjà prises par la réservation n° %1 du 08/06/2026 "
+                                                  "au 12/06/2026 (Jean Dupont)."_qs.arg(occupant)))
+            << joindre(r.remarques).toStdString();
+        EXPECT_EQ(p.calendriers.ChargerFlux(id).NbConflits, 1);
+    }
+    // No night taken: only the other stay was added.
+    EXPECT_EQ(p.nombre("SELECT COUNT(*) FROM Planning WHERE IdReservation = ?", {occupant}), 4);
+    EXPECT_EQ(p.nombre("SELECT COUNT(*) FROM Reservation"), 2);
+    const QList<ConflitFlux> conflits = p.calendriers.Conflits();
+    ASSERT_EQ(conflits.size(), 1);
+    EXPECT_EQ(conflits[0].IdGenant, occupant);
+    EXPECT_EQ(conflits[0].texte(), u"Airbnb, Bleue : « Reserved » du 10/06/2026 au 16/06/2026, nuits déjà prises par la "
+                                   "réservation n° %1 du 08/06/2026 au 12/06/2026 (Jean Dupont)"_qs.arg(occupant));
+    EXPECT_EQ(p.planningTexte().size(), avant.size() + 1);
+
+    // The owner moves the stay in the way: the next sync imports the event.
+    TReservation r = p.velorin.reservations().ChargerReservation(occupant);
+    r.DateDeb = jour("2026-06-01");
+    r.DateFin = jour("2026-06-04");
+    ASSERT_TRUE(p.velorin.reservations().EnregistrerReservation(r)) << joindre(p.env.dialogues.textes()).toStdString();
+    const ResultatSynchro apres = p.calendriers.Synchroniser(id);
+    EXPECT_EQ(apres.ajoutes, 1);
+    EXPECT_EQ(apres.conflits, 0);
+    EXPECT_TRUE(p.calendriers.Conflits().isEmpty());
+    EXPECT_TRUE(joindre(p.planningTexte()).contains(u"Bleue 2026-06-10..2026-06-15 réservée Airbnb"_qs));
+}
+
+TEST(CalendriersPlateformes, CalendriersRefusesSansRienChanger)
+{
+    ServeurCalendriers serveur;
+    ASSERT_GT(serveur.port, 0);
+    PensionCalendriers p;
+    const struct {
+        const char* nom;
+        QString adresse;
+        QString raison;
+    } cas[] = {
+        {"page de connexion", serveur.adresse(u"page"_qs), u"l'adresse a renvoyé une page web et non un calendrier"_qs},
+        {"404", serveur.adresse(u"statut/404"_qs), u"le calendrier est introuvable à cette adresse (réponse 404 du serveur)"_qs},
+        {"500", serveur.adresse(u"statut/500"_qs), u"le serveur de la plateforme est en erreur (réponse 500)"_qs},
+        {"délai", serveur.adresse(u"muet"_qs), u"le serveur n'a pas répondu dans le délai"_qs},
+        {"6 Mo", serveur.adresse(u"gros"_qs), u"le calendrier dépasse la taille permise (5 Mo)"_qs},
+        {"pas un calendrier", serveur.adresse(u"texte.txt"_qs), u"le fichier reçu n'est pas un calendrier iCalendar"_qs},
+        {"fin avant le début", serveur.adresse(u"dates.ics"_qs), u"finit avant de commencer"_qs},
+        {"6 redirections", serveur.adresse(u"redirige/6/bon.ics"_qs), u"l'adresse renvoie vers une autre plus de 5 fois de suite"_qs},
+        {"fichier absent", p.fichier(u"absent.ics"_qs), u"est introuvable"_qs},
+        {"serveur fermé", u"http://127.0.0.1:1/a.ics"_qs, u"le serveur est injoignable"_qs},
+    };
+    serveur.publier(u"texte.txt"_qs, "Bonjour\n");
+    serveur.publier(u"dates.ics"_qs, calendrier({{"x", "20260610", "20260601"}}));
+    // Every feed first imports one stay on a room of its own.
+    QList<int> flux;
+    for (const auto& c : cas) {
+        const QString nom = QString::number(flux.size()) + u".ics"_qs;
+        serveur.publier(nom, calendrier({{"s", "20260610", "20260612"}}));
+        flux << p.flux(p.hebergement(QString::fromUtf8(c.nom), 10 + int(flux.size())), serveur.adresse(nom), u"Airbnb"_qs);
+    }
+    serveur.publier(u"bon.ics"_qs, calendrier({{"s", "20260610", "20260612"}, {"t", "20260710", "20260712"}}));
+    // Within five redirections, the calendar is read.
+    const int bon = p.flux(p.bleue, serveur.adresse(u"redirige/5/bon.ics"_qs), u"Abritel"_qs);
+    ASSERT_EQ(p.calendriers.SynchroniserTout().size(), flux.size() + 1);
+    const QStringList avant = p.planningTexte();
+    ASSERT_EQ(avant.size(), flux.size() + 2) << joindre(avant).toStdString();
+
+    for (qsizetype i = 0; i < flux.size(); ++i) {
+        TFluxCalendrier f = p.calendriers.ChargerFlux(flux[i]);
+        f.Adresse = cas[i].adresse;
+        ASSERT_TRUE(p.calendriers.EnregistrerFlux(f)) << cas[i].nom;
+    }
+    serveur.publier(u"bon.ics"_qs, calendrier({{"s", "20260610", "20260612"}, {"t", "20260710", "20260712"},
+                                                {"u", "20260810", "20260812"}}));
+    p.env.horloge.regler(QDateTime(jour("2026-06-01"), QTime(7, 0)));
+    QHash<int, ResultatSynchro> resultats;
+    for (const ResultatSynchro& r : p.calendriers.SynchroniserTout()) resultats.insert(r.IdFlux, r);
+    for (qsizetype i = 0; i < flux.size(); ++i) {
+        const ResultatSynchro& r = resultats[flux[i]];
+        EXPECT_FALSE(r.reussi) << cas[i].nom;
+        EXPECT_TRUE(r.erreur.contains(cas[i].raison)) << cas[i].nom << " : " << r.erreur.toStdString();
+        EXPECT_TRUE(r.ligne().contains(u" : échec, "_qs)) << r.ligne().toStdString();
+        const TFluxCalendrier f = p.calendriers.ChargerFlux(flux[i]);
+        EXPECT_EQ(f.DerniereErreur, r.erreur.left(250)) << cas[i].nom;
+        EXPECT_EQ(f.DerniereSync.time(), QTime(7, 0)) << cas[i].nom;
+        EXPECT_EQ(f.NbAjoutes, 1) << cas[i].nom << ": the counts of the last sync that worked";
+    }
+    EXPECT_TRUE(resultats[bon].reussi) << resultats[bon].erreur.toStdString();
+    EXPECT_EQ(resultats[bon].ajoutes, 1);
+    QStringList apres = p.planningTexte();
+    ASSERT_EQ(apres.size(), avant.size() + 1);
+    apres.removeOne(u"Bleue 2026-08-10..2026-08-11 réservée Abritel Reserved"_qs);
+    EXPECT_EQ(apres, avant);
+    EXPECT_TRUE(p.env.dialogues.textes().isEmpty()) << joindre(p.env.dialogues.textes()).toStdString();
+}
+
+TEST(CalendriersPlateformes, AllerRetourParLeCalendrierPublie)
+{
+    PensionWeb source;
+    TOptionsPlanning o = source.periode("2026-07-01", "2026-08-31");
+    ASSERT_TRUE(PagesWeb(source.velorin).CreerCalendriersICal(o));
+    const QString ics = source.fichier(NomFichierICal(u"Bleue"_qs));
+    const QString ics2 = source.fichier(NomFichierICal(source.nomLong));
+
+    PensionCalendriers cible;
+    const int id = cible.flux(cible.bleue, ics, u"Velorin"_qs);
+    const int id2 = cible.flux(cible.verte, ics2, u"Velorin"_qs, GenreFlux::Blocages);
+    for (const ResultatSynchro& r : cible.calendriers.SynchroniserTout()) ASSERT_TRUE(r.reussi) << r.erreur.toStdString();
+    const auto nuits = [](Pension& p, int idPrest) {
+        QStringList l;
+        QSqlQuery q = p.commun.base().executer(
+            QStringLiteral("SELECT Jour FROM Planning WHERE IdPrest = ? AND Jour >= '2026-07-01' ORDER BY Jour"), {idPrest});
+        while (q.next()) l << q.value(0).toString();
+        return l;
+    };
+    EXPECT_EQ(nuits(cible, cible.bleue), nuits(source, source.bleue));
+    EXPECT_EQ(nuits(cible, cible.verte), nuits(source, source.longue));
+    EXPECT_EQ(cible.calendriers.ChargerFlux(id).NbAjoutes, 3);
+    EXPECT_EQ(cible.calendriers.ChargerFlux(id2).NbAjoutes, 2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The command for a timer
+
+namespace {
+
+struct Commande {
+    int code = -1;
+    QStringList lignes;
+};
+
+// Runs velorin-sync from the program folder of poste, as a timer would: no display.
+Commande velorinSync(const EnvironnementTest& poste, const QStringList& arguments = {})
+{
+    const QString executable = poste.chemin(u"velorin-sync"_qs);
+    if (!QFileInfo::exists(executable)) {
+        QFile::copy(QStringLiteral(VELORIN_SYNC), executable);
+        QFile::setPermissions(executable, QFile::permissions(QStringLiteral(VELORIN_SYNC)));
+    }
+    QProcess processus;
+    QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
+    environnement.remove(u"DISPLAY"_qs);
+    environnement.remove(u"QT_QPA_PLATFORM"_qs);
+    processus.setProcessEnvironment(environnement);
+    processus.setProcessChannelMode(QProcess::MergedChannels);
+    processus.start(executable, arguments);
+    Commande c;
+    if (!processus.waitForFinished(60000)) return c;
+    c.code = processus.exitStatus() == QProcess::NormalExit ? processus.exitCode() : -2;
+    c.lignes = QString::fromLocal8Bit(processus.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    return c;
+}
+
+} // namespace
+
+TEST(VelorinSync, CommandePourMinuterie)
+{
+    PensionCalendriers p;
+    p.env.horloge.regler(QDateTime::currentDateTime());
+    const QDate demain = QDate::currentDate().addDays(1);
+    const QByteArray debut = demain.toString(u"yyyyMMdd"_qs).toLatin1();
+    const QByteArray fin = demain.addDays(3).toString(u"yyyyMMdd"_qs).toLatin1();
+    const QString bon = p.local(u"bon.ics"_qs, calendrier({{"a", debut.constData(), fin.constData()}}));
+    p.flux(p.bleue, bon, u"Airbnb"_qs);
+    const int casse = p.flux(p.verte, p.local(u"casse.ics"_qs, "<html>"), u"Abritel"_qs);
+
+    // A workstation of a network installation whose shared folder is the guest house's.
+    EnvironnementTest poste(true);
+    ASSERT_TRUE(installationReseau(poste));
+    InfoIni(poste.programme()).setDossierReseau(p.env.donnees());
+
+    Commande c = velorinSync(poste);
+    EXPECT_EQ(c.code, 1) << joindre(c.lignes).toStdString();
+    EXPECT_EQ(joindre(c.lignes),
+        u"Bleue / Airbnb : ajouts 1, déplacements 0, suppressions 0, adoptions 0, conflits 0\n"
+        "Verte / Abritel : échec, l'adresse a renvoyé une page web et non un calendrier (une page de connexion ?)"_qs);
+    EXPECT_EQ(p.nombre("SELECT COUNT(*) FROM Reservation"), 1);
+
+    TFluxCalendrier f = p.calendriers.ChargerFlux(casse);
+    f.Actif = false;
+    ASSERT_TRUE(p.calendriers.EnregistrerFlux(f));
+    c = velorinSync(poste, {p.env.donnees()});
+    EXPECT_EQ(c.code, 0) << joindre(c.lignes).toStdString();
+    EXPECT_EQ(joindre(c.lignes), u"Bleue / Airbnb : ajouts 0, déplacements 0, suppressions 0, adoptions 0, conflits 0"_qs);
+
+    // Another workstation is verifying the tables: nothing is read or written.
+    VerifIni verif(p.env.donnees());
+    verif.commencer(QDateTime(jour("2026-06-01"), QTime(8, 0)));
+    ecrireFichier(bon, calendrier({}));
+    c = velorinSync(poste);
+    EXPECT_EQ(c.code, 1);
+    ASSERT_EQ(c.lignes.size(), 1) << joindre(c.lignes).toStdString();
+    EXPECT_TRUE(c.lignes[0].startsWith(u"La vérification des tables est en cours sur un autre poste depuis le 01/06/2026"_qs))
+        << c.lignes[0].toStdString();
+    EXPECT_TRUE(c.lignes[0].endsWith(u" : la synchronisation n'est pas faite."_qs)) << c.lignes[0].toStdString();
+    EXPECT_EQ(p.nombre("SELECT COUNT(*) FROM Reservation"), 1);
+    verif.terminer(texteVersionProgramme());
+    c = velorinSync(poste);
+    EXPECT_EQ(c.code, 0) << joindre(c.lignes).toStdString();
+    EXPECT_EQ(p.nombre("SELECT COUNT(*) FROM Reservation"), 0);
+
+    // A data folder this version never verified, and a folder that is none.
+    verif.commencer(QDateTime(jour("2026-06-01"), QTime(8, 0)));
+    verif.terminer(u"0.1"_qs);
+    c = velorinSync(poste);
+    EXPECT_EQ(c.code, 1);
+    EXPECT_TRUE(joindre(c.lignes).contains(u"démarrez Velorin une fois sur ce dossier"_qs)) << joindre(c.lignes).toStdString();
+    c = velorinSync(poste, {poste.chemin(u"nulle-part"_qs)});
+    EXPECT_EQ(c.code, 1);
+    EXPECT_TRUE(joindre(c.lignes).contains(u"n'est pas un dossier de données de Velorin"_qs));
+    EXPECT_EQ(velorinSync(poste, {u"--inconnu"_qs}).code, 64);
+}
