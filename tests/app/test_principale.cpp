@@ -136,10 +136,8 @@ TEST_F(Principale, MenusCompletsDansLOrdreAvecLesEntreesNonConstruitesDesactivee
              EntreeMenu::ListeCommissions, EntreeMenu::Hebergeur, EntreeMenu::JoursFeries,
              EntreeMenu::Traductions, EntreeMenu::BilanActivite, EntreeMenu::HotesParPays, EntreeMenu::DureeSejour,
              EntreeMenu::RepartitionOrigine, EntreeMenu::ComparaisonAnnees, EntreeMenu::EnvoiMail,
-             EntreeMenu::CalendriersPlateformes})
+             EntreeMenu::BonsCadeaux, EntreeMenu::CalendriersPlateformes})
         EXPECT_TRUE(fenetre->action(e)->isEnabled()) << TfrmPrincipale::libelle(e).toStdString();
-    for (EntreeMenu e : {EntreeMenu::BonsCadeaux})
-        EXPECT_FALSE(fenetre->action(e)->isEnabled()) << TfrmPrincipale::libelle(e).toStdString();
     EXPECT_TRUE(fenetre->findChild<QAction*>("mnuQuitter")->isEnabled());
     EXPECT_TRUE(fenetre->actionPanneauAide()->isCheckable());
 

@@ -6,6 +6,7 @@
 #include "billing/screens/TFrmListeDepRec.h"
 #include "billing/screens/TFrmListeFact.h"
 #include "billing/screens/TFrmListeModeP.h"
+#include "billing/screens/TListeBonsC.h"
 #include "settings/screens/TFrmParamCouleurs.h"
 #include "settings/screens/TFrmParamMessagerie.h"
 #include "catalogue/screens/TFrmPrest.h"
@@ -56,6 +57,7 @@ void enregistrerEcransMenu(RegistreEcrans& registre)
     registre.enfant<TFrmCalendriers>(EntreeMenu::CalendriersPlateformes);
     registre.enfant<TListeReservations>(EntreeMenu::Reservations);
     registre.enfant<TFrmPlanRep>(EntreeMenu::PlanningMenus);
+    registre.enfant<TListeBonsC>(EntreeMenu::BonsCadeaux);
 
     // "&Flux financiers"
     registre.enfant<TFrmListeDepRec>(EntreeMenu::Recettes, TypeEcriture::Recette);

@@ -1,5 +1,6 @@
 #include "billing/screens/TFrmDepRec.h"
 
+#include "billing/screens/TListeBonsC.h"
 #include "reservations/screens/TListeReservations.h"
 
 #include "base/Dialogues.h"
@@ -15,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QToolButton>
 
 namespace velorin {
@@ -73,6 +75,22 @@ TFrmDepRec::TFrmDepRec(ContexteEcrans& contexte, const TEcriture& ecriture, QWid
     lblReference_ = ajouter(depense() ? u"Concerne le fournisseur"_qs : u"Concerne :"_qs, reference, "PanelReference");
     edReference_->setObjectName(QStringLiteral("edReference"));
     lblReference_->setBuddy(edReference_);
+    if (!depense()) {
+        // What the search button picks: a reservation, or a gift voucher (stored as minus its
+        // identifier).
+        rbReservation_ = new QRadioButton(u"Réservation"_qs, reference);
+        rbReservation_->setObjectName(QStringLiteral("rbReservation"));
+        rbBonCadeau_ = new QRadioButton(u"Bon cadeau"_qs, reference);
+        rbBonCadeau_->setObjectName(QStringLiteral("rbBonCadeau"));
+        (ecriture_.IdRef < 0 ? rbBonCadeau_ : rbReservation_)->setChecked(true);
+        ligneReference->insertWidget(0, rbReservation_);
+        ligneReference->insertWidget(1, rbBonCadeau_);
+        connect(rbBonCadeau_, &QRadioButton::toggled, this, [this](bool bon) {
+            btnRechercher_->setToolTip(bon ? u"Choisir un bon cadeau"_qs : u"Choisir une réservation"_qs);
+            btnRechercher_->setEnabled(bon || static_cast<bool>(choixReservation()));
+        });
+        if (ecriture_.IdRef < 0) emit rbBonCadeau_->toggled(true);
+    }
 
     edRefPiece_ = new QLineEdit(centre());
     edRefPiece_->setMaxLength(50);
@@ -117,7 +135,7 @@ TFrmDepRec::TFrmDepRec(ContexteEcrans& contexte, const TEcriture& ecriture, QWid
     connect(edReference_, &QLineEdit::editingFinished, this, [this] {
         if (depense() && isVisible()) VerifierFournisseur();
     });
-    resize(480, 330);
+    resize(520, 330);
 }
 
 void TFrmDepRec::afficherReference()
@@ -141,6 +159,10 @@ void TFrmDepRec::RechercherReference()
         const int fournisseur = ChoixContact(contexte(), this).ChoisirFournisseur();
         if (fournisseur <= 0) return;
         ecriture_.IdRef = fournisseur;
+    } else if (rbBonCadeau_->isChecked()) {
+        const int bon = TListeBonsC::choisirBon(contexte(), this);
+        if (bon <= 0) return;
+        ecriture_.IdRef = -bon;
     } else {
         if (!choixReservation()) return;
         const int reservation = choixReservation()(contexte(), this);

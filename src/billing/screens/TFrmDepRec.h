@@ -8,6 +8,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QRadioButton;
 class QToolButton;
 
 namespace velorin {
@@ -21,7 +22,7 @@ class EditNombre;
 //
 // An expense names a supplier by its company name: one the contacts do not know is offered
 // for creation when the box is left and again at "&OK". An income entry names a reservation,
-// chosen in the reservation list.
+// chosen in the reservation list, or a gift voucher chosen in the voucher list.
 class TFrmDepRec : public T_FrmSaisieStd {
     Q_OBJECT
 public:
@@ -57,6 +58,8 @@ private:
     QLabel* lblReference_ = nullptr;
     QLineEdit* edReference_ = nullptr;
     QToolButton* btnRechercher_ = nullptr;
+    QRadioButton* rbReservation_ = nullptr;
+    QRadioButton* rbBonCadeau_ = nullptr;
     QLabel* lblRefPiece_ = nullptr;
     QLineEdit* edRefPiece_ = nullptr;
     ChampDate* edDateEcr_ = nullptr;

@@ -1,0 +1,313 @@
+#include "reservations/screens/EditeurTest.h"
+
+#include "billing/BonsCadeau.h"
+#include "billing/Recettes.h"
+#include "billing/screens/TFrmBonC.h"
+#include "billing/screens/TFrmDepRec.h"
+#include "billing/screens/TFrmListeDepRec.h"
+#include "billing/screens/TFrmSaisieRecettes.h"
+#include "billing/screens/TListeBonsC.h"
+#include "catalogue/screens/TFrmPrest.h"
+#include "support/Modaux.h"
+#include "ui/EditNombre.h"
+#include "ui/Navigateur.h"
+
+#include <QRadioButton>
+#include <QTableView>
+
+using namespace velorin;
+using namespace velorin::test;
+
+namespace {
+
+// The voucher screen, its list and the ledger's voucher choice, on the editor's guest house
+// (today 1 July 2026, "Haute saison" at 100 a night from June to August).
+class EcransBons : public EditeurTest {
+protected:
+    EcransBons()
+    {
+        env.horloge.reglerJour(juillet(1));
+        velorin.creerModesPaiement();
+        cheque = velorin.acces().ChercherIdentifiant(u"Chèque"_qs, "ModePaie");
+        env.dialogues.vider();
+    }
+
+    // A voucher of the donor for the beneficiary, in the blue room under "Haute saison".
+    int bonStocke(int donateur, int beneficiaire, const QDate& valide, int nuits = 2)
+    {
+        TBonCadeau b;
+        b.IdDonateur = donateur;
+        b.IdBenef = beneficiaire;
+        b.NbJours = nuits;
+        b.NbPers = 2;
+        b.DateValid = valide;
+        TLigneBonCadeau l;
+        l.Genre = GenreLigneBonC::Hebergement;
+        l.IdPrest = bleue;
+        l.IdTarif = hauteSaison;
+        l.Qte = nuits;
+        b.lignes.append(l);
+        velorin.bonsCadeau().CalculerPrixBonC(b);
+        EXPECT_TRUE(velorin.bonsCadeau().EnregistrerBonCadeau(b)) << dernierMessage().toStdString();
+        return b.Identifiant;
+    }
+    void payer(int bon, double montant)
+    {
+        TEcriture e = velorin.recettes().CreerEcriture(TypeEcriture::Recette);
+        e.IdRef = -bon;
+        e.Montant = montant;
+        e.DateEcr = juillet(1);
+        e.ModePaie = cheque;
+        ASSERT_TRUE(velorin.recettes().EnregistrerEcriture(e)) << dernierMessage().toStdString();
+    }
+    template <typename T> static T* dans(QWidget& ecran, const char* nom)
+    {
+        T* w = ecran.findChild<T*>(QString::fromLatin1(nom));
+        EXPECT_NE(w, nullptr) << nom;
+        return w;
+    }
+    static void saisir(QWidget& ecran, const char* nom, const QString& texte)
+    {
+        auto* e = dans<QLineEdit>(ecran, nom);
+        e->setFocus();
+        e->selectAll();
+        if (texte.isEmpty())
+            QTest::keyClick(e, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(e, texte);
+        emit e->editingFinished();
+    }
+    // The voucher list's donors, in list order.
+    static QStringList donateurs(TListeBonsC& liste)
+    {
+        QStringList noms;
+        for (int l = 0; l < liste.modele().rowCount(); ++l) noms << liste.modele().valeur(l, "NomDon").toString();
+        noms.sort();
+        return noms;
+    }
+
+    int cheque = 0;
+};
+
+} // namespace
+
+TEST_F(EcransBons, LaValidationDonneToutesLesRaisonsDuRefus)
+{
+    // Each row: what is typed, then the reasons expected after the common heading.
+    struct Cas {
+        const char* nom;
+        QString nomDon, nomBen, nuits;
+        QDate valide;
+        bool hebergement;
+        bool creerInconnu; // the answer to "Ce contact n'existe pas, voulez-vous le créer ?"
+        QStringList raisons;
+    };
+    const QList<Cas> cas{
+        {"rien de saisi", "", "", "", {}, false, false,
+            {u" - vous devez renseigner une date de fin de validité."_qs,
+                u"- vous devez renseigner le nom ou le prénom du donateur."_qs,
+                u"- vous devez renseigner le nom ou le prénom du bénéficiaire."_qs,
+                u"- Vous devez sélectionner au moins un hébergement"_qs}},
+        {"validité trop proche", "Dupont", "Martin", "3", juillet(2), true, false,
+            {u"- la date de fin de validité est trop proche de la date actuelle, par rapport au nombre de jours."_qs}},
+        {"donateur inconnu, création refusée", "Inconnu", "Martin", "2", juillet(31), true, false,
+            {u"- Vous avez renoncé à créer le contact inconnu"_qs}},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        env.dialogues.vider();
+        env.dialogues.reponses.clear();
+        env.dialogues.reponseParDefaut = c.creerInconnu;
+        TFrmBonC fiche(contexte, -1);
+        fiche.show();
+        saisir(fiche, "edNomDon", c.nomDon);
+        saisir(fiche, "edPrenomDon", c.nomDon.isEmpty() ? QString() : u"Jean"_qs);
+        saisir(fiche, "edNomBen", c.nomBen);
+        saisir(fiche, "edPrenomBen", c.nomBen.isEmpty() ? QString() : u"Paul"_qs);
+        saisir(fiche, "edNbJours", c.nuits);
+        dans<ChampDate>(fiche, "edDateValid")->saisir(c.valide);
+        if (c.hebergement) {
+            quandModal<TFrmPrest>([](TFrmPrest* p) { p->findChild<QPushButton*>("BtnOk")->click(); });
+            dans<QPushButton>(fiche, "BtnAjouterHebergement")->click();
+        }
+        env.dialogues.vider();
+        // OK on a voucher typed into checks it; one nothing was typed into is simply left.
+        if (c.hebergement)
+            fiche.btnOK()->click();
+        else
+            EXPECT_FALSE(fiche.ValiderBon());
+        EXPECT_TRUE(fiche.isVisible()) << "refused: the screen stays open";
+        EXPECT_EQ(dernierMessage(), BonsCadeau::MessageRefusBonC(c.raisons));
+        EXPECT_EQ(valeur("SELECT COUNT(*) FROM BonsCadeau").toInt(), 0);
+    }
+}
+
+TEST_F(EcransBons, UnBonSaisiEstTarifeEnregistrePuisPayeDepuisLaFiche)
+{
+    reglerOptions([](Options& o) { o.RecMontantAuto = true; });
+    TFrmBonC fiche(contexte, -1);
+    fiche.show();
+    // No price yet: no payment.
+    dans<QPushButton>(fiche, "BtnPaiements")->click();
+    EXPECT_EQ(dernierMessage(),
+        u"Vous n'avez pas encore saisi le prix du bon cadeau, vous ne pouvez pas saisir des paiements."_qs);
+
+    saisir(fiche, "edNomDon", "Dupont");
+    saisir(fiche, "edPrenomDon", "Jean");
+    saisir(fiche, "edNomBen", "Martin");
+    saisir(fiche, "edPrenomBen", "Paul");
+    saisir(fiche, "edNbJours", "2");
+    saisir(fiche, "edNbPers", "2");
+    dans<ChampDate>(fiche, "edDateValid")->saisir(QDate(2026, 8, 31));
+    quandModal<TFrmPrest>([this](TFrmPrest* p) {
+        auto* grille = p->findChild<QTableView*>("Grille");
+        for (int l = 0; l < grille->model()->rowCount(); ++l)
+            if (grille->model()->index(l, 0).data().toString() == u"Chambre bleue"_qs) grille->setCurrentIndex(grille->model()->index(l, 0));
+        p->findChild<QPushButton*>("BtnOk")->click();
+    });
+    dans<QPushButton>(fiche, "BtnAjouterHebergement")->click();
+    auto* liste = dans<QTableWidget>(fiche, "ListeHebergements");
+    ASSERT_EQ(liste->rowCount(), 1);
+    EXPECT_EQ(liste->item(0, 0)->text(), u"Chambre bleue"_qs);
+    EXPECT_EQ(dans<QComboBox>(fiche, "cbTarif")->currentText(), u"Haute saison"_qs);
+    EXPECT_EQ(liste->item(0, 2)->text(), "200,00");
+    EXPECT_EQ(dans<QLineEdit>(fiche, "edPrixTotal")->text(), "200,00");
+    EXPECT_EQ(dans<QLineEdit>(fiche, "edAcompte")->text(), "60,00");
+    EXPECT_EQ(dans<QLineEdit>(fiche, "edResteDu")->text(), "200,00");
+
+    // A payment saves the voucher first, then the ledger's entry shows in "Déjà payé".
+    quandModal<TFrmSaisieRecettes>([](TFrmSaisieRecettes* d) {
+        d->navigateur()->findChild<QToolButton*>("BtnInserer")->click();
+        EXPECT_EQ(d->findChild<QLineEdit*>("edMontant")->text(), "60,00") << "the deposit is proposed";
+        auto* modes = d->findChild<QComboBox*>("cbModePaie");
+        modes->setCurrentText(u"Chèque"_qs);
+        emit modes->activated(modes->currentIndex());
+        auto* montant = d->findChild<QLineEdit*>("edMontant");
+        montant->selectAll();
+        QTest::keyClicks(montant, "80");
+        d->navigateur()->findChild<QToolButton*>("BtnEnregistrer")->click();
+        d->findChild<QPushButton*>("BtnQuitter")->click();
+    });
+    dans<QPushButton>(fiche, "BtnPaiements")->click();
+    const int bon = fiche.identifiant();
+    ASSERT_GT(bon, 0) << env.dialogues.textes().join("\n").toStdString();
+    EXPECT_EQ(dans<QLineEdit>(fiche, "edDejaPaye")->text(), "80,00");
+    EXPECT_EQ(dans<QLineEdit>(fiche, "edResteDu")->text(), "120,00");
+    EXPECT_EQ(valeur("SELECT DejaPaye FROM BonsCadeau WHERE Identifiant = ?", {bon}).toDouble(), 80.0);
+    EXPECT_EQ(valeur("SELECT IdRef FROM DepRec").toInt(), -bon);
+    fiche.btnOK()->click();
+    EXPECT_FALSE(fiche.isVisible());
+
+    // The income list names the voucher.
+    TFrmListeDepRec recettes(contexte, TypeEcriture::Recette);
+    recettes.show();
+    ASSERT_EQ(recettes.modele().rowCount(), 1);
+    EXPECT_EQ(recettes.findChild<QLineEdit*>("edReferences")->text(), u"2 nuit(s) par Dupont pour Martin"_qs);
+}
+
+TEST_F(EcransBons, LesFiltresDeLaListe)
+{
+    const int a = hote("Arnaud", "Anne");
+    const int b = hote("Bernard", "Marc");
+    const int c = hote("Colin", "Luc");
+    const int d = hote("Durand", "Eve");
+    const int ouvert = bonStocke(a, martin, QDate(2026, 8, 31));
+    const int perime = bonStocke(b, martin, QDate(2026, 6, 30));
+    const int paye = bonStocke(c, martin, QDate(2026, 8, 31));
+    const int converti = bonStocke(d, martin, QDate(2026, 8, 31));
+    payer(paye, valeur("SELECT PrixTotal FROM BonsCadeau WHERE Identifiant = ?", {paye}).toDouble());
+    payer(converti, 50);
+    ASSERT_GT(velorin.bonsCadeau().BonVersReservation(converti, juillet(20)), 0) << dernierMessage().toStdString();
+    sql("UPDATE BonsCadeau SET DateEnvContrat = ? WHERE Identifiant IN (?, ?)", {iso(juillet(1)), ouvert, perime});
+    sql("UPDATE BonsCadeau SET DateRecContrat = ? WHERE Identifiant = ?", {iso(juillet(1)), ouvert});
+
+    TListeBonsC liste(contexte);
+    liste.show();
+    EXPECT_EQ(liste.windowTitle(), u"Liste des bons cadeaux"_qs);
+    EXPECT_EQ(donateurs(liste), (QStringList{"Arnaud", "Bernard", "Colin", "Durand"}));
+    auto* etat = dans<QComboBox>(liste, "cbEtat");
+    const auto etatChoisi = [&](int i) {
+        etat->setCurrentIndex(i);
+        emit etat->activated(i);
+        return donateurs(liste);
+    };
+    EXPECT_EQ(etatChoisi(1), (QStringList{"Arnaud", "Bernard"})) << "Contrat envoyé";
+    EXPECT_EQ(etatChoisi(2), (QStringList{"Arnaud"})) << "Contrat reçu";
+    EXPECT_EQ(etatChoisi(3), (QStringList{"Bernard"})) << "Non confirmés";
+    etatChoisi(0);
+    dans<QCheckBox>(liste, "cbPerimes")->setChecked(true);
+    EXPECT_EQ(donateurs(liste), (QStringList{"Arnaud", "Colin", "Durand"}));
+    // A converted voucher counts as paid: its payments went to the stay.
+    dans<QCheckBox>(liste, "cbPayes")->setChecked(true);
+    EXPECT_EQ(donateurs(liste), (QStringList{"Arnaud"}));
+
+    // Deleting asks first; the entries of the ledger stay.
+    dans<QCheckBox>(liste, "cbPerimes")->setChecked(false);
+    dans<QCheckBox>(liste, "cbPayes")->setChecked(false);
+    liste.allerLigne(liste.modele().ligneIdentifiant(paye));
+    env.dialogues.reponses.enqueue(true);
+    dans<QAbstractButton>(liste, "BtnSupprimer")->click();
+    EXPECT_EQ(env.dialogues.questions().value(0), u"Confirmez-vous la suppression du bon cadeau sélectionné ?"_qs);
+    EXPECT_EQ(donateurs(liste), (QStringList{"Arnaud", "Bernard", "Durand"}));
+    EXPECT_EQ(valeur("SELECT COUNT(*) FROM DepRec WHERE IdRef = ?", {-paye}).toInt(), 1);
+}
+
+TEST_F(EcransBons, LaFicheDuGrandLivreChoisitUnBonEtGardeMoinsSonIdentifiant)
+{
+    const int bon = bonStocke(dupont, martin, QDate(2026, 8, 31));
+    TFrmListeDepRec liste(contexte, TypeEcriture::Recette);
+    liste.show();
+    quandModal<TFrmDepRec>([this, bon](TFrmDepRec* fiche) {
+        auto* choixBon = fiche->findChild<QRadioButton*>("rbBonCadeau");
+        ASSERT_NE(choixBon, nullptr);
+        EXPECT_TRUE(fiche->findChild<QRadioButton*>("rbReservation")->isChecked()) << "a reservation by default";
+        choixBon->click();
+        quandModal<TListeBonsC>([bon](TListeBonsC* bons) {
+            EXPECT_TRUE(bons->modeSelection());
+            bons->allerLigne(bons->modele().ligneIdentifiant(bon));
+            bons->findChild<QPushButton*>("BtnOk")->click();
+        });
+        fiche->findChild<QToolButton*>("BtnRechercher")->click();
+        EXPECT_EQ(fiche->findChild<QLineEdit*>("edReference")->text(), u"2 nuit(s) par Dupont pour Martin"_qs);
+        fiche->findChild<ChampDate*>("edDateEcr")->saisir(juillet(1));
+        fiche->findChild<EditNombre*>("edMontant")->setText("75");
+        auto* modes = fiche->findChild<QComboBox*>("cbModePaie");
+        modes->setCurrentIndex(modes->findText(u"Chèque"_qs));
+        fiche->btnOK()->click();
+    });
+    liste.Ajouter();
+    EXPECT_EQ(valeur("SELECT IdRef FROM DepRec").toInt(), -bon);
+    EXPECT_EQ(valeur("SELECT DejaPaye FROM BonsCadeau WHERE Identifiant = ?", {bon}).toDouble(), 75.0);
+
+    // Opened again, the entry still says it is a voucher's.
+    quandModal<TFrmDepRec>([](TFrmDepRec* fiche) {
+        EXPECT_TRUE(fiche->findChild<QRadioButton*>("rbBonCadeau")->isChecked());
+        fiche->btnAnnuler()->click();
+    });
+    liste.Modifier();
+}
+
+TEST_F(EcransBons, UnBonTransformeEstEnLectureSeule)
+{
+    const int bon = bonStocke(dupont, martin, QDate(2026, 8, 31), 3);
+    TFrmBonC fiche(contexte, bon);
+    fiche.show();
+    EXPECT_FALSE(fiche.lectureSeule());
+    // Without a start date the conversion is refused.
+    dans<QPushButton>(fiche, "BtnConvertir")->click();
+    EXPECT_EQ(dernierMessage(), u"Vous devez tout d'abord choisir la date de début de la réservation."_qs);
+
+    dans<ChampDate>(fiche, "edDateDebRes")->saisir(juillet(10));
+    env.dialogues.vider();
+    dans<QPushButton>(fiche, "BtnConvertir")->click();
+    EXPECT_EQ(dernierMessage(), BonsCadeau::messageSucces());
+    EXPECT_EQ(principale.recus.count(WMActualiserPlanning), 1);
+    const int reservation = valeur("SELECT IdReservDest FROM BonsCadeau WHERE Identifiant = ?", {bon}).toInt();
+    EXPECT_EQ(valeur("SELECT IdContact FROM Reservation WHERE Identifiant = ?", {reservation}).toInt(), martin);
+    EXPECT_TRUE(fiche.lectureSeule());
+    auto* converti = dans<QLabel>(fiche, "lbConverti");
+    EXPECT_TRUE(converti->isVisible());
+    EXPECT_EQ(converti->text(), BonsCadeau::messageTransforme() + "10/07/2026");
+    for (const char* nom : {"edNomDon", "edNbJours", "BtnAjouterHebergement", "BtnAjouterRepas", "BtnPaiements"})
+        EXPECT_FALSE(dans<QWidget>(fiche, nom)->isEnabled()) << nom;
+}
