@@ -19,6 +19,7 @@
 #include "store/Options.h"
 #include "ui/ChampDate.h"
 #include "ui/MessagesFenetre.h"
+#include "ui/MiseEnForme.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,34 +38,9 @@
 
 namespace velorin {
 
+using namespace miseEnForme;
+
 namespace {
-
-QLabel* etiquette(const QString& texte, QWidget* champ, QWidget* parent)
-{
-    auto* label = new QLabel(texte, parent);
-    label->setBuddy(champ);
-    return label;
-}
-
-// A figure the user reads but does not type into.
-void afficherSeulement(QLineEdit* champ)
-{
-    champ->setReadOnly(true);
-    champ->setFocusPolicy(Qt::ClickFocus);
-    QPalette p = champ->palette();
-    p.setColor(QPalette::Base, p.color(QPalette::Window));
-    champ->setPalette(p);
-}
-
-QHBoxLayout* rangee(std::initializer_list<QWidget*> champs)
-{
-    auto* r = new QHBoxLayout;
-    r->setContentsMargins(0, 0, 0, 0);
-    r->setSpacing(4);
-    for (QWidget* w : champs) r->addWidget(w);
-    r->addStretch(1);
-    return r;
-}
 
 template <typename T> T* nomme(T* w, const char* nom)
 {
@@ -336,7 +312,7 @@ QWidget* TFrmBonC::construirePrix()
     };
     const auto montant = [&](const char* nom) {
         auto* m = nomme(new SaisieMontant(gbPrix_), nom);
-        afficherSeulement(m);
+        miseEnForme::lectureSeule(m);
         m->setAlignment(Qt::AlignRight);
         m->setMinimumWidth(m->fontMetrics().horizontalAdvance(u"000 000,00"_qs) + 16);
         m->setMaximumWidth(120);

@@ -12,6 +12,7 @@
 #include "store/AccesDonnees.h"
 #include "store/DMCommun.h"
 #include "store/DMVelorin.h"
+#include "ui/MiseEnForme.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,40 +33,15 @@
 
 namespace velorin {
 
+using namespace miseEnForme;
+
 namespace {
-
-QLabel* etiquette(const QString& texte, QWidget* champ, QWidget* parent)
-{
-    auto* label = new QLabel(texte, parent);
-    label->setBuddy(champ);
-    return label;
-}
-
-// A field the user reads but does not type into: out of the tab order, drawn as text.
-void lectureSeule(QLineEdit* champ)
-{
-    champ->setReadOnly(true);
-    champ->setFocusPolicy(Qt::ClickFocus);
-    QPalette p = champ->palette();
-    p.setColor(QPalette::Base, p.color(QPalette::Window));
-    champ->setPalette(p);
-}
 
 void largeurCaracteres(QWidget* champ, int caracteres)
 {
     const int largeur = champ->fontMetrics().horizontalAdvance(QString(caracteres, QLatin1Char('0'))) + 20;
     champ->setMinimumWidth(largeur);
     champ->setMaximumWidth(largeur * 3 / 2);
-}
-
-QHBoxLayout* rangee(std::initializer_list<QWidget*> champs, bool etirer = true)
-{
-    auto* r = new QHBoxLayout;
-    r->setContentsMargins(0, 0, 0, 0);
-    r->setSpacing(4);
-    for (QWidget* w : champs) r->addWidget(w);
-    if (etirer) r->addStretch(1);
-    return r;
 }
 
 // Fields shown side by side as one.
