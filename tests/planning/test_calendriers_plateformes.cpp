@@ -4,8 +4,10 @@
 #include "base/Reglages.h"
 #include "base/Version.h"
 #include "planning/LectureICal.h"
+#include "planning/PublicationWeb.h"
 
 #include <QFileInfo>
+#include <QSysInfo>
 
 #include <QBuffer>
 
@@ -585,4 +587,47 @@ TEST(VelorinSync, CommandePourMinuterie)
     EXPECT_EQ(c.code, 1);
     EXPECT_TRUE(joindre(c.lignes).contains(u"n'est pas un dossier de données de Velorin"_qs));
     EXPECT_EQ(velorinSync(poste, {u"--inconnu"_qs}).code, 64);
+}
+
+// With --publier, the command sends the pages of the style last chosen and the calendars, so that
+// a booking imported at night is on the guest house's site in the morning.
+TEST(VelorinSync, PublicationApresLImport)
+{
+    ServeurFtp serveur;
+    ASSERT_GT(serveur.port, 0);
+    PensionCalendriers p;
+    p.env.horloge.regler(QDateTime::currentDateTime());
+    const QDate demain = QDate::currentDate().addDays(1);
+    const QByteArray debut = demain.toString(u"yyyyMMdd"_qs).toLatin1();
+    const QByteArray fin = demain.addDays(2).toString(u"yyyyMMdd"_qs).toLatin1();
+    p.flux(p.bleue, p.local(u"bon.ics"_qs, calendrier({{"a", debut.constData(), fin.constData()}})), u"Airbnb"_qs);
+
+    EnvironnementTest poste(true);
+    ASSERT_TRUE(installationReseau(poste));
+    InfoIni info(poste.programme());
+    info.setDossierReseau(p.env.donnees());
+
+    // Nothing chosen yet on the export screen: the import is done, the publication refused.
+    Commande c = velorinSync(poste, {u"--publier"_qs});
+    EXPECT_EQ(c.code, 1) << joindre(c.lignes).toStdString();
+    EXPECT_TRUE(c.lignes.contains(u"Publication : échec"_qs)) << joindre(c.lignes).toStdString();
+    EXPECT_EQ(p.nombre("SELECT COUNT(*) FROM Reservation"), 1);
+
+    // Style 0 chosen on this workstation (the command runs on this machine), its account set: pages
+    // and calendars reach the server.
+    p.env.plateforme.nom = QSysInfo::machineHostName();
+    p.commun.disposition().EnregistrerDisposition(PublicationWeb::cleEcran(),
+                                                  {{10, 10, 600, 500, 0}, {1, 1, 1, 0, 2}, {0, 1, 1, 1, -1}});
+    ASSERT_TRUE(info.setConnexion(InfoIni::Connexion::Ftp, serveur.compte()));
+    c = velorinSync(poste, {u"--publier"_qs});
+    EXPECT_EQ(c.code, 0) << joindre(c.lignes).toStdString();
+    EXPECT_EQ(c.lignes.last(), u"Publication : faite"_qs) << joindre(c.lignes).toStdString();
+    const QByteArray page = lireFichier(serveur.chemin(u"velorin/planning.html"_qs));
+    EXPECT_TRUE(page.contains("Bleue")) << page.left(400).toStdString();
+    const QStringList calendriers = QDir(serveur.chemin(u"velorin"_qs)).entryList({u"*.ics"_qs});
+    ASSERT_FALSE(calendriers.isEmpty());
+    bool reserve = false;
+    for (const QString& nom : calendriers)
+        reserve = reserve || lireFichier(serveur.chemin(u"velorin/"_qs + nom)).contains("DTSTART;VALUE=DATE:" + debut);
+    EXPECT_TRUE(reserve) << "the imported stay is in the published calendars";
 }
