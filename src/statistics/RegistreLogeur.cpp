@@ -96,12 +96,14 @@ TRegistreLogeur RegistreLogeur::CalculerRegistreLogeur(const QString& prixTexte,
         registre.lignes.append(l);
     }
     base.executer(QStringLiteral("DELETE FROM Editions"));
-    RequetePreparee insertion(base,
+    InsertionGroupee insertion(base,
         QStringLiteral("INSERT INTO Editions (Ident1, Ident2, Intitule1, Intitule2, Intitule3, Date1, Date2, Valeur1, "
-                       "Valeur2, Valeur3, Valeur4) VALUES (?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?)"));
+                       "Valeur2, Valeur3, Valeur4) VALUES "),
+        QStringLiteral("(?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?)"));
     for (const TLigneRegistre& l : registre.lignes)
-        insertion.executer({l.Ident1, l.Ident2, l.Intitule1, l.Intitule2, valeurDate(l.Date1), valeurDate(l.Date2),
+        insertion.ajouter({l.Ident1, l.Ident2, l.Intitule1, l.Intitule2, valeurDate(l.Date1), valeurDate(l.Date2),
             l.Valeur1, l.Valeur2, l.Valeur3, l.Valeur4});
+    insertion.terminer();
     transaction.valider();
     if (prixEnregistre) dm_.options().setPrixTaxeSejMemoire(*prix);
     return registre;

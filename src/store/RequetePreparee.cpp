@@ -5,6 +5,9 @@
 #include "store/ErreursSql.h"
 
 #include <QSqlError>
+#include <QStringList>
+
+#include <algorithm>
 
 namespace velorin {
 
@@ -20,6 +23,36 @@ QSqlQuery& RequetePreparee::executer(const QVariantList& valeurs)
     for (int i = 0; i < valeurs.size(); ++i) requete_.bindValue(i, valeurs.at(i));
     if (!requete_.exec()) throw Erreur(texteErreurSql(requete_.lastError()));
     return requete_;
+}
+
+InsertionGroupee::InsertionGroupee(BaseDonnees& base, const QString& debut, const QString& ligne, int lignesParInstruction)
+    : base_(base), debut_(debut), ligne_(ligne), lignesParInstruction_(std::max(1, lignesParInstruction))
+{
+}
+
+QString InsertionGroupee::instruction(int lignes) const
+{
+    QStringList valeurs;
+    for (int i = 0; i < lignes; ++i) valeurs << ligne_;
+    return debut_ + valeurs.join(QStringLiteral(", "));
+}
+
+void InsertionGroupee::ajouter(const QVariantList& valeurs)
+{
+    valeurs_ += valeurs;
+    if (++enAttente_ < lignesParInstruction_) return;
+    if (!pleine_) pleine_.emplace(base_, instruction(lignesParInstruction_));
+    pleine_->executer(valeurs_);
+    valeurs_.clear();
+    enAttente_ = 0;
+}
+
+void InsertionGroupee::terminer()
+{
+    if (enAttente_ == 0) return;
+    base_.executerPreparee(instruction(enAttente_), valeurs_);
+    valeurs_.clear();
+    enAttente_ = 0;
 }
 
 } // namespace velorin

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <optional>
+
 namespace velorin {
 
 class BaseDonnees;
@@ -20,6 +22,28 @@ public:
 
 private:
     QSqlQuery requete_;
+};
+
+// Rows inserted several to a statement: each statement costs far more than a row, and a printout
+// or an import writes thousands of them. `ligne` is one row's "(?, ?, ...)"; rows are sent as
+// they fill a statement, the rest by terminer(), which must be called.
+class InsertionGroupee {
+public:
+    InsertionGroupee(BaseDonnees& base, const QString& debut, const QString& ligne, int lignesParInstruction = 32);
+
+    void ajouter(const QVariantList& valeurs);
+    void terminer();
+
+private:
+    QString instruction(int lignes) const;
+
+    BaseDonnees& base_;
+    QString debut_;
+    QString ligne_;
+    int lignesParInstruction_;
+    int enAttente_ = 0;
+    QVariantList valeurs_;
+    std::optional<RequetePreparee> pleine_;
 };
 
 } // namespace velorin

@@ -1,6 +1,7 @@
 #include "DonneesTest.h"
 
 #include "store/AccesDonnees.h"
+#include "store/RequetePreparee.h"
 
 #include <gtest/gtest.h>
 
@@ -179,5 +180,21 @@ TEST(ConventionErreurs, PhraseDeuxPointsErreurEtValeurNeutre)
         EXPECT_TRUE(textes[0].startsWith(debut)) << textes[0].toStdString();
         EXPECT_GT(textes[0].size(), debut.size()) << "the error text follows";
         EXPECT_TRUE(d.base().tableExiste("Contact"));
+    }
+}
+
+TEST(InsertionGroupee, ChaqueLigneUneFoisQuelQueSoitLeReste)
+{
+    // Around the statement's size: none, fewer, exactly one statement, one more, two and a bit.
+    for (int lignes : {0, 1, 4, 5, 11}) {
+        DonneesTest d;
+        d.sql("CREATE TABLE Editions (Ident1 Integer, Intitule1 Char(50))");
+        InsertionGroupee insertion(d.base(), "INSERT INTO Editions (Ident1, Intitule1) VALUES ", "(?, ?)", 5);
+        for (int i = 1; i <= lignes; ++i) insertion.ajouter({i, QString(u"l'é\"%1"_qs).arg(i)});
+        insertion.terminer();
+        const QList<QVariantList> lues = d.lignes("SELECT Ident1, Intitule1 FROM Editions ORDER BY Ident1");
+        ASSERT_EQ(lues.size(), lignes);
+        for (int i = 0; i < lignes; ++i)
+            EXPECT_EQ(lues[i], (QVariantList{i + 1, QString(u"l'é\"%1"_qs).arg(i + 1)})) << lignes;
     }
 }
