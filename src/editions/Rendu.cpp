@@ -21,6 +21,8 @@ namespace {
 // are cut the same way on the screen, the printer and in a PDF.
 constexpr double kDpi = 600.0;
 constexpr double kPxParMm = kDpi / 25.4;
+// Room left inside a text's frame, in millimetres, so that neighbouring cells stay apart.
+constexpr double margeInterieure = 0.8;
 
 QPaintDevice* appareilReference()
 {
@@ -349,8 +351,9 @@ private:
             const double haut = e.document->size().height() / kPxParMm;
             if (place.etirable) e.cadre.setHeight(std::max(e.cadre.height(), haut));
         } else if (place.etirable && estTexte(place.type)) {
+            // Measured in the width it is drawn in: the frame less its inner margins.
             const QRectF mesure = QFontMetricsF(police(place))
-                                      .boundingRect(QRectF(0, 0, e.cadre.width() * kPxParMm, 1e7),
+                                      .boundingRect(QRectF(0, 0, (e.cadre.width() - 2 * margeInterieure) * kPxParMm, 1e7),
                                                     Qt::TextWordWrap | place.alignement, e.texte);
             e.cadre.setHeight(std::max(e.cadre.height(), mesure.height() / kPxParMm));
         }
@@ -457,7 +460,7 @@ void Rendu::peindrePage(QPainter& peintre, int page) const
             peintre.setFont(police(p));
             peintre.setPen(p.couleur);
             // A little room inside the frame keeps neighbouring cells apart.
-            const QRectF interieur = cadre.adjusted(0.8 * kPxParMm, 0, -0.8 * kPxParMm, 0);
+            const QRectF interieur = cadre.adjusted(margeInterieure * kPxParMm, 0, -margeInterieure * kPxParMm, 0);
             if (p.etirable) {
                 peintre.drawText(interieur, p.alignement | Qt::TextWordWrap, texte);
             } else {

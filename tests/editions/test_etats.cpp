@@ -256,4 +256,26 @@ TEST(Etats, UnMontantTropLargeEstReduitPasCoupe)
     EXPECT_TRUE(page.contains(u"…"_qs)) << page.toStdString();
 }
 
+TEST(Etats, UnTexteEtirableQuiPasseALaLigneAgranditSaBande)
+{
+    // A text a little narrower than its frame but wider than the room inside it: drawn on two
+    // lines, so its band must grow (measured on the whole frame, it stayed one line high and the
+    // second line was cut).
+    Etat etat;
+    Bande& detail = etat.ajouter(TypeBande::Detail, 5);
+    Place libelle = texte(u"Tarif"_qs, QRectF(0, 0, 100, 5), u"Automne 2025"_qs);
+    libelle.taille = 9;
+    const double pxParMm = 600.0 / 25.4;
+    QFont f(libelle.police);
+    f.setPixelSize(qRound(libelle.taille * 600.0 / 72.0));
+    const double largeurTexte = QFontMetricsF(f).horizontalAdvance(libelle.texte) / pxParMm;
+    libelle.cadre.setWidth(largeurTexte + 0.8);
+    libelle.etirable = true;
+    detail.ajouter(libelle);
+    DonneesEtat donnees{{u"N"_qs}, {}};
+    for (int i = 0; i < 45; ++i) donnees.lignes.push_back({i});
+    // 45 rows of 5 mm fit an A4 page; rows of two lines do not.
+    EXPECT_EQ(Rendu(etat, donnees).nombrePages(), 2);
+}
+
 } // namespace velorin::test
