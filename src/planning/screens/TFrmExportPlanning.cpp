@@ -25,6 +25,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -53,7 +54,16 @@ int entier(bool valeur) { return valeur ? 1 : 0; }
 TFrmExportPlanning::TFrmExportPlanning(ContexteEcrans& contexte, QWidget* parent) : T_FrmPI(contexte, parent)
 {
     setWindowTitle(u"Envoi du planning sur Internet"_qs);
-    auto* colonne = new QVBoxLayout(centre());
+    // The options scroll when the window is lower than they are (a laptop's screen): squeezed,
+    // the check boxes would be drawn over each other.
+    auto* defilement = new QScrollArea(centre());
+    defilement->setFrameShape(QFrame::NoFrame);
+    defilement->setWidgetResizable(true);
+    auto* page = new QWidget(defilement);
+    auto* colonne = new QVBoxLayout(page);
+    auto* cadre = new QVBoxLayout(centre());
+    cadre->setContentsMargins(0, 0, 0, 0);
+    cadre->addWidget(defilement);
 
     auto* periode = new QHBoxLayout;
     periode->addWidget(new QLabel(u"Exportation du planning pour la période du "_qs, centre()));
@@ -191,6 +201,7 @@ TFrmExportPlanning::TFrmExportPlanning(ContexteEcrans& contexte, QWidget* parent
     colonne->addWidget(lbProgression_);
     colonne->addWidget(barre_);
 
+    defilement->setWidget(page);
     connect(ajouterBouton(u"&Quitter"_qs, u"BtnQuitter"_qs), &QPushButton::clicked, this, &QWidget::close);
     resize(760, 900);
     connect(cbAvecTexte_, &QCheckBox::toggled, this, &TFrmExportPlanning::activerTexte);
