@@ -13,6 +13,7 @@
 #include "store/DMCommun.h"
 #include "store/DMVelorin.h"
 #include "store/Dialecte.h"
+#include "store/NumModif.h"
 
 #include <QSqlQuery>
 
@@ -154,6 +155,12 @@ bool BonsCadeau::EnregistrerBonCadeau(TBonCadeau& bon)
                     throw Erreur(messageTransforme() + dates::courte(lireDate(stocke.value(2))));
                 ecrit.NumFac = stocke.value(3).toString();
                 ecrit.DateEnvContrat = lireDate(stocke.value(4));
+                stocke.finish();
+                // Saved only over the version this screen read: two workstations editing one
+                // voucher never silently undo each other.
+                ecrit.NumModif = numModif::avancer(b, QStringLiteral("BonsCadeau"), ecrit.Identifiant, ecrit.NumModif,
+                    u"le bon cadeau a été modifié sur un autre poste depuis son ouverture. Vos changements ne sont pas "
+                    u"enregistrés : fermez-le puis ouvrez-le à nouveau pour voir ce qui est enregistré."_qs);
             }
         }
         if (!ecrit.DateSaisie.isValid()) ecrit.DateSaisie = aujourdhui();
@@ -182,6 +189,7 @@ bool BonsCadeau::EnregistrerBonCadeau(TBonCadeau& bon)
         } else {
             ecrit.Identifiant = dm_.acces().allouerIdentifiant(QStringLiteral("BonsCadeau"));
             ecrit.IdReservDest = -1;
+            ecrit.NumModif = 0;
             ecrit.DateDebRes = QDate();
             ecrit.NumFac.clear();
             ecrit.DateEnvContrat = QDate();
@@ -222,7 +230,7 @@ TBonCadeau BonsCadeau::LireBonCadeau(int identifiant)
         QSqlQuery r = b.executer(
             QStringLiteral("SELECT IdDonateur, IdBenef, NbJours, NbPers, DateSaisie, DateValid, DateEnvContrat, "
                            "DateRecContrat, DateDebRes, HT1, HT2, TVA1, TVA2, TTC1, TTC2, PrixTotal, Acompte, "
-                           "AvecAcompte, Remarque, NumFac, IdReservDest FROM BonsCadeau WHERE Identifiant = ?"),
+                           "AvecAcompte, Remarque, NumFac, IdReservDest, NumModif FROM BonsCadeau WHERE Identifiant = ?"),
             {identifiant});
         if (!r.next()) return vide;
         TBonCadeau bon;
@@ -249,6 +257,7 @@ TBonCadeau BonsCadeau::LireBonCadeau(int identifiant)
         bon.Remarque = r.value(18).toString();
         bon.NumFac = r.value(19).toString();
         bon.IdReservDest = entier(20);
+        bon.NumModif = numModif::valeur(r.value(21));
         r.finish();
         // What the ledger holds, whatever was stored last.
         bon.DejaPaye = b.valeur(QStringLiteral("SELECT COALESCE(SUM(Montant), 0) FROM DepRec "

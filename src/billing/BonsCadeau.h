@@ -52,6 +52,7 @@ struct TLigneBonCadeau {
 // save only: nothing of a voucher being entered is stored before OK.
 struct TBonCadeau {
     int Identifiant = -1; // -1 for a new voucher
+    int NumModif = 0; // the change counter read with it: a save over another workstation's is refused
     int IdReservDest = -1; // the reservation made from it; -1 while none
     int IdDonateur = -1;
     int IdBenef = -1;

@@ -269,6 +269,28 @@ TEST_F(BonsCadeauTest, EnregistrerPuisRelireGardeLesLignesEtLePayeDuRegistre)
     EXPECT_EQ(absent.Identifiant, -1);
 }
 
+TEST_F(BonsCadeauTest, DeuxPostesSurLeMemeBonLeSecondEstRefuse)
+{
+    const int id = bonEnregistre({bleue, verte});
+    TBonCadeau poste1 = bons().LireBonCadeau(id);
+    TBonCadeau poste2 = bons().LireBonCadeau(id);
+    poste1.Remarque = "Anniversaire";
+    ASSERT_TRUE(bons().EnregistrerBonCadeau(poste1));
+    // The first workstation saves again over its own save.
+    poste1.Remarque = "Anniversaire de mariage";
+    ASSERT_TRUE(bons().EnregistrerBonCadeau(poste1));
+
+    env.dialogues.vider();
+    poste2.Remarque = "Noël";
+    poste2.lignes.removeIf([&](const TLigneBonCadeau& l) { return l.IdPrest == verte; });
+    EXPECT_FALSE(bons().EnregistrerBonCadeau(poste2));
+    EXPECT_TRUE(env.dialogues.textes().join("\n").contains("le bon cadeau a été modifié sur un autre poste"))
+        << env.dialogues.textes().join("\n").toStdString();
+    const TBonCadeau stocke = bons().LireBonCadeau(id);
+    EXPECT_EQ(stocke.Remarque, "Anniversaire de mariage");
+    EXPECT_EQ(stocke.lignesDeGenre(GenreLigneBonC::Hebergement).size(), 2);
+}
+
 TEST_F(BonsCadeauTest, UnePanneEnCoursDEnregistrementLaisseToutCommeAvant)
 {
     const int id = bonEnregistre({bleue});
