@@ -162,17 +162,19 @@ void Statistiques::creerDepartements()
 void Statistiques::ecrireEditions(const QList<TLigneEdition>& lignes)
 {
     base().executer(QStringLiteral("DELETE FROM Editions"));
-    RequetePreparee insertion(base(),
+    InsertionGroupee insertion(base(),
         QStringLiteral("INSERT INTO Editions (Ident1, Ident2, Intitule1, Intitule2, Intitule3, Valeur1, Valeur2, "
                        "Valeur3, Valeur4, Valeur5, Valeur6, Valeur7, Valeur8, Valeur9, Valeur10, Valeur11, Valeur12, "
-                       "Valeur13) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                       "Valeur13) VALUES "),
+        QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"), 16);
     for (const TLigneEdition& l : lignes) {
         // Empty texts are stored empty, not null: the report and other readers compare them.
         const auto texte = [](const QString& t) { return t.isNull() ? u""_qs : t; };
         QVariantList valeurs{l.Ident1, l.Ident2, texte(l.Intitule1), texte(l.Intitule2), texte(l.Intitule3)};
         for (double v : l.Valeurs) valeurs.append(v);
-        insertion.executer(valeurs);
+        insertion.ajouter(valeurs);
     }
+    insertion.terminer();
 }
 
 std::optional<TStatistique> Statistiques::CalculerBilanActivite(

@@ -2,6 +2,7 @@
 
 #include "base/Erreur.h"
 #include "store/BaseDonnees.h"
+#include "store/EcriturePreparee.h"
 #include "store/ErreursSql.h"
 
 #include <QSqlError>
@@ -30,6 +31,8 @@ InsertionGroupee::InsertionGroupee(BaseDonnees& base, const QString& debut, cons
 {
 }
 
+InsertionGroupee::~InsertionGroupee() = default;
+
 QString InsertionGroupee::instruction(int lignes) const
 {
     QStringList valeurs;
@@ -41,7 +44,7 @@ void InsertionGroupee::ajouter(const QVariantList& valeurs)
 {
     valeurs_ += valeurs;
     if (++enAttente_ < lignesParInstruction_) return;
-    if (!pleine_) pleine_.emplace(base_, instruction(lignesParInstruction_));
+    if (!pleine_) pleine_ = std::make_unique<EcriturePreparee>(base_, instruction(lignesParInstruction_));
     pleine_->executer(valeurs_);
     valeurs_.clear();
     enAttente_ = 0;
@@ -50,7 +53,7 @@ void InsertionGroupee::ajouter(const QVariantList& valeurs)
 void InsertionGroupee::terminer()
 {
     if (enAttente_ == 0) return;
-    base_.executerPreparee(instruction(enAttente_), valeurs_);
+    EcriturePreparee(base_, instruction(enAttente_)).executer(valeurs_);
     valeurs_.clear();
     enAttente_ = 0;
 }

@@ -4,11 +4,12 @@
 #include <QString>
 #include <QVariantList>
 
-#include <optional>
+#include <memory>
 
 namespace velorin {
 
 class BaseDonnees;
+class EcriturePreparee;
 
 // A statement prepared once and run many times with new values (bulk writes, reads
 // repeated in a loop). Values are always bound; failures throw Erreur.
@@ -30,6 +31,9 @@ private:
 class InsertionGroupee {
 public:
     InsertionGroupee(BaseDonnees& base, const QString& debut, const QString& ligne, int lignesParInstruction = 32);
+    ~InsertionGroupee();
+    InsertionGroupee(const InsertionGroupee&) = delete;
+    InsertionGroupee& operator=(const InsertionGroupee&) = delete;
 
     void ajouter(const QVariantList& valeurs);
     void terminer();
@@ -43,7 +47,7 @@ private:
     int lignesParInstruction_;
     int enAttente_ = 0;
     QVariantList valeurs_;
-    std::optional<RequetePreparee> pleine_;
+    std::unique_ptr<EcriturePreparee> pleine_;
 };
 
 } // namespace velorin

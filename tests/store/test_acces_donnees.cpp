@@ -1,6 +1,8 @@
 #include "DonneesTest.h"
 
 #include "store/AccesDonnees.h"
+#include "base/Erreur.h"
+#include "store/EcriturePreparee.h"
 #include "store/RequetePreparee.h"
 
 #include <gtest/gtest.h>
@@ -197,4 +199,55 @@ TEST(InsertionGroupee, ChaqueLigneUneFoisQuelQueSoitLeReste)
         for (int i = 0; i < lignes; ++i)
             EXPECT_EQ(lues[i], (QVariantList{i + 1, QString(u"l'é\"%1"_qs).arg(i + 1)})) << lignes;
     }
+}
+
+// Bulk writes go straight to SQLite: every kind of value must be stored exactly as Qt's own
+// binding stores it, nulls included, or a column would read back differently after an import.
+TEST(EcriturePreparee, StockeChaqueValeurCommeQt)
+{
+    DonneesTest d;
+    d.sql("CREATE TABLE Valeurs (Chemin Integer, Cas Integer, V)");
+    const QList<QVariant> valeurs{QVariant(), QVariant(42), QVariant(true), QVariant(false), QVariant(-7.25),
+        QVariant(1e-3), QVariant(qint64(1) << 40), QVariant(3000000000u), QVariant(u"l'été \"chaud\""_qs),
+        QVariant(u""_qs), QVariant(QString()), QVariant(QByteArray("\0\x01zip", 5)), QVariant(QByteArray()),
+        QVariant(QDate(2024, 2, 29)), QVariant(QDate()), QVariant(QTime(9, 5, 7, 120)),
+        QVariant(QDateTime(QDate(2025, 6, 15), QTime(23, 59, 58, 7))), QVariant(QDateTime()),
+        QVariant(1.5f), QVariant(QChar(u'é'))};
+    EcriturePreparee native(d.base(), "INSERT INTO Valeurs (Chemin, Cas, V) VALUES (?, ?, ?)");
+    for (int i = 0; i < valeurs.size(); ++i) {
+        d.sql("INSERT INTO Valeurs (Chemin, Cas, V) VALUES (?, ?, ?)", {0, i, valeurs[i]});
+        EXPECT_EQ(native.executer({1, i, valeurs[i]}), 1);
+    }
+    const auto lire = [&](int chemin) {
+        return d.lignes("SELECT Cas, typeof(V), quote(V) FROM Valeurs WHERE Chemin = ? ORDER BY Cas", {chemin});
+    };
+    const QList<QVariantList> parQt = lire(0);
+    ASSERT_EQ(parQt.size(), valeurs.size());
+    EXPECT_EQ(lire(1), parQt);
+    EXPECT_EQ(parQt[10][1], "null") << "a null text is NULL";
+    EXPECT_EQ(parQt[9][1], "text") << "an empty text is not";
+}
+
+TEST(EcriturePreparee, UnEchecNeGardeNiVerrouNiValeurs)
+{
+    DonneesTest d;
+    d.sql("CREATE TABLE Cles (Identifiant Integer NOT NULL UNIQUE, Nom Char(10))");
+    EcriturePreparee insertion(d.base(), "INSERT INTO Cles (Identifiant, Nom) VALUES (?, ?)");
+    EXPECT_EQ(insertion.executer({1, "un"}), 1);
+    try {
+        insertion.executer({1, "double"});
+        FAIL() << "a duplicate key is refused";
+    } catch (const Erreur& e) {
+        EXPECT_TRUE(e.texte().contains("UNIQUE")) << e.texte().toStdString();
+    }
+    EXPECT_THROW(insertion.executer({2}), Erreur) << "a value short";
+    // The statement holds nothing after a failure: a write through another connection goes on.
+    BaseDonnees autre;
+    autre.ouvrir(d.base().fichier());
+    autre.executer("INSERT INTO Cles (Identifiant, Nom) VALUES (3, 'trois')");
+    EXPECT_EQ(insertion.executer({2, "deux"}), 1);
+    EXPECT_EQ(d.lignes("SELECT Identifiant, Nom FROM Cles ORDER BY Identifiant"),
+        (QList<QVariantList>{{1, "un"}, {2, "deux"}, {3, "trois"}}));
+    EcriturePreparee modification(d.base(), "UPDATE Cles SET Nom = ? WHERE Identifiant >= ?");
+    EXPECT_EQ(modification.executer({"x", 2}), 2) << "the rows changed";
 }
