@@ -111,6 +111,63 @@ struct ListeValeurs {
     QStringList valeurs;
 };
 
+// The booked nights of the window by reservation, in its twelve columns. The planning is read
+// once, and the guests' columns then once per reservation instead of once per night: a night
+// joined to its reservation and its guest is four lookups, a hundred thousand on a large house.
+class NuitsParReservation {
+public:
+    NuitsParReservation(BaseDonnees& b, const FenetreStatistique& fenetre)
+        : b_(b), fenetre_(fenetre)
+    {
+        parcourir(b, QStringLiteral("SELECT PL.Jour, PL.IdReservation FROM Planning PL "
+                                    "WHERE PL.Jour >= ? AND PL.Jour <= ? AND PL.Etat = ?"),
+            fenetre, {etats::Reserve}, [&](const QDate& jour, QSqlQuery& r) {
+                const int k = fenetre.colonne(jour);
+                if (k > 0) ++nuits_[r.value(1).toInt()][static_cast<size_t>(k - 1)];
+            });
+        for (int k = 0; k < 12; ++k) mois_[static_cast<size_t>(k)] = fenetre.debut().addMonths(k);
+    }
+
+    // Each reservation holding nights, with the guest's columns named (C.Pays...): fn(query,
+    // add), the guest's columns from the query's column 1, add(line) adding the nights to a line.
+    template <typename Fn> void parcourirClients(const QString& colonnes, Fn&& fn)
+    {
+        QSqlQuery r = b_.executer(u"SELECT R.Identifiant, "_qs + colonnes
+                + u" FROM Reservation R JOIN Contact C ON C.Identifiant = R.IdContact WHERE R.Identifiant IN "
+                  "(SELECT PL.IdReservation FROM Planning PL WHERE PL.Jour >= ? AND PL.Jour <= ? AND PL.Etat = ?)"_qs,
+            {valeurDate(fenetre_.debut()), valeurDate(fenetre_.fin()), etats::Reserve});
+        while (r.next()) {
+            const auto trouvees = nuits_.constFind(r.value(0).toInt());
+            if (trouvees == nuits_.cend()) continue;
+            const std::array<int, 12>& n = *trouvees;
+            fn(r, [&](TLigneEdition& ligne) {
+                for (size_t k = 0; k < 12; ++k)
+                    if (n[k] != 0) TableauStatistique::ajouter(ligne, fenetre_, mois_[k], n[k]);
+            });
+        }
+    }
+
+private:
+    BaseDonnees& b_;
+    const FenetreStatistique& fenetre_;
+    QHash<int, std::array<int, 12>> nuits_;
+    std::array<QDate, 12> mois_;
+};
+
+// As SQL's UPPER: the ASCII letters only.
+QString majusculesAscii(QString texte)
+{
+    for (QChar& c : texte)
+        if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - u'a' + u'A');
+    return texte;
+}
+
+// A French postal code's département: its first two characters, three overseas (971...).
+QString departementDe(const QString& codePostal)
+{
+    return codePostal.left(codePostal.startsWith(QLatin1String("97")) ? 3 : 2);
+}
+
 } // namespace
 
 Statistiques::Statistiques(DMVelorin& dm)
@@ -201,36 +258,28 @@ std::optional<TStatistique> Statistiques::CalculerRepartitionPays(const QDate& d
             ListeValeurs liste(dm_.acces().ValeursDistinctes(QStringLiteral("Contact"), QStringLiteral("Pays"), {}));
 
             const QString parPays = u"Répartition par pays en nombre de nuitées"_qs;
-            parcourir(b,
-                QStringLiteral(
-                    "SELECT PL.Jour, C.Pays, COUNT(*) FROM Planning PL, Reservation R, Contact C "
-                    "WHERE PL.Jour >= ? AND PL.Jour <= ? AND PL.Etat = ? AND PL.IdReservation = R.Identifiant "
-                    "AND R.IdContact = C.Identifiant GROUP BY PL.Jour, C.Pays"),
-                fenetre, {etats::Reserve}, [&](const QDate& jour, QSqlQuery& r) {
-                    const int i = liste.position(r.value(1).toString());
-                    TableauStatistique::ajouter(
-                        t.ligne(1, i, parPays, liste.libelle(i)), fenetre, jour, r.value(2).toDouble());
-                });
-            t.total(1, 2, 1, u"Total de la fréquentation"_qs, u"Total des nuits occupées"_qs);
-
-            liste.valeurs = dm_.acces().ValeursDistinctes(QStringLiteral("Regions"), QStringLiteral("Region"), liste.valeurs);
-            // A département is the start of its postal codes: two characters, three overseas
-            // (971...); one key per guest, so that a night is never counted twice.
             const QString parRegion = u"Détail par région, en nombre de nuitées"_qs;
-            parcourir(b,
-                QStringLiteral(
-                    "SELECT PL.Jour, D.Region, COUNT(*) FROM Planning PL "
-                    "JOIN Reservation R ON PL.IdReservation = R.Identifiant "
-                    "JOIN Contact C ON R.IdContact = C.Identifiant "
-                    "LEFT JOIN departements D ON D.Departement = CASE WHEN SUBSTR(C.CodPost, 1, 2) = '97' "
-                    "THEN SUBSTR(C.CodPost, 1, 3) ELSE SUBSTR(C.CodPost, 1, 2) END "
-                    "WHERE PL.Jour >= ? AND PL.Jour <= ? AND PL.Etat = ? AND UPPER(C.Pays) = ? "
-                    "GROUP BY PL.Jour, D.Region"),
-                fenetre, {etats::Reserve, u"FRANCE"_qs}, [&](const QDate& jour, QSqlQuery& r) {
-                    const int i = liste.position(r.value(1).toString());
-                    TableauStatistique::ajouter(
-                        t.ligne(3, i, parRegion, liste.libelle(i)), fenetre, jour, r.value(2).toDouble());
-                });
+            // The regions' keys follow the countries'.
+            liste.valeurs = dm_.acces().ValeursDistinctes(QStringLiteral("Regions"), QStringLiteral("Region"), liste.valeurs);
+            QHash<QString, QString> regions;
+            {
+                QSqlQuery q = b.executer(QStringLiteral("SELECT Departement, Region FROM departements"));
+                while (q.next())
+                    if (!q.value(0).isNull()) regions.insert(q.value(0).toString(), q.value(1).toString());
+            }
+            // A guest living in France is also counted in the region of his département (by his
+            // postal code), "(non renseigné)" when it is unknown.
+            NuitsParReservation nuits(b, fenetre);
+            nuits.parcourirClients(QStringLiteral("C.Pays, C.CodPost"), [&](QSqlQuery& r, const auto& ajouterA) {
+                const QString nomPays = r.value(1).toString();
+                const int i = liste.position(nomPays);
+                ajouterA(t.ligne(1, i, parPays, liste.libelle(i)));
+                if (majusculesAscii(nomPays) != u"FRANCE"_qs) return;
+                const auto region = regions.constFind(departementDe(r.value(2).toString()));
+                const int j = region == regions.cend() ? -1 : liste.position(*region);
+                ajouterA(t.ligne(3, j, parRegion, liste.libelle(j)));
+            });
+            t.total(1, 2, 1, u"Total de la fréquentation"_qs, u"Total des nuits occupées"_qs);
             t.total(3, 4, 1, u"Total de la fréquentation française"_qs, u"Total des nuits occupées"_qs);
 
             s.Titre = u"Fréquentation par pays"_qs;
@@ -249,16 +298,10 @@ std::optional<TStatistique> Statistiques::CalculerRepartitionOrigine(const QDate
             const QString frequentation = u"Total de la fréquentation"_qs;
 
             const QString parOrigine = u"Répartition par origine en nbre de nuitées"_qs;
-            parcourir(b,
-                QStringLiteral(
-                    "SELECT PL.Jour, C.Origine, COUNT(*) FROM Planning PL, Reservation R, Contact C "
-                    "WHERE PL.Jour >= ? AND PL.Jour <= ? AND PL.Etat = ? AND PL.IdReservation = R.Identifiant "
-                    "AND R.IdContact = C.Identifiant GROUP BY PL.Jour, C.Origine"),
-                fenetre, {etats::Reserve}, [&](const QDate& jour, QSqlQuery& r) {
-                    const int i = liste.position(r.value(1).toString());
-                    TableauStatistique::ajouter(
-                        t.ligne(1, i, parOrigine, liste.libelle(i)), fenetre, jour, r.value(2).toDouble());
-                });
+            NuitsParReservation(b, fenetre).parcourirClients(QStringLiteral("C.Origine"), [&](QSqlQuery& r, const auto& ajouterA) {
+                const int i = liste.position(r.value(1).toString());
+                ajouterA(t.ligne(1, i, parOrigine, liste.libelle(i)));
+            });
             t.total(1, 2, 1, frequentation, u"Total des nuits occupées"_qs);
 
             // The ledger's receipts name no contact: the turnover by origin exists only when it
@@ -432,25 +475,36 @@ void Statistiques::remplirBilan(
         }
     }
     const int comptees = static_cast<int>(chambres.size());
-    // The previous window ends the day before this one begins: one reading serves both, in the
-    // order of the planning's key (room, day), counted by month (its first day stands for it).
+    // Counted month by month, each count a range of an index: grouping a year of nights by
+    // month would sort them all. The previous window ends the day before this one begins; it
+    // only needs its monthly total.
     TLigneEdition* nuitsPrec = avecPrec ? &t.ligne(2, 2, totaux, u"Total nuits année précédente"_qs) : nullptr;
-    QSqlQuery lues = b.executer(
-        QStringLiteral("SELECT SUBSTR(PL.Jour, 1, 7) || '-01', PL.IdPrest, COUNT(*) FROM Planning PL "
-                       "WHERE PL.Jour >= ? AND PL.Jour <= ? AND PL.Etat = ? AND PL.IdPrest IN "
-                       "(SELECT Identifiant FROM Prestation WHERE TypePrest = ? AND DansPourcent = ?) "
-                       "GROUP BY PL.IdPrest, SUBSTR(PL.Jour, 1, 7)"),
-        {valeurDate(avecPrec ? precedente.debut() : fenetre.debut()), valeurDate(fenetre.fin()), etats::Reserve,
-            typeprest::Hebergement, vrai});
-    while (lues.next()) {
-        const QDate mois = lireDate(lues.value(0));
-        if (mois < fenetre.debut()) {
-            TableauStatistique::ajouter(*nuitsPrec, precedente, mois, lues.value(2).toDouble());
-            continue;
+    {
+        RequetePreparee parChambre(b,
+            QStringLiteral("SELECT P.Identifiant, (SELECT COUNT(*) FROM Planning PL WHERE PL.IdPrest = P.Identifiant "
+                           "AND PL.Jour >= ? AND PL.Jour <= ? AND PL.Etat = ?) FROM Prestation P "
+                           "WHERE P.TypePrest = ? AND P.DansPourcent = ?"));
+        RequetePreparee total(b,
+            QStringLiteral("SELECT COUNT(*) FROM Planning PL WHERE PL.Jour >= ? AND PL.Jour <= ? AND PL.Etat = ? "
+                           "AND +PL.IdPrest IN (SELECT Identifiant FROM Prestation WHERE TypePrest = ? "
+                           "AND DansPourcent = ?)"));
+        for (int k = 0; k < 12; ++k) {
+            const QDate mois = fenetre.debut().addMonths(k);
+            QSqlQuery& q = parChambre.executer({valeurDate(mois), valeurDate(mois.addMonths(1).addDays(-1)),
+                etats::Reserve, typeprest::Hebergement, vrai});
+            while (q.next()) {
+                const auto chambre = chambres.find(q.value(0).toInt());
+                const int n = q.value(1).toInt();
+                if (n != 0 && chambre != chambres.end())
+                    TableauStatistique::ajouter(*chambre->second, fenetre, mois, n);
+            }
+            if (!nuitsPrec) continue;
+            const QDate moisPrec = precedente.debut().addMonths(k);
+            QSqlQuery& p = total.executer({valeurDate(moisPrec), valeurDate(moisPrec.addMonths(1).addDays(-1)),
+                etats::Reserve, typeprest::Hebergement, vrai});
+            if (p.next()) TableauStatistique::ajouter(*nuitsPrec, precedente, moisPrec, p.value(0).toDouble());
+            p.finish();
         }
-        const auto chambre = chambres.find(lues.value(1).toInt());
-        if (chambre != chambres.end())
-            TableauStatistique::ajouter(*chambre->second, fenetre, mois, lues.value(2).toDouble());
     }
     const TLigneEdition& nuits = t.total(1, 2, 1, totaux, u"Total des nuits occupées"_qs);
     t.cumul(nuits, 2, 4, totaux, u"Total des nuits cumulé"_qs);

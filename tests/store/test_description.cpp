@@ -188,7 +188,8 @@ TEST_F(DescriptionLivree, ClesDesTables)
         {"TailleCols", "Ordinateur;Fenetre;Grille;NumCol", true},
         {"Compteurs", "NomTable", true},
         {"departements", "Departement", true},
-        {"Planning", "Jour;IdReservation", false},
+        // The nights by date also carry their state and accommodation, for reads from the index alone.
+        {"Planning", "Jour;IdReservation;Etat;IdPrest", false},
         {"Contact", "TypeContact;Identifiant", false},
         {"Contact", "Nom;Prenom", false},
         {"Contact", "TypeContact;Societe", false},
