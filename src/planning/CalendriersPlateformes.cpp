@@ -16,6 +16,7 @@
 #include "store/Dialecte.h"
 #include "store/NumModif.h"
 #include "store/Options.h"
+#include "store/RequetePreparee.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -387,7 +388,29 @@ private:
     int besoin_ = 1; // the size of a block: the events without a reservation yet
     QList<Element> elements_;
     QHash<QDate, int> occupation_; // night → reservation holding it, for the feed's accommodation
+
+    // A first sync writes tens of thousands of rows: reservations, nights and elements are
+    // sent by groups, and written before anything reads, changes or deletes them
+    // (ecrireEnAttente).
+    InsertionGroupee& insertion(std::unique_ptr<InsertionGroupee>& i, const QString& table, const QString& ligne);
+    void ecrireEnAttente();
+    std::unique_ptr<InsertionGroupee> reservations_;
+    std::unique_ptr<InsertionGroupee> nuits_;
+    std::unique_ptr<InsertionGroupee> ajouts_;
 };
+
+InsertionGroupee& Reconciliation::insertion(
+    std::unique_ptr<InsertionGroupee>& i, const QString& table, const QString& ligne)
+{
+    if (!i) i = std::make_unique<InsertionGroupee>(b_, table, ligne);
+    return *i;
+}
+
+void Reconciliation::ecrireEnAttente()
+{
+    for (auto* i : {&reservations_, &nuits_, &ajouts_})
+        if (*i) (*i)->terminer();
+}
 
 int Reconciliation::identifiant(const QString& table)
 {
@@ -479,27 +502,19 @@ void Reconciliation::lireOccupation(const QList<EvenementICal>& evenements)
 
 void Reconciliation::ecrireNuits(int idReservation, const QDate& debut, const QDate& fin, int etat)
 {
-    // Several nights per statement: a first sync writes tens of thousands of them.
-    constexpr int parInstruction = 16;
-    QDate jour = debut;
-    while (jour <= fin) {
-        const int nombre = int(std::min<qint64>(parInstruction, jour.daysTo(fin) + 1));
-        QStringList lignes;
-        QVariantList valeurs;
-        for (int i = 0; i < nombre; ++i, jour = jour.addDays(1)) {
-            lignes << QStringLiteral("(?, ?, ?, -1, ?, 0, 0, 0, 0, 0, 0, 0, ?, ?)");
-            valeurs << valeurDate(jour) << flux_.IdPrest << idReservation << etat << taux1_ << taux2_;
-            occupation_.insert(jour, idReservation);
-        }
-        b_.executerPreparee(QStringLiteral("INSERT INTO Planning (Jour, IdPrest, IdReservation, IdTarif, Etat, PrixUnit, "
-                                           "HT1, HT2, TVA1, TVA2, TTC1, TTC2, Taux1, Taux2) VALUES ")
-                + lignes.join(QStringLiteral(", ")),
-            valeurs);
+    InsertionGroupee& nuits = insertion(nuits_,
+        QStringLiteral("INSERT INTO Planning (Jour, IdPrest, IdReservation, IdTarif, Etat, PrixUnit, HT1, HT2, TVA1, "
+                       "TVA2, TTC1, TTC2, Taux1, Taux2) VALUES "),
+        QStringLiteral("(?, ?, ?, -1, ?, 0, 0, 0, 0, 0, 0, 0, ?, ?)"));
+    for (QDate jour = debut; jour <= fin; jour = jour.addDays(1)) {
+        nuits.ajouter({valeurDate(jour), flux_.IdPrest, idReservation, etat, taux1_, taux2_});
+        occupation_.insert(jour, idReservation);
     }
 }
 
 void Reconciliation::oterNuits(int idReservation, const QDate& debut, const QDate& fin)
 {
+    ecrireEnAttente();
     b_.executer(QStringLiteral("DELETE FROM Planning WHERE IdReservation = ?"), {idReservation});
     for (QDate jour = debut; jour <= fin; jour = jour.addDays(1))
         if (occupation_.value(jour, -1) == idReservation) occupation_.remove(jour);
@@ -509,12 +524,12 @@ int Reconciliation::creer(const EvenementICal& e, const Periode& p)
 {
     const int id = identifiant(QStringLiteral("Reservation"));
     const bool reservation = reservations();
-    b_.executerPreparee(
+    insertion(reservations_,
         QStringLiteral("INSERT INTO Reservation (Identifiant, IdContact, DateDeb, DateFin, PrixTotal, HT1, HT2, TVA1, "
                        "TVA2, TTC1, TTC2, Taux1, Taux2, NbPers, Acompte, DejaPaye, Remarque, AvecAcompte, TypeRemise, "
-                       "ValRemise, Etat, IdCom, MontantCom, DateSaisie, IdReg, NumModif) "
-                       "VALUES (?, ?, ?, ?, 0, 0, 0, 0, 0, 0, 0, ?, ?, 0, 0, 0, ?, ?, 0, 0, ?, -1, 0, ?, 0, 0)"),
-        {id, reservation ? idContact_ : -1, valeurDate(p.debut), valeurDate(p.fin), reservation ? taux1_ : 0.0,
+                       "ValRemise, Etat, IdCom, MontantCom, DateSaisie, IdReg, NumModif) VALUES "),
+        QStringLiteral("(?, ?, ?, ?, 0, 0, 0, 0, 0, 0, 0, ?, ?, 0, 0, 0, ?, ?, 0, 0, ?, -1, 0, ?, 0, 0)"))
+        .ajouter({id, reservation ? idContact_ : -1, valeurDate(p.debut), valeurDate(p.fin), reservation ? taux1_ : 0.0,
             reservation ? taux2_ : 0.0, remarqueEvenement(e), valeurBooleen(false), etat(), valeurDate(aujourdhui_)});
     ecrireNuits(id, p.debut, p.fin, etat());
     return id;
@@ -522,6 +537,7 @@ int Reconciliation::creer(const EvenementICal& e, const Periode& p)
 
 void Reconciliation::deplacer(Element& e, const Periode& p)
 {
+    ecrireEnAttente();
     oterNuits(e.IdReservation, e.DateDeb, e.DateFin);
     b_.executer(QStringLiteral("UPDATE Reservation SET DateDeb = ?, DateFin = ?, NumModif = COALESCE(NumModif, 0) + 1 "
                                "WHERE Identifiant = ?"),
@@ -544,14 +560,17 @@ void Reconciliation::supprimer(const Element& e)
 void Reconciliation::ajouterElement(
     const EvenementICal& ev, const Periode& p, int statut, int idReservation, int idGenant)
 {
-    b_.executerPreparee(QStringLiteral("INSERT INTO ElementFlux (Identifiant, IdFlux, UID, DateDeb, DateFin, Resume, "
-                                       "Statut, IdReservation, IdContact, IdGenant) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        {identifiant(tableElements), flux_.Identifiant, tronquer(ev.UID, 250), valeurDate(p.debut), valeurDate(p.fin),
+    insertion(ajouts_,
+        QStringLiteral("INSERT INTO ElementFlux (Identifiant, IdFlux, UID, DateDeb, DateFin, Resume, Statut, "
+                       "IdReservation, IdContact, IdGenant) VALUES "),
+        QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))
+        .ajouter({identifiant(tableElements), flux_.Identifiant, tronquer(ev.UID, 250), valeurDate(p.debut), valeurDate(p.fin),
             tronquer(ev.Resume, 250), statut, idReservation, reservations() ? idContact_ : -1, idGenant});
 }
 
 void Reconciliation::supprimerElement(const Element& e)
 {
+    ecrireEnAttente();
     b_.executer(QStringLiteral("DELETE FROM ElementFlux WHERE Identifiant = ?"), {e.Identifiant});
 }
 
@@ -584,6 +603,7 @@ void Reconciliation::reconcilierEvenement(const EvenementICal& ev, QList<Element
             supprimer(*e);
             ++r_.supprimes;
         }
+        ecrireEnAttente();
         const QString genantTexte = libelleOccupant(b_, idGenant);
         ajouterElement(ev, {ev.DateDeb, ev.DateFin}, StatutConflit, -1, idGenant);
         ++r_.conflits;
@@ -602,6 +622,7 @@ void Reconciliation::reconcilierEvenement(const EvenementICal& ev, QList<Element
             deplace = true;
         }
         if (e.UID != ev.UID || e.Resume != tronquer(ev.Resume, 250)) {
+            ecrireEnAttente();
             b_.executer(QStringLiteral("UPDATE ElementFlux SET UID = ?, Resume = ? WHERE Identifiant = ?"),
                 {tronquer(ev.UID, 250), tronquer(ev.Resume, 250), e.Identifiant});
             b_.executer(QStringLiteral("UPDATE Reservation SET Remarque = ? WHERE Identifiant = ? AND "
@@ -725,6 +746,7 @@ void Reconciliation::executer(const CalendrierLu& calendrier)
         });
         reconcilierEvenement(ev, anciens);
     }
+    ecrireEnAttente();
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <optional>
 
 namespace velorin {
@@ -21,26 +22,33 @@ struct Ligne {
 
 // Folded lines are joined on their bytes, before decoding: platforms fold at 75 octets, which
 // may cut a UTF-8 character in two.
-QList<Ligne> lignesDepliees(QByteArray octets)
+QList<Ligne> lignesDepliees(const QByteArray& octets)
 {
-    if (octets.startsWith("\xEF\xBB\xBF")) octets.remove(0, 3);
     QList<Ligne> lignes;
     int numero = 0;
-    for (QByteArray ligne : octets.split('\n')) {
+    qsizetype debut = octets.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (debut < octets.size()) {
+        qsizetype fin = octets.indexOf('\n', debut);
+        if (fin < 0) fin = octets.size();
+        QByteArrayView ligne(octets.constData() + debut, fin - debut);
+        debut = fin + 1;
         ++numero;
         if (ligne.endsWith('\r')) ligne.chop(1);
         if ((ligne.startsWith(' ') || ligne.startsWith('\t')) && !lignes.isEmpty()) {
-            lignes.last().octets += ligne.mid(1);
+            lignes.last().octets += ligne.sliced(1);
             continue;
         }
         if (ligne.trimmed().isEmpty()) continue;
-        lignes.append({ligne, numero});
+        lignes.append({ligne.toByteArray(), numero});
     }
     return lignes;
 }
 
 QString decoder(const QByteArray& octets)
 {
+    // Most lines are plain ASCII, read as they are.
+    if (std::all_of(octets.cbegin(), octets.cend(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return QString::fromLatin1(octets);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString texte = utf8(octets);
     if (!utf8.hasError()) return texte;
@@ -156,16 +164,31 @@ struct LecteurDates {
     // from a moment.
     std::optional<QDateTime> lire(const Propriete& p, bool& seulementDate) const
     {
-        static const QRegularExpression forme(QStringLiteral("^(\\d{8})(?:T(\\d{6})(Z?))?$"));
-        const auto m = forme.match(p.valeur.trimmed());
-        if (!m.hasMatch()) return std::nullopt;
-        const QDate jour = QDate::fromString(m.captured(1), QStringLiteral("yyyyMMdd"));
-        if (!jour.isValid()) return std::nullopt;
-        seulementDate = m.captured(2).isEmpty();
+        // yyyyMMdd, or yyyyMMddTHHmmss with a final Z for UTC; read digit by digit: a feed holds
+        // thousands of dates.
+        const QString v = p.valeur.trimmed();
+        const auto nombre = [&v](qsizetype debut, qsizetype taille) {
+            int n = 0;
+            for (qsizetype i = debut; i < debut + taille; ++i) {
+                const char16_t c = v.at(i).unicode();
+                if (c < u'0' || c > u'9') return -1;
+                n = n * 10 + (c - u'0');
+            }
+            return n;
+        };
+        if (v.size() != 8 && v.size() != 15 && v.size() != 16) return std::nullopt;
+        const QDate jour(nombre(0, 4), nombre(4, 2), nombre(6, 2));
+        if (!jour.isValid() || nombre(0, 8) < 0) return std::nullopt;
+        seulementDate = v.size() == 8;
         if (seulementDate) return QDateTime(jour, QTime(0, 0));
-        const QTime heure = QTime::fromString(m.captured(2), QStringLiteral("HHmmss"));
+        if (v.at(8) != u'T' || (v.size() == 16 && v.at(15) != u'Z')) return std::nullopt;
+        const int h = nombre(9, 2);
+        const int mi = nombre(11, 2);
+        const int se = nombre(13, 2);
+        if (h < 0 || mi < 0 || se < 0) return std::nullopt;
+        const QTime heure(h, mi, se);
         if (!heure.isValid()) return std::nullopt;
-        if (!m.captured(3).isEmpty()) return QDateTime(jour, heure, Qt::UTC).toTimeZone(local);
+        if (v.size() == 16) return QDateTime(jour, heure, Qt::UTC).toTimeZone(local);
         const QString tzid = p.parametres.value(QStringLiteral("TZID")).trimmed();
         if (tzid.isEmpty()) return QDateTime(jour, heure); // floating: the guest house's own time
         QTimeZone fuseau(tzid.toUtf8());
@@ -249,9 +272,9 @@ CalendrierLu lireICal(const QByteArray& octets, const QTimeZone& fuseauLocal)
     EvenementBrut evenement;
     bool fin = false;
     for (const Ligne& l : lignes) {
-        const auto propriete = analyser(decoder(l.octets));
+        auto propriete = analyser(decoder(l.octets));
         if (!propriete) continue; // not a property: ignored, as the standard asks of what it does not know
-        const Propriete& p = *propriete;
+        Propriete& p = *propriete;
         const QString courant = composants.isEmpty() ? QString() : composants.last();
         if (p.nom == u"BEGIN") {
             const QString nom = p.valeur.trimmed().toUpper();
@@ -269,14 +292,15 @@ CalendrierLu lireICal(const QByteArray& octets, const QTimeZone& fuseauLocal)
             if (composants.isEmpty() || composants.last() != nom)
                 return echec(u"le calendrier est mal formé (ligne %1)"_qs.arg(l.numero));
             composants.removeLast();
-            if (nom == u"VEVENT" && composants == QStringList{u"VCALENDAR"_qs}) evenements.append(evenement);
+            if (nom == u"VEVENT" && composants.size() == 1 && composants.first() == u"VCALENDAR")
+                evenements.append(std::move(evenement));
             if (nom == u"VTIMEZONE" && !nomFuseau.isEmpty()) fuseaux.insert(nomFuseau, fuseau);
             if ((nom == u"STANDARD" || nom == u"DAYLIGHT") && courant == nom) fuseau.observances.append(observance);
             if (nom == u"VCALENDAR" && composants.isEmpty()) fin = true;
             continue;
         }
         if (courant == u"VEVENT") {
-            evenement.proprietes.append(p);
+            evenement.proprietes.append(std::move(p));
         } else if (courant == u"VTIMEZONE" && p.nom == u"TZID") {
             nomFuseau = p.valeur.trimmed();
         } else if (courant == u"STANDARD" || courant == u"DAYLIGHT") {

@@ -62,7 +62,20 @@ QChar codeType(const QString& typeDeclare)
 
 QVariant valeurBooleen(bool valeur) { return valeur ? 1 : 0; }
 
-QVariant valeurDate(const QDate& date) { return date.isValid() ? QVariant(date.toString(Qt::ISODate)) : QVariant(); }
+QVariant valeurDate(const QDate& date)
+{
+    if (!date.isValid()) return QVariant();
+    int annee = 0;
+    int mois = 0;
+    int jour = 0;
+    date.getDate(&annee, &mois, &jour);
+    if (annee < 0 || annee > 9999) return QVariant(date.toString(Qt::ISODate));
+    // Written by hand: imports and printouts bind tens of thousands of dates.
+    const char16_t texte[10] = {char16_t(u'0' + annee / 1000), char16_t(u'0' + annee / 100 % 10),
+        char16_t(u'0' + annee / 10 % 10), char16_t(u'0' + annee % 10), u'-', char16_t(u'0' + mois / 10),
+        char16_t(u'0' + mois % 10), u'-', char16_t(u'0' + jour / 10), char16_t(u'0' + jour % 10)};
+    return QVariant(QString(reinterpret_cast<const QChar*>(texte), 10));
+}
 
 QVariant valeurHeure(const QTime& heure)
 {
@@ -74,6 +87,21 @@ QDate lireDate(const QVariant& valeur)
     if (valeur.typeId() == QMetaType::QDate) return valeur.toDate();
     if (valeur.typeId() == QMetaType::QDateTime) return valeur.toDateTime().date();
     const QString texte = valeur.toString().trimmed();
+    // The stored form, yyyy-MM-dd, read digit by digit: reports read thousands of them.
+    if (texte.size() >= 10 && texte.at(4) == u'-' && texte.at(7) == u'-') {
+        int chiffres[8];
+        int n = 0;
+        for (qsizetype i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+            const char16_t c = texte.at(i).unicode();
+            if (c < u'0' || c > u'9') break;
+            chiffres[n++] = c - u'0';
+        }
+        if (n == 8) {
+            const QDate jour(chiffres[0] * 1000 + chiffres[1] * 100 + chiffres[2] * 10 + chiffres[3],
+                chiffres[4] * 10 + chiffres[5], chiffres[6] * 10 + chiffres[7]);
+            if (jour.isValid()) return jour;
+        }
+    }
     const QDate iso = QDate::fromString(texte.left(10), Qt::ISODate);
     return iso.isValid() ? iso : dates::lireCourte(texte);
 }

@@ -436,4 +436,31 @@ TEST(Dialecte, DefinitionsEtNomsDIndex)
     EXPECT_THROW(dialecte::valeurPourType("I", "douze"), Erreur);
 }
 
+// Dates are written and read by hand in their stored form: every other form still goes through
+// the general reading.
+TEST(Dialecte, DatesStockees)
+{
+    for (const QDate& jour : {QDate(2024, 2, 29), QDate(1899, 12, 30), QDate(999, 1, 9), QDate(9999, 12, 31)}) {
+        const QVariant stockee = dialecte::valeurDate(jour);
+        EXPECT_EQ(stockee, QVariant(jour.toString(Qt::ISODate)));
+        EXPECT_EQ(dialecte::lireDate(stockee), jour);
+    }
+    EXPECT_TRUE(dialecte::valeurDate(QDate()).isNull());
+    const struct {
+        QVariant lue;
+        QDate attendue;
+    } cas[] = {
+        {"2024-08-15", QDate(2024, 8, 15)},
+        {" 2024-08-15T10:30:00.000 ", QDate(2024, 8, 15)},
+        {"2023-02-29", QDate()},
+        {"2024-8-15", QDate()},
+        {"15/08/2024", QDate(2024, 8, 15)},
+        {"0000-01-01", QDate()},
+        {"abcd-ef-gh", QDate()},
+        {QVariant(), QDate()},
+        {QDate(2025, 1, 2), QDate(2025, 1, 2)},
+    };
+    for (const auto& c : cas) EXPECT_EQ(dialecte::lireDate(c.lue), c.attendue) << c.lue.toString().toStdString();
+}
+
 } // namespace
