@@ -406,6 +406,52 @@ TEST(CalendriersPlateformes, ConflitSignaleJusquaSaResolution)
     EXPECT_TRUE(joindre(p.planningTexte()).contains(u"Bleue 2026-06-10..2026-06-15 réservée Airbnb"_qs));
 }
 
+// A long calendar is written by groups of rows: every stay gets exactly its own nights, across
+// the groups' boundaries, and an event over a stay imported moments before in the same sync is
+// a conflict naming that stay.
+TEST(CalendriersPlateformes, LongCalendrierEtConflitDansLeMemeFlux)
+{
+    PensionCalendriers p;
+    QList<QByteArray> dates;
+    QList<Ev> evenements;
+    constexpr int sejours = 70; // more than two groups of reservations, six of nights
+    for (int i = 0; i < sejours; ++i) {
+        dates << jour("2026-07-01").addDays(4 * i).toString(u"yyyyMMdd"_qs).toLatin1()
+              << jour("2026-07-01").addDays(4 * i + 3).toString(u"yyyyMMdd"_qs).toLatin1();
+    }
+    QList<QByteArray> uids;
+    for (int i = 0; i < sejours; ++i) uids << "long-" + QByteArray::number(i);
+    for (int i = 0; i < sejours; ++i)
+        evenements << Ev{uids[i].constData(), dates[2 * i].constData(), dates[2 * i + 1].constData()};
+    // Over the last night of the 41st stay.
+    const QByteArray debutConflit = jour("2026-07-01").addDays(4 * 40 + 2).toString(u"yyyyMMdd"_qs).toLatin1();
+    const QByteArray finConflit = jour("2026-07-01").addDays(4 * 40 + 4).toString(u"yyyyMMdd"_qs).toLatin1();
+    evenements << Ev{"long-conflit", debutConflit.constData(), finConflit.constData()};
+    const int id = p.flux(p.bleue, p.local(u"long.ics"_qs, calendrier(evenements)), u"Airbnb"_qs);
+
+    const ResultatSynchro r = p.calendriers.Synchroniser(id);
+    ASSERT_TRUE(r.reussi) << r.erreur.toStdString();
+    EXPECT_EQ(r.ajoutes, sejours);
+    EXPECT_EQ(r.conflits, 1);
+    EXPECT_EQ(p.nombre("SELECT COUNT(*) FROM Reservation"), sejours);
+    EXPECT_EQ(p.nombre("SELECT COUNT(*) FROM Planning"), 3 * sejours);
+    EXPECT_EQ(p.nombre("SELECT COUNT(*) FROM Reservation R WHERE 3 <> (SELECT COUNT(*) FROM Planning N WHERE "
+                       "N.IdReservation = R.Identifiant AND N.Jour >= R.DateDeb AND N.Jour <= R.DateFin)"),
+        0) << "each stay holds exactly its three nights";
+    const int gene = p.nombre("SELECT R.Identifiant FROM Reservation R JOIN ElementFlux E ON E.IdReservation = "
+                              "R.Identifiant WHERE E.UID = 'long-40'");
+    const QList<ConflitFlux> conflits = p.calendriers.Conflits();
+    ASSERT_EQ(conflits.size(), 1);
+    EXPECT_EQ(conflits[0].IdGenant, gene);
+    EXPECT_TRUE(joindre(r.remarques).contains(u"déjà prises par la réservation n° %1 du 08/12/2026 au 11/12/2026 (Airbnb)."_qs.arg(gene)))
+        << joindre(r.remarques).toStdString();
+
+    const QStringList avant = p.planningTexte();
+    const ResultatSynchro encore = p.calendriers.Synchroniser(id);
+    EXPECT_EQ(encore.ligne().section(u" : "_qs, 1), u"ajouts 0, déplacements 0, suppressions 0, adoptions 0, conflits 1"_qs);
+    EXPECT_EQ(p.planningTexte(), avant);
+}
+
 TEST(CalendriersPlateformes, CalendriersRefusesSansRienChanger)
 {
     ServeurCalendriers serveur;
