@@ -751,6 +751,128 @@ void Reconciliation::executer(const CalendrierLu& calendrier)
 
 } // namespace
 
+namespace {
+
+// A feed's calendar as read, or the French reason it could not be.
+struct Lecture {
+    CalendrierLu calendrier;
+    QString erreur;
+};
+
+// Reads the feed's calendar, outside any transaction: a slow server never holds the database.
+Lecture lireCalendrier(const TFluxCalendrier& flux, int rang, const SuiviSynchro& suivi, int delaiConnexionMs,
+    int delaiInactiviteMs)
+{
+    Telechargement t;
+    QString adresse;
+    switch (genreAdresse(flux.Adresse, adresse)) {
+    case GenreAdresse::Invalide: t.erreur = u"l'adresse du calendrier n'est pas valide"_qs; break;
+    case GenreAdresse::Fichier:
+        t = lireFichierLocal(adresse);
+        if (t.reussi && suivi.telechargement) suivi.telechargement(rang, t.contenu.size(), t.contenu.size());
+        break;
+    case GenreAdresse::Http: {
+        ServeurDistant delais;
+        delais.delaiConnexionMs = delaiConnexionMs;
+        delais.delaiInactiviteMs = delaiInactiviteMs;
+        ClientHttp client(delais);
+        if (suivi.telechargement)
+            client.setReception([&](qint64 recu, qint64 total) { return suivi.telechargement(rang, recu, total); });
+        t.reussi = client.telecharger(adresse, CalendriersPlateformes::tailleMaximale, t.contenu);
+        const long code = client.codeHttp();
+        if (client.tropVolumineux())
+            t.erreur = u"le calendrier dépasse la taille permise (5 Mo)"_qs;
+        else if (!client.erreur().message().isEmpty() && code >= 300 && code < 400)
+            t.erreur = u"l'adresse renvoie vers une autre plus de 5 fois de suite"_qs;
+        else if (!client.erreur().message().isEmpty())
+            t.erreur = client.erreur().message();
+        else if (!t.reussi)
+            t.erreur = raisonHttp(code);
+        t.reussi = t.reussi && t.erreur.isEmpty();
+        break;
+    }
+    }
+    Lecture lecture;
+    lecture.erreur = t.erreur;
+    if (t.reussi) {
+        lecture.calendrier = lireICal(t.contenu);
+        if (!lecture.calendrier.valide) lecture.erreur = lecture.calendrier.erreur;
+    }
+    return lecture;
+}
+
+// Brings the planning in line with a calendar read and records the feed's sync, inside the
+// caller's transaction; throws on failure.
+void ecrireCalendrier(DMVelorin& dm, const TFluxCalendrier& flux, const CalendrierLu& calendrier,
+    const QDateTime& maintenant, ResultatSynchro& resultat)
+{
+    BaseDonnees& b = dm.commun().base();
+    Reconciliation(dm, flux, resultat).executer(calendrier);
+    resultat.conflits = b.valeur(QStringLiteral("SELECT COUNT(*) FROM ElementFlux WHERE IdFlux = ? AND Statut = ?"),
+        {flux.Identifiant, StatutConflit}).toInt();
+    ecritures::modifier(b, tableFlux,
+        {{QStringLiteral("DateSync"), valeurDate(maintenant.date())},
+            {QStringLiteral("HeureSync"), dialecte::valeurHeure(maintenant.time())},
+            {QStringLiteral("NbAjoutes"), resultat.ajoutes}, {QStringLiteral("NbDeplaces"), resultat.deplaces},
+            {QStringLiteral("NbSupprimes"), resultat.supprimes}, {QStringLiteral("NbAdoptes"), resultat.adoptes},
+            {QStringLiteral("NbConflits"), resultat.conflits}, {QStringLiteral("DerniereErreur"), QString()}},
+        QStringLiteral("Identifiant = ?"), {flux.Identifiant});
+    resultat.reussi = true;
+}
+
+// A failed feed keeps everything it had; only the time and the reason of the failure are
+// written, inside the caller's transaction.
+void enregistrerEchec(BaseDonnees& b, int idFlux, const QString& erreur, const QDateTime& maintenant)
+{
+    ecritures::modifier(b, tableFlux,
+        {{QStringLiteral("DateSync"), valeurDate(maintenant.date())},
+            {QStringLiteral("HeureSync"), dialecte::valeurHeure(maintenant.time())},
+            {QStringLiteral("DerniereErreur"), tronquer(erreur, 250)}},
+        QStringLiteral("Identifiant = ?"), {idFlux});
+}
+
+// The result of a feed before its sync: which feed, and nothing done.
+ResultatSynchro resultatVide(const ResultatSynchro& r)
+{
+    ResultatSynchro vide;
+    vide.IdFlux = r.IdFlux;
+    vide.Libelle = r.Libelle;
+    vide.NomPrest = r.NomPrest;
+    return vide;
+}
+
+// The sync of one feed in its own transaction: a failure leaves it as it was, recorded.
+ResultatSynchro ecrireSeul(DMVelorin& dm, const TFluxCalendrier& flux, const Lecture& lecture,
+    const QDateTime& maintenant, const ResultatSynchro& depart)
+{
+    BaseDonnees& b = dm.commun().base();
+    ResultatSynchro resultat = resultatVide(depart);
+    QString erreur = lecture.erreur;
+    if (erreur.isEmpty()) {
+        try {
+            Transaction transaction(b);
+            ecrireCalendrier(dm, flux, lecture.calendrier, maintenant, resultat);
+            transaction.valider();
+            return resultat;
+        } catch (const std::exception& e) {
+            b.terminerPreparees();
+            resultat = resultatVide(depart);
+            erreur = u"erreur lors de l'écriture dans le planning : "_qs + texteErreur(e);
+        }
+    }
+    resultat.erreur = erreur;
+    try {
+        Transaction transaction(b);
+        enregistrerEchec(b, flux.Identifiant, erreur, maintenant);
+        transaction.valider();
+    } catch (const std::exception&) {
+        // The failure is already the result; the database refusing to record it changes nothing.
+    }
+    return resultat;
+}
+
+} // namespace
+
 ResultatSynchro CalendriersPlateformes::Synchroniser(int idFlux, const SuiviSynchro& suivi)
 {
     ResultatSynchro resultat;
@@ -771,117 +893,70 @@ ResultatSynchro CalendriersPlateformes::Synchroniser(int idFlux, const SuiviSync
         resultat.erreur = texteErreur(e);
         return resultat;
     }
-    const int rang = 0;
-
-    // Read first, outside any transaction: a slow server never holds the database.
-    Telechargement t;
-    QString adresse;
-    switch (genreAdresse(flux.Adresse, adresse)) {
-    case GenreAdresse::Invalide: t.erreur = u"l'adresse du calendrier n'est pas valide"_qs; break;
-    case GenreAdresse::Fichier:
-        t = lireFichierLocal(adresse);
-        if (t.reussi && suivi.telechargement) suivi.telechargement(rang, t.contenu.size(), t.contenu.size());
-        break;
-    case GenreAdresse::Http: {
-        ServeurDistant delais;
-        delais.delaiConnexionMs = delaiConnexionMs_;
-        delais.delaiInactiviteMs = delaiInactiviteMs_;
-        ClientHttp client(delais);
-        if (suivi.telechargement)
-            client.setReception([&](qint64 recu, qint64 total) { return suivi.telechargement(rang, recu, total); });
-        t.reussi = client.telecharger(adresse, tailleMaximale, t.contenu);
-        const long code = client.codeHttp();
-        if (client.tropVolumineux())
-            t.erreur = u"le calendrier dépasse la taille permise (5 Mo)"_qs;
-        else if (!client.erreur().message().isEmpty() && code >= 300 && code < 400)
-            t.erreur = u"l'adresse renvoie vers une autre plus de 5 fois de suite"_qs;
-        else if (!client.erreur().message().isEmpty())
-            t.erreur = client.erreur().message();
-        else if (!t.reussi)
-            t.erreur = raisonHttp(code);
-        t.reussi = t.reussi && t.erreur.isEmpty();
-        break;
-    }
-    }
-
-    CalendrierLu calendrier;
-    if (t.reussi) {
-        calendrier = lireICal(t.contenu);
-        if (!calendrier.valide) t.erreur = calendrier.erreur;
-    }
-
-    const QDateTime maintenant = dm_.commun().services().horloge.maintenant();
-    if (t.erreur.isEmpty()) {
-        try {
-            Transaction transaction(b);
-            Reconciliation(dm_, flux, resultat).executer(calendrier);
-            const QVariant conflits = b.valeur(
-                QStringLiteral("SELECT COUNT(*) FROM ElementFlux WHERE IdFlux = ? AND Statut = ?"), {idFlux, StatutConflit});
-            resultat.conflits = conflits.toInt();
-            ecritures::modifier(b, tableFlux,
-                {{QStringLiteral("DateSync"), valeurDate(maintenant.date())},
-                    {QStringLiteral("HeureSync"), dialecte::valeurHeure(maintenant.time())},
-                    {QStringLiteral("NbAjoutes"), resultat.ajoutes}, {QStringLiteral("NbDeplaces"), resultat.deplaces},
-                    {QStringLiteral("NbSupprimes"), resultat.supprimes}, {QStringLiteral("NbAdoptes"), resultat.adoptes},
-                    {QStringLiteral("NbConflits"), resultat.conflits}, {QStringLiteral("DerniereErreur"), QString()}},
-                QStringLiteral("Identifiant = ?"), {idFlux});
-            transaction.valider();
-            resultat.reussi = true;
-            return resultat;
-        } catch (const std::exception& e) {
-            b.terminerPreparees();
-            ResultatSynchro vide;
-            vide.IdFlux = idFlux;
-            vide.Libelle = resultat.Libelle;
-            vide.NomPrest = resultat.NomPrest;
-            resultat = vide;
-            t.erreur = u"erreur lors de l'écriture dans le planning : "_qs + texteErreur(e);
-        }
-    }
-
-    // A failed feed keeps everything it had; only the time and the reason of the failure are written.
-    resultat.reussi = false;
-    resultat.erreur = t.erreur;
-    try {
-        Transaction transaction(b);
-        ecritures::modifier(b, tableFlux,
-            {{QStringLiteral("DateSync"), valeurDate(maintenant.date())},
-                {QStringLiteral("HeureSync"), dialecte::valeurHeure(maintenant.time())},
-                {QStringLiteral("DerniereErreur"), tronquer(t.erreur, 250)}},
-            QStringLiteral("Identifiant = ?"), {idFlux});
-        transaction.valider();
-    } catch (const std::exception&) {
-        // The failure is already the result; the database refusing to record it changes nothing.
-    }
-    return resultat;
+    const Lecture lecture = lireCalendrier(flux, 0, suivi, delaiConnexionMs_, delaiInactiviteMs_);
+    return ecrireSeul(dm_, flux, lecture, dm_.commun().services().horloge.maintenant(), resultat);
 }
 
 QList<ResultatSynchro> CalendriersPlateformes::SynchroniserTout(const SuiviSynchro& suivi)
 {
     QList<ResultatSynchro> resultats;
     QList<TFluxCalendrier> actifs;
+    BaseDonnees& b = dm_.commun().base();
     try {
         // Bookings before blocks: a block then closes the nights around the bookings instead
         // of a booking finding its nights closed.
-        QSqlQuery q = dm_.commun().base().executer(u"SELECT "_qs + colonnesFlux
+        QSqlQuery q = b.executer(u"SELECT "_qs + colonnesFlux
             + u" FROM FluxCalendrier F WHERE F.Actif = ? ORDER BY F.Genre, F.IdPrest, F.Libelle, F.Identifiant"_qs,
             {valeurBooleen(true)});
         while (q.next()) actifs.append(lireFlux(q));
+        q.finish();
+        for (const TFluxCalendrier& flux : std::as_const(actifs)) {
+            ResultatSynchro r;
+            r.IdFlux = flux.Identifiant;
+            r.Libelle = flux.Libelle;
+            r.NomPrest = b.valeur(QStringLiteral("SELECT Nom FROM prestation WHERE Identifiant = ?"), {flux.IdPrest}).toString();
+            resultats.append(r);
+        }
     } catch (const std::exception& e) {
         ResultatSynchro echec;
         echec.erreur = u"les calendriers ne peuvent pas être lus : "_qs + texteErreur(e);
-        resultats.append(echec);
-        return resultats;
+        return {echec};
     }
+
+    // Every calendar is read first, outside any transaction.
+    QList<Lecture> lectures;
     for (qsizetype i = 0; i < actifs.size(); ++i) {
         const int rang = int(i);
         if (suivi.debutFlux) suivi.debutFlux(rang, int(actifs.size()), actifs[i]);
-        SuiviSynchro suiviFlux;
-        if (suivi.telechargement)
-            suiviFlux.telechargement = [&](int, qint64 recu, qint64 total) { return suivi.telechargement(rang, recu, total); };
-        resultats.append(Synchroniser(actifs[i].Identifiant, suiviFlux));
-        if (suivi.finFlux) suivi.finFlux(rang, resultats.last());
+        lectures.append(lireCalendrier(actifs[i], rang, suivi, delaiConnexionMs_, delaiInactiviteMs_));
     }
+
+    // Then every change is written in one transaction: one commit instead of one per feed, and
+    // the planning never shows half a sync. Should anything fail to be written, each feed is
+    // written again in its own transaction, so that the others still go in.
+    const QDateTime maintenant = dm_.commun().services().horloge.maintenant();
+    QList<ResultatSynchro> ensemble;
+    try {
+        Transaction transaction(b);
+        for (qsizetype i = 0; i < actifs.size(); ++i) {
+            ResultatSynchro r = resultatVide(resultats[i]);
+            if (lectures[i].erreur.isEmpty()) {
+                ecrireCalendrier(dm_, actifs[i], lectures[i].calendrier, maintenant, r);
+            } else {
+                r.erreur = lectures[i].erreur;
+                enregistrerEchec(b, actifs[i].Identifiant, r.erreur, maintenant);
+            }
+            ensemble.append(r);
+        }
+        transaction.valider();
+        resultats = ensemble;
+    } catch (const std::exception&) {
+        b.terminerPreparees();
+        for (qsizetype i = 0; i < actifs.size(); ++i)
+            resultats[i] = ecrireSeul(dm_, actifs[i], lectures[i], maintenant, resultats[i]);
+    }
+    for (qsizetype i = 0; i < resultats.size(); ++i)
+        if (suivi.finFlux) suivi.finFlux(int(i), resultats[i]);
     return resultats;
 }
 

@@ -90,7 +90,7 @@ struct SuiviSynchro {
 
 // The calendars of the booking platforms: the feeds of each accommodation, and their sync
 // into the planning. A booking becomes a reservation "Réservé" without price of a contact
-// standing for the platform; a block becomes a closure. The sync of one feed is one
+// standing for the platform; a block becomes a closure. The changes of one sync are one
 // transaction; it never takes a night held by another reservation and never changes a
 // reservation the owner has completed since it was imported (it is then adopted).
 class CalendriersPlateformes {
@@ -114,7 +114,8 @@ public:
     // Reads the feed's calendar and brings the planning in line with it. Never shows a
     // message: everything is in the result (the feed's columns are updated too).
     ResultatSynchro Synchroniser(int idFlux, const SuiviSynchro& suivi = {});
-    // Every active feed, one after the other; a failed feed does not stop the others.
+    // Every active feed: each calendar is read, then every change written at once; a failed
+    // feed does not stop the others.
     QList<ResultatSynchro> SynchroniserTout(const SuiviSynchro& suivi = {});
 
     // The conflicts left by the last sync of every feed (the planning's status bar).

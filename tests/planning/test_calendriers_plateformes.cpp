@@ -211,7 +211,8 @@ TEST(CalendriersPlateformes, PremiereSynchronisationPuisRien)
     s.debutFlux = [&](int rang, int total, const TFluxCalendrier& f) { suivi << u"%1/%2 %3"_qs.arg(rang).arg(total).arg(f.Libelle); };
     s.finFlux = [&](int rang, const ResultatSynchro& r) { suivi << u"%1 fin %2"_qs.arg(rang).arg(r.reussi); };
     const QList<ResultatSynchro> resultats = p.calendriers.SynchroniserTout(s);
-    EXPECT_EQ(joindre(suivi), u"0/2 Airbnb\n0 fin 1\n1/2 Booking.com\n1 fin 1"_qs);
+    // Every calendar is read before anything is written; each feed ends with the sync's commit.
+    EXPECT_EQ(joindre(suivi), u"0/2 Airbnb\n1/2 Booking.com\n0 fin 1\n1 fin 1"_qs);
     ASSERT_EQ(resultats.size(), 2);
     EXPECT_EQ(resultats[0].ligne(), u"Bleue / Airbnb : ajouts 2, déplacements 0, suppressions 0, adoptions 0, conflits 0"_qs)
         << resultats[0].erreur.toStdString();
@@ -450,6 +451,55 @@ TEST(CalendriersPlateformes, LongCalendrierEtConflitDansLeMemeFlux)
     const ResultatSynchro encore = p.calendriers.Synchroniser(id);
     EXPECT_EQ(encore.ligne().section(u" : "_qs, 1), u"ajouts 0, déplacements 0, suppressions 0, adoptions 0, conflits 1"_qs);
     EXPECT_EQ(p.planningTexte(), avant);
+}
+
+// The feeds of one sync are written in one transaction; one that cannot be written is left as it
+// was, with its reason, and the others still go in.
+TEST(CalendriersPlateformes, UnFluxQuiNePeutSEcrireLaisseLesAutres)
+{
+    PensionCalendriers p;
+    const int rouge = p.hebergement(u"Rouge"_qs, 3);
+    const int a = p.flux(p.bleue, p.local(u"a.ics"_qs, calendrier({{"a1", "20260610", "20260612"}})), u"Airbnb"_qs);
+    const int b = p.flux(p.verte, p.local(u"b.ics"_qs, calendrier({{"b1", "20260610", "20260613"}})), u"Airbnb"_qs);
+    const int c = p.flux(rouge, p.local(u"c.ics"_qs, calendrier({{"c1", "20260701", "20260703"}})), u"Booking.com"_qs);
+    ASSERT_EQ(p.calendriers.SynchroniserTout().size(), 3);
+    const QStringList avant = p.planningTexte();
+    ASSERT_EQ(avant.size(), 3);
+
+    // The second feed now holds an event the database refuses.
+    p.sql("CREATE TRIGGER panne BEFORE INSERT ON ElementFlux WHEN NEW.UID = 'b2' "
+          "BEGIN SELECT RAISE(ABORT, 'panne simulée'); END");
+    p.local(u"a.ics"_qs, calendrier({{"a1", "20260610", "20260612"}, {"a2", "20260720", "20260722"}}));
+    p.local(u"b.ics"_qs, calendrier({{"b1", "20260611", "20260614"}, {"b2", "20260720", "20260722"}}));
+    p.local(u"c.ics"_qs, calendrier({{"c1", "20260701", "20260704"}}));
+    p.env.horloge.regler(QDateTime(jour("2026-06-01"), QTime(8, 0)));
+    QStringList fins;
+    SuiviSynchro suivi;
+    suivi.finFlux = [&](int rang, const ResultatSynchro& r) { fins << u"%1 %2"_qs.arg(rang).arg(r.reussi); };
+    const QList<ResultatSynchro> resultats = p.calendriers.SynchroniserTout(suivi);
+    ASSERT_EQ(resultats.size(), 3);
+    EXPECT_EQ(joindre(fins), u"0 1\n1 0\n2 1"_qs);
+    EXPECT_EQ(resultats[0].IdFlux, a);
+    EXPECT_EQ(resultats[0].ajoutes, 1);
+    EXPECT_EQ(resultats[1].IdFlux, b);
+    EXPECT_TRUE(resultats[1].erreur.startsWith(u"erreur lors de l'écriture dans le planning : "_qs))
+        << resultats[1].erreur.toStdString();
+    EXPECT_TRUE(resultats[1].erreur.contains(u"panne simulée"_qs)) << resultats[1].erreur.toStdString();
+    EXPECT_EQ(resultats[1].ajoutes + resultats[1].deplaces, 0) << "nothing of the failed feed is counted";
+    EXPECT_EQ(resultats[2].IdFlux, c);
+    EXPECT_EQ(resultats[2].deplaces, 1);
+
+    const QString texte = joindre(p.planningTexte());
+    EXPECT_TRUE(texte.contains(u"Bleue 2026-07-20..2026-07-21 réservée Airbnb"_qs)) << texte.toStdString();
+    EXPECT_TRUE(texte.contains(u"Rouge 2026-07-01..2026-07-03 réservée Booking.com"_qs)) << texte.toStdString();
+    EXPECT_TRUE(texte.contains(u"Verte 2026-06-10..2026-06-12 réservée Airbnb"_qs))
+        << "the failed feed's stay has not moved: " << texte.toStdString();
+    EXPECT_FALSE(texte.contains(u"Verte 2026-07-20"_qs)) << texte.toStdString();
+    const TFluxCalendrier fb = p.calendriers.ChargerFlux(b);
+    EXPECT_EQ(fb.DerniereErreur, resultats[1].erreur.left(250));
+    EXPECT_EQ(fb.DerniereSync.time(), QTime(8, 0));
+    EXPECT_TRUE(p.calendriers.ChargerFlux(a).DerniereErreur.isEmpty());
+    EXPECT_TRUE(p.env.dialogues.textes().isEmpty()) << joindre(p.env.dialogues.textes()).toStdString();
 }
 
 TEST(CalendriersPlateformes, CalendriersRefusesSansRienChanger)
