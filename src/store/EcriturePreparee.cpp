@@ -48,8 +48,9 @@ sqlite3* poigneeSqlite(const QSqlDatabase& db)
 
 int lierTexte(sqlite3_stmt* instruction, int position, const QString& texte)
 {
-    return sqlite3_bind_text16(instruction, position, texte.utf16(), static_cast<int>(texte.size() * 2),
-                               SQLITE_TRANSIENT);
+    // In UTF-8, the database's own encoding: SQLite does not convert it again.
+    const QByteArray utf8 = texte.toUtf8();
+    return sqlite3_bind_text(instruction, position, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
 }
 
 // As Qt's SQLite driver binds a value: the null forms of texts, bytes, dates and times are
