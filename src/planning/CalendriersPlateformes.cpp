@@ -934,6 +934,7 @@ QList<ResultatSynchro> CalendriersPlateformes::SynchroniserTout(const SuiviSynch
     // Then every change is written in one transaction: one commit instead of one per feed, and
     // the planning never shows half a sync. Should anything fail to be written, each feed is
     // written again in its own transaction, so that the others still go in.
+    if (suivi.ecriture) suivi.ecriture();
     const QDateTime maintenant = dm_.commun().services().horloge.maintenant();
     QList<ResultatSynchro> ensemble;
     try {

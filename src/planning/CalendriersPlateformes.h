@@ -84,6 +84,8 @@ struct SuiviSynchro {
     // While its calendar is downloaded: octets received, octets in all (0 when unknown).
     // Returning false abandons the download (the feed then fails, the others go on).
     std::function<bool(int rang, qint64 recu, qint64 total)> telechargement;
+    // Once every calendar is read, before the changes are written together.
+    std::function<void()> ecriture;
     // When it ends, whatever its result.
     std::function<void(int rang, const ResultatSynchro& resultat)> finFlux;
 };

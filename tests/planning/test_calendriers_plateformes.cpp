@@ -210,9 +210,10 @@ TEST(CalendriersPlateformes, PremiereSynchronisationPuisRien)
     SuiviSynchro s;
     s.debutFlux = [&](int rang, int total, const TFluxCalendrier& f) { suivi << u"%1/%2 %3"_qs.arg(rang).arg(total).arg(f.Libelle); };
     s.finFlux = [&](int rang, const ResultatSynchro& r) { suivi << u"%1 fin %2"_qs.arg(rang).arg(r.reussi); };
+    s.ecriture = [&] { suivi << u"écriture"_qs; };
     const QList<ResultatSynchro> resultats = p.calendriers.SynchroniserTout(s);
     // Every calendar is read before anything is written; each feed ends with the sync's commit.
-    EXPECT_EQ(joindre(suivi), u"0/2 Airbnb\n1/2 Booking.com\n0 fin 1\n1 fin 1"_qs);
+    EXPECT_EQ(joindre(suivi), u"0/2 Airbnb\n1/2 Booking.com\nécriture\n0 fin 1\n1 fin 1"_qs);
     ASSERT_EQ(resultats.size(), 2);
     EXPECT_EQ(resultats[0].ligne(), u"Bleue / Airbnb : ajouts 2, déplacements 0, suppressions 0, adoptions 0, conflits 0"_qs)
         << resultats[0].erreur.toStdString();

@@ -94,6 +94,10 @@ void SynchroAutomatique::synchroniser()
         horloge.traiterEvenements();
         return true;
     };
+    suivi.ecriture = [this, &horloge] {
+        annoncer(u"Synchronisation des calendriers : écriture dans le planning…"_qs);
+        horloge.traiterEvenements();
+    };
     CalendriersPlateformes calendriers(contexte_.velorin);
     const QList<ResultatSynchro> resultats = calendriers.SynchroniserTout(suivi);
     ++nombre_;

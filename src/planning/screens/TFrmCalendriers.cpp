@@ -55,7 +55,7 @@ TFrmCalendriers::TFrmCalendriers(ContexteEcrans& contexte, QWidget* parent)
     AjouterColonne(QStringLiteral("Actif"), u"Actif"_qs, 45);
     AjouterColonne(QStringLiteral("Lecture"), u"Événements"_qs, 90);
     AjouterColonne(QStringLiteral("DateSync"), u"Synchronisé le"_qs, 105);
-    AjouterColonne(QStringLiteral("HeureSync"), u"à"_qs, 60);
+    AjouterColonne(QStringLiteral("HeureSync"), u"à"_qs, 75);
     AjouterColonne(QStringLiteral("NbAjoutes"), u"Ajoutées"_qs, 60);
     AjouterColonne(QStringLiteral("NbDeplaces"), u"Déplacées"_qs, 72);
     AjouterColonne(QStringLiteral("NbSupprimes"), u"Supprimées"_qs, 80);
@@ -183,6 +183,13 @@ QList<ResultatSynchro> TFrmCalendriers::SynchroniserMaintenant()
         }
         horloge.traiterEvenements();
         return true;
+    };
+    suivi.ecriture = [this, &horloge] {
+        for (qsizetype i = 0; i < libelles_.size(); ++i) {
+            libelles_.at(i)->setText(libelles_.at(i)->text().replace(u"téléchargement…"_qs, u"écriture dans le planning…"_qs));
+            barres_.at(i)->setRange(0, 0);
+        }
+        horloge.traiterEvenements();
     };
     suivi.finFlux = [this, &horloge](int rang, const ResultatSynchro& resultat) {
         if (rang < 0 || rang >= libelles_.size()) return;
