@@ -392,7 +392,7 @@ private:
     // A first sync writes tens of thousands of rows: reservations, nights and elements are
     // sent by groups, and written before anything reads, changes or deletes them
     // (ecrireEnAttente).
-    InsertionGroupee& insertion(std::unique_ptr<InsertionGroupee>& i, const QString& table, const QString& ligne);
+    InsertionGroupee& insertion(std::unique_ptr<InsertionGroupee>& i, const QString& debut, const QString& ligne);
     void ecrireEnAttente();
     std::unique_ptr<InsertionGroupee> reservations_;
     std::unique_ptr<InsertionGroupee> nuits_;
@@ -400,9 +400,9 @@ private:
 };
 
 InsertionGroupee& Reconciliation::insertion(
-    std::unique_ptr<InsertionGroupee>& i, const QString& table, const QString& ligne)
+    std::unique_ptr<InsertionGroupee>& i, const QString& debut, const QString& ligne)
 {
-    if (!i) i = std::make_unique<InsertionGroupee>(b_, table, ligne);
+    if (!i) i = std::make_unique<InsertionGroupee>(b_, debut, ligne);
     return *i;
 }
 
@@ -537,7 +537,6 @@ int Reconciliation::creer(const EvenementICal& e, const Periode& p)
 
 void Reconciliation::deplacer(Element& e, const Periode& p)
 {
-    ecrireEnAttente();
     oterNuits(e.IdReservation, e.DateDeb, e.DateFin);
     b_.executer(QStringLiteral("UPDATE Reservation SET DateDeb = ?, DateFin = ?, NumModif = COALESCE(NumModif, 0) + 1 "
                                "WHERE Identifiant = ?"),
