@@ -170,19 +170,20 @@ QWidget* TFrmBonC::construireContacts()
     edNbPers_ = nomme(new SaisieEntier(general), "edNbPers");
     edNbPers_->setMaxLength(3);
     edNbPers_->setMaximumWidth(60);
+    // The nights and persons under the date: on one row they would not fit the column.
     g->addWidget(etiquette(u"Valable jusqu'au"_qs, edDateValid_, general), 0, 0);
-    g->addWidget(edDateValid_, 0, 1);
-    g->addWidget(etiquette(u"Nb Nuits"_qs, edNbJours_, general), 0, 2);
-    g->addWidget(edNbJours_, 0, 3);
-    g->addWidget(etiquette(u"Nb Pers."_qs, edNbPers_, general), 0, 4);
-    g->addWidget(edNbPers_, 0, 5);
+    g->addWidget(edDateValid_, 0, 1, 1, 5, Qt::AlignLeft);
+    g->addWidget(etiquette(u"Nb Nuits"_qs, edNbJours_, general), 1, 0);
+    g->addWidget(edNbJours_, 1, 1);
+    g->addWidget(etiquette(u"Nb Pers."_qs, edNbPers_, general), 1, 2);
+    g->addWidget(edNbPers_, 1, 3);
     g->setColumnStretch(6, 1);
     edRemarque_ = nomme(new QPlainTextEdit(general), "edRemarque");
     edRemarque_->setToolTip(u"Commentaires sur le bon cadeau affiché"_qs);
     edRemarque_->setTabChangesFocus(true);
     edRemarque_->setFixedHeight(edRemarque_->fontMetrics().height() * 3 + 12);
-    g->addWidget(etiquette(u"Remarques"_qs, edRemarque_, general), 1, 0, Qt::AlignTop);
-    g->addWidget(edRemarque_, 1, 1, 1, 6);
+    g->addWidget(etiquette(u"Remarques"_qs, edRemarque_, general), 2, 0, Qt::AlignTop);
+    g->addWidget(edRemarque_, 2, 1, 1, 6);
     v->addWidget(general);
 
     lbConverti_ = nomme(new QLabel(cadre), "lbConverti");
@@ -210,8 +211,9 @@ QWidget* TFrmBonC::construireHebergements()
     listeHebergements_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     listeHebergements_->verticalHeader()->hide();
     listeHebergements_->horizontalHeader()->setStretchLastSection(true);
-    listeHebergements_->setColumnWidth(0, 150);
-    listeHebergements_->setColumnWidth(1, 140);
+    // Every column within the grid at the screen's first size; the price fills what is left.
+    listeHebergements_->setColumnWidth(0, 125);
+    listeHebergements_->setColumnWidth(1, 125);
     cbTarif_ = nomme(new QComboBox(gbHebergements_), "cbTarif");
     cbTarif_->setMinimumContentsLength(18);
     g->addLayout(rangee({btnAjouterHeb_, btnSupprimerHeb_}), 0, 0);
@@ -244,10 +246,11 @@ QWidget* TFrmBonC::construirePrestations()
                 return QList<DelegueListe::Choix>{{QStringLiteral("O"), true}, {QStringLiteral("N"), false}};
             },
             grillePrestations_));
-    grillePrestations_->setColumnWidth(0, 150);
-    grillePrestations_->setColumnWidth(1, 45);
-    grillePrestations_->setColumnWidth(2, 75);
-    grillePrestations_->setColumnWidth(3, 50);
+    grillePrestations_->setColumnWidth(0, 110);
+    grillePrestations_->setColumnWidth(1, 40);
+    grillePrestations_->setColumnWidth(2, 70);
+    grillePrestations_->setColumnWidth(3, 45);
+    grillePrestations_->setColumnWidth(4, 75);
     btnAjouterPrest_ = nomme(new QPushButton(u"Ajouter une prestation"_qs, gb), "BtnAjouterPrestation");
     btnSupprimerPrest_ = nomme(new QPushButton(u"Supprimer une prestation"_qs, gb), "BtnSupprimerPrestation");
     btnDetailPrest_ = nomme(new QToolButton(gb), "BtnDetailPrestation");
@@ -283,10 +286,11 @@ QWidget* TFrmBonC::construireRepas()
                 return choix;
             },
             grilleRepas_));
-    grilleRepas_->setColumnWidth(0, 150);
-    grilleRepas_->setColumnWidth(1, 50);
-    grilleRepas_->setColumnWidth(2, 50);
-    grilleRepas_->setColumnWidth(3, 75);
+    grilleRepas_->setColumnWidth(0, 110);
+    grilleRepas_->setColumnWidth(1, 40);
+    grilleRepas_->setColumnWidth(2, 45);
+    grilleRepas_->setColumnWidth(3, 70);
+    grilleRepas_->setColumnWidth(4, 75);
     btnAjouterRepas_ = nomme(new QPushButton(u"Ajouter un repas"_qs, gb), "BtnAjouterRepas");
     btnSupprimerRepas_ = nomme(new QPushButton(u"Supprimer un repas"_qs, gb), "BtnSupprimerRepas");
     btnDetailRepas_ = nomme(new QToolButton(gb), "BtnDetailRepas");
