@@ -9,6 +9,7 @@
 #include "store/BaseDonnees.h"
 #include "store/screens/TFrmGestSites.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -62,7 +63,9 @@ TEST_F(FixturePrincipale, ApercuDeLaFenetrePrincipale)
 
     const QPixmap image = fenetre->grab();
     EXPECT_EQ(image.size(), fenetre->size());
-    const QString fichier = qEnvironmentVariable("VELORIN_CAPTURE");
+    // VELORIN_CAPTURE names the folder that receives the pictures, as in the walk-throughs.
+    const QString capture = qEnvironmentVariable("VELORIN_CAPTURE");
+    const QString fichier = capture.isEmpty() ? QString() : QDir(capture).filePath(u"principale.png"_qs);
     if (!fichier.isEmpty()) {
         EXPECT_TRUE(image.save(fichier, "PNG"));
     }
