@@ -73,12 +73,18 @@ bool publier(DMVelorin& velorin)
     DMCommun& commun = velorin.commun();
     const auto rangs = commun.disposition().LireDisposition(PublicationWeb::cleEcran());
     const int style = rangs && rangs->size() > 2 ? rangs->at(2).PosX : stylesPlanning::ICal;
+    // The pages span the planning screen's last choice for "Màj planning internet" (12 months when
+    // it was never chosen); the calendars always cover their own horizon.
+    const auto planning = commun.disposition().LireDisposition(u"TFrmPlanning"_qs);
+    const int etendue = planning && planning->size() > 2 && planning->at(2).Autre >= 0 && planning->at(2).Autre <= 12
+                            ? planning->at(2).Autre
+                            : 12;
     const auto parametres = [&] { return commun.info().connexion(InfoIni::Connexion::Ftp); };
     // The pages of the style last chosen, and the calendars the platforms read back.
     bool fait = true;
     for (int s : {style, stylesPlanning::ICal}) {
         if (s < 0 || s >= stylesPlanning::nombre) continue;
-        fait = PublicationWeb(velorin).PublierDepuisPlanning(s, 0, parametres) && fait;
+        fait = PublicationWeb(velorin).PublierDepuisPlanning(s, etendue, parametres) && fait;
         if (s == stylesPlanning::ICal) break;
     }
     afficher(fait ? u"Publication : faite"_qs : u"Publication : échec"_qs);

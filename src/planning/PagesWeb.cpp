@@ -14,10 +14,15 @@
 #include "store/Dialecte.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QIODevice>
 #include <QSaveFile>
+#include <QSet>
 #include <QSqlQuery>
+
+#include <algorithm>
+#include <iterator>
 
 namespace velorin {
 
@@ -44,6 +49,10 @@ QString entite(char32_t c)
     default: return {};
     }
 }
+
+// A control character has no place in a page or a script: a NUL typed or restored into a name
+// would be written raw. Tab, CR and LF are handled by the callers.
+bool estControle(char32_t c) { return (c < 0x20 && c != U'\t' && c != U'\r' && c != U'\n') || (c >= 0x7F && c < 0xA0); }
 
 // Lines of a text file, each ended by CR LF.
 class Lignes {
@@ -91,7 +100,14 @@ public:
         if (style == stylesPlanning::AvecSelectionMois || style == stylesPlanning::Detaille) scriptMois();
         out(u"</head>"_qs);
         out(u"<body>"_qs);
-        if (export_.AvecLegende) {
+        if (export_.AvecLegende && style == stylesPlanning::Detaille) {
+            // The detailed planning colours its cells by the kind of day, and names what
+            // occupies them: its legend says so.
+            out(u"<span class=\"jourferie\">&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;</span> jour f&eacute;ri&eacute; ou "
+                u"vacances<br/>"_qs);
+            out(u"<span class=\"jourwe\">&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;</span> week-end<br/>"_qs);
+            out(u"<span class=\"jourrepas\">&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;</span> jour avec repas<br/>"_qs);
+        } else if (export_.AvecLegende) {
             out(u"<span class=\"chambrelibre\">&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;</span> libre<br/>"_qs);
             out(u"<span class=\"chambreoccupee\">&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;</span> occup&eacute;<br/>"_qs);
         }
@@ -394,14 +410,21 @@ private:
     void style5()
     {
         selecteurMois();
-        out(u"<div class=\"detailreserv\"><center>D&eacute;tails de la r&eacute;servation :</center><br> <div "
-            u"class=\"gauche\">Nom : <span id=\"nom\">&nbsp;</span> </div> <div class=\"droite\">Prenom : <span "
-            u"id=\"prenom\">&nbsp;</span></div><br> <div class=\"gauche\">Date arriv&eacute;e : <span "
-            u"id=\"datearr\">&nbsp;</span> </div> <div class=\"droite\">Date D&eacute;part : <span "
-            u"id=\"datedep\">&nbsp;</span> </div><br> <div class=\"gauche\">T&eacute;l : <span id=\"tel\">&nbsp;</span> "
-            u"</div> <div class=\"droite\">Mail : <span id=\"mail\">&nbsp;</span> </div><br> <div class=\"gauche\">Prix "
-            u"total : <span id=\"prixtot\">&nbsp;</span> </div> <div class=\"droite\">Nbre de personnes : <span "
-            u"id=\"nbpers\">&nbsp;</span> </div><br> &nbsp;<br></div>"_qs);
+        if (export_.AvecCoordonnees)
+            out(u"<div class=\"detailreserv\"><center>D&eacute;tails de la r&eacute;servation :</center><br> <div "
+                u"class=\"gauche\">Nom : <span id=\"nom\">&nbsp;</span> </div> <div class=\"droite\">Prenom : <span "
+                u"id=\"prenom\">&nbsp;</span></div><br> <div class=\"gauche\">Date arriv&eacute;e : <span "
+                u"id=\"datearr\">&nbsp;</span> </div> <div class=\"droite\">Date D&eacute;part : <span "
+                u"id=\"datedep\">&nbsp;</span> </div><br> <div class=\"gauche\">T&eacute;l : <span id=\"tel\">&nbsp;</span> "
+                u"</div> <div class=\"droite\">Mail : <span id=\"mail\">&nbsp;</span> </div><br> <div class=\"gauche\">Prix "
+                u"total : <span id=\"prixtot\">&nbsp;</span> </div> <div class=\"droite\">Nbre de personnes : <span "
+                u"id=\"nbpers\">&nbsp;</span> </div><br> &nbsp;<br></div>"_qs);
+        else
+            // Public page: when the stay is, and for how many, never who or at what price.
+            out(u"<div class=\"detailreserv\"><center>D&eacute;tails de la r&eacute;servation :</center><br> <div "
+                u"class=\"gauche\">Date arriv&eacute;e : <span id=\"datearr\">&nbsp;</span> </div> <div "
+                u"class=\"droite\">Date D&eacute;part : <span id=\"datedep\">&nbsp;</span> </div><br> <div "
+                u"class=\"gauche\">Nbre de personnes : <span id=\"nbpers\">&nbsp;</span> </div><br> &nbsp;<br></div>"_qs);
         const int n = nbChambres();
         bool premier = true;
         for (const QDate& m : mois()) {
@@ -473,6 +496,7 @@ QString TexteHtml(const QString& texte, bool balisesPermises)
             break;
         default: break;
         }
+        if (estControle(c)) continue;
         if (c < 0x80) {
             resultat += QChar(static_cast<char16_t>(c));
             continue;
@@ -562,68 +586,121 @@ bool EcrirePlanningHtml(QIODevice& sortie, const TOptionsPlanning& options, cons
     return Page(options, export_, chambres, lignes, contexte).ecrire(sortie);
 }
 
-bool EcrireDetailReservations(QIODevice& sortie, const QList<TDetailReservation>& reservations)
+bool EcrireDetailReservations(QIODevice& sortie, const QList<TDetailReservation>& reservations,
+                              bool avecCoordonnees)
 {
-    static const char* const champs[] = {"nom", "prenom", "datearr", "datedep", "nbpers", "tel", "mail", "prixtot"};
+    static const char* const tous[] = {"nom", "prenom", "datearr", "datedep", "nbpers", "tel", "mail", "prixtot"};
+    static const char* const publics[] = {"datearr", "datedep", "nbpers"};
+    const QList<const char*> champs = avecCoordonnees ? QList<const char*>(std::begin(tous), std::end(tous))
+                                                      : QList<const char*>(std::begin(publics), std::end(publics));
     Lignes out;
     out(u"function affres(id){"_qs);
     for (const char* champ : champs)
         out(u"document.getElementById('"_qs + QLatin1String(champ) + u"').innerHTML=\" \";"_qs);
     for (const TDetailReservation& r : reservations) {
         out(u"if (id=="_qs + nombre(r.Identifiant) + u") { "_qs);
-        const QString valeurs[] = {r.Nom,
-                                   r.Prenom,
-                                   dates::courte(r.DateDeb),
-                                   dates::courte(r.DateFin),
-                                   nombre(r.NbPers),
-                                   r.Tel + u" "_qs + r.Fax,
-                                   r.Mail,
-                                   nombres::formater(u"# ### ##0.00"_qs, r.PrixTotal)};
-        for (int i = 0; i < 8; ++i)
-            out(u"document.getElementById('"_qs + QLatin1String(champs[i]) + u"').innerHTML="_qs +
-                ChaineJavaScriptHtml(valeurs[i]) + u";"_qs);
+        const QHash<QString, QString> valeurs{
+            {u"nom"_qs, r.Nom},
+            {u"prenom"_qs, r.Prenom},
+            {u"datearr"_qs, dates::courte(r.DateDeb)},
+            // The guest leaves the day after the last night.
+            {u"datedep"_qs, dates::courte(r.DateFin.addDays(1))},
+            {u"nbpers"_qs, nombre(r.NbPers)},
+            {u"tel"_qs, r.Tel + u" "_qs + r.Fax},
+            {u"mail"_qs, r.Mail},
+            {u"prixtot"_qs, nombres::formater(u"# ### ##0.00"_qs, r.PrixTotal)}};
+        for (const char* champ : champs)
+            out(u"document.getElementById('"_qs + QLatin1String(champ) + u"').innerHTML="_qs +
+                ChaineJavaScriptHtml(valeurs.value(QLatin1String(champ))) + u";"_qs);
         out(u"} "_qs);
     }
     out(u"}"_qs);
     return out.ecrire(sortie);
 }
 
-bool EcrireCalendrierICal(QIODevice& sortie, const QString& nomHebergement, int colonne, const TTableEdPlan& lignes,
-                          const TContexteICal& contexte)
+QList<TEvenementCalendrier> EvenementsCalendrier(const QList<TNuitCalendrier>& nuits)
+{
+    QList<TEvenementCalendrier> evenements;
+    for (const TNuitCalendrier& n : nuits) {
+        if (!evenements.isEmpty()) {
+            TEvenementCalendrier& e = evenements.last();
+            if (e.IdReservation == n.IdReservation && e.Etat == n.Etat && e.Depart == n.Jour) {
+                e.Depart = n.Jour.addDays(1);
+                continue;
+            }
+        }
+        evenements.append({n.IdReservation, n.Etat, n.Jour, n.Jour.addDays(1)});
+    }
+    return evenements;
+}
+
+THorizonCalendriers HorizonCalendriers(const QDate& aujourdhui, int mois)
+{
+    const int n = std::clamp(mois, horizonCalendriersMin, horizonCalendriersMax);
+    const QDate dernier = aujourdhui.addMonths(n);
+    return {QDate(aujourdhui.year(), aujourdhui.month(), 1), QDate(dernier.year(), dernier.month(), dernier.daysInMonth())};
+}
+
+QString NomFichierICalNouveau(const QString& nomHebergement, int identifiant)
+{
+    QString texte = nomHebergement;
+    texte.replace(u"œ"_qs, u"oe"_qs).replace(u"Œ"_qs, u"oe"_qs).replace(u"æ"_qs, u"ae"_qs).replace(u"Æ"_qs, u"ae"_qs);
+    texte.replace(u"ß"_qs, u"ss"_qs);
+    QString nom;
+    bool separation = false;
+    for (const QChar c : texte.normalized(QString::NormalizationForm_KD)) {
+        if (c.category() == QChar::Mark_NonSpacing) continue; // the accent of a decomposed letter
+        const char16_t u = c.toLower().unicode();
+        if ((u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9')) {
+            if (separation && !nom.isEmpty()) nom += u'-';
+            separation = false;
+            nom += QChar(u);
+            if (nom.size() >= 40) break;
+        } else {
+            separation = true;
+        }
+    }
+    if (nom.isEmpty()) nom = u"hebergement"_qs;
+    return u"zenda-"_qs + nom + u"-"_qs + nombre(identifiant) + u"-calendar.ics"_qs;
+}
+
+bool EstFichierCalendrier(const QString& nomFichier)
+{
+    return nomFichier.size() > 19 && nomFichier.startsWith(u"zenda-"_qs, Qt::CaseInsensitive) &&
+           nomFichier.endsWith(u"-calendar.ics"_qs, Qt::CaseInsensitive) && !nomFichier.contains(u'/');
+}
+
+bool EcrireCalendrierICal(QIODevice& sortie, const QString& nomHebergement,
+                          const QList<TEvenementCalendrier>& evenements, const TContexteICal& contexte)
 {
     QByteArray texte;
     const auto ligne = [&](const QString& l) { texte += LigneICal(l); };
     ligne(u"BEGIN:VCALENDAR"_qs);
     ligne(u"METHOD:PUBLISH"_qs);
-    ligne(u"PRODID:-//"_qs + TexteICal(contexte.NomHote) + u"//Zenda-"_qs + TexteICal(nomHebergement) + u"-1//EN"_qs);
+    ligne(u"PRODID:-//Velorin//Zenda-"_qs + TexteICal(nomHebergement) + u"//FR"_qs);
     ligne(u"CALSCALE:GREGORIAN"_qs);
     ligne(u"VERSION:2.0"_qs);
-    std::vector<const TLigneEdPlan*> jours;
-    for (const TLigneEdPlan& l : lignes)
-        if (l.NumPartie == 1 && colonne < static_cast<int>(l.Cellules.size())) jours.push_back(&l);
+    ligne(u"X-WR-CALNAME:"_qs + TexteICal(nomHebergement));
     const QString horodatage = contexte.Maintenant.toUTC().toString(u"yyyyMMdd'T'HHmmss'Z'"_qs);
-    const auto cellule = [&](size_t i) -> const TCelluleEdPlan& { return jours[i]->Cellules[static_cast<size_t>(colonne)]; };
-    for (size_t i = 0; i < jours.size();) {
-        const int id = cellule(i).IdRes;
-        if (id == -1) {
-            ++i;
-            continue;
+    for (const TEvenementCalendrier& e : evenements) {
+        // What the nights are, never who holds them: the file is public.
+        QString resume = u"Réservé"_qs;
+        QString statut = u"CONFIRMED"_qs;
+        if (e.Etat == etats::Fermee) {
+            resume = u"Fermé"_qs;
+        } else if (e.Etat == etats::Option) {
+            resume = u"Option"_qs;
+            statut = u"TENTATIVE"_qs;
         }
-        size_t fin = i;
-        while (fin + 1 < jours.size() && cellule(fin + 1).IdRes == id) ++fin;
-        const QDate premier = jours[i]->Jour;
-        const QString nom = TexteICal(cellule(i).Texte.toString());
         ligne(u"BEGIN:VEVENT"_qs);
-        ligne(u"DTSTART;VALUE=DATE:"_qs + premier.toString(u"yyyyMMdd"_qs));
+        ligne(u"DTSTART;VALUE=DATE:"_qs + e.Arrivee.toString(u"yyyyMMdd"_qs));
         ligne(u"DTSTAMP:"_qs + horodatage);
-        ligne(u"UID:D"_qs + premier.toString(u"yyyy-MM-dd"_qs) + u"T000000U"_qs +
-              QStringLiteral("%1").arg(id, 8, 10, QLatin1Char('0')) + u"@"_qs + TexteICal(contexte.SiteHote));
-        ligne(u"DESCRIPTION:NAME:"_qs + nom + u"\\nEMAIL: "_qs + TexteICal(contexte.Mails.value(id)));
-        ligne(u"SUMMARY:Reservation Velorin - "_qs + nom + u" - Resa Id : "_qs + nombre(id));
-        ligne(u"STATUS:CONFIRMED"_qs);
-        ligne(u"DTEND;VALUE=DATE:"_qs + jours[fin]->Jour.addDays(1).toString(u"yyyyMMdd"_qs));
+        ligne(u"UID:D"_qs + e.Arrivee.toString(u"yyyy-MM-dd"_qs) + u"T000000U"_qs +
+              QStringLiteral("%1").arg(e.IdReservation, 8, 10, QLatin1Char('0')) + u"@"_qs + TexteICal(contexte.SiteHote));
+        ligne(u"SUMMARY:"_qs + resume);
+        ligne(u"STATUS:"_qs + statut);
+        ligne(u"DTEND;VALUE=DATE:"_qs + e.Depart.toString(u"yyyyMMdd"_qs));
         ligne(u"END:VEVENT"_qs);
-        i = fin + 1;
     }
     ligne(u"END:VCALENDAR"_qs);
     return sortie.write(texte) == texte.size();
@@ -669,7 +746,9 @@ bool PagesWeb::CreerPlanningHtml(const TOptionsPlanning& options, const TOptions
                                                          : export_.FichierHtml;
     if (!ecrireFichier(chemin, [&](QIODevice& d) { return EcrirePlanningHtml(d, o, export_, chambres, lignes, contexte); }))
         return false;
-    return CreerDetailReservations(o.DateDeb, o.DateFin, o.Anonyme);
+    // Only the detailed planning reads the script: the other styles leave it without guests.
+    const bool detaille = export_.Style == stylesPlanning::Detaille;
+    return CreerDetailReservations(o.DateDeb, o.DateFin, o.Anonyme || !detaille, detaille && export_.AvecCoordonnees);
 }
 
 QList<TDetailReservation> PagesWeb::reservationsDebutant(const QDate& debut, const QDate& fin)
@@ -697,7 +776,7 @@ QList<TDetailReservation> PagesWeb::reservationsDebutant(const QDate& debut, con
     return liste;
 }
 
-bool PagesWeb::CreerDetailReservations(const QDate& debut, const QDate& fin, bool anonyme)
+bool PagesWeb::CreerDetailReservations(const QDate& debut, const QDate& fin, bool anonyme, bool avecCoordonnees)
 {
     QList<TDetailReservation> reservations;
     try {
@@ -708,46 +787,131 @@ bool PagesWeb::CreerDetailReservations(const QDate& debut, const QDate& fin, boo
         return false;
     }
     return ecrireFichier(QDir(velorin_.commun().dossierDonnees()).filePath(fichierDetail()),
-                         [&](QIODevice& d) { return EcrireDetailReservations(d, reservations); });
+                         [&](QIODevice& d) { return EcrireDetailReservations(d, reservations, avecCoordonnees); });
 }
 
-bool PagesWeb::CreerCalendriersICal(const TOptionsPlanning& options)
+THorizonCalendriers PagesWeb::horizon()
+{
+    return HorizonCalendriers(velorin_.commun().services().horloge.aujourdhui(),
+                              velorin_.options().lire().HorizonCalendriers);
+}
+
+QList<TFichierCalendrier> PagesWeb::FichiersCalendriers(bool attribuer)
+{
+    BaseDonnees& base = velorin_.commun().base();
+    TListeChambres chambres;
+    DonneesPlanning(velorin_).ChargerListeHebergements(chambres);
+    const auto lire = [&] {
+        QHash<int, QString> noms;
+        QSqlQuery q = base.executer(QStringLiteral("SELECT IdPrest, NomFichier FROM CalendrierPublie"));
+        while (q.next()) noms.insert(q.value(0).toInt(), q.value(1).toString());
+        return noms;
+    };
+    QHash<int, QString> noms = lire();
+    const bool manquant = std::any_of(chambres.cbegin(), chambres.cend(),
+                                      [&](const TMoisChambre& c) { return noms.value(c.Identifiant).isEmpty(); });
+    if (attribuer && manquant) {
+        // Under the write lock: two workstations publishing at once give a room one name.
+        Transaction transaction(base);
+        noms = lire();
+        QSet<QString> pris;
+        for (const QString& n : std::as_const(noms)) pris.insert(n.toLower());
+        const QDir dossier(velorin_.commun().dossierDonnees());
+        for (const TMoisChambre& c : std::as_const(chambres)) {
+            if (!noms.value(c.Identifiant).isEmpty()) continue;
+            // A room that published under the name of earlier versions keeps it.
+            QString nom = NomFichierICal(c.Nom);
+            if (!dossier.exists(nom) || pris.contains(nom.toLower())) {
+                nom = NomFichierICalNouveau(c.Nom, c.Identifiant);
+                const QString racine = nom.chopped(13); // without "-calendar.ics"
+                for (int k = 2; pris.contains(nom.toLower()); ++k) nom = racine + u"-"_qs + nombre(k) + u"-calendar.ics"_qs;
+            }
+            base.executer(QStringLiteral("DELETE FROM CalendrierPublie WHERE IdPrest = ?"), {c.Identifiant});
+            base.executer(QStringLiteral("INSERT INTO CalendrierPublie (IdPrest, NomFichier) VALUES (?, ?)"),
+                          {c.Identifiant, nom});
+            noms.insert(c.Identifiant, nom);
+            pris.insert(nom.toLower());
+        }
+        transaction.valider();
+    }
+    QList<TFichierCalendrier> fichiers;
+    for (const TMoisChambre& c : std::as_const(chambres)) fichiers.append({c.Identifiant, c.Nom, noms.value(c.Identifiant)});
+    return fichiers;
+}
+
+QList<TNuitCalendrier> PagesWeb::nuitsPubliees(int idPrest, const THorizonCalendriers& h)
+{
+    BaseDonnees& base = velorin_.commun().base();
+    const auto etatPublie = [](int etat) { return etat == etats::Fermee || etat == etats::Option || etat == etats::Reserve; };
+    QList<TNuitCalendrier> nuits;
+    QSqlQuery q = base.executer(QStringLiteral("SELECT P.Jour, P.IdReservation, P.Etat FROM Planning P "
+                                               "INNER JOIN Reservation R ON R.Identifiant = P.IdReservation "
+                                               "WHERE P.IdPrest = ? AND P.Jour >= ? AND P.Jour <= ? ORDER BY P.Jour"),
+                                {idPrest, dialecte::valeurDate(h.debut), dialecte::valeurDate(h.fin)});
+    while (q.next()) {
+        const TNuitCalendrier n{lecture::date(q.value(0)), q.value(1).toInt(), q.value(2).toInt()};
+        if (n.Jour.isValid() && etatPublie(n.Etat)) nuits.append(n);
+    }
+    // A stay or closure crossing an end of the horizon is published whole, with its real
+    // arrival and departure: its nights beyond the end are read too, as long as they follow.
+    const auto prolonger = [&](const TNuitCalendrier& bord, bool avant) {
+        QList<TNuitCalendrier> suite;
+        QSqlQuery s = base.executer(
+            avant ? QStringLiteral("SELECT Jour, Etat FROM Planning WHERE IdPrest = ? AND IdReservation = ? AND Jour < ? "
+                                   "ORDER BY Jour DESC")
+                  : QStringLiteral("SELECT Jour, Etat FROM Planning WHERE IdPrest = ? AND IdReservation = ? AND Jour > ? "
+                                   "ORDER BY Jour"),
+            {idPrest, bord.IdReservation, dialecte::valeurDate(bord.Jour)});
+        QDate attendu = bord.Jour.addDays(avant ? -1 : 1);
+        while (s.next()) {
+            const QDate jour = lecture::date(s.value(0));
+            if (jour != attendu || s.value(1).toInt() != bord.Etat) break;
+            suite.append({jour, bord.IdReservation, bord.Etat});
+            attendu = attendu.addDays(avant ? -1 : 1);
+        }
+        return suite;
+    };
+    if (!nuits.isEmpty() && nuits.first().Jour == h.debut) {
+        const QList<TNuitCalendrier> avant = prolonger(nuits.first(), true);
+        for (const TNuitCalendrier& n : avant) nuits.prepend(n);
+    }
+    if (!nuits.isEmpty() && nuits.last().Jour == h.fin) nuits.append(prolonger(nuits.last(), false));
+    return nuits;
+}
+
+bool PagesWeb::CreerCalendriersICal([[maybe_unused]] const TOptionsPlanning& options)
 {
     DMCommun& commun = velorin_.commun();
-    TOptionsPlanning o = options;
-    o.Anonyme = false; // anonymous cells carry no reservation
-    o.NbChambresParPartie = -1;
-    o.Observations = false;
     TContexteICal contexte;
     contexte.Maintenant = commun.services().horloge.maintenant();
+    const QDir dossier(commun.dossierDonnees());
+    QList<TFichierCalendrier> fichiers;
+    QList<QList<TEvenementCalendrier>> evenements;
     try {
         QSqlQuery hote = commun.base().executer(
-            QStringLiteral("SELECT Nom, Site FROM Contact WHERE TypeContact = ? ORDER BY Identifiant"), {0});
-        if (hote.next()) {
-            contexte.NomHote = hote.value(0).toString();
-            contexte.SiteHote = hote.value(1).toString().trimmed();
-        }
-        QSqlQuery mails = commun.base().executer(
-            QStringLiteral("SELECT R.Identifiant, C.Mail FROM Reservation R INNER JOIN Contact C ON C.Identifiant = "
-                           "R.IdContact WHERE R.DateDeb <= ? AND R.DateFin >= ?"),
-            {dialecte::valeurDate(o.DateFin), dialecte::valeurDate(o.DateDeb)});
-        while (mails.next()) contexte.Mails.insert(mails.value(0).toInt(), mails.value(1).toString());
+            QStringLiteral("SELECT Site FROM Contact WHERE TypeContact = ? ORDER BY Identifiant"), {0});
+        if (hote.next()) contexte.SiteHote = hote.value(0).toString().trimmed();
+        fichiers = FichiersCalendriers(true);
+        const THorizonCalendriers h = horizon();
+        for (const TFichierCalendrier& f : std::as_const(fichiers))
+            evenements.append(EvenementsCalendrier(nuitsPubliees(f.IdPrest, h)));
     } catch (const std::exception& e) {
-        commun.services().dialogues.erreur(u"Erreur lors de la création des calendriers : "_qs +
-                                           texteErreur(e));
+        commun.services().dialogues.erreur(u"Erreur lors de la création des calendriers : "_qs + texteErreur(e));
         return false;
     }
     if (contexte.SiteHote.isEmpty()) contexte.SiteHote = hoteParDefaut;
-    TListeChambres chambres;
-    TTableEdPlan lignes;
-    if (!DonneesPlanning(velorin_).CreerTableEditionPlanning(o, chambres, &lignes)) return false;
-    const QDir dossier(commun.dossierDonnees());
-    for (int c = 0; c < chambres.size(); ++c) {
-        const QString nom = chambres.at(c).Nom;
-        if (!ecrireFichier(dossier.filePath(NomFichierICal(nom)),
-                           [&](QIODevice& d) { return EcrireCalendrierICal(d, nom, c, lignes, contexte); }))
+    QSet<QString> ecrits;
+    for (qsizetype i = 0; i < fichiers.size(); ++i) {
+        const TFichierCalendrier& f = fichiers.at(i);
+        if (!ecrireFichier(dossier.filePath(f.Fichier), [&](QIODevice& d) {
+                return EcrireCalendrierICal(d, f.NomHebergement, evenements.at(i), contexte);
+            }))
             return false;
+        ecrits.insert(f.Fichier.toLower());
     }
+    // The calendar of a room that no longer exists would go on telling platforms its old nights.
+    for (const QString& nom : dossier.entryList(QDir::Files))
+        if (EstFichierCalendrier(nom) && !ecrits.contains(nom.toLower())) QFile::remove(dossier.filePath(nom));
     return true;
 }
 

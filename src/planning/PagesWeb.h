@@ -45,6 +45,10 @@ struct TOptionsExportPlan {
     QString CouleurCadre;
     QString FichierHtml; // empty for the calendars
     bool AvecNoms = false;
+    // The details panel of the detailed planning shows the guest's name, phone, e-mail and
+    // price: a choice of its own, since the page is public (with names only, it shows the
+    // dates and the number of persons).
+    bool AvecCoordonnees = false;
     bool ApresEnvoi = false;
     QString SiteAOuvrir;
     QString ProgAOuvrir;
@@ -52,7 +56,8 @@ struct TOptionsExportPlan {
 
 // Text for a page, in pure ASCII so that it reads right whatever charset the web server
 // announces: an empty text gives "&nbsp", CR gives "<br/>", LF is dropped, "&" and the accented
-// letters of French take their entities, any other non-ASCII character a numeric reference.
+// letters of French take their entities, any other non-ASCII character a numeric reference;
+// control characters (a NUL typed or restored into a name) are dropped.
 // Names, cell texts and remarks come from the guests: "<", ">", the double quote and the
 // apostrophe are escaped too, so no text can open an element or close an attribute. The
 // accompanying text is the owner's own: balisesPermises keeps its tags, so a link written
@@ -72,8 +77,17 @@ QString TexteICal(const QString& texte);
 // physical line with CR LF.
 QByteArray LigneICal(const QString& ligne);
 
-// The calendar file of one accommodation; characters a file name cannot hold become "_".
+// The calendar file name earlier versions gave an accommodation (characters a file name cannot
+// hold became "_"). A room that published under it keeps it: a platform subscribed to its address
+// must not lose it.
 QString NomFichierICal(const QString& nomHebergement);
+// The calendar file name of a room that never published: ASCII letters, digits and hyphens only,
+// so that it is a clean public address, and the room's identifier, so that two rooms whose
+// names differ only by punctuation ("Suite A/B", "Suite A_B") never share a file.
+QString NomFichierICalNouveau(const QString& nomHebergement, int identifiant);
+// A calendar file of this program ("zenda-…-calendar.ics", whatever the case): the only files a
+// publication removes when their room no longer publishes.
+bool EstFichierCalendrier(const QString& nomFichier);
 
 // One reservation of the details script.
 struct TDetailReservation {
@@ -101,17 +115,54 @@ struct TContextePage {
 // refused a write.
 bool EcrirePlanningHtml(QIODevice& sortie, const TOptionsPlanning& options, const TOptionsExportPlan& export_,
                         const TListeChambres& chambres, const TTableEdPlan& lignes, const TContextePage& contexte);
-bool EcrireDetailReservations(QIODevice& sortie, const QList<TDetailReservation>& reservations);
+// With avecCoordonnees the panel's name, first name, phone, e-mail and price are filled;
+// without, only the dates and the number of persons (the page then has no other field).
+bool EcrireDetailReservations(QIODevice& sortie, const QList<TDetailReservation>& reservations,
+                              bool avecCoordonnees);
+
+// One published run of nights: what a platform needs to block them, and nothing of the guest.
+struct TEvenementCalendrier {
+    int IdReservation = -1;
+    int Etat = 0; // etats::Fermee, Option or Reserve
+    QDate Arrivee; // first night
+    QDate Depart; // the day after the last night
+    bool operator==(const TEvenementCalendrier&) const = default;
+};
+// One night of an accommodation's planning.
+struct TNuitCalendrier {
+    QDate Jour;
+    int IdReservation = -1;
+    int Etat = 0;
+};
+// The events of one accommodation's nights, given in day order: consecutive nights of one
+// reservation in one state make one event.
+QList<TEvenementCalendrier> EvenementsCalendrier(const QList<TNuitCalendrier>& nuits);
 
 struct TContexteICal {
-    QString NomHote;
     QString SiteHote; // already replaced by the default host name when empty
     QDateTime Maintenant;
-    QHash<int, QString> Mails; // guest's mail address by reservation
 };
-// Calendar of accommodation colonne (0-based) of the period table.
-bool EcrireCalendrierICal(QIODevice& sortie, const QString& nomHebergement, int colonne, const TTableEdPlan& lignes,
-                          const TContexteICal& contexte);
+// The calendar of one accommodation: "Réservé", "Option" (tentative) or "Fermé" for each event.
+bool EcrireCalendrierICal(QIODevice& sortie, const QString& nomHebergement,
+                          const QList<TEvenementCalendrier>& evenements, const TContexteICal& contexte);
+
+// The span every published calendar covers, whatever the page's period: from the first day of
+// the current month to the end of the month mois months ahead. A platform reads a night
+// missing from the calendar as free.
+struct THorizonCalendriers {
+    QDate debut;
+    QDate fin;
+};
+THorizonCalendriers HorizonCalendriers(const QDate& aujourdhui, int mois);
+inline constexpr int horizonCalendriersMin = 18;
+inline constexpr int horizonCalendriersMax = 36;
+
+// One accommodation's calendar file.
+struct TFichierCalendrier {
+    int IdPrest = 0;
+    QString NomHebergement;
+    QString Fichier; // empty when the room has never had its calendar created
+};
 
 // Host name of the calendar UIDs when the guest house's record has no web site.
 inline const QString hoteParDefaut = QStringLiteral("velorin.invalid");
@@ -126,10 +177,21 @@ public:
     // Builds the period table, writes FichierHtml, then the details script.
     bool CreerPlanningHtml(const TOptionsPlanning& options, const TOptionsExportPlan& export_);
     // The details script of the reservations beginning in the period; an anonymous page
-    // publishes no guest at all.
-    bool CreerDetailReservations(const QDate& debut, const QDate& fin, bool anonyme);
-    // One calendar per accommodation, always with names.
+    // publishes no guest at all, and only avecCoordonnees publishes who they are.
+    bool CreerDetailReservations(const QDate& debut, const QDate& fin, bool anonyme, bool avecCoordonnees = false);
+    // One calendar per accommodation over the horizon of the options record (the dates of
+    // options are not used), each stay and closure whole even where it crosses the horizon's
+    // ends. Calendar files of rooms that no longer exist are removed from the data folder.
     bool CreerCalendriersICal(const TOptionsPlanning& options);
+
+    // The calendar file of each accommodation, in catalogue order. With attribuer, a room
+    // without one is given its name (kept from then on); without, its Fichier stays empty.
+    QList<TFichierCalendrier> FichiersCalendriers(bool attribuer);
+    // The horizon of the options record, from today.
+    THorizonCalendriers horizon();
+    // The published nights of one accommodation over the horizon, stays and closures crossing
+    // its ends read whole.
+    QList<TNuitCalendrier> nuitsPubliees(int idPrest, const THorizonCalendriers& horizon);
 
     static QString fichierPlanning() { return QStringLiteral("planning.html"); }
     static QString fichierDetail() { return QStringLiteral("affdetail.js"); }

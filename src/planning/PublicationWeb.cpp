@@ -3,6 +3,7 @@
 #include "planning/PublicationWeb.h"
 
 #include "base/Dialogues.h"
+#include "base/Erreur.h"
 #include "base/Horloge.h"
 #include "base/Plateforme.h"
 #include "base/Windows1252.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSaveFile>
+#include <QSet>
 
 namespace velorin {
 
@@ -28,10 +30,12 @@ PublicationWeb::PublicationWeb(DMVelorin& velorin) : velorin_(velorin) {}
 ServeurDistant PublicationWeb::serveur(const ParamConnexion& parametres) const
 {
     ServeurDistant s;
-    s.hote = parametres.hote.trimmed();
+    // The host may carry its port ("ftp.exemple.fr:2121"); the port field, when set, wins.
+    const HoteEtPort hote = lireHoteEtPort(parametres.hote);
+    s.hote = hote.hote;
     bool ok = false;
     const int port = parametres.port.trimmed().toInt(&ok);
-    s.port = ok && port > 0 && port < 65536 ? port : 21;
+    s.port = ok && port > 0 && port < 65536 ? port : hote.port > 0 ? hote.port : 21;
     s.utilisateur = parametres.utilisateur;
     s.motPasse = parametres.motPasse;
     s.delaiConnexionMs = delaiConnexionMs_;
@@ -43,16 +47,32 @@ bool PublicationWeb::EnvoyerPlanningFTP(int style, const ParamConnexion& paramet
 {
     Dialogues& dialogues = velorin_.commun().services().dialogues;
     const QDir dossier(velorin_.commun().dossierDonnees());
+    const bool calendriers = style == stylesPlanning::ICal;
     QStringList noms;
-    if (style == stylesPlanning::ICal) {
-        // Every calendar of the folder, old ones of a deleted accommodation too.
-        noms = dossier.entryList({u"*.ics"_qs}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    bool complet = true;
+    if (calendriers) {
+        // The calendar of every room as it stands; a room whose calendar was never created
+        // asks for "Créer et tester" first.
+        try {
+            for (const TFichierCalendrier& f : PagesWeb(velorin_).FichiersCalendriers(false)) {
+                if (f.Fichier.isEmpty() || !dossier.exists(f.Fichier)) complet = false;
+                noms << f.Fichier;
+            }
+        } catch (const std::exception& e) {
+            dialogues.erreur(u"Erreur pendant l'envoi FTP : "_qs + texteErreur(e));
+            return false;
+        }
     } else if (dossier.exists(PagesWeb::fichierPlanning())) {
         noms << PagesWeb::fichierPlanning();
         if (style == stylesPlanning::Detaille) noms << PagesWeb::fichierDetail();
     }
-    if (noms.isEmpty()) {
+    if (noms.isEmpty() || !complet) {
         dialogues.information(messageACreer);
+        return false;
+    }
+    if (!ClientFtp::dossierValide(parametres.repDest)) {
+        dialogues.erreur(u"Erreur pendant l'envoi FTP : "_qs +
+                         ErreurTransfert{GenreErreurTransfert::DossierInvalide, parametres.repDest.trimmed()}.message());
         return false;
     }
     QList<FichierAEnvoyer> fichiers;
@@ -67,7 +87,22 @@ bool PublicationWeb::EnvoyerPlanningFTP(int style, const ParamConnexion& paramet
     }
     ClientFtp client(serveur(parametres));
     client.setProgression(progression_);
-    if (!client.envoyer(parametres.repDest, fichiers)) {
+    bool reussi = client.envoyer(parametres.repDest, fichiers);
+    // What is published replaces what the server held: the details of an earlier detailed
+    // planning, the calendar of a room that no longer exists.
+    if (reussi && calendriers) {
+        QSet<QString> envoyes;
+        for (const QString& nom : std::as_const(noms)) envoyes.insert(nom.toLower());
+        QStringList distants;
+        reussi = client.lister(parametres.repDest, distants);
+        QStringList perimes;
+        for (const QString& nom : std::as_const(distants))
+            if (EstFichierCalendrier(nom) && !envoyes.contains(nom.toLower())) perimes << nom;
+        reussi = reussi && client.supprimer(parametres.repDest, perimes);
+    } else if (reussi && style != stylesPlanning::Detaille) {
+        reussi = client.supprimer(parametres.repDest, {PagesWeb::fichierDetail()});
+    }
+    if (!reussi) {
         dialogues.erreur(u"Erreur pendant l'envoi FTP : "_qs + client.erreur().message());
         return false;
     }
@@ -154,6 +189,7 @@ bool PublicationWeb::PublierDepuisPlanning(int style, int indexMaj,
         e.AvecNoms = r2.PosY == 1;
         avecCapacite = r2.Larg == 1;
         e.ApresEnvoi = r2.Haut != 0;
+        e.AvecCoordonnees = e.AvecNoms && r2.Autre == 1;
     }
     if (e.ApresEnvoi) {
         e.SiteAOuvrir = commun.info().siteAOuvrir(e.Style);

@@ -61,6 +61,9 @@ QString ErreurTransfert::message() const
         raison = u"le nom d'utilisateur ou le mot de passe a été refusé"_qs;
         break;
     case GenreErreurTransfert::DossierRefuse: raison = u"le dossier de destination a été refusé par le serveur"_qs; break;
+    case GenreErreurTransfert::DossierInvalide:
+        raison = u"le dossier de destination ne peut pas contenir « .. » : indiquez-le à partir du dossier de connexion"_qs;
+        break;
     case GenreErreurTransfert::DelaiDepasse: raison = u"le serveur n'a pas répondu dans le délai"_qs; break;
     case GenreErreurTransfert::DisquePlein: raison = u"le disque du serveur est plein"_qs; break;
     case GenreErreurTransfert::DestinataireRefuse: raison = u"le serveur a refusé le destinataire"_qs; break;
@@ -154,12 +157,31 @@ bool SessionTransfert::executer(void* handle)
     return false;
 }
 
+bool ClientFtp::dossierValide(const QString& dossier)
+{
+    for (const QString& partie : dossier.trimmed().split(u'/', Qt::SkipEmptyParts))
+        if (partie.trimmed() == u".."_qs) return false;
+    return true;
+}
+
+bool ClientFtp::adresseDossier(const QString& dossier, QString& adresse)
+{
+    if (!dossierValide(dossier)) {
+        echouer(GenreErreurTransfert::DossierInvalide, dossier.trimmed());
+        return false;
+    }
+    adresse = u"ftp://"_qs + serveur().hote + u"/"_qs;
+    const QString chemin = dossier.trimmed();
+    if (chemin.startsWith(u'/')) adresse += u"%2F"_qs; // from the server's root, not the log-in folder
+    for (const QString& partie : chemin.split(u'/', Qt::SkipEmptyParts))
+        if (partie != u"."_qs) adresse += segment(partie) + u"/"_qs;
+    return true;
+}
+
 bool ClientFtp::envoyer(const QString& dossier, const QList<FichierAEnvoyer>& fichiers)
 {
-    QString base = u"ftp://"_qs + serveur().hote + u"/"_qs;
-    QString chemin = dossier.trimmed();
-    if (chemin.startsWith(u'/')) base += u"%2F"_qs; // from the server's root, not the log-in folder
-    for (const QString& partie : chemin.split(u'/', Qt::SkipEmptyParts)) base += segment(partie) + u"/"_qs;
+    QString base;
+    if (!adresseDossier(dossier, base)) return false;
     for (const FichierAEnvoyer& f : fichiers) {
         if (f.nom.contains(u'\r') || f.nom.contains(u'\n') || f.nom.contains(u'/')) {
             // Never sent: it would write a command of its own, or elsewhere.
@@ -183,6 +205,106 @@ bool ClientFtp::envoyer(const QString& dossier, const QList<FichierAEnvoyer>& fi
         if (!executer(h)) return false;
     }
     return true;
+}
+
+namespace {
+
+// A listing kept to its bound: a server that sends more is cut off.
+struct Listing {
+    QByteArray octets;
+    static constexpr qsizetype tailleMax = 1024 * 1024;
+};
+
+size_t recevoirListing(char* donnees, size_t taille, size_t nombre, void* cible)
+{
+    auto* l = static_cast<Listing*>(cible);
+    const size_t n = taille * nombre;
+    if (l->octets.size() + static_cast<qsizetype>(n) > Listing::tailleMax) return 0;
+    l->octets.append(donnees, static_cast<qsizetype>(n));
+    return n;
+}
+
+} // namespace
+
+bool ClientFtp::lister(const QString& dossier, QStringList& noms)
+{
+    noms.clear();
+    QString base;
+    if (!adresseDossier(dossier, base)) return false;
+    auto* h = static_cast<CURL*>(preparer(base, QString()));
+    if (!h) return false;
+    Listing listing;
+    curl_easy_setopt(h, CURLOPT_DIRLISTONLY, 1L);
+    curl_easy_setopt(h, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &recevoirListing);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &listing);
+    if (!executer(h)) return false;
+    for (QByteArray ligne : listing.octets.split('\n')) {
+        ligne = ligne.trimmed();
+        if (ligne.isEmpty()) continue;
+        QString nom = QString::fromUtf8(ligne);
+        // Some servers answer with the folder before each name.
+        nom = nom.mid(nom.lastIndexOf(u'/') + 1);
+        if (!nom.isEmpty() && nom != u"."_qs && nom != u".."_qs) noms.append(nom);
+    }
+    return true;
+}
+
+bool ClientFtp::supprimer(const QString& dossier, const QStringList& noms)
+{
+    if (noms.isEmpty()) return true;
+    QString base;
+    if (!adresseDossier(dossier, base)) return false;
+    ListeCommandes commandes;
+    for (const QString& nom : noms) {
+        if (nom.contains(u'\r') || nom.contains(u'\n') || nom.contains(u'/')) {
+            echouer(GenreErreurTransfert::FichierRefuse, u"nom de fichier invalide : "_qs + nom);
+            return false;
+        }
+        commandes.ajouter(u"*DELE "_qs + nom);
+    }
+    auto* h = static_cast<CURL*>(preparer(base, QString()));
+    if (!h) return false;
+    // A listing of the folder carries the deletions, sent once the folder is entered; its
+    // content is not read.
+    Listing listing;
+    curl_easy_setopt(h, CURLOPT_DIRLISTONLY, 1L);
+    curl_easy_setopt(h, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &recevoirListing);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &listing);
+    curl_easy_setopt(h, CURLOPT_POSTQUOTE, commandes.liste());
+    return executer(h);
+}
+
+HoteEtPort lireHoteEtPort(const QString& saisie)
+{
+    HoteEtPort resultat;
+    QString texte = saisie.trimmed();
+    const qsizetype schema = texte.indexOf(u"://"_qs);
+    if (schema >= 0) texte = texte.mid(schema + 3);
+    const qsizetype chemin = texte.indexOf(u'/');
+    if (chemin >= 0) texte = texte.left(chemin);
+    QString port;
+    if (texte.startsWith(u'[')) {
+        // [IPv6] or [IPv6]:port
+        const qsizetype fin = texte.indexOf(u']');
+        if (fin > 0) {
+            if (texte.mid(fin + 1).startsWith(u':')) port = texte.mid(fin + 2);
+            texte = texte.left(fin + 1);
+        }
+    } else if (texte.count(u':') == 1) {
+        const qsizetype deuxPoints = texte.indexOf(u':');
+        port = texte.mid(deuxPoints + 1);
+        texte = texte.left(deuxPoints);
+    }
+    resultat.hote = texte;
+    if (!port.isEmpty()) {
+        bool ok = false;
+        const int valeur = port.toInt(&ok);
+        if (ok && valeur > 0 && valeur < 65536) resultat.port = valeur;
+        else resultat.valide = false;
+    }
+    return resultat;
 }
 
 bool ClientSmtp::envoyer(const QString& expediteur, const QString& destinataire, const QByteArray& message)

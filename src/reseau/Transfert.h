@@ -27,6 +27,7 @@ enum class GenreErreurTransfert {
     ServeurInjoignable,
     IdentificationRefusee,
     DossierRefuse,
+    DossierInvalide,
     DelaiDepasse,
     DisquePlein,
     DestinataireRefuse,
@@ -98,7 +99,28 @@ class ClientFtp : public SessionTransfert {
 public:
     explicit ClientFtp(const ServeurDistant& serveur) : SessionTransfert(serveur) {}
     bool envoyer(const QString& dossier, const QList<FichierAEnvoyer>& fichiers);
+    // The names of the files of dossier (at most a megabyte of listing).
+    bool lister(const QString& dossier, QStringList& noms);
+    // Deletes these files of dossier; one already absent is no error.
+    bool supprimer(const QString& dossier, const QStringList& noms);
+
+    // A destination folder is taken below the log-in folder (or from the root with a leading
+    // "/"), never above it: a ".." part is refused rather than silently dropped.
+    static bool dossierValide(const QString& dossier);
+
+private:
+    // The folder's address, "/" ended; false (erreur() filled) for a folder with "..".
+    bool adresseDossier(const QString& dossier, QString& adresse);
 };
+
+// "hôte", "hôte:port", "[IPv6]:port" or "ftp://hôte:port/" as an owner pastes it from the
+// provider's mail: the host alone, and the port when one is written (0 otherwise).
+struct HoteEtPort {
+    QString hote;
+    int port = 0;
+    bool valide = true; // false for a port that is not a number from 1 to 65535
+};
+HoteEtPort lireHoteEtPort(const QString& saisie);
 
 // Sends mails through an SMTP server: "smtp://" with STARTTLS when the server offers it, or
 // TLS from the start on port 465. The same connection carries every message of a sending.

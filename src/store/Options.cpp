@@ -60,6 +60,7 @@ const Colonne colonnesOptions[] = {
     {"Taux2", &Options::Taux2},
     {"AvertirVista", &Options::AvertirVista},
     {"SyncCalendriers", &Options::SyncCalendriers},
+    {"HorizonCalendriers", &Options::HorizonCalendriers},
 };
 
 // Older data may hold an empty text where a value is missing.

@@ -46,6 +46,8 @@ struct Options {
     bool AvertirVista = true;
     // The platforms' calendars are imported at start-up and then periodically.
     bool SyncCalendriers = false;
+    // Months ahead every published calendar covers.
+    int HorizonCalendriers = 18;
 
     bool operator==(const Options&) const = default;
 

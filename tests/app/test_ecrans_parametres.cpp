@@ -500,7 +500,7 @@ TEST_F(Parametres, ConnexionLibellesDesDeuxGenres)
             "Indiquez les paramètres de connexion à votre compte de messagerie :", "Adresse de messagerie",
             "Courrier sortant (SMTP)", false, true},
         {InfoIni::Connexion::Ftp, "Paramètres de connexion FTP",
-            "Indiquez les paramètres de connexion à votre serveur FTP :", "Utilisateur", "Nom serveur", true, false},
+            "Indiquez les paramètres de connexion à votre serveur FTP :", "Utilisateur", "Nom serveur", true, true},
     };
     for (const Cas& c : cas) {
         TFrmParamConnect ecran(contexte, c.genre);
@@ -520,14 +520,41 @@ TEST_F(Parametres, ConnexionLibellesDesDeuxGenres)
     }
 }
 
-TEST_F(Parametres, ConnexionFtpGardeLePortCache)
+TEST_F(Parametres, ConnexionFtpPortEtDossierVerifies)
 {
     ecrireFichier(env.chemin("info.ini"),
         "[ParamFTP]\nUtilisateur=jean\nMotPasse=secret\nHote=ftp.exemple.fr\nRepDest=/www\nPort=2121\n");
     TFrmParamConnect ecran(contexte, InfoIni::Connexion::Ftp);
     ecran.show();
     EXPECT_EQ(ecran.findChild<QLineEdit*>("edHote")->text(), "ftp.exemple.fr");
+    EXPECT_EQ(ecran.findChild<QLineEdit*>("edPort")->text(), "2121");
+    // A folder above the log-in one, a port that is no port: refused, nothing written.
+    const struct {
+        const char* repDest;
+        const char* port;
+        const char* hote;
+        const char* message;
+    } refus[] = {
+        {"www/../../sortie", "2121", "ftp.exemple.fr", "Le dossier de destination ne peut pas contenir « .. »"},
+        {"/public", "99999", "ftp.exemple.fr", "Le port doit être un nombre de 1 à 65535."},
+        {"/public", "", "ftp.exemple.fr:abc", "Le port doit être un nombre de 1 à 65535."},
+    };
+    for (const auto& r : refus) {
+        env.dialogues.vider();
+        ecran.findChild<QLineEdit*>("edRepDest")->setText(QString::fromUtf8(r.repDest));
+        ecran.findChild<QLineEdit*>("edPort")->setText(QString::fromUtf8(r.port));
+        ecran.findChild<QLineEdit*>("edHote")->setText(QString::fromUtf8(r.hote));
+        ecran.btnOK()->click();
+        ASSERT_EQ(env.dialogues.textes().size(), 1) << r.repDest;
+        EXPECT_TRUE(env.dialogues.textes().first().startsWith(QString::fromUtf8(r.message)))
+            << env.dialogues.textes().first().toStdString();
+        EXPECT_TRUE(ecran.isVisible());
+    }
+    EXPECT_EQ(FichierIni(env.chemin("info.ini")).lireTexte("ParamFTP", "RepDest"), "/www");
+
+    ecran.findChild<QLineEdit*>("edHote")->setText("ftp.exemple.fr");
     ecran.findChild<QLineEdit*>("edRepDest")->setText("/public");
+    ecran.findChild<QLineEdit*>("edPort")->setText("2121");
     ecran.btnOK()->click();
     EXPECT_EQ(ecran.valeurs().port, "2121");
     FichierIni info(env.chemin("info.ini"));

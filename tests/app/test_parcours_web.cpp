@@ -53,7 +53,7 @@ TEST(ParcoursWeb, LePlanningDeLaDemonstrationEnvoyeSurUnVraiServeurFtp)
     p.reference = aujourdhui;
     GenerateurDemo(velorin).generer(p);
     velorin.options().ChargerOptions();
-    // The server's port is the one setting the account dialog does not show for FTP.
+    // The test server listens on a port of its own: set beforehand, the dialog keeps it.
     commun.info().setConnexion(InfoIni::Connexion::Ftp, {{}, {}, {}, {}, port});
     env.dialogues.vider();
 

@@ -574,8 +574,9 @@ TEST(CalendriersPlateformes, AllerRetourParLeCalendrierPublie)
     PensionWeb source;
     TOptionsPlanning o = source.periode("2026-07-01", "2026-08-31");
     ASSERT_TRUE(PagesWeb(source.velorin).CreerCalendriersICal(o));
-    const QString ics = source.fichier(NomFichierICal(u"Bleue"_qs));
-    const QString ics2 = source.fichier(NomFichierICal(source.nomLong));
+    const QList<TFichierCalendrier> publies = PagesWeb(source.velorin).FichiersCalendriers(false);
+    const QString ics = source.fichier(publies.at(0).Fichier);
+    const QString ics2 = source.fichier(publies.at(2).Fichier);
 
     PensionCalendriers cible;
     const int id = cible.flux(cible.bleue, ics, u"Velorin"_qs);
@@ -727,4 +728,25 @@ TEST(VelorinSync, PublicationApresLImport)
     for (const QString& nom : calendriers)
         reserve = reserve || lireFichier(serveur.chemin(u"velorin/"_qs + nom)).contains("DTSTART;VALUE=DATE:" + debut);
     EXPECT_TRUE(reserve) << "the imported stay is in the published calendars";
+
+    // The anonymous choice, with the detailed planning: nothing personal reaches the server.
+    const int dupont = 900;
+    p.sql("INSERT INTO Contact (Identifiant, TypeContact, Nom, Prenom, Mail, Tel) VALUES (?, 2, 'Dupont', 'Amélie', "
+          "'amelie.dupont@exemple.fr', '06 12 34 56 78')",
+          {dupont});
+    p.dernierReservation = 900; // beyond the imported ones
+    p.reservation({.contact = dupont, .debut = demain.addDays(5), .fin = demain.addDays(7), .hebergements = {p.bleue},
+                   .prix = 480});
+    p.commun.disposition().EnregistrerDisposition(PublicationWeb::cleEcran(),
+                                                  {{10, 10, 600, 500, 0}, {1, 1, 1, 0, 2}, {5, 0, 1, 1, -1}});
+    c = velorinSync(poste, {u"--publier"_qs});
+    EXPECT_EQ(c.code, 0) << joindre(c.lignes).toStdString();
+    EXPECT_TRUE(QFile::exists(serveur.chemin(u"velorin/affdetail.js"_qs)));
+    const QStringList envoyes = QDir(serveur.chemin(u"velorin"_qs)).entryList(QDir::Files);
+    EXPECT_GE(envoyes.size(), 3);
+    for (const QString& nom : envoyes) {
+        const QByteArray octets = lireFichier(serveur.chemin(u"velorin/"_qs + nom));
+        for (const char* personnel : {"Dupont", "Am&eacute;lie", "Amélie", "amelie.dupont", "06 12 34", "480,00"})
+            EXPECT_FALSE(octets.contains(personnel)) << nom.toStdString() << ": " << personnel;
+    }
 }

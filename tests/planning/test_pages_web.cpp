@@ -50,6 +50,8 @@ TEST(PagesWeb, TexteHtmlEtCouleurs)
         {u"àâäçèéêëîïôöûü"_qs, false,
          u"&agrave;&acirc;&auml;&ccedil;&egrave;&eacute;&ecirc;&euml;&icirc;&iuml;&ocirc;&ouml;&ucirc;&uuml;"_qs},
         {u"Où € 😀"_qs, false, u"O&#249; &#8364; &#128512;"_qs},
+        // A NUL typed or restored into a name, and the other control characters: dropped.
+        {QString(u"Du\0pont\x01\x1b\x7f\x85"_qs) + QChar(0) + u"!\t"_qs, false, u"Dupont!\t"_qs},
         {u"Voir <a href='https://exemple.fr'>le gîte</a>"_qs, true,
          u"Voir <a href='https://exemple.fr'>le g&icirc;te</a>"_qs},
     };
@@ -74,6 +76,34 @@ TEST(PagesWeb, LignesICalPlieesEtEchappees)
     depliee.replace("\r\n ", "");
     EXPECT_EQ(QString::fromUtf8(depliee), QString(74, u'x') + u"é"_qs + QString(200, u'y') + u"\r\n"_qs);
     EXPECT_EQ(NomFichierICal(u"A/B\tC"_qs), u"zenda-A_B_C-1-calendar.ics"_qs);
+}
+
+// A room's calendar is a public address: plain ASCII, and its own whatever its name.
+TEST(PagesWeb, NomsDesFichiersCalendriers)
+{
+    const struct {
+        QString nom;
+        int id;
+        QString attendu;
+    } cas[] = {
+        {u"Suite A/B"_qs, 4, u"zenda-suite-a-b-4-calendar.ics"_qs},
+        {u"Suite A_B"_qs, 5, u"zenda-suite-a-b-5-calendar.ics"_qs},
+        {u"Chambre « Hélène » — côté étang"_qs, 12, u"zenda-chambre-helene-cote-etang-12-calendar.ics"_qs},
+        {u"Cœur de l'Œuvre"_qs, 1, u"zenda-coeur-de-l-oeuvre-1-calendar.ics"_qs},
+        {u"  !!  "_qs, 7, u"zenda-hebergement-7-calendar.ics"_qs},
+        {u"日本"_qs, 8, u"zenda-hebergement-8-calendar.ics"_qs},
+        {QString(60, u'a'), 9, u"zenda-"_qs + QString(40, u'a') + u"-9-calendar.ics"_qs},
+    };
+    for (const auto& k : cas) {
+        const QString nom = NomFichierICalNouveau(k.nom, k.id);
+        EXPECT_EQ(nom, k.attendu) << k.nom.toStdString();
+        EXPECT_EQ(QString::fromLatin1(QUrl::toPercentEncoding(nom, "-.")), nom) << "nothing to encode in an address";
+        EXPECT_TRUE(EstFichierCalendrier(nom));
+    }
+    for (const char* nom : {"zenda-Bleue-1-calendar.ics", "ZENDA-x-1-CALENDAR.ICS", "zenda-Suite A_B-1-calendar.ics"})
+        EXPECT_TRUE(EstFichierCalendrier(QString::fromUtf8(nom))) << nom;
+    for (const char* nom : {"planning.html", "agenda.ics", "zenda-.ics", "mon-zenda-1-calendar.ics", "zenda-x-calendar.ics.bak"})
+        EXPECT_FALSE(EstFichierCalendrier(QString::fromUtf8(nom))) << nom;
 }
 
 TEST(PagesWeb, StyleEnColonnes)
@@ -164,16 +194,40 @@ TEST(PagesWeb, PlanningDetailleEtScript)
     EXPECT_TRUE(l.contains(u"<tr align=\"left\"> <td>mer 01/07</td>"_qs));
     EXPECT_FALSE(l.join(u""_qs).contains(u"datepassee\""_qs)) << "style 5 marks no past day";
 
+    // With names only, the details show when and for how many, never who or at what price.
     QByteArray script = lireFichier(p.fichier(u"affdetail.js"_qs));
     EXPECT_TRUE(ascii(script));
     QStringList js = lignesTexte(script);
     EXPECT_EQ(js.first(), u"function affres(id){"_qs);
-    EXPECT_EQ(js.at(1), u"document.getElementById('nom').innerHTML=\" \";"_qs);
+    EXPECT_EQ(js.at(1), u"document.getElementById('datearr').innerHTML=\" \";"_qs);
     EXPECT_TRUE(js.contains(u"if (id==%1) { "_qs.arg(p.sejour1)));
+    EXPECT_TRUE(js.contains(u"document.getElementById('datearr').innerHTML=\"08/07/2026\";"_qs));
+    EXPECT_TRUE(js.contains(u"document.getElementById('datedep').innerHTML=\"12/07/2026\";"_qs)) << "the day of departure";
+    EXPECT_TRUE(js.contains(u"document.getElementById('nbpers').innerHTML=\"3\";"_qs));
+    for (const char* secret : {"Brien", "Zo", "01 02", "zoe@", "1 234", "'nom'", "'tel'", "'mail'", "'prixtot'"})
+        EXPECT_FALSE(script.contains(secret)) << secret;
+    for (const char* champ : {"\"nom\"", "\"tel\"", "\"mail\"", "\"prixtot\""})
+        EXPECT_FALSE(l.join(u""_qs).contains(QLatin1String(champ))) << "no empty field of the panel: " << champ;
+    EXPECT_TRUE(l.join(u""_qs).contains(u"id=\"nbpers\""_qs));
+
+    // With the owner's explicit choice, the whole details.
+    TOptionsExportPlan complet = PensionWeb::exportation(stylesPlanning::Detaille);
+    complet.AvecCoordonnees = true;
+    l = p.page(o, complet);
+    EXPECT_TRUE(l.join(u""_qs).contains(u"<span id=\"tel\">"_qs));
+    script = lireFichier(p.fichier(u"affdetail.js"_qs));
+    EXPECT_TRUE(ascii(script));
+    js = lignesTexte(script);
+    EXPECT_EQ(js.at(1), u"document.getElementById('nom').innerHTML=\" \";"_qs);
     EXPECT_TRUE(js.contains(u"document.getElementById('prenom').innerHTML=\"Zo\\u00e9 \\\\ &quot;Bob&quot; &lt;b&gt;\";"_qs));
-    EXPECT_TRUE(js.contains(u"document.getElementById('datedep').innerHTML=\"11/07/2026\";"_qs));
+    EXPECT_TRUE(js.contains(u"document.getElementById('datedep').innerHTML=\"12/07/2026\";"_qs));
     EXPECT_TRUE(js.contains(u"document.getElementById('tel').innerHTML=\"01 02 03\";"_qs));
     EXPECT_EQ(js.last(), u"}"_qs);
+
+    // The other styles do not read the script: it names nobody, whatever the choices.
+    complet.Style = stylesPlanning::EnColonnes;
+    p.page(o, complet);
+    EXPECT_FALSE(lireFichier(p.fichier(u"affdetail.js"_qs)).contains("if (id=="));
 
     // Anonymous: links call affres(-1) and the script publishes no guest.
     o.Anonyme = true;
@@ -181,7 +235,7 @@ TEST(PagesWeb, PlanningDetailleEtScript)
     EXPECT_FALSE(l.join(u""_qs).contains(u"affres(%1)"_qs.arg(p.sejour1)));
     EXPECT_TRUE(l.contains(u"R&eacute;serv&eacute;</a></td>"_qs));
     js = lignesTexte(lireFichier(p.fichier(u"affdetail.js"_qs)));
-    EXPECT_EQ(js.size(), 10);
+    EXPECT_EQ(js.size(), 5);
     EXPECT_FALSE(js.join(u""_qs).contains(u"Brien"_qs));
 }
 
@@ -223,22 +277,37 @@ TEST(PagesWeb, PagesLuesParHtml5lib)
     }
 }
 
+// The calendars platforms import: the whole horizon whatever the page's period, each stay and
+// closure whole, nothing of the guests.
 TEST(PagesWeb, CalendriersLusParIcalendarEtLibical)
 {
     PensionWeb p;
     p.env.horloge.regler(QDateTime(jour("2026-07-10"), QTime(9, 30, 15), QTimeZone(3600 * 2)));
     p.sql("UPDATE prestation SET Nom = 'A/B' WHERE Identifiant = ?", {p.verte});
-    TOptionsPlanning o = p.periode("2026-07-01", "2026-07-31");
-    o.Anonyme = true; // forced off for the calendars
+    // Crossing the horizon's start (1 July) and its end (31 January 2028, 18 months ahead).
+    const int avant = p.reservation({.contact = p.martin, .debut = jour("2026-06-28"), .fin = jour("2026-07-02"),
+                                     .hebergements = {p.verte}});
+    const int apres = p.reservation({.contact = -1, .debut = jour("2028-01-25"), .fin = jour("2028-02-10"), .etat = 0,
+                                     .hebergements = {p.bleue}});
+    const int horsHorizon = p.reservation({.contact = p.martin, .debut = jour("2028-02-12"), .fin = jour("2028-02-14"),
+                                           .hebergements = {p.bleue}});
+    TOptionsPlanning o = p.periode("2026-07-01", "2026-07-31"); // the page's period: not the calendars'
+    o.Anonyme = true;
     ASSERT_TRUE(PagesWeb(p.velorin).CreerCalendriersICal(o)) << p.env.dialogues.textes().join(u"\n"_qs).toStdString();
 
-    const QStringList fichiers{p.fichier(NomFichierICal(u"Bleue"_qs)), p.fichier(u"zenda-A_B-1-calendar.ics"_qs),
-                               p.fichier(NomFichierICal(p.nomLong))};
+    const QList<TFichierCalendrier> publies = PagesWeb(p.velorin).FichiersCalendriers(false);
+    ASSERT_EQ(publies.size(), 3);
+    EXPECT_EQ(publies.at(0).Fichier, u"zenda-bleue-%1-calendar.ics"_qs.arg(p.bleue));
+    EXPECT_EQ(publies.at(1).Fichier, u"zenda-a-b-%1-calendar.ics"_qs.arg(p.verte));
+    QStringList fichiers;
+    for (const TFichierCalendrier& f : publies) fichiers << p.fichier(f.Fichier);
     for (const QString& f : fichiers) {
         const QByteArray octets = lireFichier(f);
         ASSERT_FALSE(octets.isEmpty()) << f.toStdString();
         EXPECT_EQ(QString::fromUtf8(octets).toUtf8(), octets) << "valid UTF-8";
         for (const QString& ligne : lignesTexte(octets)) EXPECT_LE(ligne.toUtf8().size(), 75) << ligne.toStdString();
+        for (const char* personnel : {"Brien", "Martin", "Zo", "zoe@exemple.fr", "01 02", "1234", "DESCRIPTION", "EMAIL", "Resa"})
+            EXPECT_FALSE(octets.contains(personnel)) << f.toStdString() << ": " << personnel;
     }
     const QJsonObject lu = python("lire_calendriers.py", fichiers);
     const auto evenements = [&](int i, const char* lib) {
@@ -250,25 +319,26 @@ TEST(PagesWeb, CalendriersLusParIcalendarEtLibical)
     struct Attendu {
         int fichier;
         QString resume;
+        QString statut;
         QString debut;
         QString fin;
         QString uid;
     };
+    const QString reserve = u"Réservé"_qs, ferme = u"Fermé"_qs, option = u"Option"_qs;
+    const QString ferme_ = u"CONFIRMED"_qs, provisoire = u"TENTATIVE"_qs;
     const Attendu attendus[] = {
-        {0, u"Reservation Velorin - Fermée - Resa Id : %1"_qs.arg(p.fermeture), u"2026-07-04"_qs, u"2026-07-06"_qs,
-         uid("2026-07-04", p.fermeture)},
-        {0, u"Reservation Velorin - "_qs + p.guest + u" - Resa Id : %1"_qs.arg(p.sejour1), u"2026-07-08"_qs,
-         u"2026-07-12"_qs, uid("2026-07-08", p.sejour1)},
+        {0, ferme, ferme_, u"2026-07-04"_qs, u"2026-07-06"_qs, uid("2026-07-04", p.fermeture)},
+        {0, reserve, ferme_, u"2026-07-08"_qs, u"2026-07-12"_qs, uid("2026-07-08", p.sejour1)},
         // The next stay begins on the day the first one ends: two events.
-        {0, u"Reservation Velorin - Martin Luc - Resa Id : %1"_qs.arg(p.sejour2), u"2026-07-12"_qs, u"2026-07-14"_qs,
-         uid("2026-07-12", p.sejour2)},
-        {1, u"Reservation Velorin - Option Martin Luc - Resa Id : %1"_qs.arg(p.optionResa), u"2026-07-10"_qs,
-         u"2026-07-11"_qs, uid("2026-07-10", p.optionResa)},
-        {2, u"Reservation Velorin - Option Martin Luc - Resa Id : %1"_qs.arg(p.optionResa), u"2026-07-10"_qs,
-         u"2026-07-11"_qs, uid("2026-07-10", p.optionResa)},
-        // Reaching the period's last day: ends the day after it.
-        {2, u"Reservation Velorin - "_qs + p.guest + u" - Resa Id : %1"_qs.arg(p.fin), u"2026-07-30"_qs,
-         u"2026-08-01"_qs, uid("2026-07-30", p.fin)},
+        {0, reserve, ferme_, u"2026-07-12"_qs, u"2026-07-14"_qs, uid("2026-07-12", p.sejour2)},
+        // A closure crossing the horizon's end: whole, to its real end.
+        {0, ferme, ferme_, u"2028-01-25"_qs, u"2028-02-11"_qs, uid("2028-01-25", apres)},
+        // A stay crossing the horizon's start: from its real arrival.
+        {1, reserve, ferme_, u"2026-06-28"_qs, u"2026-07-03"_qs, uid("2026-06-28", avant)},
+        {1, option, provisoire, u"2026-07-10"_qs, u"2026-07-11"_qs, uid("2026-07-10", p.optionResa)},
+        {2, option, provisoire, u"2026-07-10"_qs, u"2026-07-11"_qs, uid("2026-07-10", p.optionResa)},
+        // Beyond the page's period: whole.
+        {2, reserve, ferme_, u"2026-07-30"_qs, u"2026-08-04"_qs, uid("2026-07-30", p.fin)},
     };
     for (const char* lib : {"icalendar", "libical"}) {
         SCOPED_TRACE(lib);
@@ -281,22 +351,62 @@ TEST(PagesWeb, CalendriersLusParIcalendarEtLibical)
             for (int i = 0; i < ici.size(); ++i) {
                 const QJsonObject ev = evs.at(i).toObject();
                 EXPECT_EQ(ev.value(u"summary"_qs).toString(), ici.at(i)->resume);
+                EXPECT_EQ(ev.value(u"status"_qs).toString(), ici.at(i)->statut);
                 EXPECT_EQ(ev.value(u"dtstart"_qs).toString(), ici.at(i)->debut);
                 EXPECT_EQ(ev.value(u"dtend"_qs).toString(), ici.at(i)->fin);
                 EXPECT_EQ(ev.value(u"uid"_qs).toString(), ici.at(i)->uid);
+                EXPECT_TRUE(ev.value(u"description"_qs).isNull()) << "no description at all";
                 const QString horodatage = QLatin1String(lib) == QLatin1String("icalendar")
                     ? u"2026-07-10T07:30:15+00:00"_qs
                     : u"20260710T073015Z utc=1"_qs;
                 EXPECT_EQ(ev.value(u"dtstamp"_qs).toString(), horodatage);
             }
         }
-        EXPECT_EQ(evenements(0, lib).at(1).toObject().value(u"description"_qs).toString(),
-                  u"NAME:"_qs + p.guest + u"\nEMAIL: zoe@exemple.fr"_qs);
         EXPECT_EQ(lu.value(fichiers.at(2)).toObject().value(QLatin1String(lib)).toObject().value(u"prodid"_qs).toString(),
-                  u"-//Gîte des Prés//Zenda-"_qs + p.nomLong + u"-1//EN"_qs);
+                  u"-//Velorin//Zenda-"_qs + p.nomLong + u"//FR"_qs);
     }
     for (const QString& f : fichiers)
         EXPECT_TRUE(lu.value(f).toObject().value(u"libical"_qs).toObject().value(u"erreurs"_qs).toArray().isEmpty());
+    EXPECT_FALSE(lireFichier(fichiers.at(0)).contains(uid("2028-02-12", horsHorizon).toUtf8())) << "beyond the horizon";
+
+    // A longer horizon reaches it; a deleted room's calendar leaves the data folder, an unrelated
+    // file stays.
+    ASSERT_TRUE(p.velorin.options().ecrireOption(u"HorizonCalendriers"_qs, 20));
+    ecrireFichier(p.fichier(u"zenda-Ancienne-1-calendar.ics"_qs), "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n");
+    ecrireFichier(p.fichier(u"agenda.ics"_qs), "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n");
+    ASSERT_TRUE(PagesWeb(p.velorin).CreerCalendriersICal(o));
+    EXPECT_TRUE(lireFichier(fichiers.at(0)).contains(uid("2028-02-12", horsHorizon).toUtf8()));
+    EXPECT_FALSE(QFile::exists(p.fichier(u"zenda-Ancienne-1-calendar.ics"_qs)));
+    EXPECT_TRUE(QFile::exists(p.fichier(u"agenda.ics"_qs)));
+}
+
+// Each room's calendar keeps its address: a room that published under the old name keeps it,
+// two rooms whose names differ only by punctuation get two files, a renamed room keeps its own.
+TEST(PagesWeb, NomsDesCalendriersGardes)
+{
+    PensionWeb p;
+    p.sql("UPDATE prestation SET Nom = 'Suite A/B' WHERE Identifiant = ?", {p.bleue});
+    p.sql("UPDATE prestation SET Nom = 'Suite A_B' WHERE Identifiant = ?", {p.verte});
+    // Published by an earlier version: the first room wrote this file.
+    ecrireFichier(p.fichier(u"zenda-Suite A_B-1-calendar.ics"_qs), "ancien");
+    ecrireFichier(p.fichier(NomFichierICal(p.nomLong)), "ancien");
+    ASSERT_TRUE(PagesWeb(p.velorin).CreerCalendriersICal({}));
+    QList<TFichierCalendrier> f = PagesWeb(p.velorin).FichiersCalendriers(false);
+    ASSERT_EQ(f.size(), 3);
+    EXPECT_EQ(f.at(0).Fichier, u"zenda-Suite A_B-1-calendar.ics"_qs);
+    EXPECT_EQ(f.at(1).Fichier, u"zenda-suite-a-b-%1-calendar.ics"_qs.arg(p.verte));
+    EXPECT_EQ(f.at(2).Fichier, NomFichierICal(p.nomLong));
+    EXPECT_NE(lireFichier(p.fichier(f.at(0).Fichier)), lireFichier(p.fichier(f.at(1).Fichier)));
+    EXPECT_TRUE(lireFichier(p.fichier(f.at(2).Fichier)).startsWith("BEGIN:VCALENDAR")) << "rewritten in place";
+
+    p.sql("UPDATE prestation SET Nom = 'Chambre du Roi' WHERE Identifiant = ?", {p.verte});
+    const int nouvelle = p.hebergement(u"Suite A_B"_qs, 4);
+    ASSERT_TRUE(PagesWeb(p.velorin).CreerCalendriersICal({}));
+    const QList<TFichierCalendrier> g = PagesWeb(p.velorin).FichiersCalendriers(false);
+    ASSERT_EQ(g.size(), 4);
+    EXPECT_EQ(g.at(1).Fichier, f.at(1).Fichier) << "renamed, same address";
+    EXPECT_EQ(g.at(3).Fichier, u"zenda-suite-a-b-%1-calendar.ics"_qs.arg(nouvelle));
+    for (const TFichierCalendrier& c : g) EXPECT_TRUE(QFile::exists(p.fichier(c.Fichier))) << c.Fichier.toStdString();
 }
 
 TEST(PagesWeb, UnEchecDEcritureGardeLeFichierPrecedent)
@@ -317,7 +427,7 @@ TEST(PagesWeb, UnEchecDEcritureGardeLeFichierPrecedent)
     Plein plein;
     plein.open(QIODevice::WriteOnly);
     EXPECT_FALSE(EcrirePlanningHtml(plein, o, PensionWeb::exportation(0), chambres, table, {}));
-    EXPECT_FALSE(EcrireCalendrierICal(plein, u"Bleue"_qs, 0, table, {}));
+    EXPECT_FALSE(EcrireCalendrierICal(plein, u"Bleue"_qs, {{1, 3, jour("2026-07-01"), jour("2026-07-05")}}, {}));
 
     // A planning.html that cannot be replaced (a folder stands in its place) leaves the
     // script of the previous publication whole and says why.
@@ -409,31 +519,45 @@ TEST(PagesWeb, DansChromium)
     p.page(o, PensionWeb::exportation(stylesPlanning::AvecSelectionMois));
     Navigateur style4(pageAvecVisiteur(p, u"style4.html"_qs, choisirAout), {u"--dump-dom"_qs});
 
+    // The public details panel (dates and persons), then the whole one the owner may choose.
+    const QString cliquer = u"\r\nvar lien=document.querySelector('#mois202607 a[onclick=\"affres(%1)\"]');\r\n"
+                            "vu.lien=!!lien; if (lien) lien.click();\r\n"
+                            "vu.panneau={}; ['nom','prenom','datearr','datedep','nbpers','tel','mail','prixtot'].forEach("
+                            "function(c){var e=document.getElementById(c); if (!e) return; vu.panneau[c]=e.textContent; "
+                            "if (e.children.length) vu.injecte=true;});"_qs.arg(p.sejour1);
     p.page(o, PensionWeb::exportation(stylesPlanning::Detaille));
-    const QString detaille = pageAvecVisiteur(p, u"style5.html"_qs,
-        choisirAout + u"\r\nvar lien=document.querySelector('#mois202607 a[onclick=\"affres(%1)\"]');\r\n"
-                       "vu.lien=!!lien; if (lien) lien.click();\r\n"
-                       "vu.panneau={}; ['nom','prenom','datearr','datedep','nbpers','tel','mail','prixtot'].forEach("
-                       "function(c){var e=document.getElementById(c); vu.panneau[c]=e.textContent; "
-                       "if (e.children.length) vu.injecte=true;});"_qs.arg(p.sejour1));
+    Navigateur public_(pageAvecVisiteur(p, u"style5public.html"_qs, choisirAout + cliquer), {u"--dump-dom"_qs});
+    const QByteArray domPublic = public_.fini(); // read before its script is written again below
+    TOptionsExportPlan complet = PensionWeb::exportation(stylesPlanning::Detaille);
+    complet.AvecCoordonnees = true;
+    p.page(o, complet);
+    const QString detaille = pageAvecVisiteur(p, u"style5.html"_qs, choisirAout + cliquer);
     Navigateur style5(detaille, {u"--dump-dom"_qs});
     const QString image = p.fichier(u"style5.png"_qs);
     Navigateur photo(p.fichier(u"planning.html"_qs), {u"--screenshot="_qs + image, u"--window-size=900,700"_qs,
                                                      u"--hide-scrollbars"_qs});
 
-    for (auto [navigateur, style] : {std::pair{&style4, 4}, std::pair{&style5, 5}}) {
+    for (auto [navigateur, style] : {std::pair{&style4, 4}, std::pair{&style5, 5}, std::pair{&public_, 50}}) {
         SCOPED_TRACE(style);
-        const QJsonObject vu = vuParLeVisiteur(navigateur->fini());
+        const QJsonObject vu = vuParLeVisiteur(style == 50 ? domPublic : navigateur->fini());
         EXPECT_EQ(textes(vu.value(u"mois"_qs)), QStringList({u"mois202607"_qs, u"mois202608"_qs}));
         EXPECT_EQ(textes(vu.value(u"avant"_qs)), QStringList{u"mois202607"_qs});
         EXPECT_EQ(textes(vu.value(u"apres"_qs)), QStringList{u"mois202608"_qs});
+        if (style == 50) {
+            EXPECT_TRUE(vu.value(u"lien"_qs).toBool());
+            const QJsonObject panneau = vu.value(u"panneau"_qs).toObject();
+            EXPECT_EQ(panneau.keys(), (QStringList{u"datearr"_qs, u"datedep"_qs, u"nbpers"_qs}));
+            EXPECT_EQ(panneau.value(u"datearr"_qs).toString(), u"08/07/2026"_qs);
+            EXPECT_EQ(panneau.value(u"datedep"_qs).toString(), u"12/07/2026"_qs);
+            EXPECT_EQ(panneau.value(u"nbpers"_qs).toString(), u"3"_qs);
+        }
         if (style == 5) {
             EXPECT_TRUE(vu.value(u"lien"_qs).toBool());
             const QJsonObject panneau = vu.value(u"panneau"_qs).toObject();
             EXPECT_EQ(panneau.value(u"nom"_qs).toString(), u"O'Brien"_qs);
             EXPECT_EQ(panneau.value(u"prenom"_qs).toString(), u"Zoé \\ \"Bob\" <b>"_qs);
             EXPECT_EQ(panneau.value(u"datearr"_qs).toString(), u"08/07/2026"_qs);
-            EXPECT_EQ(panneau.value(u"datedep"_qs).toString(), u"11/07/2026"_qs);
+            EXPECT_EQ(panneau.value(u"datedep"_qs).toString(), u"12/07/2026"_qs);
             EXPECT_EQ(panneau.value(u"nbpers"_qs).toString(), u"3"_qs);
             EXPECT_EQ(panneau.value(u"tel"_qs).toString(), u"01 02 03"_qs);
             EXPECT_EQ(panneau.value(u"mail"_qs).toString(), u"zoe@exemple.fr"_qs);

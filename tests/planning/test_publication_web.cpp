@@ -85,19 +85,89 @@ TEST(PublicationWeb, EnvoisAnonymeEtAvecUtilisateur)
         for (const QString& nom : {u"planning.html"_qs, u"affdetail.js"_qs})
             EXPECT_EQ(lireFichier(serveur.chemin(u"velorin/www/été/"_qs + nom)), lireFichier(p.fichier(nom))) << fois;
     }
-    EXPECT_TRUE(lireFichier(serveur.chemin(u"velorin/www/été/affdetail.js"_qs)).contains("Dupont"));
+    EXPECT_TRUE(lireFichier(serveur.chemin(u"velorin/www/été/planning.html"_qs)).contains("Dupont"));
+    EXPECT_FALSE(lireFichier(serveur.chemin(u"velorin/www/été/affdetail.js"_qs)).contains("Dupont"))
+        << "names in the page's cells only";
 
-    // Calendars: every .ics file of the data folder, an old one of a deleted room too, and a
-    // room named "A/B".
+    // Calendars: one per room, "A/B" among them; the old calendar of a deleted room leaves the
+    // data folder and the server, a file that is not a calendar of ours stays.
     p.sql("UPDATE prestation SET Nom = 'A/B' WHERE Identifiant = ?", {p.verte});
     ecrireFichier(p.fichier(u"zenda-Ancienne-1-calendar.ICS"_qs), "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n");
+    ecrireFichier(serveur.chemin(u"velorin/zenda-Ancienne-1-calendar.ICS"_qs), "ancien");
+    ecrireFichier(serveur.chemin(u"velorin/agenda.ics"_qs), "autre");
     ASSERT_TRUE(p.publier(stylesPlanning::ICal, serveur.compte()));
     EXPECT_EQ(p.messages(), QStringList{u"L'envoi s'est terminé sans erreur."_qs});
-    for (const QString& nom : {u"zenda-A_B-1-calendar.ics"_qs, u"zenda-Bleue-1-calendar.ics"_qs,
-                               u"zenda-Ancienne-1-calendar.ICS"_qs, NomFichierICal(p.nomLong)})
-        EXPECT_EQ(lireFichier(serveur.chemin(u"velorin/"_qs + nom)), lireFichier(p.fichier(nom))) << nom.toStdString();
+    const QList<TFichierCalendrier> publies = PagesWeb(p.velorin).FichiersCalendriers(false);
+    ASSERT_EQ(publies.size(), 3);
+    for (const TFichierCalendrier& f : publies)
+        EXPECT_EQ(lireFichier(serveur.chemin(u"velorin/"_qs + f.Fichier)), lireFichier(p.fichier(f.Fichier)))
+            << f.Fichier.toStdString();
+    EXPECT_FALSE(QFile::exists(p.fichier(u"zenda-Ancienne-1-calendar.ICS"_qs)));
+    EXPECT_FALSE(QFile::exists(serveur.chemin(u"velorin/zenda-Ancienne-1-calendar.ICS"_qs)));
+    EXPECT_EQ(lireFichier(serveur.chemin(u"velorin/agenda.ics"_qs)), "autre");
     EXPECT_EQ(QDir(serveur.chemin(u"velorin"_qs)).entryList(QDir::Files | QDir::Hidden).size(), 4)
         << "no temporary file left";
+}
+
+// What is published replaces what the server held; a folder above the log-in one is refused; the
+// port may be written after the host.
+TEST(PublicationWeb, CeQuiEstPublieRemplaceLeServeur)
+{
+    ServeurFtp serveur;
+    ASSERT_GT(serveur.port, 0);
+    Publication p;
+    ASSERT_TRUE(p.publier(stylesPlanning::Detaille, serveur.compte()));
+    ASSERT_TRUE(QFile::exists(serveur.chemin(u"velorin/affdetail.js"_qs)));
+    ASSERT_TRUE(p.publier(stylesPlanning::MoisParMois, serveur.compte()));
+    EXPECT_EQ(p.messages(), QStringList{u"L'envoi s'est terminé sans erreur."_qs});
+    EXPECT_FALSE(QFile::exists(serveur.chemin(u"velorin/affdetail.js"_qs))) << "the details of the old style are gone";
+    EXPECT_EQ(lireFichier(serveur.chemin(u"velorin/planning.html"_qs)), lireFichier(p.fichier(u"planning.html"_qs)));
+    // Once more, with nothing left to delete.
+    ASSERT_TRUE(p.publier(stylesPlanning::EnColonnes, serveur.compte()));
+    EXPECT_EQ(p.messages(), QStringList{u"L'envoi s'est terminé sans erreur."_qs});
+
+    // "www/../../sortie" used to lose its ".." parts and land in "sortie".
+    QDir().mkpath(serveur.chemin(u"velorin/sortie"_qs));
+    for (const QString& dossier : {u"www/../../sortie"_qs, u".."_qs, u"/../sortie"_qs}) {
+        ASSERT_TRUE(p.publier(stylesPlanning::EnColonnes, serveur.compte(dossier))) << "the files are created";
+        ASSERT_EQ(p.messages().size(), 1);
+        EXPECT_TRUE(p.messages().first().startsWith(
+            u"Erreur pendant l'envoi FTP : le dossier de destination ne peut pas contenir « .. »"_qs))
+            << p.messages().first().toStdString();
+    }
+    EXPECT_TRUE(QDir(serveur.chemin(u"velorin/sortie"_qs)).isEmpty());
+
+    // The port written after the host, as providers give it; the port field, when set, wins.
+    ParamConnexion hote = serveur.compte();
+    hote.hote = u"127.0.0.1:"_qs + hote.port;
+    hote.port.clear();
+    QFile::remove(serveur.chemin(u"velorin/planning.html"_qs));
+    ASSERT_TRUE(p.publier(stylesPlanning::EnColonnes, hote));
+    EXPECT_EQ(p.messages(), QStringList{u"L'envoi s'est terminé sans erreur."_qs});
+    EXPECT_TRUE(QFile::exists(serveur.chemin(u"velorin/planning.html"_qs)));
+    const struct {
+        const char* saisie;
+        const char* hote;
+        int port;
+        bool valide;
+    } cas[] = {
+        {"ftp.exemple.fr", "ftp.exemple.fr", 0, true},
+        {" ftp.exemple.fr:2121 ", "ftp.exemple.fr", 2121, true},
+        {"ftp://ftp.exemple.fr:21/www/", "ftp.exemple.fr", 21, true},
+        {"[::1]:2121", "[::1]", 2121, true},
+        {"[::1]", "[::1]", 0, true},
+        {"ftp.exemple.fr:99999", "ftp.exemple.fr", 0, false},
+        {"ftp.exemple.fr:abc", "ftp.exemple.fr", 0, false},
+    };
+    for (const auto& k : cas) {
+        const HoteEtPort lu = lireHoteEtPort(QString::fromUtf8(k.saisie));
+        EXPECT_EQ(lu.hote, QString::fromUtf8(k.hote)) << k.saisie;
+        EXPECT_EQ(lu.port, k.port) << k.saisie;
+        EXPECT_EQ(lu.valide, k.valide) << k.saisie;
+    }
+    EXPECT_EQ(p.publication.serveur({{}, {}, u"h:2121"_qs, {}, u"2222"_qs}).port, 2222);
+    EXPECT_EQ(p.publication.serveur({{}, {}, u"h:2121"_qs, {}, {}}).port, 2121);
+    EXPECT_EQ(p.publication.serveur({{}, {}, u"h"_qs, {}, {}}).port, 21);
 }
 
 TEST(PublicationWeb, EchecsDEnvoi)

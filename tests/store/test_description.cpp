@@ -80,7 +80,7 @@ TEST_F(DescriptionLivree, DecritExactementLesTablesDuDossierDeDonnees)
     // In file order, which is the order of the verification.
     const QStringList attendues{u"Contact"_qs,      u"prestation"_qs,    u"TypeTarif"_qs,  u"Tarifs"_qs,
                                 u"Reservation"_qs,  u"Planning"_qs,      u"PrestCompl"_qs, u"Repas"_qs,
-                                u"Remarques"_qs,    u"FluxCalendrier"_qs, u"ElementFlux"_qs, u"JoursFerie"_qs,    u"TypeMenu"_qs,   u"PlanRep"_qs,
+                                u"Remarques"_qs,    u"FluxCalendrier"_qs, u"ElementFlux"_qs, u"JoursFerie"_qs,    u"TypeMenu"_qs,   u"PlanRep"_qs,   u"CalendrierPublie"_qs,
                                 u"departements"_qs, u"Regions"_qs,       u"options"_qs,    u"Factures"_qs,
                                 u"FactLig"_qs,      u"Regroupements"_qs, u"DepRec"_qs,     u"ModePaie"_qs,
                                 u"BonsCadeau"_qs,   u"BonCHeb"_qs,       u"BonCRepas"_qs,  u"BonCPrest"_qs,
@@ -285,7 +285,7 @@ TEST_F(DescriptionLivree, ColonnesDansLOrdreDonne)
     EXPECT_EQ(colonnes(u"TypeMenu"_qs).size(), 21);
     EXPECT_EQ(colonnes(u"PlanRep"_qs).size(), 12);
     EXPECT_EQ(colonnes(u"Editions"_qs).size(), 20);
-    EXPECT_EQ(colonnes(u"options"_qs).size(), 33);
+    EXPECT_EQ(colonnes(u"options"_qs).size(), 34);
     for (const QString& table : {u"prestation"_qs, u"Tarifs"_qs, u"Reservation"_qs, u"PrestCompl"_qs, u"Repas"_qs,
                                  u"Factures"_qs, u"FactLig"_qs, u"Regroupements"_qs, u"DepRec"_qs, u"BonsCadeau"_qs,
                                  u"BonCHeb"_qs, u"BonCRepas"_qs, u"BonCPrest"_qs, u"TmpContrat"_qs}) {

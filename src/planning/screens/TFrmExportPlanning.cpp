@@ -102,6 +102,11 @@ TFrmExportPlanning::TFrmExportPlanning(ContexteEcrans& contexte, QWidget* parent
     cbNoms_ = caseACocher(u"Avec noms"_qs, "cbNoms");
     cbNoms_->setToolTip(u"Si cochée, affichera les noms dans le planning en colonnes, ou dans une bulle pour les "
                         u"calendriers. Sans effet sur le planning global"_qs);
+    cbCoordonnees_ = caseACocher(u"Avec nom, téléphone, e-mail et prix dans les détails des réservations (planning "
+                                 u"détaillé)"_qs,
+                                 "cbCoordonnees");
+    cbCoordonnees_->setToolTip(u"Sans cette case, les détails d'une réservation ne montrent que ses dates et le nombre "
+                               u"de personnes"_qs);
     cbCapacite_ = caseACocher(u"Avec indication de la capacité maximum de chaque chambre"_qs, "cbCapacite");
     cbAvecTitres_ = caseACocher(u"Avec titres par mois"_qs, "cbAvecTitres");
     cbAvecLeg_ = caseACocher(u"Avec légende"_qs, "cbAvecLeg");
@@ -120,6 +125,18 @@ TFrmExportPlanning::TFrmExportPlanning(ContexteEcrans& contexte, QWidget* parent
     position->addWidget(rbBas_);
     position->addStretch();
     c->addLayout(position);
+    auto* horizon = new QHBoxLayout;
+    horizon->addWidget(new QLabel(u"Les calendriers iCal couvrent le mois en cours et les"_qs, contenu));
+    speHorizon_ = new QSpinBox(contenu);
+    speHorizon_->setObjectName(u"speHorizon"_qs);
+    speHorizon_->setRange(horizonCalendriersMin, horizonCalendriersMax);
+    speHorizon_->setValue(horizonCalendriersMin);
+    speHorizon_->setToolTip(u"Les plateformes qui lisent vos calendriers tiennent pour libre toute nuit au-delà : "
+                            u"publiez au moins aussi loin qu'elles vendent"_qs);
+    horizon->addWidget(speHorizon_);
+    horizon->addWidget(new QLabel(u"mois suivants, quelle que soit la période choisie"_qs, contenu));
+    horizon->addStretch();
+    c->addLayout(horizon);
     colonne->addWidget(contenu);
 
     auto* presentation = new QGroupBox(u"Options de présentation du planning sur internet :"_qs, centre());
@@ -205,8 +222,31 @@ TFrmExportPlanning::TFrmExportPlanning(ContexteEcrans& contexte, QWidget* parent
     connect(ajouterBouton(u"&Quitter"_qs, u"BtnQuitter"_qs), &QPushButton::clicked, this, &QWidget::close);
     resize(760, 900);
     connect(cbAvecTexte_, &QCheckBox::toggled, this, &TFrmExportPlanning::activerTexte);
+    // clicked, not toggled: restoring the saved choices asks nothing.
+    connect(cbNoms_, &QCheckBox::clicked, this, &TFrmExportPlanning::confirmerNoms);
+    connect(cbCoordonnees_, &QCheckBox::clicked, this, &TFrmExportPlanning::confirmerCoordonnees);
+    connect(cbNoms_, &QCheckBox::toggled, this, [this](bool coche) {
+        cbCoordonnees_->setEnabled(coche);
+        if (!coche) cbCoordonnees_->setChecked(false);
+    });
     connect(cbStylePlan_, &QComboBox::currentIndexChanged, this, &TFrmExportPlanning::changerStyle);
     activerTexte();
+    cbCoordonnees_->setEnabled(false);
+}
+
+void TFrmExportPlanning::confirmerNoms(bool coche)
+{
+    if (coche && !dialogues().question(u"Le planning publié est une page publique : tout visiteur de votre site y lira "
+                                       u"les noms de vos clients.\nAfficher quand même les noms ?"_qs))
+        cbNoms_->setChecked(false);
+}
+
+void TFrmExportPlanning::confirmerCoordonnees(bool coche)
+{
+    if (coche && !dialogues().question(u"Le planning publié est une page publique : tout visiteur de votre site y lira "
+                                       u"le nom, le téléphone, l'adresse e-mail et le prix du séjour de vos clients.\n"
+                                       u"Publier quand même ces informations ?"_qs))
+        cbCoordonnees_->setChecked(false);
 }
 
 void TFrmExportPlanning::preparerAffichage()
@@ -230,10 +270,12 @@ void TFrmExportPlanning::preparerAffichage()
         const QSignalBlocker bloque(cbStylePlan_);
         cbStylePlan_->setCurrentIndex(r.PosX >= 0 && r.PosX < cbStylePlan_->count() ? r.PosX : 0);
         cbNoms_->setChecked(r.PosY == 1);
+        cbCoordonnees_->setChecked(r.PosY == 1 && r.Autre == 1);
         cbCapacite_->setChecked(r.Larg == 1);
         choix = r.Haut >= 0 && r.Haut <= 2 ? r.Haut : 0;
     }
     activerTexte();
+    speHorizon_->setValue(contexte().velorin.options().lire().HorizonCalendriers);
     PublicationWeb publication(contexte().velorin);
     if (QFile::exists(QDir(dm.dossierDonnees()).filePath(PublicationWeb::fichierTexte())))
         TexteAcc_->setPlainText(publication.LireTexteAccompagnement());
@@ -252,7 +294,7 @@ void TFrmExportPlanning::enregistrerFermeture()
     const TDisposition rang1{entier(cbAvecTitres_->isChecked()), entier(cbAvecLeg_->isChecked()),
                              entier(cbAvecTexte_->isChecked()), entier(rbHaut_->isChecked()), speTrait_->value()};
     const TDisposition rang2{cbStylePlan_->currentIndex(), entier(cbNoms_->isChecked()),
-                             entier(cbCapacite_->isChecked()), choixApres(), -1};
+                             entier(cbCapacite_->isChecked()), choixApres(), entier(cbCoordonnees_->isChecked())};
     dm.disposition().EnregistrerDisposition(cleFenetre(), {dispositions().first(), rang1, rang2});
     if (TexteAcc_->isEnabled()) PublicationWeb(contexte().velorin).EnregistrerTexteAccompagnement(TexteAcc_->toPlainText());
     const int choix = choixApres();
@@ -261,6 +303,8 @@ void TFrmExportPlanning::enregistrerFermeture()
     TCouleurs valeurs = dm.couleurs();
     for (int k = 0; k < panneaux_.size(); ++k) valeurs[static_cast<size_t>(15 + k)] = couleurs::depuisQColor(couleurPanneau(15 + k));
     if (valeurs != dm.couleurs()) dm.EnregistrerCouleurs(valeurs);
+    if (speHorizon_->value() != contexte().velorin.options().lire().HorizonCalendriers)
+        contexte().velorin.options().ecrireOption(u"HorizonCalendriers"_qs, speHorizon_->value());
 }
 
 void TFrmExportPlanning::activerTexte()
@@ -358,6 +402,7 @@ void TFrmExportPlanning::options(TOptionsPlanning& o, TOptionsExportPlan& e) con
     e.FichierHtml =
         style == stylesPlanning::ICal ? QString() : QDir(commun().dossierDonnees()).filePath(PagesWeb::fichierPlanning());
     e.AvecNoms = !o.Anonyme;
+    e.AvecCoordonnees = e.AvecNoms && cbCoordonnees_->isChecked();
     const int choix = choixApres();
     e.ApresEnvoi = choix != 0;
     e.SiteAOuvrir = choix == 1 ? edNomSite_->text().trimmed() : QString();
@@ -375,6 +420,9 @@ void TFrmExportPlanning::Creer()
     }
     CurseurAttente attente;
     if (e.Style == stylesPlanning::ICal) {
+        GestionOptions& options = contexte().velorin.options();
+        if (speHorizon_->value() != options.lire().HorizonCalendriers)
+            options.ecrireOption(u"HorizonCalendriers"_qs, speHorizon_->value());
         e.ApresEnvoi = false;
         PublicationWeb(contexte().velorin).PublierPlanning(o, e, false, {});
         return;

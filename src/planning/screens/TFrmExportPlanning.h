@@ -46,6 +46,9 @@ protected:
 
 private:
     void changerStyle();
+    // Ticked by the owner: the pages are public, so the choice is confirmed first.
+    void confirmerNoms(bool coche);
+    void confirmerCoordonnees(bool coche);
     void activerTexte();
     void lireActionApres(int style);
     int choixApres() const;
@@ -55,6 +58,8 @@ private:
     ChampDate* edDateFin_ = nullptr;
     QComboBox* cbStylePlan_ = nullptr;
     QCheckBox* cbNoms_ = nullptr;
+    QCheckBox* cbCoordonnees_ = nullptr;
+    QSpinBox* speHorizon_ = nullptr;
     QCheckBox* cbCapacite_ = nullptr;
     QCheckBox* cbAvecTitres_ = nullptr;
     QCheckBox* cbAvecLeg_ = nullptr;

@@ -1,6 +1,7 @@
 #include "settings/screens/TFrmParamConnect.h"
 
 #include "base/Dialogues.h"
+#include "reseau/Transfert.h"
 #include "store/DMCommun.h"
 
 #include <QFormLayout>
@@ -46,8 +47,10 @@ TFrmParamConnect::TFrmParamConnect(ContexteEcrans& contexte, InfoIni::Connexion 
     edHote_ = champ(mail ? u"Courrier sortant (SMTP)"_qs : u"Nom serveur"_qs, "edHote", "lbHote");
     edRepDest_ = champ(u"Dossier destination"_qs, "edRepDest", "lbRepDest");
     edPort_ = champ(u"Port"_qs, "edPort", "lbPort");
+    edPort_->setToolTip(mail ? QString()
+                             : u"Laissez vide pour le port habituel (21), ou écrivez-le après le nom du serveur : "
+                               u"ftp.exemple.fr:2121"_qs);
     champs->setRowVisible(edRepDest_, !mail);
-    champs->setRowVisible(edPort_, mail);
     disposition->addLayout(champs);
     disposition->addStretch(1);
 
@@ -67,7 +70,23 @@ ParamConnexion TFrmParamConnect::valeurs() const
 
 bool TFrmParamConnect::Valider()
 {
-    if (!commun().info().setConnexion(genre_, valeurs())) {
+    const ParamConnexion v = valeurs();
+    const QString port = v.port.trimmed();
+    bool ok = port.isEmpty();
+    if (!ok) {
+        const int valeur = port.toInt(&ok);
+        ok = ok && valeur > 0 && valeur < 65536;
+    }
+    if (!ok || !lireHoteEtPort(v.hote).valide) {
+        dialogues().information(u"Le port doit être un nombre de 1 à 65535."_qs);
+        return false;
+    }
+    if (genre_ == InfoIni::Connexion::Ftp && !ClientFtp::dossierValide(v.repDest)) {
+        dialogues().information(u"Le dossier de destination ne peut pas contenir « .. » : indiquez-le à partir du "
+                                u"dossier où le serveur vous place à la connexion (par exemple www/planning)."_qs);
+        return false;
+    }
+    if (!commun().info().setConnexion(genre_, v)) {
         dialogues().erreur(InfoIni::messageEcritureImpossible());
         return false;
     }

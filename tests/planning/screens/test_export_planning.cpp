@@ -83,7 +83,7 @@ TEST(EcranExportPlanning, ChoixGardesEtRestitues)
     const auto rangs = t.commun.disposition().LireDisposition(PublicationWeb::cleEcran());
     ASSERT_TRUE(rangs && rangs->size() == 3);
     EXPECT_EQ(rangs->at(1), (TDisposition{0, 0, 1, 0, 3}));
-    EXPECT_EQ(rangs->at(2), (TDisposition{5, 1, 0, 1, -1}));
+    EXPECT_EQ(rangs->at(2), (TDisposition{5, 1, 0, 1, 0}));
     EXPECT_EQ(lireFichier(t.fichier(PublicationWeb::fichierTexte())), u"Ligne 1\r\nété"_qs.toUtf8());
     EXPECT_EQ(t.commun.info().siteAOuvrir(5), u"https://exemple.fr"_qs);
     EXPECT_EQ(t.commun.info().progAOuvrir(5), QString());
@@ -111,7 +111,71 @@ TEST(EcranExportPlanning, ChoixGardesEtRestitues)
     t.w<QPushButton>(e, "BtnCreer")->click();
     EXPECT_EQ(t.env.plateforme.ouverts, QStringList{t.fichier(u"planning.html"_qs)});
     EXPECT_TRUE(lireFichier(t.fichier(u"planning.html"_qs)).contains("<option value=\"mois202608\">"));
-    EXPECT_TRUE(lireFichier(t.fichier(u"affdetail.js"_qs)).contains("Brien"));
+    EXPECT_FALSE(lireFichier(t.fichier(u"affdetail.js"_qs)).contains("Brien")) << "names in the page cells only";
+    EXPECT_TRUE(lireFichier(t.fichier(u"planning.html"_qs)).contains("Brien"));
+}
+
+// The pages are public: names, and the guests' phones, e-mails and prices, are published only
+// once the owner has confirmed each choice.
+TEST(EcranExportPlanning, NomsEtCoordonneesApresAvertissement)
+{
+    EcranExport t;
+    {
+        TFrmExportPlanning e(t.contexte);
+        e.show();
+        auto* noms = t.w<QCheckBox>(e, "cbNoms");
+        auto* coordonnees = t.w<QCheckBox>(e, "cbCoordonnees");
+        EXPECT_FALSE(noms->isChecked());
+        EXPECT_FALSE(coordonnees->isEnabled()) << "nothing about guests without their names";
+        t.w<QComboBox>(e, "cbStylePlan")->setCurrentIndex(stylesPlanning::Detaille);
+
+        t.env.dialogues.reponses.enqueue(false);
+        noms->click();
+        EXPECT_FALSE(noms->isChecked()) << "the owner said no";
+        ASSERT_EQ(t.env.dialogues.questions().size(), 1);
+        EXPECT_TRUE(t.env.dialogues.questions().first().contains(u"page publique"_qs));
+        t.env.dialogues.reponses.enqueue(true);
+        noms->click();
+        EXPECT_TRUE(noms->isChecked());
+        EXPECT_TRUE(coordonnees->isEnabled());
+
+        t.w<QPushButton>(e, "BtnCreer")->click();
+        QByteArray script = lireFichier(t.fichier(u"affdetail.js"_qs));
+        EXPECT_FALSE(script.contains("zoe@exemple.fr"));
+        EXPECT_FALSE(script.contains("01 02"));
+
+        t.env.dialogues.reponses.enqueue(true);
+        coordonnees->click();
+        EXPECT_TRUE(coordonnees->isChecked());
+        EXPECT_EQ(t.env.dialogues.questions().size(), 3);
+        EXPECT_TRUE(t.env.dialogues.questions().last().contains(u"téléphone"_qs));
+        t.w<QPushButton>(e, "BtnCreer")->click();
+        script = lireFichier(t.fichier(u"affdetail.js"_qs));
+        EXPECT_TRUE(script.contains("zoe@exemple.fr"));
+        EXPECT_TRUE(script.contains("01 02"));
+
+        // Names off: the details go with them.
+        noms->click();
+        EXPECT_FALSE(coordonnees->isChecked());
+        EXPECT_FALSE(coordonnees->isEnabled());
+        noms->setChecked(true);
+        coordonnees->setChecked(true);
+        t.w<QSpinBox>(e, "speHorizon")->setValue(24);
+        e.close();
+    }
+    const auto rangs = t.commun.disposition().LireDisposition(PublicationWeb::cleEcran());
+    ASSERT_TRUE(rangs && rangs->size() == 3);
+    EXPECT_EQ(rangs->at(2).Autre, 1);
+    EXPECT_EQ(t.velorin.options().lire().HorizonCalendriers, 24);
+
+    // Restored as saved, without a question.
+    t.env.dialogues.vider();
+    TFrmExportPlanning e(t.contexte);
+    e.show();
+    EXPECT_TRUE(t.w<QCheckBox>(e, "cbNoms")->isChecked());
+    EXPECT_TRUE(t.w<QCheckBox>(e, "cbCoordonnees")->isChecked());
+    EXPECT_EQ(t.w<QSpinBox>(e, "speHorizon")->value(), 24);
+    EXPECT_TRUE(t.env.dialogues.questions().isEmpty());
 }
 
 TEST(EcranExportPlanning, EnvoiEtSiteManquant)

@@ -17,7 +17,8 @@ def par_icalendar(octets):
     for ev in cal.walk("VEVENT"):
         evenements.append({
             "summary": str(ev.get("SUMMARY")),
-            "description": str(ev.get("DESCRIPTION")),
+            "status": str(ev.get("STATUS")),
+            "description": None if ev.get("DESCRIPTION") is None else str(ev.get("DESCRIPTION")),
             "uid": str(ev.get("UID")),
             "dtstart": ev.decoded("DTSTART").isoformat(),
             "dtend": ev.decoded("DTEND").isoformat(),
@@ -49,8 +50,10 @@ def par_libical(texte):
     ev = comp.get_first_component(ICal.ComponentKind.VEVENT_COMPONENT)
     while ev is not None:
         stamp = ev.get_dtstamp()
+        statut = ev.get_first_property(ICal.PropertyKind.STATUS_PROPERTY)
         evenements.append({
             "summary": ev.get_summary(),
+            "status": statut.get_value_as_string() if statut else None,
             "description": ev.get_description(),
             "uid": ev.get_uid(),
             "dtstart": date_ical(ev.get_dtstart()),
