@@ -193,6 +193,10 @@ TEST(PagesWeb, PlanningDetailleEtScript)
     EXPECT_TRUE(l.contains(u"<td class=\"jourrepas\"> <a class=\"affdetail\" href=\"#\" onclick=\"affres(%1)\">"_qs.arg(p.sejour1)));
     EXPECT_TRUE(l.contains(u"<tr align=\"left\"> <td>mer 01/07</td>"_qs));
     EXPECT_FALSE(l.join(u""_qs).contains(u"datepassee\""_qs)) << "style 5 marks no past day";
+    // Its legend names the colours its cells are painted with: the kinds of day.
+    EXPECT_TRUE(l.contains(u"<span class=\"jourwe\">&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;</span> week-end<br/>"_qs));
+    EXPECT_TRUE(l.contains(u"<span class=\"jourrepas\">&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;</span> jour avec repas<br/>"_qs));
+    EXPECT_FALSE(l.join(u""_qs).contains(u"<span class=\"chambrelibre\">"_qs)) << "no class the table does not use";
 
     // With names only, the details show when and for how many, never who or at what price.
     QByteArray script = lireFichier(p.fichier(u"affdetail.js"_qs));
