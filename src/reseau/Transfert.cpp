@@ -226,20 +226,38 @@ size_t recevoirListing(char* donnees, size_t taille, size_t nombre, void* cible)
 
 } // namespace
 
-bool ClientFtp::lister(const QString& dossier, QStringList& noms)
+bool ClientFtp::listerDossier(const QString& dossier, QByteArray& listing, const QStringList& commandesApres)
 {
-    noms.clear();
     QString base;
     if (!adresseDossier(dossier, base)) return false;
+    ListeCommandes apres;
+    for (const QString& commande : commandesApres) {
+        if (commande.contains(u'\r') || commande.contains(u'\n') || commande.contains(u'/')) {
+            // Never sent: a name would write a command of its own, or reach another folder.
+            echouer(GenreErreurTransfert::FichierRefuse, u"nom de fichier invalide : "_qs + commande.section(u' ', 1));
+            return false;
+        }
+        apres.ajouter(commande);
+    }
     auto* h = static_cast<CURL*>(preparer(base, QString()));
     if (!h) return false;
-    Listing listing;
+    Listing lu;
     curl_easy_setopt(h, CURLOPT_DIRLISTONLY, 1L);
     curl_easy_setopt(h, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &recevoirListing);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &listing);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &lu);
+    if (!commandesApres.isEmpty()) curl_easy_setopt(h, CURLOPT_POSTQUOTE, apres.liste());
     if (!executer(h)) return false;
-    for (QByteArray ligne : listing.octets.split('\n')) {
+    listing = lu.octets;
+    return true;
+}
+
+bool ClientFtp::lister(const QString& dossier, QStringList& noms)
+{
+    noms.clear();
+    QByteArray listing;
+    if (!listerDossier(dossier, listing, {})) return false;
+    for (QByteArray ligne : listing.split('\n')) {
         ligne = ligne.trimmed();
         if (ligne.isEmpty()) continue;
         QString nom = QString::fromUtf8(ligne);
@@ -253,27 +271,12 @@ bool ClientFtp::lister(const QString& dossier, QStringList& noms)
 bool ClientFtp::supprimer(const QString& dossier, const QStringList& noms)
 {
     if (noms.isEmpty()) return true;
-    QString base;
-    if (!adresseDossier(dossier, base)) return false;
-    ListeCommandes commandes;
-    for (const QString& nom : noms) {
-        if (nom.contains(u'\r') || nom.contains(u'\n') || nom.contains(u'/')) {
-            echouer(GenreErreurTransfert::FichierRefuse, u"nom de fichier invalide : "_qs + nom);
-            return false;
-        }
-        commandes.ajouter(u"*DELE "_qs + nom);
-    }
-    auto* h = static_cast<CURL*>(preparer(base, QString()));
-    if (!h) return false;
-    // A listing of the folder carries the deletions, sent once the folder is entered; its
-    // content is not read.
-    Listing listing;
-    curl_easy_setopt(h, CURLOPT_DIRLISTONLY, 1L);
-    curl_easy_setopt(h, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &recevoirListing);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &listing);
-    curl_easy_setopt(h, CURLOPT_POSTQUOTE, commandes.liste());
-    return executer(h);
+    // A listing of the folder carries the deletions, sent once the folder is entered ("*": a
+    // file already absent is no error); its content is not read.
+    QStringList commandes;
+    for (const QString& nom : noms) commandes << u"*DELE "_qs + nom;
+    QByteArray listing;
+    return listerDossier(dossier, listing, commandes);
 }
 
 HoteEtPort lireHoteEtPort(const QString& saisie)

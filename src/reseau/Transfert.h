@@ -111,6 +111,8 @@ public:
 private:
     // The folder's address, "/" ended; false (erreur() filled) for a folder with "..".
     bool adresseDossier(const QString& dossier, QString& adresse);
+    // Lists dossier, then sends commandesApres there.
+    bool listerDossier(const QString& dossier, QByteArray& listing, const QStringList& commandesApres);
 };
 
 // "hôte", "hôte:port", "[IPv6]:port" or "ftp://hôte:port/" as an owner pastes it from the
