@@ -4,6 +4,7 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -65,14 +66,20 @@ bool PlateformeSysteme::demarrer(const QString& programme, const QStringList& ar
 }
 
 bool PlateformeSysteme::executerEtAttendre(const QString& programme, const QStringList& arguments,
-                                           Horloge& horloge)
+                                           [[maybe_unused]] Horloge& horloge)
 {
     QProcess processus;
     processus.start(programme, arguments);
     if (!processus.waitForStarted()) return false;
-    // The events run while waiting let the process object see the end by itself, after
-    // which waitForFinished answers false: its state tells.
-    while (processus.state() != QProcess::NotRunning && !processus.waitForFinished(0)) horloge.attendre(1000);
+    if (!QCoreApplication::instance()) return processus.waitForFinished(-1) && processus.exitStatus() == QProcess::NormalExit;
+    // One local event loop, ended by the program's end: the windows keep repainting meanwhile.
+    // A request to stop the application (a signal, the session closing) ends every event loop,
+    // this one too, and a new one would not even start: the wait then ends at once, and the
+    // program (killed with this object) does not hold the shutdown.
+    QEventLoop boucle;
+    QObject::connect(&processus, &QProcess::finished, &boucle, &QEventLoop::quit);
+    if (processus.state() != QProcess::NotRunning) boucle.exec(QEventLoop::ExcludeUserInputEvents);
+    if (processus.state() != QProcess::NotRunning) return false;
     return processus.exitStatus() == QProcess::NormalExit;
 }
 

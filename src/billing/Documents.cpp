@@ -987,12 +987,11 @@ Gestionnaires Documents::gestionnaires(const QString& langue)
 
 QString Documents::nomFichierSur(const QString& nom)
 {
+    // Letters (accented ones too), digits, spaces, "-", "_" and "." only: the name goes into
+    // mail programs' command lines, where a quote or a comma could add a recipient.
     QString sur;
-    for (const QChar c : nom) {
-        if (c.unicode() < 0x20 || c == QChar(0x7F)) continue;
-        if (QStringLiteral("\\/:*?\"<>|").contains(c)) continue;
-        sur += c;
-    }
+    for (const QChar c : nom)
+        if (c.isLetterOrNumber() || c == u' ' || c == u'-' || c == u'_' || c == u'.') sur += c;
     sur = sur.trimmed();
     // Neither "." nor "..", nor a name Windows keeps for itself by its ending.
     while (sur.startsWith(QLatin1Char('.'))) sur.remove(0, 1);

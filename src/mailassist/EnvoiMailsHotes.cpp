@@ -13,6 +13,12 @@ QString messageNombreEnvoyes(int envoyes)
     return u"Le programme a envoyé "_qs + QString::number(envoyes) + u" messages."_qs;
 }
 
+QString messageExpediteurInvalide(const QString& adresse)
+{
+    return u"l'adresse d'expédition « "_qs + adresse.simplified() +
+           u" » n'est pas valable : corrigez l'e-mail de votre fiche Hébergeur ou le compte de messagerie."_qs;
+}
+
 QString ResultatEnvoiMails::compteRendu() const
 {
     QString texte = messageNombreEnvoyes(envoyes);
@@ -32,9 +38,16 @@ QString ResultatEnvoiMails::compteRendu() const
 
 ResultatEnvoiMails envoyerMailsHotes(TransportMail& transport, const QString& expediteur, const QString& objet,
                                      const QString& texte, const QList<DestinataireMail>& destinataires,
-                                     const QDateTime& maintenant, const ProgressionMails& progression)
+                                     const QDateTime& maintenant, const ProgressionMails& progression,
+                                     const QString& nomExpediteur)
 {
     ResultatEnvoiMails resultat;
+    if (!adresseMailValide(expediteur)) {
+        resultat.arrete = true;
+        for (const DestinataireMail& d : destinataires)
+            resultat.echecs.append({d, messageExpediteurInvalide(expediteur)});
+        return resultat;
+    }
     const QString domaine = expediteur.section(QLatin1Char('@'), 1);
     const QString prefixe = maintenant.toUTC().toString(QStringLiteral("yyyyMMddHHmmss")) + QLatin1Char('.')
         + QString::number(QRandomGenerator::global()->generate64(), 36);
@@ -52,6 +65,7 @@ ResultatEnvoiMails envoyerMailsHotes(TransportMail& transport, const QString& ex
         }
         MessageMail message;
         message.expediteur = expediteur;
+        message.nomExpediteur = nomExpediteur;
         message.destinataire = d.adresse;
         message.nomDestinataire = d.nom;
         message.objet = objet;

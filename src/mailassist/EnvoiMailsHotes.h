@@ -44,15 +44,21 @@ struct ResultatEnvoiMails {
     QString compteRendu() const;
 };
 
+// Why a sender address is refused, as the report says it.
+QString messageExpediteurInvalide(const QString& adresse);
+
 // Called before each guest: its rank from 1, the count, the guest.
 using ProgressionMails = std::function<void(int rang, int total, const DestinataireMail& destinataire)>;
 
 // One message per guest, the guest its only recipient, the subject and plain text the same
 // for all. An address that is not fit for a mail (see adresseMailValide) is not sent and is
 // named in the report, as is a guest the server refused; a lost connection stops the sending.
+// A sender address that is not fit for a mail sends nothing at all: it would go into every
+// command and header. nomExpediteur (the guest house's name) is shown beside it.
 ResultatEnvoiMails envoyerMailsHotes(TransportMail& transport, const QString& expediteur, const QString& objet,
                                      const QString& texte, const QList<DestinataireMail>& destinataires,
-                                     const QDateTime& maintenant, const ProgressionMails& progression = {});
+                                     const QDateTime& maintenant, const ProgressionMails& progression = {},
+                                     const QString& nomExpediteur = {});
 
 // The three count messages.
 QString messageNombreEnvoyes(int envoyes);

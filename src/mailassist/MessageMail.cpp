@@ -109,19 +109,24 @@ QByteArray dateMail(const QDateTime& date)
         + QByteArray::number(absolu / 60).rightJustified(2, '0') + QByteArray::number(absolu % 60).rightJustified(2, '0');
 }
 
-QByteArray composerMessage(const MessageMail& message)
+QByteArray nomEtAdresse(const QString& nomAffiche, const QString& adresse)
 {
-    QByteArray pour = message.destinataire.toLatin1();
     // A name goes as is only when made of letters, digits, spaces, hyphens and apostrophes;
     // anything else ("," or "<" would make another address of it) in encoded words.
     static const QRegularExpression nomSimple(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9 '-]{1,60}")));
+    const QString nom = surUneLigne(nomAffiche).simplified();
+    if (nom.isEmpty()) return '<' + adresse.toLatin1() + '>';
+    return (nomSimple.match(nom).hasMatch() ? nom.toLatin1() : motsEncodes(nom)) + " <" + adresse.toLatin1() + '>';
+}
+
+QByteArray composerMessage(const MessageMail& message)
+{
     const QString nom = surUneLigne(message.nomDestinataire).simplified();
-    if (!nom.isEmpty())
-        pour = (nomSimple.match(nom).hasMatch() ? nom.toLatin1() : motsEncodes(nom)) + " <" + pour + '>';
+    const QByteArray pour = nom.isEmpty() ? message.destinataire.toLatin1() : nomEtAdresse(nom, message.destinataire);
     QByteArray m;
     m += "Date: " + dateMail(message.date) + "\r\n";
     m += "Message-ID: <" + message.identifiant.toLatin1() + ">\r\n";
-    m += "From: <" + message.expediteur.toLatin1() + ">\r\n";
+    m += "From: " + nomEtAdresse(message.nomExpediteur, message.expediteur) + "\r\n";
     m += "To: " + pour + "\r\n";
     m += "Subject: " + encoderEntete(message.objet) + "\r\n";
     m += "MIME-Version: 1.0\r\n";

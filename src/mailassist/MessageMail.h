@@ -9,6 +9,7 @@ namespace velorin {
 // One plain-text mail to one guest, as it goes to the mail server.
 struct MessageMail {
     QString expediteur;      // address
+    QString nomExpediteur;   // the guest house's name, shown beside its address; may be empty
     QString destinataire;    // address
     QString nomDestinataire; // shown beside the address; may be empty
     QString objet;
@@ -32,6 +33,9 @@ QByteArray quotedPrintable(const QString& texte);
 
 // The date as mail headers write it: "Sun, 13 Dec 2026 10:05:37 +0100".
 QByteArray dateMail(const QDateTime& date);
+
+// "Name <address>" of a header, the name in encoded words unless it is plain letters.
+QByteArray nomEtAdresse(const QString& nom, const QString& adresse);
 
 // The whole message: Date, Message-ID, From, To, Subject, MIME-Version and the text part.
 // The addresses must have passed adresseMailValide.

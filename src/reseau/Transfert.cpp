@@ -313,6 +313,16 @@ HoteEtPort lireHoteEtPort(const QString& saisie)
 bool ClientSmtp::envoyer(const QString& expediteur, const QString& destinataire, const QByteArray& message)
 {
     destinataireRefuse_ = false;
+    // A line break in an address would be a command of its own for the server: refused
+    // before anything is sent.
+    const auto controle = [](const QString& adresse) {
+        return std::any_of(adresse.cbegin(), adresse.cend(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+    };
+    if (controle(expediteur) || controle(destinataire)) {
+        destinataireRefuse_ = !controle(expediteur);
+        echouer(GenreErreurTransfert::Autre, u"adresse contenant un caractère de contrôle"_qs);
+        return false;
+    }
     // Port 465 is TLS from the first octet; any other port starts plain and asks for TLS.
     const QString schema = serveur().port == 465 ? u"smtps://"_qs : u"smtp://"_qs;
     auto* h = static_cast<CURL*>(preparer(schema + serveur().hote, destinataire));

@@ -316,6 +316,19 @@ QString Contacts::MailHote()
     });
 }
 
+QString Contacts::NomEtablissement()
+{
+    return operationSignalee(dialogues(), u"Erreur lors de la recherche de vos coordonnées"_qs, QString(), [&] {
+        QSqlQuery requete = base().executer(
+            QStringLiteral("SELECT Societe, Prenom, Nom FROM Contact WHERE TypeContact = ? ORDER BY Identifiant"),
+            {TypeContact::Etablissement});
+        if (!requete.next()) return QString();
+        const QString societe = requete.value(0).toString().simplified();
+        return societe.isEmpty() ? (requete.value(1).toString() + u' ' + requete.value(2).toString()).simplified()
+                                 : societe;
+    });
+}
+
 QString Contacts::CoordonneesHote()
 {
     return operationSignalee(dialogues(), u"Erreur lors de la recherche de vos coordonnées"_qs, QString(), [&] {

@@ -121,6 +121,9 @@ public:
     QString AdresseHote();
     // The guest house's mail address (the sender of the guests' mailing); empty without its record.
     QString MailHote();
+    // The guest house's name as guests know it: its company name, else the host's first name and
+    // name; empty without its record.
+    QString NomEtablissement();
     // The guest house's company, name, first name, address, town, phone and mail joined by
     // " / " on one line (the program update screen); empty without its record.
     QString CoordonneesHote();

@@ -96,6 +96,9 @@ TEST_F(DocumentsTest, LesFichiersDesLanguesEtLesNomsDeFichiers)
         {"C:\\Users\\x", "Contrat_CUsersx_01072024.PDF"},
         {"Lé\"o<n>|?\t", "Contrat_Léon_01072024.PDF"},
         {"..", "Contrat__01072024.PDF"},
+        // Given to the desktop's mail program: nothing that could open another recipient.
+        {"x',bcc='spy@example.net',y='", "Contrat_xbccspyexample.nety_01072024.PDF"},
+        {"O'Brien-Lefèvre & Fils", "Contrat_OBrien-Lefèvre  Fils_01072024.PDF"},
     };
     const QString contrats = QDir(env.donnees()).filePath("contrats");
     for (const Cas& c : cas) {

@@ -228,3 +228,28 @@ TEST(Missivo, VelorinLanceLAssistantEtAttendSaFin)
     const QString dossierImages = qEnvironmentVariable("VELORIN_CAPTURE");
     if (!dossierImages.isEmpty()) vue.save(dossierImages + "/missivo.png");
 }
+
+// Velorin waits for Missivo while its windows repaint. Asked to stop meanwhile (a signal, the
+// session closing), it stops waiting at once instead of spinning until Missivo is closed.
+TEST(AttenteMissivo, UnArretDemandeTermineLAttente)
+{
+    PlateformeSysteme plateforme;
+    HorlogeSysteme horloge;
+    QElapsedTimer chrono;
+    bool termine = false;
+    bool resultat = true;
+    QTimer::singleShot(0, [&] {
+        chrono.start();
+        resultat = plateforme.executerEtAttendre(u"/bin/sleep"_qs, {u"30"_qs}, horloge);
+        termine = true;
+    });
+    QTimer::singleShot(300, [] { QCoreApplication::quit(); });
+    QCoreApplication::exec();
+    EXPECT_TRUE(termine);
+    EXPECT_FALSE(resultat) << "the program did not end by itself";
+    EXPECT_LT(chrono.elapsed(), 5000);
+
+    // Without a stop, the wait lasts as long as the program and tells how it ended.
+    EXPECT_TRUE(plateforme.executerEtAttendre(u"/bin/sh"_qs, {u"-c"_qs, u"sleep 0.2"_qs}, horloge));
+    EXPECT_FALSE(plateforme.executerEtAttendre(u"/bin/sh"_qs, {u"-c"_qs, u"kill -9 $$"_qs}, horloge));
+}

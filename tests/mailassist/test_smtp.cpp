@@ -194,3 +194,45 @@ TEST(Smtp, LesEchecsDisentQuiNAPasRecuEtPourquoi)
     }
     EXPECT_EQ(bon.messages(), 0);
 }
+
+// A line break in the sender or a recipient would be a command of its own for the server (a
+// copy to a third address through the owner's account): refused before any connection. The
+// guest house's name stands beside its address.
+TEST(Smtp, AdressesSansSautDeLigneEtNomDeLaMaison)
+{
+    ServeurSmtp serveur({"--utilisateur", "maison", "--motpasse", "secret"});
+    ASSERT_GT(serveur.port(), 0);
+    {
+        TransportSmtp transport(compte(serveur.port()));
+        for (const QString& expediteur :
+             {u"maison@exemple.fr\r\nRCPT TO:<espion@exemple.net>"_qs, u"maison@exemple.fr\n"_qs, u"maison"_qs, QString()}) {
+            const ResultatEnvoiMails r =
+                envoyerMailsHotes(transport, expediteur, "Objet", "texte", hotes(3), maintenant);
+            EXPECT_EQ(r.envoyes, 0);
+            EXPECT_TRUE(r.arrete);
+            ASSERT_EQ(r.echecs.size(), 3);
+            EXPECT_TRUE(r.echecs.first().raison.startsWith(u"l'adresse d'expédition"_qs)) << r.echecs.first().raison.toStdString();
+        }
+        ClientSmtp client(compte(serveur.port()));
+        EXPECT_FALSE(client.envoyer("maison@exemple.fr", "a@exemple.fr\r\nRCPT TO:<espion@exemple.net>", "x"));
+        EXPECT_TRUE(client.destinataireRefuse());
+        EXPECT_FALSE(client.envoyer("maison@exemple.fr\r\nRCPT TO:<espion@exemple.net>", "a@exemple.fr", "x"));
+        EXPECT_FALSE(client.destinataireRefuse());
+    }
+    EXPECT_EQ(serveur.connexions(), 0) << "nothing reached the server";
+
+    TransportSmtp transport(compte(serveur.port()));
+    QList<DestinataireMail> liste = hotes(2);
+    liste.insert(1, {u"Intrus"_qs, u"hote@exemple.fr\r\nRCPT TO:<espion@exemple.net>"_qs});
+    const ResultatEnvoiMails r = envoyerMailsHotes(transport, "maison@exemple.fr", "Objet", "texte", liste, maintenant,
+                                                   {}, u"Le Mas des Glycines — Nyons"_qs);
+    EXPECT_EQ(r.envoyes, 2);
+    ASSERT_EQ(r.echecs.size(), 1);
+    ASSERT_EQ(serveur.messages(), 2);
+    for (int n = 1; n <= 2; ++n) {
+        EXPECT_EQ(serveur.enveloppe(n)["a"].toArray().size(), 1);
+        const QJsonObject m = lu(serveur.fichier(n));
+        EXPECT_EQ(m["de"].toString(), u"Le Mas des Glycines — Nyons <maison@exemple.fr>"_qs);
+        EXPECT_TRUE(m["defauts"].toArray().isEmpty()) << QJsonDocument(m["defauts"].toArray()).toJson().toStdString();
+    }
+}

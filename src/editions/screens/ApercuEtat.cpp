@@ -6,6 +6,8 @@
 #include "editions/Rendu.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -189,7 +191,13 @@ bool ApercuEtat::enregistrerPdf()
 
 QString ApercuEtat::fichierTemporaire() const
 {
-    return QDir(QDir::tempPath()).filePath(nomFichier(titre_) + QStringLiteral(".pdf"));
+    // A folder of this process only (created afresh, readable by its owner alone, removed when
+    // the program ends: the mail program may read the attachment until the mail is sent), so
+    // the document is never written through a link planted under a name known in advance.
+    static QTemporaryDir dossier(QDir(QDir::tempPath()).filePath(QStringLiteral("velorin-XXXXXX")));
+    if (!dossier.isValid()) return {};
+    QFile::setPermissions(dossier.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return QDir(dossier.path()).filePath(nomFichier(titre_) + QStringLiteral(".pdf"));
 }
 
 bool ApercuEtat::envoyerMail()
@@ -203,6 +211,11 @@ bool ApercuEtat::envoyerMail()
     }
     // The attachment exists before the mail client starts.
     const QString chemin = mail_.fichierPdf.isEmpty() ? fichierTemporaire() : mail_.fichierPdf;
+    if (chemin.isEmpty()) {
+        dialogues_.erreur(QStringLiteral("Le document n'a pas pu être préparé pour le mail : le dossier temporaire ne "
+                                         "peut pas être créé. Enregistrez-le en PDF, puis joignez-le à votre mail."));
+        return false;
+    }
     QString erreur;
     if (!rendu_->ecrirePdf(chemin, titre_, &erreur)) {
         dialogues_.erreur(erreur);

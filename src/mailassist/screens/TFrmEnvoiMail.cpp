@@ -3,6 +3,7 @@
 #include "base/Erreur.h"
 #include "base/Horloge.h"
 #include "mailassist/EnvoiMailsHotes.h"
+#include "mailassist/MessageMail.h"
 #include "mailassist/TransportSmtp.h"
 #include "reservations/Contacts.h"
 #include "reservations/screens/TfrmSelContact.h"
@@ -108,11 +109,24 @@ int TFrmEnvoiMail::Envoyer()
         return 0;
     }
     // The guest house's address sends; without one, the account's user name is the address.
-    QString expediteur = contexte().velorin.contacts().MailHote();
+    QString expediteur = contexte().velorin.contacts().MailHote().trimmed();
     if (expediteur.isEmpty()) expediteur = compte.utilisateur.trimmed();
+    // Checked before any connection: it goes into every command and header.
+    if (!adresseMailValide(expediteur)) {
+        const QString raison = messageExpediteurInvalide(expediteur);
+        dialogues().information(raison.left(1).toUpper() + raison.mid(1) + u"\nAucun mail n'est envoyé."_qs);
+        return 0;
+    }
 
     QList<QSqlRecord> lignes = selection_->lignesSelectionnees();
-    if (lignes.isEmpty()) lignes = selection_->lignes();
+    if (lignes.isEmpty()) {
+        lignes = selection_->lignes();
+        // Every guest of the list: not without the owner's word.
+        if (!lignes.isEmpty() &&
+            !dialogues().question(u"Aucun hôte n'est coché : envoyer ce mail aux %1 hôtes de la liste ?"_qs.arg(
+                lignes.size())))
+            return 0;
+    }
     QList<DestinataireMail> destinataires;
     for (const QSqlRecord& l : lignes) {
         const QString nom = (l.value(QStringLiteral("Prenom")).toString() + QLatin1Char(' ')
@@ -139,12 +153,14 @@ int TFrmEnvoiMail::Envoyer()
             resultat.arrete = true;
             for (const DestinataireMail& d : destinataires) resultat.echecs.append({d, raison});
         } else {
-            resultat = envoyerMailsHotes(*transport, expediteur, titre, texte, destinataires,
-                contexte().services.horloge.maintenant(), [this](int rang, int total, const DestinataireMail& d) {
+            resultat = envoyerMailsHotes(
+                *transport, expediteur, titre, texte, destinataires, contexte().services.horloge.maintenant(),
+                [this](int rang, int total, const DestinataireMail& d) {
                     lblProgression_->setText(u"%1 / %2 : %3"_qs.arg(rang).arg(total).arg(d.nom));
                     barre_->setValue(rang - 1);
                     QApplication::processEvents();
-                });
+                },
+                contexte().velorin.contacts().NomEtablissement());
         }
         lblProgression_->hide();
         barre_->hide();

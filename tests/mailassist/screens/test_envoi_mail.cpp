@@ -154,10 +154,18 @@ TEST_F(EnvoiMail, UnHoteRefuseEstNommeEtLesAutresRecoiventLeurMessage)
     auto e = ecran();
     const QString capture = qEnvironmentVariable("VELORIN_CAPTURE");
     if (!capture.isEmpty()) e->grab().save(capture + "/envoi-mail.png");
+    // No guest ticked: every guest of the list, once the owner has said yes to their count.
+    env.dialogues.reponses.enqueue(false);
+    EXPECT_EQ(e->Envoyer(), 0);
+    EXPECT_TRUE(transport.envois.isEmpty());
+    EXPECT_EQ(env.dialogues.questions(),
+              QStringList{u"Aucun hôte n'est coché : envoyer ce mail aux 5 hôtes de la liste ?"_qs});
+    env.dialogues.vider();
+    env.dialogues.reponses.enqueue(true);
     EXPECT_EQ(e->Envoyer(), 4);
     EXPECT_EQ(transport.envois.size(), 4);
-    ASSERT_EQ(env.dialogues.messages.size(), 1);
-    EXPECT_EQ(env.dialogues.messages.first().genre, DialoguesScriptes::Genre::Avertissement);
+    ASSERT_EQ(env.dialogues.messages.size(), 2);
+    EXPECT_EQ(env.dialogues.messages.last().genre, DialoguesScriptes::Genre::Avertissement);
     EXPECT_EQ(env.dialogues.textes().first(),
         u"Le programme a envoyé 4 messages.\n\nCet hôte n'a pas reçu le message :\n- Anne COTY (coty@exemple.fr) : "
         "Erreur pendant l'envoi des mails : le serveur a refusé le destinataire."_qs);
