@@ -1,11 +1,13 @@
 #include "base/Horloge.h"
 #include "base/Plateforme.h"
+#include "base/Secrets.h"
 #include "app/screens/ApplicationVelorin.h"
 #include "app/screens/Demarrage.h"
 #include "ui/DialoguesQt.h"
 
 int main(int argc, char* argv[])
 {
+    velorin::reserverFichiersAuProprietaire();
     velorin::ApplicationVelorin application(argc, argv);
     application.arreterSurSignal();
     velorin::DialoguesQt dialogues;

@@ -4,6 +4,7 @@
 #include "base/Dialogues.h"
 #include "base/Horloge.h"
 #include "base/Plateforme.h"
+#include "base/Secrets.h"
 
 #include <QDir>
 #include <QFile>
@@ -122,17 +123,25 @@ QString InfoIni::dossierSite(const QString& nom) const { return fichier_.lireTex
 ParamConnexion InfoIni::connexion(Connexion genre) const
 {
     const QString s = sectionConnexion(genre);
-    return {fichier_.lireTexte(s, u"Utilisateur"_qs), fichier_.lireTexte(s, u"MotPasse"_qs),
-            fichier_.lireTexte(s, u"Hote"_qs), fichier_.lireTexte(s, u"RepDest"_qs),
-            fichier_.lireTexte(s, u"Port"_qs)};
+    CoffreSecrets coffre(dossierProgramme_);
+    QString motPasse = coffre.lire(s).value_or(QString());
+    const QString ancien = fichier_.lireTexte(s, u"MotPasse"_qs);
+    if (!ancien.isEmpty()) {
+        // Left by an earlier version, readable by anyone who reads info.ini: moved to its place.
+        if (motPasse.isEmpty()) motPasse = ancien;
+        if (coffre.ecrire(s, motPasse)) fichier_.effacerCle(s, u"MotPasse"_qs);
+    }
+    return {fichier_.lireTexte(s, u"Utilisateur"_qs), motPasse, fichier_.lireTexte(s, u"Hote"_qs),
+            fichier_.lireTexte(s, u"RepDest"_qs), fichier_.lireTexte(s, u"Port"_qs)};
 }
 
 bool InfoIni::setConnexion(Connexion genre, const ParamConnexion& v)
 {
     const QString s = sectionConnexion(genre);
+    if (!CoffreSecrets(dossierProgramme_).ecrire(s, v.motPasse)) return false;
     return fichier_.modifier([&](FichierIni::Contenu& c) {
         c.ecrire(s, u"Utilisateur"_qs, v.utilisateur);
-        c.ecrire(s, u"MotPasse"_qs, v.motPasse);
+        c.effacerCle(s, u"MotPasse"_qs);
         c.ecrire(s, u"Hote"_qs, v.hote);
         c.ecrire(s, u"RepDest"_qs, v.repDest);
         c.ecrire(s, u"Port"_qs, v.port);

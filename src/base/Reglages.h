@@ -80,7 +80,8 @@ public:
     bool setSites(const QList<Site>& sites); // erases and rewrites the whole section
     QString dossierSite(const QString& nom) const;
 
-    // [ParamMail] and [ParamFTP]
+    // [ParamMail] and [ParamFTP]; the password is kept apart (CoffreSecrets). A password an
+    // earlier version left in info.ini moves there at its first reading.
     ParamConnexion connexion(Connexion genre) const;
     bool setConnexion(Connexion genre, const ParamConnexion& valeurs);
     QString siteAOuvrir(int style) const;

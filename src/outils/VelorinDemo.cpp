@@ -6,6 +6,7 @@
 #include "base/Horloge.h"
 #include "base/Plateforme.h"
 #include "base/Progression.h"
+#include "base/Secrets.h"
 #include "maintenance/DonneesDemo.h"
 #include "store/DMCommun.h"
 #include "store/DMVelorin.h"
@@ -51,6 +52,7 @@ void usage()
 
 int main(int argc, char* argv[])
 {
+    reserverFichiersAuProprietaire();
     QCoreApplication application(argc, argv);
     bool grand = false;
     QString dossier;

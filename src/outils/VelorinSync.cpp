@@ -8,6 +8,7 @@
 #include "base/Horloge.h"
 #include "base/Plateforme.h"
 #include "base/Reglages.h"
+#include "base/Secrets.h"
 #include "base/Version.h"
 #include "planning/CalendriersPlateformes.h"
 #include "planning/PagesWeb.h"
@@ -95,6 +96,7 @@ bool publier(DMVelorin& velorin)
 
 int main(int argc, char* argv[])
 {
+    reserverFichiersAuProprietaire();
     QCoreApplication application(argc, argv);
     bool avecPublication = false;
     QString dossier;

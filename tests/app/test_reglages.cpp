@@ -1,11 +1,17 @@
 #include "support/DossiersTest.h"
 
 #include "base/Reglages.h"
+#include "base/Secrets.h"
 #include "base/Version.h"
 #include "maintenance/SauvegardeAuto.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +45,113 @@ TEST(InfoIni, ValeursParDefautEtSitePrincipal)
     info.setSites({{"Gîte", "/srv/gite"}, {"Maison", "/srv/maison"}});
     EXPECT_EQ(info.fichier().cles("SITES"), (QStringList{"Gîte", "Maison"}));
     EXPECT_EQ(info.dossierSite("gîte"), "/srv/gite");
+}
+
+namespace {
+
+// The files of these folders that hold the text.
+QStringList fichiersContenant(const QStringList& dossiers, const QByteArray& texte)
+{
+    QStringList trouves;
+    for (const QString& dossier : dossiers) {
+        QDirIterator i(dossier, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (i.hasNext()) {
+            QFile f(i.next());
+            if (f.open(QIODevice::ReadOnly) && f.readAll().contains(texte)) trouves << f.fileName();
+        }
+    }
+    return trouves;
+}
+
+// What a secret store or the owner-only file must show, the same with either.
+void motsDePasseHorsDesDossiers(EnvironnementTest& env, bool trousseau)
+{
+    InfoIni info(env.programme());
+    ASSERT_TRUE(info.setConnexion(InfoIni::Connexion::Mail, {"maison@exemple.fr", "MdpSmtp-42", "smtp.exemple.fr", "", "587"}));
+    ASSERT_TRUE(info.setConnexion(InfoIni::Connexion::Ftp, {"jean", "MdpFtp-43", "ftp.exemple.fr", "www", ""}));
+    // An earlier version's info.ini beside it: the password moves at its first reading.
+    InfoIni ancienne(env.chemin("ancien"));
+    ancienne.fichier().ecrireTexte("ParamFTP", "MotPasse", "MdpAncien-44");
+    ancienne.fichier().ecrireTexte("ParamFTP", "Utilisateur", "paul");
+
+    EXPECT_EQ(InfoIni(env.programme()).connexion(InfoIni::Connexion::Mail).motPasse, "MdpSmtp-42");
+    EXPECT_EQ(InfoIni(env.programme()).connexion(InfoIni::Connexion::Ftp).motPasse, "MdpFtp-43");
+    EXPECT_EQ(InfoIni(env.chemin("ancien")).connexion(InfoIni::Connexion::Ftp).motPasse, "MdpAncien-44");
+    EXPECT_EQ(InfoIni(env.chemin("ancien")).connexion(InfoIni::Connexion::Ftp).utilisateur, "paul");
+    EXPECT_EQ(InfoIni(env.programme()).connexion(InfoIni::Connexion::Ftp).utilisateur, "jean");
+
+    const QStringList dossiers{env.programme(), env.donnees()};
+    for (const char* mdp : {"MdpSmtp-42", "MdpFtp-43", "MdpAncien-44"})
+        EXPECT_TRUE(fichiersContenant(dossiers, mdp).isEmpty()) << mdp << ": " << fichiersContenant(dossiers, mdp).join(", ").toStdString();
+    CoffreSecrets coffre(env.programme());
+    EXPECT_EQ(coffre.lire("ParamFTP"), std::optional<QString>("MdpFtp-43"));
+    EXPECT_EQ(coffre.trousseauUtilise(), trousseau);
+    if (trousseau) {
+        EXPECT_TRUE(fichiersContenant({QFileInfo(CoffreSecrets::fichier()).absolutePath()}, "MdpFtp").isEmpty());
+    } else {
+        EXPECT_EQ(QFile::permissions(CoffreSecrets::fichier()),
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser)
+            << "readable by its owner only";
+        EXPECT_TRUE(fichiersContenant({QFileInfo(CoffreSecrets::fichier()).absolutePath()}, "MdpFtp-43").size() == 1);
+    }
+    // Cleared with an empty password.
+    ASSERT_TRUE(info.setConnexion(InfoIni::Connexion::Mail, {"maison@exemple.fr", "", "smtp.exemple.fr", "", "587"}));
+    EXPECT_FALSE(CoffreSecrets(env.programme()).lire("ParamMail").has_value());
+}
+
+} // namespace
+
+// Without a secret store (the tests' own environment has no session bus): the owner-only file
+// of the user's settings, never a file of the program or data folder.
+TEST(MotsDePasse, HorsDInfoIniSansTrousseau)
+{
+    EnvironnementTest env;
+    QFile::remove(CoffreSecrets::fichier());
+    motsDePasseHorsDesDossiers(env, false);
+}
+
+// The same in the desktop's secret store: a session bus and a keyring of the test's own, this
+// test run again inside them.
+TEST(MotsDePasse, DansLeTrousseau)
+{
+    if (qEnvironmentVariableIsSet("VELORIN_TEST_TROUSSEAU")) {
+        EnvironnementTest env;
+        QFile::remove(CoffreSecrets::fichier());
+        // A password kept while no store answered moves into it.
+        {
+            const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+            qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+            ASSERT_TRUE(CoffreSecrets(env.programme()).ecrire("ParamAncien", "MdpFichier-45"));
+            qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
+        }
+        CoffreSecrets coffre(env.programme());
+        EXPECT_EQ(coffre.lire("ParamAncien"), std::optional<QString>("MdpFichier-45"));
+        EXPECT_TRUE(coffre.trousseauUtilise());
+        EXPECT_TRUE(fichiersContenant({QFileInfo(CoffreSecrets::fichier()).absolutePath()}, "MdpFichier").isEmpty());
+        motsDePasseHorsDesDossiers(env, true);
+        return;
+    }
+    for (const char* outil : {"/usr/bin/dbus-run-session", "/usr/bin/gnome-keyring-daemon"})
+        if (!QFileInfo::exists(outil)) GTEST_SKIP() << outil << " absent";
+    QTemporaryDir maison;
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.remove("DBUS_SESSION_BUS_ADDRESS");
+    e.insert("HOME", maison.path());
+    e.insert("XDG_DATA_HOME", maison.filePath("donnees"));
+    e.insert("XDG_CONFIG_HOME", maison.filePath("config"));
+    e.insert("VELORIN_TEST_TROUSSEAU", "1");
+    p.setProcessEnvironment(e);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start("/usr/bin/dbus-run-session",
+            {"--", "/bin/sh", "-c",
+             "printf motdepasse | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1; exec \"$0\" "
+             "--gtest_filter=MotsDePasse.DansLeTrousseau",
+             QCoreApplication::applicationFilePath()});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QString sortie = QString::fromUtf8(p.readAll());
+    EXPECT_EQ(p.exitCode(), 0) << sortie.toStdString();
+    EXPECT_TRUE(sortie.contains("[  PASSED  ] 1 test")) << sortie.toStdString();
 }
 
 TEST(InfoIni, NbJoursAbsentOuNulEstRemplaceParLesTroisValeurs)
