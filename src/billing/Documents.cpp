@@ -1237,7 +1237,21 @@ bool Documents::EnvoyerMail(int IdReserv, Mail mail, const QString& langue, cons
         return false;
     }
     GestionMessagerie messagerie(commun.info(), commun.dossierDonnees(), services.plateforme, services.horloge);
-    return messagerie.envoyerMailSysteme(objet, corps, adresse, copie.trimmed());
+    // With the assistant chosen, the assistant guides the mail; else the desktop's mail program
+    // opens it. Either way, a mail that does not leave says so.
+    if (commun.info().messagerie().assistant) {
+        if (messagerie.lancerAssistant(adresse, objet, {}, corps.split(QLatin1Char('\n')))) return true;
+        services.dialogues.erreur(u"L'assistant de messagerie Missivo n'a pas pu être lancé : le mail n'est pas "
+                                  "envoyé. Vérifiez que le programme « missivo » est installé à côté de Velorin, ou "
+                                  "choisissez le logiciel de messagerie de votre ordinateur dans Paramétrages / "
+                                  "Logiciel de messagerie."_qs);
+        return false;
+    }
+    if (messagerie.envoyerMailSysteme(objet, corps, adresse, copie.trimmed())) return true;
+    services.dialogues.erreur(u"Le logiciel de messagerie de votre ordinateur n'a pas pu être ouvert : le mail à "_qs +
+                              adresse + u" n'est pas envoyé. Choisissez l'assistant Missivo dans Paramétrages / "
+                              "Logiciel de messagerie, ou écrivez ce mail depuis votre messagerie."_qs);
+    return false;
 }
 
 

@@ -151,6 +151,52 @@ TEST_F(MailsDocuments, LesQuatreMails)
     EXPECT_EQ(env.plateforme.mails.size(), 5);
 }
 
+// The four mails in each mode: sent, or a French message that says why not; never silent.
+TEST_F(MailsDocuments, ChaqueMailFaitCeQuIlDitOuDitPourquoi)
+{
+    const Documents::Mail mails[] = {Documents::Mail::Libre, Documents::Mail::Relance,
+                                     Documents::Mail::AccuseReception, Documents::Mail::Remerciement};
+    struct Mode {
+        const char* nom;
+        bool assistant;
+        bool missivo;    // the assistant's program beside Velorin
+        bool programme;  // the desktop's mail program answers
+        bool envoye;
+        const char* message;
+    };
+    const Mode modes[] = {
+        {"logiciel de messagerie", false, false, true, true, nullptr},
+        {"aucun logiciel de messagerie", false, false, false, false, "Le logiciel de messagerie de votre ordinateur"},
+        {"assistant", true, true, true, true, nullptr},
+        {"assistant absent", true, false, true, false, "L'assistant de messagerie Missivo n'a pas pu être lancé"},
+    };
+    for (const Mode& m : modes) {
+        assistant(m.assistant);
+        QFile::remove(env.programme() + nomExecutableMissivo());
+        if (m.missivo) {
+            ecrireFichier(env.programme() + nomExecutableMissivo(), "#!/bin/sh\n");
+            rendreExecutable(env.programme() + nomExecutableMissivo());
+        }
+        env.plateforme.resultatMail = m.programme;
+        for (const Documents::Mail mail : mails) {
+            SCOPED_TRACE(std::string(m.nom) + " " + std::to_string(static_cast<int>(mail)));
+            env.dialogues.vider();
+            env.plateforme.executes.clear();
+            env.plateforme.mails.clear();
+            EXPECT_EQ(documents().EnvoyerMail(sejour, mail, "FR", {}), m.envoye);
+            if (m.envoye) {
+                EXPECT_TRUE(env.dialogues.textes().isEmpty()) << env.dialogues.textes().join("\n").toStdString();
+                EXPECT_EQ(env.plateforme.executes.size() + env.plateforme.mails.size(), 1) << "one way, once";
+                EXPECT_EQ(env.plateforme.executes.size(), m.assistant ? 1 : 0);
+            } else {
+                ASSERT_EQ(env.dialogues.textes().size(), 1);
+                EXPECT_TRUE(env.dialogues.textes().first().startsWith(QString::fromUtf8(m.message)))
+                    << env.dialogues.textes().first().toStdString();
+            }
+        }
+    }
+}
+
 // The real xdg-email, its MAILER a script that records the address it is given: every field
 // arrives exact, whatever it holds.
 TEST(MailSysteme, XdgEmailTransmetChaqueChampExactement)
