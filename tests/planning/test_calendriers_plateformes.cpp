@@ -10,6 +10,12 @@
 #include <QSysInfo>
 
 #include <QBuffer>
+#include <QDirIterator>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QTemporaryDir>
+
+#include <ctime>
 
 using namespace velorin;
 using namespace velorin::test;
@@ -82,6 +88,38 @@ TEST(LectureICal, FormesDesPlateformes)
     EXPECT_TRUE(lu.evenements[0].annule);
     ASSERT_EQ(lu.remarques.size(), 1);
     EXPECT_TRUE(lu.remarques[0].contains(u"se répète"_qs)) << lu.remarques[0].toStdString();
+}
+
+// A zone the file describes but the time-zone database does not name, read on a computer set to
+// Paris time: its summer rule starts at 02:00, an hour that does not exist in Paris that day.
+TEST(LectureICal, FuseauDecritSurUnPosteALHeureDeParis)
+{
+    const QByteArray ancien = qgetenv("TZ");
+    qputenv("TZ", "Europe/Paris");
+    tzset();
+    const QByteArray fichier = "BEGIN:VCALENDAR\r\nBEGIN:VTIMEZONE\r\nTZID:Heure d'Europe centrale\r\n"
+                               "BEGIN:DAYLIGHT\r\nDTSTART:19810329T020000\r\nTZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\n"
+                               "RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU\r\nEND:DAYLIGHT\r\n"
+                               "BEGIN:STANDARD\r\nDTSTART:19961027T030000\r\nTZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\n"
+                               "RRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n"
+                               "BEGIN:VEVENT\r\nUID:ete\r\nDTSTART;TZID=Heure d'Europe centrale:20260609T233000\r\n"
+                               "DTEND;TZID=Heure d'Europe centrale:20260611T100000\r\nEND:VEVENT\r\n"
+                               "BEGIN:VEVENT\r\nUID:hiver\r\nDTSTART;TZID=Heure d'Europe centrale:20260109T233000\r\n"
+                               "DTEND;TZID=Heure d'Europe centrale:20260111T100000\r\nEND:VEVENT\r\n"
+                               "BEGIN:VEVENT\r\nUID:bascule\r\nDTSTART;TZID=Heure d'Europe centrale:20260329T023000\r\n"
+                               "END:VEVENT\r\nEND:VCALENDAR\r\n";
+    const CalendrierLu lu = lireICal(fichier, QTimeZone("Europe/Paris"));
+    if (ancien.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", ancien);
+    tzset();
+    ASSERT_TRUE(lu.valide) << lu.erreur.toStdString();
+    ASSERT_EQ(lu.evenements.size(), 3);
+    EXPECT_EQ(lu.evenements[0].DateDeb, jour("2026-06-09"));
+    EXPECT_EQ(lu.evenements[0].DateFin, jour("2026-06-10"));
+    EXPECT_EQ(lu.evenements[1].DateDeb, jour("2026-01-09"));
+    EXPECT_EQ(lu.evenements[2].DateDeb, jour("2026-03-29"));
 }
 
 TEST(LectureICal, FichiersRefuses)
