@@ -69,6 +69,7 @@ TFicheCalendrier::TFicheCalendrier(ContexteEcrans& contexte, const TFluxCalendri
     lblDerniereSync_->setObjectName(QStringLiteral("lblDerniereSync"));
     lblDerniereSync_->setWordWrap(true);
     lblDerniereErreur_ = new QLabel(derniere);
+    lblDerniereErreur_->setTextFormat(Qt::PlainText); // the server's own words may be quoted
     lblDerniereErreur_->setObjectName(QStringLiteral("lblDerniereErreur"));
     lblDerniereErreur_->setWordWrap(true);
     lblDerniereErreur_->setStyleSheet(u"color: #b00000;"_qs);

@@ -144,6 +144,7 @@ void TFrmCalendriers::preparerProgression(int total)
     barres_.clear();
     for (int rang = 0; rang < total; ++rang) {
         auto* libelle = new QLabel(u"En attente"_qs, panelProgression_);
+        libelle->setTextFormat(Qt::PlainText);
         libelle->setObjectName(QStringLiteral("lbProgression%1").arg(rang));
         auto* barre = new QProgressBar(panelProgression_);
         barre->setObjectName(QStringLiteral("BarreFlux%1").arg(rang));

@@ -249,6 +249,7 @@ TEST_F(EcranCalendriers, LesConflitsRestentSurLaBarreDuPlanningJusquALeurResolut
     ASSERT_EQ(conflits.size(), 1);
     EXPECT_FALSE(barre->isHidden());
     EXPECT_EQ(barre->text(), "Calendriers des plateformes, conflit : " + conflits.first().texte());
+    EXPECT_EQ(barre->textFormat(), Qt::PlainText) << "a feed's summary is never drawn as HTML";
     EXPECT_EQ(nuits(bleue), attendues(QDate(2026, 7, 12), QDate(2026, 7, 13), 3)) << "no night taken";
 
     // Once the owner moved Dupont, the next sync imports the event and the line goes.
