@@ -13,6 +13,7 @@
 #include "planning/PagesWeb.h"
 #include "planning/PublicationWeb.h"
 #include "store/DMCommun.h"
+#include "store/DossierCommande.h"
 #include "store/DMVelorin.h"
 #include "store/VerificationTables.h"
 
@@ -114,10 +115,11 @@ int main(int argc, char* argv[])
             afficher(u"Le dossier %1 n'est pas un dossier de données de Velorin."_qs.arg(QDir::toNativeSeparators(dossier)));
             return codeEchec;
         }
+        // The given folder is the only one opened: the program folder is only read.
         DMCommun commun({dialogues, horloge, plateforme}, QCoreApplication::applicationDirPath());
+        imposerDossierDonnees(dossier);
         commun.creer();
         if (commun.terminaisonDemandee() || commun.donneesInutilisables()) return codeEchec;
-        if (!dossier.isEmpty()) commun.setDossierDonnees(QDir(dossier).absolutePath());
         const QString raison = raisonDossierInutilisable(commun);
         if (!raison.isEmpty()) {
             afficher(raison);

@@ -724,6 +724,66 @@ TEST(VelorinSync, CommandePourMinuterie)
     EXPECT_EQ(velorinSync(poste, {u"--inconnu"_qs}).code, 64);
 }
 
+// The command on a data folder given as its argument, from a program folder just copied (no
+// data folder of its own): everything it opens and writes is in the given folder.
+TEST(VelorinSync, DossierDonneDepuisUnProgrammeNeuf)
+{
+    EnvironnementTest poste(false);
+    copierArborescence(QStringLiteral(VELORIN_PROGRAM_DIR), poste.programme());
+    QDir(poste.donnees()).removeRecursively();
+    for (const char* outil : {VELORIN_SYNC, VELORIN_DEMO}) {
+        const QString copie = poste.chemin(QFileInfo(QString::fromUtf8(outil)).fileName());
+        QFile::remove(copie);
+        ASSERT_TRUE(QFile::copy(QString::fromUtf8(outil), copie));
+        QFile::setPermissions(copie, QFile::permissions(QString::fromUtf8(outil)));
+    }
+    const auto fichiers = [&poste] {
+        QStringList l;
+        QDirIterator it(poste.programme(), QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
+            QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString f = it.next();
+            l << f + u" "_qs + QString::number(QFileInfo(f).size());
+        }
+        l.sort();
+        return l;
+    };
+
+    QTemporaryDir demo;
+    QProcess generation;
+    generation.start(poste.chemin(u"velorin-demo"_qs), {demo.path()});
+    ASSERT_TRUE(generation.waitForFinished(120000));
+    ASSERT_EQ(generation.exitCode(), 0) << generation.readAll().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(poste.donnees())) << "velorin-demo wrote into the program folder";
+    EXPECT_TRUE(QFileInfo::exists(QDir(demo.path()).filePath(DMCommun::nomBaseArchives())));
+
+    // A feed of the demonstration's first room, its stay far from the demonstration's ones.
+    const QDate arrivee = QDate::currentDate().addDays(900);
+    const QString ics = QDir(demo.path()).filePath(u"plateforme.ics"_qs);
+    ecrireFichier(ics, calendrier({{"loin", arrivee.toString(u"yyyyMMdd"_qs).toLatin1().constData(),
+                                     arrivee.addDays(2).toString(u"yyyyMMdd"_qs).toLatin1().constData()}}));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_qs, u"demo"_qs);
+        db.setDatabaseName(QDir(demo.path()).filePath(DMCommun::nomBase()));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.prepare(u"INSERT INTO FluxCalendrier (Identifiant, IdPrest, Adresse, Libelle, Actif, Genre, NumModif) "
+                              "SELECT 9001, MIN(Identifiant), ?, 'Airbnb', 1, 2, 0 FROM prestation WHERE TypePrest = 0"_qs));
+        q.addBindValue(ics);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(u"demo"_qs);
+
+    const QStringList avant = fichiers();
+    const Commande c = velorinSync(poste, {demo.path()});
+    EXPECT_EQ(c.code, 0) << joindre(c.lignes).toStdString();
+    ASSERT_EQ(c.lignes.size(), 1) << joindre(c.lignes).toStdString();
+    EXPECT_TRUE(c.lignes[0].endsWith(u" / Airbnb : ajouts 1, déplacements 0, suppressions 0, adoptions 0, conflits 0"_qs))
+        << c.lignes[0].toStdString();
+    EXPECT_EQ(fichiers(), avant) << "nothing created or changed in the program folder";
+}
+
 // With --publier, the command sends the pages of the style last chosen and the calendars, so that
 // a booking imported at night is on the guest house's site in the morning.
 TEST(VelorinSync, PublicationApresLImport)
