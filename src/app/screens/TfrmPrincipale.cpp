@@ -482,6 +482,8 @@ void TfrmPrincipale::closeEvent(QCloseEvent* evenement)
         return;
     }
     if (prepare_) enregistrerPanneauAide();
+    // A sync waiting on a slow server would keep the program running without a window.
+    arreterSynchronisationCalendriers();
     QMainWindow::closeEvent(evenement);
 }
 
