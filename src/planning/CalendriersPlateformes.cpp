@@ -389,6 +389,7 @@ private:
     void ajouterElement(const EvenementICal& ev, const Periode& p, int statut, int idReservation, int idGenant);
     void supprimerElement(const Element& e);
     void reconcilierEvenement(const EvenementICal& ev, QList<Element*> anciens);
+    bool echo(const EvenementICal& ev);
 
     // Whether an event is a closure rather than a guest's booking, as the feed's kind says.
     bool fermeture(const EvenementICal& e) const
@@ -643,7 +644,7 @@ void Reconciliation::reconcilierEvenement(const EvenementICal& ev, QList<Element
         else
             voulues.append({jour, jour});
     }
-    if (!fermeture(ev) && idGenant >= 0) {
+    if (!fermeture(ev) && idGenant >= 0 && !(voulues.isEmpty() && anciens.isEmpty() && echo(ev))) {
         ecrireEnAttente();
         const QString genantTexte = libelleOccupant(b_, idGenant);
         ajouterElement(ev, prises, StatutConflit, -1, idGenant);
@@ -685,6 +686,21 @@ void Reconciliation::reconcilierEvenement(const EvenementICal& ev, QList<Element
         supprimer(*anciens[i]);
         ++r_.supprimes;
     }
+}
+
+bool Reconciliation::echo(const EvenementICal& ev)
+{
+    // Platforms send the owner's published stays and closures back; a booking whose every night
+    // is held by stays lying wholly within it only repeats them.
+    QSet<int> occupants;
+    for (QDate jour = ev.DateDeb; jour <= ev.DateFin; jour = jour.addDays(1)) occupants.insert(occupation_.value(jour, -1));
+    if (occupants.contains(-1)) return false;
+    ecrireEnAttente();
+    for (int id : std::as_const(occupants)) {
+        QSqlQuery q = b_.executer(QStringLiteral("SELECT MIN(Jour), MAX(Jour) FROM Planning WHERE IdReservation = ?"), {id});
+        if (!q.next() || lireDate(q.value(0)) < ev.DateDeb || lireDate(q.value(1)) > ev.DateFin) return false;
+    }
+    return true;
 }
 
 void Reconciliation::executer(const CalendrierLu& lu)

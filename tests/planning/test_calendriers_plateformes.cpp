@@ -834,6 +834,33 @@ TEST(CalendriersPlateformes, CalendrierMixteReservationsEtIndisponibilites)
     EXPECT_EQ(p.nombre("SELECT COUNT(*) FROM Contact WHERE Societe = 'Airbnb'"), 1);
 }
 
+// A booking feed whose platform sends the owner's own stays and closures back as bookings: an
+// event whose nights are all held by stays lying within it is no conflict; one that overlaps a
+// stay only in part still is.
+TEST(CalendriersPlateformes, EchoDesSejoursDuProprietaire)
+{
+    PensionCalendriers p;
+    const int dupont = p.contact(u"Dupont"_qs, u"Jean"_qs);
+    p.reservation({.contact = dupont, .debut = jour("2026-07-10"), .fin = jour("2026-07-12"), .hebergements = {p.bleue}});
+    p.reservation({.contact = dupont, .debut = jour("2026-07-13"), .fin = jour("2026-07-14"), .hebergements = {p.bleue}});
+    p.reservation({.contact = dupont, .debut = jour("2026-08-10"), .fin = jour("2026-08-12"), .hebergements = {p.bleue}});
+    const int id = p.flux(p.bleue,
+        p.local(u"a.ics"_qs, calendrier({{"meme", "20260710", "20260713"}, {"fusion", "20260710", "20260715"},
+                                         {"partiel", "20260809", "20260812"}})),
+        u"Abritel"_qs);
+    for (int fois = 0; fois < 2; ++fois) {
+        const ResultatSynchro r = p.calendriers.Synchroniser(id);
+        ASSERT_TRUE(r.reussi) << r.erreur.toStdString();
+        EXPECT_EQ(r.conflits, 1) << joindre(r.remarques).toStdString();
+        EXPECT_EQ(r.ajoutes, fois == 0 ? 1 : 0) << "the free night of the partial one";
+    }
+    const QList<ConflitFlux> conflits = p.calendriers.Conflits();
+    ASSERT_EQ(conflits.size(), 1);
+    EXPECT_EQ(conflits[0].UID, u"partiel"_qs);
+    EXPECT_EQ(conflits[0].DateDeb, jour("2026-08-10"));
+    EXPECT_EQ(conflits[0].DateFin, jour("2026-08-11"));
+}
+
 // A booking over nights held by another keeps the nights it already holds, takes the free
 // ones, and reports only the held ones; moves within one update free their nights first.
 TEST(CalendriersPlateformes, NuitsTenuesGardeesEtEchangesDansUneMiseAJour)
