@@ -379,30 +379,38 @@ TEST(CalendriersPlateformes, EvenementsDeplacesRetiresAnnulesAdoptes)
     }
 }
 
+// The platforms' rolling "Not available" block, a new UID each day, read day after day: one
+// closure that follows it, whether the feed gives blocks only or bookings too.
 TEST(CalendriersPlateformes, FenetreGlissanteUneSeuleFermeture)
 {
-    PensionCalendriers p;
-    const QString chemin = p.fichier(u"glissante.ics"_qs);
-    const int id = p.flux(p.bleue, u"file://"_qs + chemin, u"Airbnb"_qs, GenreFlux::Blocages);
-    const QDate depart = jour("2026-06-01");
-    for (int j = 0; j <= 30; ++j) {
-        const QDate aujourdhui = depart.addDays(j);
-        p.env.horloge.reglerJour(aujourdhui);
-        // Beyond 180 days nothing can be booked; the block's UID changes every day.
-        const QByteArray uid = "glisse-" + aujourdhui.toString(Qt::ISODate).toLatin1();
-        const QByteArray debut = aujourdhui.addDays(180).toString(u"yyyyMMdd"_qs).toLatin1();
-        const QByteArray fin = aujourdhui.addDays(1095).toString(u"yyyyMMdd"_qs).toLatin1();
-        ecrireFichier(chemin, calendrier({{uid.constData(), debut.constData(), fin.constData(), "Airbnb (Not available)"}}));
-        const ResultatSynchro r = p.calendriers.Synchroniser(id);
-        ASSERT_TRUE(r.reussi) << r.erreur.toStdString();
-        EXPECT_EQ(r.ajoutes, j == 0 ? 1 : 0);
-        EXPECT_EQ(r.deplaces, j == 0 ? 0 : 1);
+    for (const int genre : {GenreFlux::Blocages, GenreFlux::Mixte}) {
+        PensionCalendriers p;
+        const QString chemin = p.fichier(u"glissante.ics"_qs);
+        const int id = p.flux(p.bleue, u"file://"_qs + chemin, u"Airbnb"_qs, genre);
+        const QDate depart = jour("2026-06-01");
+        for (int j = 0; j <= 30; ++j) {
+            const QDate aujourdhui = depart.addDays(j);
+            p.env.horloge.reglerJour(aujourdhui);
+            // Beyond 180 days nothing can be booked; the block's UID changes every day.
+            const QByteArray uid = "glisse-" + aujourdhui.toString(Qt::ISODate).toLatin1();
+            const QByteArray debut = aujourdhui.addDays(180).toString(u"yyyyMMdd"_qs).toLatin1();
+            const QByteArray fin = aujourdhui.addDays(1095).toString(u"yyyyMMdd"_qs).toLatin1();
+            QList<Ev> evenements{{uid.constData(), debut.constData(), fin.constData(), "Airbnb (Not available)"}};
+            if (genre == GenreFlux::Mixte) evenements.append({"hote@airbnb.com", "20260801", "20260805", "Reserved"});
+            ecrireFichier(chemin, calendrier(evenements));
+            const ResultatSynchro r = p.calendriers.Synchroniser(id);
+            ASSERT_TRUE(r.reussi) << r.erreur.toStdString();
+            EXPECT_EQ(r.ajoutes, j == 0 ? int(evenements.size()) : 0) << genre;
+            EXPECT_EQ(r.deplaces, j == 0 ? 0 : 1) << genre;
+            EXPECT_EQ(r.conflits, 0) << genre;
+        }
+        const QDate fin = depart.addDays(30);
+        QStringList attendu{u"Bleue %1..%2 fermée  Airbnb (Not available)"_qs.arg(fin.addDays(180).toString(Qt::ISODate),
+            fin.addDays(1094).toString(Qt::ISODate))};
+        if (genre == GenreFlux::Mixte) attendu.prepend(u"Bleue 2026-08-01..2026-08-04 réservée Airbnb Reserved"_qs);
+        EXPECT_EQ(joindre(p.planningTexte()), joindre(attendu)) << genre;
+        EXPECT_EQ(p.nombre("SELECT COUNT(*) FROM ElementFlux"), int(attendu.size())) << genre;
     }
-    const QDate fin = depart.addDays(30);
-    EXPECT_EQ(joindre(p.planningTexte()),
-        u"Bleue %1..%2 fermée  Airbnb (Not available)"_qs.arg(fin.addDays(180).toString(Qt::ISODate),
-            fin.addDays(1094).toString(Qt::ISODate)));
-    EXPECT_EQ(p.nombre("SELECT COUNT(*) FROM ElementFlux"), 1);
 }
 
 TEST(CalendriersPlateformes, ConflitSignaleJusquaSaResolution)

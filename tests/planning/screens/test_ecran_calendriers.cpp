@@ -280,6 +280,30 @@ TEST_F(EcranCalendriers, LesConflitsRestentSurLaBarreDuPlanningJusquALeurResolut
     planning.close();
 }
 
+// A sync already running (the automatic one, stuck on a slow server) can be stopped from the
+// screen: "Synchroniser maintenant" offers to stop it.
+TEST_F(EcranCalendriers, UneSynchronisationEnCoursPeutEtreArretee)
+{
+    TFrmCalendriers liste(contexte);
+    liste.show();
+    auto* arreter = liste.findChild<QPushButton*>("BtnArreterSynchro");
+    ASSERT_NE(arreter, nullptr);
+    EXPECT_FALSE(arreter->isEnabled()) << "nothing to stop";
+    {
+        const SynchronisationEnCours automatique;
+        env.dialogues.reponses.enqueue(false);
+        EXPECT_TRUE(liste.SynchroniserMaintenant().isEmpty());
+        EXPECT_EQ(env.dialogues.questions(),
+            QStringList{"Une synchronisation des calendriers est déjà en cours. Voulez-vous l'arrêter ?"});
+        EXPECT_FALSE(arretSynchronisationDemande());
+        env.dialogues.reponses.enqueue(true);
+        liste.SynchroniserMaintenant();
+        EXPECT_TRUE(arretSynchronisationDemande());
+    }
+    EXPECT_FALSE(arretSynchronisationDemande()) << "the request ends with the sync";
+    liste.close();
+}
+
 TEST_F(EcranCalendriers, SynchroAutomatiqueSelonLOptionSansFenetreBloquante)
 {
     const QString adresse
