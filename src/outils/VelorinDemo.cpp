@@ -9,6 +9,7 @@
 #include "base/Secrets.h"
 #include "maintenance/DonneesDemo.h"
 #include "store/DMCommun.h"
+#include "store/DossierCommande.h"
 #include "store/DMVelorin.h"
 
 #include <QCoreApplication>
@@ -76,9 +77,10 @@ int main(int argc, char* argv[])
     PlateformeSysteme plateforme;
     try {
         DMCommun commun({dialogues, horloge, plateforme}, QCoreApplication::applicationDirPath());
+        // A given folder is the only one written: the program folder is only read.
+        imposerDossierDonnees(dossier);
         commun.creer();
         if (commun.terminaisonDemandee()) return 1;
-        if (!dossier.isEmpty()) commun.setDossierDonnees(QDir(dossier).absolutePath());
         DMVelorin velorin(commun);
         if (!GenerateurDemo::donneesVides(commun.base())) {
             dialogues.erreur(u"Le dossier de données %1 contient déjà des données : rien n'a été écrit."_qs.arg(

@@ -1,7 +1,7 @@
-// velorin-sync [--publier] [dossier]: reads the booking platforms' calendars of every active
-// feed into the planning, without a window, for a timer; with --publier, then publishes the
-// planning and the calendars as the planning screen does. One line per feed; exit code 0
-// when everything succeeded, 1 otherwise.
+// velorin-sync [--publier] [--delai=SECONDES] [dossier]: reads the booking platforms' calendars
+// of every active feed into the planning, without a window, for a timer; with --publier, then
+// publishes the planning and the calendars as the planning screen does. One line per feed, then
+// one per conflict; exit code 0 when everything succeeded, 1 otherwise.
 
 #include "base/DialoguesConsole.h"
 #include "base/Erreur.h"
@@ -14,6 +14,7 @@
 #include "planning/PagesWeb.h"
 #include "planning/PublicationWeb.h"
 #include "store/DMCommun.h"
+#include "store/DossierCommande.h"
 #include "store/DMVelorin.h"
 #include "store/VerificationTables.h"
 
@@ -38,10 +39,11 @@ constexpr int codeUsage = 64;
 
 void usage()
 {
-    afficher(u"Usage : velorin-sync [--publier] [dossier]"_qs);
+    afficher(u"Usage : velorin-sync [--publier] [--delai=SECONDES] [dossier]"_qs);
     afficher(u"  Lit les calendriers actifs des plateformes de réservation dans le planning du dossier de"_qs);
     afficher(u"  données (par défaut celui du programme, ou le dossier réseau d'une installation en réseau)."_qs);
     afficher(u"  Avec --publier, met ensuite à jour le planning et les calendriers sur internet."_qs);
+    afficher(u"  --delai : durée permise pour télécharger chaque calendrier (60 secondes par défaut)."_qs);
 }
 
 // Nothing is opened or started on the screen from a timer: the action the options chose for
@@ -99,10 +101,19 @@ int main(int argc, char* argv[])
     reserverFichiersAuProprietaire();
     QCoreApplication application(argc, argv);
     bool avecPublication = false;
+    int delaiMs = CalendriersPlateformes::delaiTotalParDefautMs;
     QString dossier;
     for (const QString& argument : QCoreApplication::arguments().mid(1)) {
         if (argument == u"--publier"_qs) {
             avecPublication = true;
+        } else if (argument.startsWith(u"--delai="_qs)) {
+            bool nombre = false;
+            const int secondes = argument.mid(8).toInt(&nombre);
+            if (!nombre || secondes < 1 || secondes > 3600) {
+                usage();
+                return codeUsage;
+            }
+            delaiMs = secondes * 1000;
         } else if (argument == u"-h"_qs || argument == u"--help"_qs) {
             usage();
             return 0;
@@ -122,10 +133,11 @@ int main(int argc, char* argv[])
             afficher(u"Le dossier %1 n'est pas un dossier de données de Velorin."_qs.arg(QDir::toNativeSeparators(dossier)));
             return codeEchec;
         }
+        // The given folder is the only one opened: the program folder is only read.
         DMCommun commun({dialogues, horloge, plateforme}, QCoreApplication::applicationDirPath());
+        imposerDossierDonnees(dossier);
         commun.creer();
         if (commun.terminaisonDemandee() || commun.donneesInutilisables()) return codeEchec;
-        if (!dossier.isEmpty()) commun.setDossierDonnees(QDir(dossier).absolutePath());
         const QString raison = raisonDossierInutilisable(commun);
         if (!raison.isEmpty()) {
             afficher(raison);
@@ -137,12 +149,19 @@ int main(int argc, char* argv[])
         if (!dialogues.erreurs().isEmpty()) return codeEchec;
 
         bool reussi = true;
-        const QList<ResultatSynchro> resultats = CalendriersPlateformes(velorin).SynchroniserTout();
+        CalendriersPlateformes calendriers(velorin);
+        calendriers.setDelaiTotal(delaiMs);
+        const QList<ResultatSynchro> resultats = calendriers.SynchroniserTout();
+        int conflits = 0;
         for (const ResultatSynchro& r : resultats) {
             afficher(r.ligne());
             reussi = reussi && r.reussi;
+            conflits += r.conflits;
         }
         if (resultats.isEmpty()) afficher(u"Aucun calendrier de plateforme actif."_qs);
+        // Whoever reads the timer's log must know which stay to look at.
+        if (conflits > 0)
+            for (const ConflitFlux& c : calendriers.Conflits()) afficher(u"Conflit : "_qs + c.texte());
         if (avecPublication) reussi = publier(velorin) && reussi;
         return reussi && dialogues.erreurs().isEmpty() ? 0 : codeEchec;
     } catch (const std::exception& e) {

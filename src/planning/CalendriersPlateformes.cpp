@@ -18,9 +18,11 @@
 #include "store/Options.h"
 #include "store/RequetePreparee.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
 #include <QUrl>
@@ -41,9 +43,19 @@ const QString tableElements = QStringLiteral("ElementFlux");
 // What became of an event (column Statut of ElementFlux).
 constexpr int StatutImporte = 0; // the sync keeps its reservation or closure in line with the event
 constexpr int StatutAdopte = 1; // completed by the owner since: left alone
-constexpr int StatutConflit = 2; // its nights are held: nothing imported
+constexpr int StatutConflit = 2; // nights it wants are held: those are not imported
+constexpr int StatutParti = 3; // adopted, then gone from the calendar: known again if it comes back
 
 QString tronquer(const QString& texte, int taille) { return texte.left(taille); }
+
+// An event's identity as stored (250 characters): a longer one keeps its beginning and a digest
+// of the whole, so that two long UIDs sharing their first 250 characters stay apart.
+QString cleEvenement(const QString& uid)
+{
+    if (uid.size() <= 250) return uid;
+    const QByteArray empreinte = QCryptographicHash::hash(uid.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return uid.left(185) + u"~"_qs + QString::fromLatin1(empreinte);
+}
 
 QString periode(const QDate& debut, const QDate& fin)
 {
@@ -169,6 +181,17 @@ QString ResultatSynchro::ligne() const
 
 CalendriersPlateformes::CalendriersPlateformes(DMVelorin& dm) : dm_(dm) {}
 
+bool CalendriersPlateformes::estIndisponibilite(const QString& resume)
+{
+    // Airbnb "Airbnb (Not available)", Booking.com "CLOSED - Not available", Abritel/Vrbo
+    // "Blocked", and their French words.
+    static const QRegularExpression forme(
+        QStringLiteral("not available|unavailable|\\bblocked\\b|\\bclosed\\b|indisponible|non disponible|"
+                       "pas disponible|\\bbloqu[ée]e?s?\\b|\\bferm[ée]e?s?\\b|\\bfermeture\\b"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    return forme.match(resume).hasMatch();
+}
+
 namespace {
 
 TFluxCalendrier lireFlux(const QSqlQuery& q)
@@ -265,7 +288,7 @@ QString CalendriersPlateformes::VerifierFlux(const TFluxCalendrier& flux)
                "complet d'un fichier."_qs;
     if (libelle.isEmpty()) return u"Vous devez renseigner le nom de la plateforme."_qs;
     if (libelle.size() > 50) return u"Le nom de la plateforme ne doit pas dépasser 50 caractères."_qs;
-    if (flux.Genre != GenreFlux::Reservations && flux.Genre != GenreFlux::Blocages)
+    if (flux.Genre != GenreFlux::Reservations && flux.Genre != GenreFlux::Blocages && flux.Genre != GenreFlux::Mixte)
         return u"Vous devez choisir si le calendrier donne des réservations ou des périodes bloquées."_qs;
     BaseDonnees& b = dm_.commun().base();
     const QVariant type = b.valeur(QStringLiteral("SELECT TypePrest FROM prestation WHERE Identifiant = ?"), {flux.IdPrest});
@@ -351,7 +374,7 @@ public:
         taux2_ = options.Taux2;
     }
 
-    void executer(const CalendrierLu& calendrier);
+    void executer(const CalendrierLu& lu);
 
 private:
     int contactPlateforme();
@@ -366,9 +389,23 @@ private:
     void ajouterElement(const EvenementICal& ev, const Periode& p, int statut, int idReservation, int idGenant);
     void supprimerElement(const Element& e);
     void reconcilierEvenement(const EvenementICal& ev, QList<Element*> anciens);
+    bool echo(const EvenementICal& ev);
 
-    bool reservations() const { return flux_.Genre == GenreFlux::Reservations; }
-    int etat() const { return reservations() ? EtatReservation::Reserve : EtatReservation::Fermee; }
+    // Whether an event is a closure rather than a guest's booking, as the feed's kind says.
+    bool fermeture(const EvenementICal& e) const
+    {
+        if (flux_.Genre == GenreFlux::Mixte) return CalendriersPlateformes::estIndisponibilite(e.Resume);
+        return flux_.Genre == GenreFlux::Blocages;
+    }
+    // An element of a closure has no contact.
+    static bool fermeture(const Element& e) { return e.IdContact <= 0; }
+    static int etat(bool fermee) { return fermee ? EtatReservation::Fermee : EtatReservation::Reserve; }
+    // The platform's contact, created with the first booking.
+    int contact()
+    {
+        if (idContact_ < 0) idContact_ = contactPlateforme();
+        return idContact_;
+    }
 
     DMVelorin& dm_;
     BaseDonnees& b_;
@@ -444,7 +481,7 @@ bool Reconciliation::completee(const QSqlQuery& q, const Element& e) const
     if (q.value(QStringLiteral("RIdContact")).toInt() != e.IdContact) return true;
     if (q.value(QStringLiteral("PrixTotal")).toDouble() != 0 || q.value(QStringLiteral("DejaPaye")).toDouble() != 0)
         return true;
-    if (q.value(QStringLiteral("REtat")).toInt() != etat()) return true;
+    if (q.value(QStringLiteral("REtat")).toInt() != etat(fermeture(e))) return true;
     if (!q.value(QStringLiteral("NumFac")).toString().trimmed().isEmpty()) return true;
     if (q.value(QStringLiteral("IdReg")).toInt() > 0) return true;
     if (lireDate(q.value(QStringLiteral("RDateDeb"))) != e.DateDeb
@@ -523,15 +560,17 @@ void Reconciliation::oterNuits(int idReservation, const QDate& debut, const QDat
 int Reconciliation::creer(const EvenementICal& e, const Periode& p)
 {
     const int id = identifiant(QStringLiteral("Reservation"));
-    const bool reservation = reservations();
+    const bool reservation = !fermeture(e);
+    const int idContact = reservation ? contact() : -1;
     insertion(reservations_,
         QStringLiteral("INSERT INTO Reservation (Identifiant, IdContact, DateDeb, DateFin, PrixTotal, HT1, HT2, TVA1, "
                        "TVA2, TTC1, TTC2, Taux1, Taux2, NbPers, Acompte, DejaPaye, Remarque, AvecAcompte, TypeRemise, "
                        "ValRemise, Etat, IdCom, MontantCom, DateSaisie, IdReg, NumModif) VALUES "),
         QStringLiteral("(?, ?, ?, ?, 0, 0, 0, 0, 0, 0, 0, ?, ?, 0, 0, 0, ?, ?, 0, 0, ?, -1, 0, ?, 0, 0)"))
-        .ajouter({id, reservation ? idContact_ : -1, valeurDate(p.debut), valeurDate(p.fin), reservation ? taux1_ : 0.0,
-            reservation ? taux2_ : 0.0, remarqueEvenement(e), valeurBooleen(false), etat(), valeurDate(aujourdhui_)});
-    ecrireNuits(id, p.debut, p.fin, etat());
+        .ajouter({id, idContact, valeurDate(p.debut), valeurDate(p.fin), reservation ? taux1_ : 0.0,
+            reservation ? taux2_ : 0.0, remarqueEvenement(e), valeurBooleen(false), etat(!reservation),
+            valeurDate(aujourdhui_)});
+    ecrireNuits(id, p.debut, p.fin, etat(!reservation));
     return id;
 }
 
@@ -541,7 +580,7 @@ void Reconciliation::deplacer(Element& e, const Periode& p)
     b_.executer(QStringLiteral("UPDATE Reservation SET DateDeb = ?, DateFin = ?, NumModif = COALESCE(NumModif, 0) + 1 "
                                "WHERE Identifiant = ?"),
         {valeurDate(p.debut), valeurDate(p.fin), e.IdReservation});
-    ecrireNuits(e.IdReservation, p.debut, p.fin, etat());
+    ecrireNuits(e.IdReservation, p.debut, p.fin, etat(fermeture(e)));
     b_.executer(QStringLiteral("UPDATE ElementFlux SET DateDeb = ?, DateFin = ? WHERE Identifiant = ?"),
         {valeurDate(p.debut), valeurDate(p.fin), e.Identifiant});
     e.DateDeb = p.debut;
@@ -563,8 +602,8 @@ void Reconciliation::ajouterElement(
         QStringLiteral("INSERT INTO ElementFlux (Identifiant, IdFlux, UID, DateDeb, DateFin, Resume, Statut, "
                        "IdReservation, IdContact, IdGenant) VALUES "),
         QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))
-        .ajouter({identifiant(tableElements), flux_.Identifiant, tronquer(ev.UID, 250), valeurDate(p.debut), valeurDate(p.fin),
-            tronquer(ev.Resume, 250), statut, idReservation, reservations() ? idContact_ : -1, idGenant});
+        .ajouter({identifiant(tableElements), flux_.Identifiant, ev.UID, valeurDate(p.debut), valeurDate(p.fin),
+            tronquer(ev.Resume, 250), statut, idReservation, fermeture(ev) ? -1 : contact(), idGenant});
 }
 
 void Reconciliation::supprimerElement(const Element& e)
@@ -573,8 +612,11 @@ void Reconciliation::supprimerElement(const Element& e)
     b_.executer(QStringLiteral("DELETE FROM ElementFlux WHERE Identifiant = ?"), {e.Identifiant});
 }
 
-// The nights an event wants: all of them for a booking (none when one is held: a conflict),
-// the free runs for a block (a held night is closed to the platform anyway).
+// The nights an event wants are its free runs: a night held by another reservation or closure
+// is not taken. For a closure that is all (the night is closed to the platform anyway, and the
+// platforms send the owner's own published stays back as blocks); for a booking, the held
+// nights are a conflict, reported until they are free, while the free ones are imported and
+// the nights it already holds are kept.
 void Reconciliation::reconcilierEvenement(const EvenementICal& ev, QList<Element*> anciens)
 {
     QSet<int> siennes;
@@ -586,10 +628,15 @@ void Reconciliation::reconcilierEvenement(const EvenementICal& ev, QList<Element
 
     QList<Periode> voulues;
     int idGenant = -1;
+    Periode prises;
     for (QDate jour = ev.DateDeb; jour <= ev.DateFin; jour = jour.addDays(1)) {
         const int g = genant(jour);
         if (g >= 0) {
-            if (idGenant < 0) idGenant = g;
+            if (idGenant < 0) {
+                idGenant = g;
+                prises.debut = jour;
+            }
+            prises.fin = jour;
             continue;
         }
         if (!voulues.isEmpty() && voulues.last().fin == jour.addDays(-1))
@@ -597,18 +644,18 @@ void Reconciliation::reconcilierEvenement(const EvenementICal& ev, QList<Element
         else
             voulues.append({jour, jour});
     }
-    if (reservations() && idGenant >= 0) {
-        for (const Element* e : anciens) {
-            supprimer(*e);
-            ++r_.supprimes;
-        }
+    if (!fermeture(ev) && idGenant >= 0 && !(voulues.isEmpty() && anciens.isEmpty() && echo(ev))) {
         ecrireEnAttente();
         const QString genantTexte = libelleOccupant(b_, idGenant);
-        ajouterElement(ev, {ev.DateDeb, ev.DateFin}, StatutConflit, -1, idGenant);
+        ajouterElement(ev, prises, StatutConflit, -1, idGenant);
         ++r_.conflits;
-        r_.remarques.append(u"Conflit : l'événement %1 %2 n'est pas importé, ses nuits sont déjà prises par %3."_qs.arg(
-            guillemets(ev.Resume.isEmpty() ? ev.UID : ev.Resume), periode(ev.DateDeb, ev.DateFin), genantTexte));
-        return;
+        const QString nom = guillemets(ev.Resume.isEmpty() ? ev.UID : ev.Resume);
+        if (voulues.isEmpty())
+            r_.remarques.append(u"Conflit : l'événement %1 %2 n'est pas importé, ses nuits sont déjà prises par %3."_qs.arg(
+                nom, periode(ev.DateDeb, ev.DateFin), genantTexte));
+        else
+            r_.remarques.append(u"Conflit : l'événement %1 %2 n'est importé qu'en partie, les nuits %3 sont déjà prises par %4."_qs
+                    .arg(nom, periode(ev.DateDeb, ev.DateFin), periode(prises.debut, prises.fin), genantTexte));
     }
 
     const QString remarque = remarqueEvenement(ev);
@@ -623,7 +670,7 @@ void Reconciliation::reconcilierEvenement(const EvenementICal& ev, QList<Element
         if (e.UID != ev.UID || e.Resume != tronquer(ev.Resume, 250)) {
             ecrireEnAttente();
             b_.executer(QStringLiteral("UPDATE ElementFlux SET UID = ?, Resume = ? WHERE Identifiant = ?"),
-                {tronquer(ev.UID, 250), tronquer(ev.Resume, 250), e.Identifiant});
+                {ev.UID, tronquer(ev.Resume, 250), e.Identifiant});
             b_.executer(QStringLiteral("UPDATE Reservation SET Remarque = ? WHERE Identifiant = ? AND "
                                        "(Remarque IS NULL OR Remarque <> ?)"),
                 {remarque, e.IdReservation, remarque});
@@ -641,22 +688,61 @@ void Reconciliation::reconcilierEvenement(const EvenementICal& ev, QList<Element
     }
 }
 
-void Reconciliation::executer(const CalendrierLu& calendrier)
+bool Reconciliation::echo(const EvenementICal& ev)
 {
-    if (reservations()) idContact_ = contactPlateforme();
-    lireElements();
-    r_.remarques.append(calendrier.remarques);
+    // Platforms send the owner's published stays and closures back; a booking whose every night
+    // is held by stays lying wholly within it only repeats them.
+    QSet<int> occupants;
+    for (QDate jour = ev.DateDeb; jour <= ev.DateFin; jour = jour.addDays(1)) occupants.insert(occupation_.value(jour, -1));
+    if (occupants.contains(-1)) return false;
+    ecrireEnAttente();
+    for (int id : std::as_const(occupants)) {
+        QSqlQuery q = b_.executer(QStringLiteral("SELECT MIN(Jour), MAX(Jour) FROM Planning WHERE IdReservation = ?"), {id});
+        if (!q.next() || lireDate(q.value(0)) < ev.DateDeb || lireDate(q.value(1)) > ev.DateFin) return false;
+    }
+    return true;
+}
 
+void Reconciliation::executer(const CalendrierLu& lu)
+{
+    lireElements();
+    r_.remarques.append(lu.remarques);
+
+    // Only the nights of a window around today are read: a feed's event may claim any date,
+    // from year 1 to 9999, and each night is a row of the planning.
+    const QDate debutFenetre = aujourdhui_.addDays(-CalendriersPlateformes::joursPasses);
+    const QDate finFenetre = aujourdhui_.addDays(CalendriersPlateformes::joursAVenir);
     QList<EvenementICal> actifs;
     QSet<QString> annules;
-    for (const EvenementICal& e : calendrier.evenements) {
-        if (e.annule)
+    QSet<QString> refuses; // their reservations are left as they are
+    for (EvenementICal e : lu.evenements) {
+        e.UID = cleEvenement(e.UID);
+        if (e.annule) {
             annules.insert(e.UID);
-        else
-            actifs.append(e);
+            continue;
+        }
+        if (e.DateFin < debutFenetre || e.DateDeb > finFenetre) continue;
+        e.DateDeb = std::max(e.DateDeb, debutFenetre);
+        e.DateFin = std::min(e.DateFin, finFenetre);
+        const qint64 nuits = e.DateDeb.daysTo(e.DateFin) + 1;
+        if (!fermeture(e) && nuits > CalendriersPlateformes::nuitsMaximales) {
+            refuses.insert(e.UID);
+            r_.remarques.append(u"L'événement %1 %2 n'est pas importé : %3 nuits, plus qu'un séjour ne peut en compter (%4)."_qs
+                    .arg(guillemets(e.Resume.isEmpty() ? e.UID : e.Resume), periode(e.DateDeb, e.DateFin))
+                    .arg(nuits)
+                    .arg(CalendriersPlateformes::nuitsMaximales));
+            continue;
+        }
+        actifs.append(e);
     }
-    std::stable_sort(actifs.begin(), actifs.end(), [](const EvenementICal& a, const EvenementICal& b) {
-        return a.DateDeb < b.DateDeb;
+    for (Element& e : elements_)
+        if (refuses.contains(e.UID) && e.Statut != StatutConflit) e.traite = true;
+    // Bookings first, then closures: a closure then closes the nights around the bookings
+    // instead of a booking finding its nights closed.
+    std::stable_sort(actifs.begin(), actifs.end(), [this](const EvenementICal& a, const EvenementICal& b) {
+        const bool fa = fermeture(a);
+        const bool fb = fermeture(b);
+        return fa != fb ? fb : a.DateDeb < b.DateDeb;
     });
     lireOccupation(actifs);
 
@@ -676,7 +762,8 @@ void Reconciliation::executer(const CalendrierLu& calendrier)
     }
 
     // Events by UID; then an event whose UID is new takes over an unmatched element of
-    // overlapping dates: platforms that publish a rolling block give it a new UID each day.
+    // overlapping dates and of its kind: platforms that publish a rolling block give it a new
+    // UID each day.
     QHash<QString, QList<Element*>> parUid;
     for (Element& e : elements_)
         if (!e.traite && e.Statut != StatutConflit) parUid[e.UID].append(&e);
@@ -688,6 +775,7 @@ void Reconciliation::executer(const CalendrierLu& calendrier)
         if (!pourEvenement[int(i)].isEmpty()) continue;
         for (Element& e : elements_) {
             if (e.traite || e.Statut != StatutImporte || uidsActifs.contains(e.UID) || annules.contains(e.UID)) continue;
+            if (fermeture(e) != fermeture(actifs[i])) continue;
             if (!chevauche(e.DateDeb, e.DateFin, actifs[i].DateDeb, actifs[i].DateFin)) continue;
             pourEvenement[int(i)].append(&e);
             uidsActifs.insert(e.UID); // taken
@@ -712,11 +800,16 @@ void Reconciliation::executer(const CalendrierLu& calendrier)
         if (apparies.contains(&e)) continue;
         e.traite = true;
         const bool annule = annules.contains(e.UID);
-        if (e.Statut == StatutAdopte) {
+        if (e.Statut == StatutParti) {
+            // Gone earlier and said then; forgotten once out of the window.
+            if (e.DateFin < debutFenetre) supprimerElement(e);
+        } else if (e.Statut == StatutAdopte) {
             r_.remarques.append(u"La réservation adoptée %1 (%2) %3 : elle reste dans le planning."_qs.arg(
                 periode(e.DateDeb, e.DateFin), flux_.Libelle,
                 annule ? u"est annulée sur la plateforme"_qs : u"n'est plus dans le calendrier"_qs));
-            supprimerElement(e);
+            // Remembered, so that the event coming back is known as this reservation.
+            b_.executer(QStringLiteral("UPDATE ElementFlux SET Statut = ? WHERE Identifiant = ?"),
+                {StatutParti, e.Identifiant});
         } else if (!annule && e.DateFin < aujourdhui_) {
             // Platforms drop past stays from their calendars: the stay happened, it stays.
             supprimerElement(e);
@@ -726,15 +819,46 @@ void Reconciliation::executer(const CalendrierLu& calendrier)
         }
     }
 
+    // Then the elements that change kind go, and those that move give up the nights outside
+    // their event's new dates, before any event takes nights: two stays that swap dates in one
+    // update are both imported.
+    for (qsizetype i = 0; i < actifs.size(); ++i) {
+        const EvenementICal& ev = actifs[i];
+        QList<Element*>& anciens = pourEvenement[int(i)];
+        const bool adopte = std::any_of(anciens.cbegin(), anciens.cend(), [](const Element* e) {
+            return e->Statut == StatutAdopte || e->Statut == StatutParti;
+        });
+        if (adopte) continue;
+        for (qsizetype j = anciens.size() - 1; j >= 0; --j) {
+            Element& e = *anciens[j];
+            if (fermeture(e) != fermeture(ev)) {
+                e.traite = true;
+                supprimer(e);
+                ++r_.supprimes;
+                anciens.removeAt(j);
+            } else if (e.DateDeb < ev.DateDeb || e.DateFin > ev.DateFin) {
+                ecrireEnAttente();
+                b_.executer(QStringLiteral("DELETE FROM Planning WHERE IdReservation = ? AND (Jour < ? OR Jour > ?)"),
+                    {e.IdReservation, valeurDate(ev.DateDeb), valeurDate(ev.DateFin)});
+                for (QDate jour = e.DateDeb; jour <= e.DateFin; jour = jour.addDays(1))
+                    if ((jour < ev.DateDeb || jour > ev.DateFin) && occupation_.value(jour, -1) == e.IdReservation)
+                        occupation_.remove(jour);
+            }
+        }
+    }
+
     for (qsizetype i = 0; i < actifs.size(); ++i) {
         const EvenementICal& ev = actifs[i];
         QList<Element*> anciens = pourEvenement.value(int(i));
         for (Element* e : anciens) e->traite = true;
         const auto adopte = std::find_if(anciens.cbegin(), anciens.cend(), [](const Element* e) {
-            return e->Statut == StatutAdopte;
+            return e->Statut == StatutAdopte || e->Statut == StatutParti;
         });
         if (adopte != anciens.cend()) {
             const Element& e = **adopte;
+            if (e.Statut == StatutParti)
+                b_.executer(QStringLiteral("UPDATE ElementFlux SET Statut = ? WHERE Identifiant = ?"),
+                    {StatutAdopte, e.Identifiant});
             if (e.DateDeb != ev.DateDeb || e.DateFin != ev.DateFin)
                 r_.remarques.append(u"La réservation adoptée %1 (%2) diffère du calendrier, qui indique %3."_qs.arg(
                     periode(e.DateDeb, e.DateFin), flux_.Libelle, periode(ev.DateDeb, ev.DateFin)));
@@ -759,8 +883,7 @@ struct Lecture {
 };
 
 // Reads the feed's calendar, outside any transaction: a slow server never holds the database.
-Lecture lireCalendrier(const TFluxCalendrier& flux, int rang, const SuiviSynchro& suivi, int delaiConnexionMs,
-    int delaiInactiviteMs)
+Lecture lireCalendrier(const TFluxCalendrier& flux, int rang, const SuiviSynchro& suivi, const ServeurDistant& delais)
 {
     Telechargement t;
     QString adresse;
@@ -771,9 +894,6 @@ Lecture lireCalendrier(const TFluxCalendrier& flux, int rang, const SuiviSynchro
         if (t.reussi && suivi.telechargement) suivi.telechargement(rang, t.contenu.size(), t.contenu.size());
         break;
     case GenreAdresse::Http: {
-        ServeurDistant delais;
-        delais.delaiConnexionMs = delaiConnexionMs;
-        delais.delaiInactiviteMs = delaiInactiviteMs;
         ClientHttp client(delais);
         if (suivi.telechargement)
             client.setReception([&](qint64 recu, qint64 total) { return suivi.telechargement(rang, recu, total); });
@@ -781,6 +901,11 @@ Lecture lireCalendrier(const TFluxCalendrier& flux, int rang, const SuiviSynchro
         const long code = client.codeHttp();
         if (client.tropVolumineux())
             t.erreur = u"le calendrier dépasse la taille permise (5 Mo)"_qs;
+        else if (client.erreur().genre == GenreErreurTransfert::Interrompu)
+            t.erreur = u"la synchronisation a été arrêtée avant la fin du téléchargement"_qs;
+        else if (client.erreur().genre == GenreErreurTransfert::DelaiDepasse && client.delaiTotalDepasse())
+            t.erreur = u"le calendrier n'est pas arrivé en entier dans le délai de %1 secondes"_qs.arg(
+                (delais.delaiTotalMs + 999) / 1000);
         else if (!client.erreur().message().isEmpty() && code >= 300 && code < 400)
             t.erreur = u"l'adresse renvoie vers une autre plus de 5 fois de suite"_qs;
         else if (!client.erreur().message().isEmpty())
@@ -800,12 +925,39 @@ Lecture lireCalendrier(const TFluxCalendrier& flux, int rang, const SuiviSynchro
     return lecture;
 }
 
+// A failed feed keeps everything it had; only the time and the reason of the failure are
+// written, inside the caller's transaction.
+void enregistrerEchec(BaseDonnees& b, int idFlux, const QString& erreur, const QDateTime& maintenant)
+{
+    ecritures::modifier(b, tableFlux,
+        {{QStringLiteral("DateSync"), valeurDate(maintenant.date())},
+            {QStringLiteral("HeureSync"), dialecte::valeurHeure(maintenant.time())},
+            {QStringLiteral("DerniereErreur"), tronquer(erreur, 250)}},
+        QStringLiteral("Identifiant = ?"), {idFlux});
+}
+
 // Brings the planning in line with a calendar read and records the feed's sync, inside the
-// caller's transaction; throws on failure.
+// caller's transaction; throws on failure. A calendar that suddenly holds no event at all while
+// the feed has stays to come is more likely a platform's glitch than every guest cancelling:
+// nothing is removed unless accepterVide (the owner confirmed).
 void ecrireCalendrier(DMVelorin& dm, const TFluxCalendrier& flux, const CalendrierLu& calendrier,
-    const QDateTime& maintenant, ResultatSynchro& resultat)
+    const QDateTime& maintenant, bool accepterVide, ResultatSynchro& resultat)
 {
     BaseDonnees& b = dm.commun().base();
+    if (calendrier.evenements.isEmpty() && !accepterVide) {
+        const int aVenir = b.valeur(QStringLiteral("SELECT COUNT(*) FROM ElementFlux E JOIN Reservation R ON "
+                                                   "R.Identifiant = E.IdReservation WHERE E.IdFlux = ? AND E.Statut = ? "
+                                                   "AND E.DateFin >= ?"),
+                                {flux.Identifiant, StatutImporte, valeurDate(maintenant.date())})
+                               .toInt();
+        if (aVenir > 0) {
+            resultat.videGarde = aVenir;
+            resultat.erreur = u"le calendrier ne contient plus aucun événement : ses %1 séjours ou fermetures à venir sont "
+                              "gardés, confirmez leur suppression depuis l'écran des calendriers des plateformes"_qs.arg(aVenir);
+            enregistrerEchec(b, flux.Identifiant, resultat.erreur, maintenant);
+            return;
+        }
+    }
     Reconciliation(dm, flux, resultat).executer(calendrier);
     resultat.conflits = b.valeur(QStringLiteral("SELECT COUNT(*) FROM ElementFlux WHERE IdFlux = ? AND Statut = ?"),
         {flux.Identifiant, StatutConflit}).toInt();
@@ -817,17 +969,6 @@ void ecrireCalendrier(DMVelorin& dm, const TFluxCalendrier& flux, const Calendri
             {QStringLiteral("NbConflits"), resultat.conflits}, {QStringLiteral("DerniereErreur"), QString()}},
         QStringLiteral("Identifiant = ?"), {flux.Identifiant});
     resultat.reussi = true;
-}
-
-// A failed feed keeps everything it had; only the time and the reason of the failure are
-// written, inside the caller's transaction.
-void enregistrerEchec(BaseDonnees& b, int idFlux, const QString& erreur, const QDateTime& maintenant)
-{
-    ecritures::modifier(b, tableFlux,
-        {{QStringLiteral("DateSync"), valeurDate(maintenant.date())},
-            {QStringLiteral("HeureSync"), dialecte::valeurHeure(maintenant.time())},
-            {QStringLiteral("DerniereErreur"), tronquer(erreur, 250)}},
-        QStringLiteral("Identifiant = ?"), {idFlux});
 }
 
 // The result of a feed before its sync: which feed, and nothing done.
@@ -842,7 +983,7 @@ ResultatSynchro resultatVide(const ResultatSynchro& r)
 
 // The sync of one feed in its own transaction: a failure leaves it as it was, recorded.
 ResultatSynchro ecrireSeul(DMVelorin& dm, const TFluxCalendrier& flux, const Lecture& lecture,
-    const QDateTime& maintenant, const ResultatSynchro& depart)
+    const QDateTime& maintenant, bool accepterVide, const ResultatSynchro& depart)
 {
     BaseDonnees& b = dm.commun().base();
     ResultatSynchro resultat = resultatVide(depart);
@@ -850,7 +991,7 @@ ResultatSynchro ecrireSeul(DMVelorin& dm, const TFluxCalendrier& flux, const Lec
     if (erreur.isEmpty()) {
         try {
             Transaction transaction(b);
-            ecrireCalendrier(dm, flux, lecture.calendrier, maintenant, resultat);
+            ecrireCalendrier(dm, flux, lecture.calendrier, maintenant, accepterVide, resultat);
             transaction.valider();
             return resultat;
         } catch (const std::exception& e) {
@@ -872,7 +1013,7 @@ ResultatSynchro ecrireSeul(DMVelorin& dm, const TFluxCalendrier& flux, const Lec
 
 } // namespace
 
-ResultatSynchro CalendriersPlateformes::Synchroniser(int idFlux, const SuiviSynchro& suivi)
+ResultatSynchro CalendriersPlateformes::Synchroniser(int idFlux, const SuiviSynchro& suivi, bool accepterVide)
 {
     ResultatSynchro resultat;
     resultat.IdFlux = idFlux;
@@ -892,8 +1033,8 @@ ResultatSynchro CalendriersPlateformes::Synchroniser(int idFlux, const SuiviSync
         resultat.erreur = texteErreur(e);
         return resultat;
     }
-    const Lecture lecture = lireCalendrier(flux, 0, suivi, delaiConnexionMs_, delaiInactiviteMs_);
-    return ecrireSeul(dm_, flux, lecture, dm_.commun().services().horloge.maintenant(), resultat);
+    const Lecture lecture = lireCalendrier(flux, 0, suivi, delais());
+    return ecrireSeul(dm_, flux, lecture, dm_.commun().services().horloge.maintenant(), accepterVide, resultat);
 }
 
 QList<ResultatSynchro> CalendriersPlateformes::SynchroniserTout(const SuiviSynchro& suivi)
@@ -902,11 +1043,12 @@ QList<ResultatSynchro> CalendriersPlateformes::SynchroniserTout(const SuiviSynch
     QList<TFluxCalendrier> actifs;
     BaseDonnees& b = dm_.commun().base();
     try {
-        // Bookings before blocks: a block then closes the nights around the bookings instead
-        // of a booking finding its nights closed.
+        // Feeds with bookings before those of blocks only: a block then closes the nights around
+        // the bookings instead of a booking finding its nights closed.
         QSqlQuery q = b.executer(u"SELECT "_qs + colonnesFlux
-            + u" FROM FluxCalendrier F WHERE F.Actif = ? ORDER BY F.Genre, F.IdPrest, F.Libelle, F.Identifiant"_qs,
-            {valeurBooleen(true)});
+                + u" FROM FluxCalendrier F WHERE F.Actif = ? ORDER BY CASE WHEN F.Genre = ? THEN 1 ELSE 0 END, F.IdPrest, "
+                  "F.Libelle, F.Identifiant"_qs,
+            {valeurBooleen(true), GenreFlux::Blocages});
         while (q.next()) actifs.append(lireFlux(q));
         q.finish();
         for (const TFluxCalendrier& flux : std::as_const(actifs)) {
@@ -927,7 +1069,7 @@ QList<ResultatSynchro> CalendriersPlateformes::SynchroniserTout(const SuiviSynch
     for (qsizetype i = 0; i < actifs.size(); ++i) {
         const int rang = int(i);
         if (suivi.debutFlux) suivi.debutFlux(rang, int(actifs.size()), actifs[i]);
-        lectures.append(lireCalendrier(actifs[i], rang, suivi, delaiConnexionMs_, delaiInactiviteMs_));
+        lectures.append(lireCalendrier(actifs[i], rang, suivi, delais()));
     }
 
     // Then every change is written in one transaction: one commit instead of one per feed, and
@@ -941,7 +1083,7 @@ QList<ResultatSynchro> CalendriersPlateformes::SynchroniserTout(const SuiviSynch
         for (qsizetype i = 0; i < actifs.size(); ++i) {
             ResultatSynchro r = resultatVide(resultats[i]);
             if (lectures[i].erreur.isEmpty()) {
-                ecrireCalendrier(dm_, actifs[i], lectures[i].calendrier, maintenant, r);
+                ecrireCalendrier(dm_, actifs[i], lectures[i].calendrier, maintenant, false, r);
             } else {
                 r.erreur = lectures[i].erreur;
                 enregistrerEchec(b, actifs[i].Identifiant, r.erreur, maintenant);
@@ -953,7 +1095,7 @@ QList<ResultatSynchro> CalendriersPlateformes::SynchroniserTout(const SuiviSynch
     } catch (const std::exception&) {
         b.terminerPreparees();
         for (qsizetype i = 0; i < actifs.size(); ++i)
-            resultats[i] = ecrireSeul(dm_, actifs[i], lectures[i], maintenant, resultats[i]);
+            resultats[i] = ecrireSeul(dm_, actifs[i], lectures[i], maintenant, false, resultats[i]);
     }
     for (qsizetype i = 0; i < resultats.size(); ++i)
         if (suivi.finFlux) suivi.finFlux(int(i), resultats[i]);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reseau/Transfert.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -16,6 +18,9 @@ class DMVelorin;
 struct GenreFlux {
     static constexpr int Reservations = 0; // each event is a guest's booking
     static constexpr int Blocages = 1; // each event is a period the owner closed on the platform
+    // Each event by what it says: the platforms' "Not available" and "Blocked" are closures,
+    // the others bookings. The big platforms put both in one address.
+    static constexpr int Mixte = 2;
 };
 
 // One calendar address of an accommodation (table FluxCalendrier): a booking platform's
@@ -27,7 +32,7 @@ struct TFluxCalendrier {
     QString Adresse;
     QString Libelle; // the platform's name; also the name of the contact its bookings go to
     bool Actif = true;
-    int Genre = GenreFlux::Reservations;
+    int Genre = GenreFlux::Mixte;
     // The last sync that was tried: when, what it changed, and why it failed (empty when it
     // succeeded). A null time: never synced.
     QDateTime DerniereSync;
@@ -70,6 +75,9 @@ struct ResultatSynchro {
     int supprimes = 0;
     int adoptes = 0;
     int conflits = 0;
+    // The calendar came back empty while the feed had this many stays or closures to come:
+    // nothing was removed (erreur says so) until the owner confirms.
+    int videGarde = 0;
     // The report's lines: events ignored (repeated events…), differences with adopted
     // reservations, conflicts.
     QStringList remarques;
@@ -114,8 +122,9 @@ public:
     bool SupprimerFlux(int identifiant);
 
     // Reads the feed's calendar and brings the planning in line with it. Never shows a
-    // message: everything is in the result (the feed's columns are updated too).
-    ResultatSynchro Synchroniser(int idFlux, const SuiviSynchro& suivi = {});
+    // message: everything is in the result (the feed's columns are updated too). accepterVide:
+    // the owner confirmed that an empty calendar removes the feed's stays to come.
+    ResultatSynchro Synchroniser(int idFlux, const SuiviSynchro& suivi = {}, bool accepterVide = false);
     // Every active feed: each calendar is read, then every change written at once; a failed
     // feed does not stop the others.
     QList<ResultatSynchro> SynchroniserTout(const SuiviSynchro& suivi = {});
@@ -123,19 +132,38 @@ public:
     // The conflicts left by the last sync of every feed (the planning's status bar).
     QList<ConflitFlux> Conflits();
 
-    // Time-outs of the downloads (connection, a server that stops sending).
+    // Time-outs of the downloads: connection, a server that stops sending, and the whole
+    // download of one calendar (a server sending a byte now and then passes the second).
     void setDelais(int connexionMs, int inactiviteMs)
     {
-        delaiConnexionMs_ = connexionMs;
-        delaiInactiviteMs_ = inactiviteMs;
+        delais_.delaiConnexionMs = connexionMs;
+        delais_.delaiInactiviteMs = inactiviteMs;
     }
+    void setDelaiTotal(int totalMs) { delais_.delaiTotalMs = totalMs; }
+    const ServeurDistant& delais() const { return delais_; }
+    static constexpr int delaiTotalParDefautMs = 60000;
+
+    // Whether a summary is a platform's closure ("Not available", "Blocked", "CLOSED - Not
+    // available", "Indisponible"…) rather than a booking.
+    static bool estIndisponibilite(const QString& resume);
+
     // A calendar larger than this is refused.
     static constexpr qint64 tailleMaximale = 5 * 1024 * 1024;
+    // The nights read: from a year back to three years ahead; an event beyond is cut.
+    static constexpr int joursPasses = 365;
+    static constexpr int joursAVenir = 3 * 365;
+    // A booking of more nights is refused (its line in the report).
+    static constexpr int nuitsMaximales = 365;
 
 private:
     DMVelorin& dm_;
-    int delaiConnexionMs_ = 20000;
-    int delaiInactiviteMs_ = 30000;
+    ServeurDistant delais_ = [] {
+        ServeurDistant d;
+        d.delaiConnexionMs = 20000;
+        d.delaiInactiviteMs = 30000;
+        d.delaiTotalMs = delaiTotalParDefautMs;
+        return d;
+    }();
 };
 
 } // namespace velorin

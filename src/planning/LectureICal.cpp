@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -91,10 +92,14 @@ std::optional<Propriete> analyser(const QString& ligne)
     return p;
 }
 
+// Wall-clock times of a described zone are compared as written: held as UTC, so that the
+// guest house's own zone never moves one that falls in its summer-time gap.
+QDateTime heureMurale(const QDate& jour, const QTime& heure) { return QDateTime(jour, heure, Qt::UTC); }
+
 // One STANDARD or DAYLIGHT part of a VTIMEZONE: from its start (and each year again when it
 // has a yearly rule by month and week day), local time is UTC + decalageVers.
 struct Observance {
-    QDateTime debut; // local, as written
+    QDateTime debut; // wall-clock, as written (heureMurale)
     int decalageVers = 0;
     int decalageDepuis = 0;
     int mois = 0; // BYMONTH of a yearly rule; 0: no rule
@@ -113,6 +118,7 @@ int lireDecalage(const QString& texte)
 
 QDate jourDeRegle(int annee, const Observance& o)
 {
+    if (!QDate(annee, o.mois, 1).isValid() || o.jourSemaine < 1 || o.jourSemaine > 7) return {};
     if (o.rang > 0) {
         QDate jour(annee, o.mois, 1);
         while (jour.dayOfWeek() != o.jourSemaine) jour = jour.addDays(1);
@@ -120,6 +126,7 @@ QDate jourDeRegle(int annee, const Observance& o)
         return jour.month() == o.mois ? jour : QDate();
     }
     QDate jour = QDate(annee, o.mois, 1).addMonths(1).addDays(-1);
+    if (!jour.isValid()) return {};
     while (jour.dayOfWeek() != o.jourSemaine) jour = jour.addDays(-1);
     return jour;
 }
@@ -146,7 +153,7 @@ struct FuseauDecrit {
             for (int annee = local.date().year() - 1; annee <= local.date().year(); ++annee) {
                 const QDate jour = jourDeRegle(annee, o);
                 if (!jour.isValid()) continue;
-                const QDateTime moment(jour, o.debut.time());
+                const QDateTime moment = heureMurale(jour, o.debut.time());
                 if (moment >= o.debut) retenir(moment, o.decalageVers);
             }
         }
@@ -199,7 +206,7 @@ struct LecteurDates {
         if (fuseau.isValid()) return QDateTime(jour, heure, fuseau).toTimeZone(local);
         const auto decrit = fuseaux.constFind(tzid);
         if (decrit != fuseaux.cend()) {
-            const int decalage = decrit->decalage(QDateTime(jour, heure));
+            const int decalage = decrit->decalage(heureMurale(jour, heure));
             return QDateTime(jour, heure, QTimeZone(decalage)).toTimeZone(local);
         }
         return QDateTime(jour, heure);
@@ -213,6 +220,9 @@ std::optional<qint64> lireDuree(const QString& texte)
         QStringLiteral("^\\+?P(?:(\\d+)W)?(?:(\\d+)D)?(?:T(?:(\\d+)H)?(?:(\\d+)M)?(?:(\\d+)S)?)?$"));
     const auto m = forme.match(texte.trimmed());
     if (!m.hasMatch()) return std::nullopt;
+    // Beyond a hundred million of any unit the sum would overflow; no event lasts that long.
+    for (int i = 1; i <= 5; ++i)
+        if (m.capturedLength(i) > 8) return std::nullopt;
     return m.captured(1).toLongLong() * 7 * 86400 + m.captured(2).toLongLong() * 86400
         + m.captured(3).toLongLong() * 3600 + m.captured(4).toLongLong() * 60 + m.captured(5).toLongLong();
 }
@@ -304,8 +314,11 @@ CalendrierLu lireICal(const QByteArray& octets, const QTimeZone& fuseauLocal)
         } else if (courant == u"VTIMEZONE" && p.nom == u"TZID") {
             nomFuseau = p.valeur.trimmed();
         } else if (courant == u"STANDARD" || courant == u"DAYLIGHT") {
-            if (p.nom == u"DTSTART")
-                observance.debut = QDateTime::fromString(p.valeur.trimmed(), QStringLiteral("yyyyMMdd'T'HHmmss"));
+            if (p.nom == u"DTSTART") {
+                const QString v = p.valeur.trimmed();
+                observance.debut = heureMurale(QDate::fromString(v.left(8), QStringLiteral("yyyyMMdd")),
+                    QTime::fromString(v.mid(9, 6), QStringLiteral("HHmmss")));
+            }
             else if (p.nom == u"TZOFFSETTO")
                 observance.decalageVers = lireDecalage(p.valeur);
             else if (p.nom == u"TZOFFSETFROM")
@@ -377,6 +390,24 @@ CalendrierLu lireICal(const QByteArray& octets, const QTimeZone& fuseauLocal)
                 entreGuillemets(nom), dates::courte(ev.DateDeb)));
         resultat.evenements.append(ev);
     }
+
+    // A UID should name one event; some feeds repeat it. Each repeated one is then known by its
+    // start too, so that every sync pairs the same event with the same reservation.
+    QHash<QString, int> occurrences;
+    for (const EvenementICal& ev : std::as_const(resultat.evenements)) ++occurrences[ev.UID];
+    QSet<QString> vus;
+    QList<EvenementICal> distincts;
+    for (EvenementICal& ev : resultat.evenements) {
+        if (occurrences.value(ev.UID) > 1) ev.UID += u"@"_qs + ev.DateDeb.toString(u"yyyyMMdd"_qs);
+        if (vus.contains(ev.UID)) {
+            resultat.remarques.append(u"L'événement %1 du %2 figure deux fois dans le calendrier : il n'est lu qu'une fois."_qs.arg(
+                entreGuillemets(ev.Resume.isEmpty() ? u"sans titre"_qs : ev.Resume), dates::courte(ev.DateDeb)));
+            continue;
+        }
+        vus.insert(ev.UID);
+        distincts.append(std::move(ev));
+    }
+    resultat.evenements = std::move(distincts);
     resultat.valide = true;
     return resultat;
 }

@@ -11,7 +11,9 @@ namespace velorin {
 
 // One event of a calendar, as nights of the planning.
 struct EvenementICal {
-    QString UID; // with the RECURRENCE-ID of an overridden occurrence, so that each stays apart
+    // The event's identity: its UID, with the RECURRENCE-ID of an overridden occurrence, and its
+    // start when the calendar gives the UID to several events, so that each stays apart.
+    QString UID;
     QDate DateDeb; // first night
     QDate DateFin; // last night (the day before the exclusive end)
     QString Resume; // SUMMARY

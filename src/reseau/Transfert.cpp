@@ -111,6 +111,7 @@ void* SessionTransfert::preparer(const QString& adresse, const QString& fichierA
     curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, inactivite);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, inactivite);
+    if (serveur_.delaiTotalMs > 0) curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(serveur_.delaiTotalMs));
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, tampon_.data());
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
@@ -373,6 +374,7 @@ bool ClientHttp::telecharger(const QString& adresse, qint64 tailleMax, QByteArra
     tailleMax_ = tailleMax;
     codeHttp_ = 0;
     tropVolumineux_ = false;
+    delaiTotalDepasse_ = false;
     auto* h = static_cast<CURL*>(preparer(adresse, adresse));
     if (!h) return false;
     curl_easy_setopt(h, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_NONE));
@@ -390,6 +392,12 @@ bool ClientHttp::telecharger(const QString& adresse, qint64 tailleMax, QByteArra
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
     const bool fait = executer(h);
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &codeHttp_);
+    if (!fait && erreur().genre == GenreErreurTransfert::DelaiDepasse && serveur().delaiTotalMs > 0) {
+        // The library gives one code for both limits: the time spent tells them apart.
+        curl_off_t duree = 0;
+        curl_easy_getinfo(h, CURLINFO_TOTAL_TIME_T, &duree);
+        delaiTotalDepasse_ = duree / 1000 >= serveur().delaiTotalMs - 50;
+    }
     return fait && codeHttp_ >= 200 && codeHttp_ < 300;
 }
 

@@ -19,6 +19,7 @@ struct ServeurDistant {
     QString motPasse;
     int delaiConnexionMs = 20000; // connection and log-in
     int delaiInactiviteMs = 30000; // a server that stops answering
+    int delaiTotalMs = 0; // the whole transfer; 0: no limit
 };
 
 // Why a transfer failed, as the user is told.
@@ -154,6 +155,8 @@ public:
     bool telecharger(const QString& adresse, qint64 tailleMax, QByteArray& contenu);
     long codeHttp() const { return codeHttp_; }
     bool tropVolumineux() const { return tropVolumineux_; }
+    // The transfer failed on the overall time limit (delaiTotalMs).
+    bool delaiTotalDepasse() const { return delaiTotalDepasse_; }
 
 private:
     static size_t recevoir(char* donnees, size_t taille, size_t nombre, void* client);
@@ -164,6 +167,7 @@ private:
     qint64 tailleMax_ = 0;
     long codeHttp_ = 0;
     bool tropVolumineux_ = false;
+    bool delaiTotalDepasse_ = false;
 };
 
 } // namespace velorin

@@ -1,4 +1,5 @@
 #include "store/DMCommun.h"
+#include "store/DossierCommande.h"
 
 #include "base/DatesFr.h"
 #include "base/Dialogues.h"
@@ -33,6 +34,12 @@ DMCommun::DMCommun(Services services, const QString& dossierProgramme)
     , info_(dossierProgramme_)
 {
 }
+
+namespace {
+QString dossierCommande;
+} // namespace
+
+void imposerDossierDonnees(const QString& dossier) { dossierCommande = dossier; }
 
 void DMCommun::creer()
 {
@@ -148,7 +155,9 @@ void DMCommun::lireFrequence() { periodeMs_ = info_.frequence() * 1000; }
 void DMCommun::choisirDossierDonnees()
 {
     reseau_ = droits::installationReseau(dossierProgramme_);
-    if (reseau_) {
+    if (!dossierCommande.isEmpty()) {
+        dossierDonnees_ = QDir(dossierCommande).absolutePath();
+    } else if (reseau_) {
         dossierDonnees_ = dossierDonneesReseau(info_, services_.dialogues);
     } else {
         // The default folder keeps the case it was created with.

@@ -32,6 +32,8 @@ QMessageBox::StandardButton afficher(QWidget* parent, QMessageBox::Icon icone, c
     qCInfo(lcDialogues, "%s : %s", genre(icone), qUtf8Printable(texte));
     if (abandon) return QMessageBox::Cancel;
     QMessageBox boite(icone, QGuiApplication::applicationDisplayName(), texte, boutons, parent);
+    // The program's messages are text; some quote what came from outside (a platform's event).
+    boite.setTextFormat(Qt::PlainText);
     // French captions whatever translations are installed.
     if (auto* b = boite.button(QMessageBox::Yes)) b->setText(QStringLiteral("&Oui"));
     if (auto* b = boite.button(QMessageBox::No)) b->setText(QStringLiteral("&Non"));

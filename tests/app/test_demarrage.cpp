@@ -2,6 +2,7 @@
 
 #include "base/FichierIni.h"
 #include "app/screens/Demarrage.h"
+#include "app/screens/InstanceUnique.h"
 #include "base/Version.h"
 #include "reservations/Contacts.h"
 #include "store/DMCommun.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLockFile>
 #include <QMainWindow>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -66,6 +68,38 @@ struct DemarrageTest {
 };
 
 } // namespace
+
+// The data folder held by another start of this workstation that does not answer (stuck, or
+// run by another user): this start says why it ends, opens no window, backs nothing up.
+TEST(Demarrage, DossierTenuParUnDemarrageMuet)
+{
+    EnvironnementTest env(false);
+    QDir().mkpath(env.donnees());
+    QLockFile autre(QDir(QDir::tempPath()).filePath(InstanceUnique::cle(env.donnees()) + ".lock"));
+    ASSERT_TRUE(autre.tryLock(0));
+    DemarrageTest d(env);
+    bool fenetre = false;
+    d.demarrage.creerFenetrePrincipale = [&fenetre](DMCommun&, DMVelorin&) -> std::unique_ptr<QMainWindow> {
+        fenetre = true;
+        return std::make_unique<QMainWindow>();
+    };
+    EXPECT_EQ(d.demarrage.executer(), 0);
+    EXPECT_FALSE(fenetre);
+    EXPECT_FALSE(d.boucleAtteinte);
+    EXPECT_TRUE(d.sauvegardes.isEmpty());
+    EXPECT_EQ(env.dialogues.textes(),
+        QStringList{"Velorin est déjà ouvert sur ce dossier de données sur ce poste, mais ne répond pas. Attendez qu'il "
+                    "réponde, ou fermez-le, avant de le démarrer de nouveau."});
+    EXPECT_FALSE(QFileInfo::exists(TemoinOuverture(env.donnees(), env.plateforme.nom).fichier()))
+        << "the marker of this workstation is the other start's";
+
+    // Once it has ended, a start goes as usual.
+    autre.unlock();
+    env.dialogues.vider();
+    DemarrageTest suivant(env);
+    EXPECT_EQ(suivant.demarrage.executer(), 0);
+    EXPECT_TRUE(suivant.boucleAtteinte);
+}
 
 TEST(Demarrage, PremierDemarrageSurUnDossierVide)
 {

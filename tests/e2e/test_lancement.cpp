@@ -176,6 +176,37 @@ TEST(Lancement, DemarreSurUnDossierNeufEtSeFermeProprement)
 
 // A data folder the program cannot use: one message, left open until the session ends it
 // (SIGTERM answers the box), then the program stops; not one byte of the folder changed.
+// A second start on the same data folder of the same workstation opens no second main window:
+// it brings the first to the front and ends, touching nothing.
+TEST(Lancement, UnSeulVelorinParDossierEtPoste)
+{
+    Velorin premier;
+    ecrireFichier(premier.env.chemin("info.ini"), "[SauvegardesAuto]\nFaireSauvegarde=0\nNbJours=7\nSauverFermeture=1\n");
+    premier.demarrer();
+    ASSERT_TRUE(premier.attendre("Boucle d'événements atteinte")) << premier.sortie.toStdString();
+
+    Velorin second;
+    second.executable = premier.executable; // the same program folder, so the same data folder
+    second.demarrer();
+    ASSERT_TRUE(second.processus.waitForFinished(30000)) << "a second main window stays open";
+    second.sortie += second.processus.readAll();
+    EXPECT_EQ(second.processus.exitCode(), 0) << second.sortie.toStdString();
+    EXPECT_TRUE(second.sortie.contains("Velorin est déjà ouvert sur ce dossier : il est amené au premier plan"))
+        << second.sortie.toStdString();
+    EXPECT_FALSE(second.sortie.contains("Boucle d'événements atteinte")) << second.sortie.toStdString();
+    EXPECT_TRUE(second.messages().isEmpty()) << second.messages().join("\n").toStdString();
+    EXPECT_TRUE(premier.attendre("fenêtre amenée au premier plan")) << premier.sortie.toStdString();
+    EXPECT_TRUE(QDir(premier.env.chemin("Sauvegardes")).entryList({"SauveFerme*.zip"}).isEmpty())
+        << "the second start made no backup at its close";
+
+    // Once the first has ended, a new start opens normally.
+    ASSERT_TRUE(premier.terminer());
+    premier.sortie.clear();
+    premier.demarrer();
+    EXPECT_TRUE(premier.attendre("Boucle d'événements atteinte")) << premier.sortie.toStdString();
+    ASSERT_TRUE(premier.terminer());
+}
+
 TEST(Lancement, DonneesInutilisablesUnSeulMessageEtRienNeChange)
 {
     struct Cas {

@@ -95,6 +95,7 @@ struct PensionCalendriers : Pension {
         bleue = hebergement(u"Bleue"_qs, 1);
         verte = hebergement(u"Verte"_qs, 2);
         calendriers.setDelais(2000, 1000);
+        calendriers.setDelaiTotal(3000);
     }
 
     int flux(int idPrest, const QString& adresse, const QString& libelle, int genre = GenreFlux::Reservations)

@@ -1,6 +1,7 @@
 #include "CalendriersTest.h"
 #include "PensionWeb.h"
 
+#include "base/DatesFr.h"
 #include "base/Reglages.h"
 #include "base/Version.h"
 #include "planning/LectureICal.h"
@@ -10,6 +11,12 @@
 #include <QSysInfo>
 
 #include <QBuffer>
+#include <QDirIterator>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QTemporaryDir>
+
+#include <ctime>
 
 using namespace velorin;
 using namespace velorin::test;
@@ -82,6 +89,38 @@ TEST(LectureICal, FormesDesPlateformes)
     EXPECT_TRUE(lu.evenements[0].annule);
     ASSERT_EQ(lu.remarques.size(), 1);
     EXPECT_TRUE(lu.remarques[0].contains(u"se répète"_qs)) << lu.remarques[0].toStdString();
+}
+
+// A zone the file describes but the time-zone database does not name, read on a computer set to
+// Paris time: its summer rule starts at 02:00, an hour that does not exist in Paris that day.
+TEST(LectureICal, FuseauDecritSurUnPosteALHeureDeParis)
+{
+    const QByteArray ancien = qgetenv("TZ");
+    qputenv("TZ", "Europe/Paris");
+    tzset();
+    const QByteArray fichier = "BEGIN:VCALENDAR\r\nBEGIN:VTIMEZONE\r\nTZID:Heure d'Europe centrale\r\n"
+                               "BEGIN:DAYLIGHT\r\nDTSTART:19810329T020000\r\nTZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\n"
+                               "RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU\r\nEND:DAYLIGHT\r\n"
+                               "BEGIN:STANDARD\r\nDTSTART:19961027T030000\r\nTZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\n"
+                               "RRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n"
+                               "BEGIN:VEVENT\r\nUID:ete\r\nDTSTART;TZID=Heure d'Europe centrale:20260609T233000\r\n"
+                               "DTEND;TZID=Heure d'Europe centrale:20260611T100000\r\nEND:VEVENT\r\n"
+                               "BEGIN:VEVENT\r\nUID:hiver\r\nDTSTART;TZID=Heure d'Europe centrale:20260109T233000\r\n"
+                               "DTEND;TZID=Heure d'Europe centrale:20260111T100000\r\nEND:VEVENT\r\n"
+                               "BEGIN:VEVENT\r\nUID:bascule\r\nDTSTART;TZID=Heure d'Europe centrale:20260329T023000\r\n"
+                               "END:VEVENT\r\nEND:VCALENDAR\r\n";
+    const CalendrierLu lu = lireICal(fichier, QTimeZone("Europe/Paris"));
+    if (ancien.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", ancien);
+    tzset();
+    ASSERT_TRUE(lu.valide) << lu.erreur.toStdString();
+    ASSERT_EQ(lu.evenements.size(), 3);
+    EXPECT_EQ(lu.evenements[0].DateDeb, jour("2026-06-09"));
+    EXPECT_EQ(lu.evenements[0].DateFin, jour("2026-06-10"));
+    EXPECT_EQ(lu.evenements[1].DateDeb, jour("2026-01-09"));
+    EXPECT_EQ(lu.evenements[2].DateDeb, jour("2026-03-29"));
 }
 
 TEST(LectureICal, FichiersRefuses)
@@ -340,30 +379,38 @@ TEST(CalendriersPlateformes, EvenementsDeplacesRetiresAnnulesAdoptes)
     }
 }
 
+// The platforms' rolling "Not available" block, a new UID each day, read day after day: one
+// closure that follows it, whether the feed gives blocks only or bookings too.
 TEST(CalendriersPlateformes, FenetreGlissanteUneSeuleFermeture)
 {
-    PensionCalendriers p;
-    const QString chemin = p.fichier(u"glissante.ics"_qs);
-    const int id = p.flux(p.bleue, u"file://"_qs + chemin, u"Airbnb"_qs, GenreFlux::Blocages);
-    const QDate depart = jour("2026-06-01");
-    for (int j = 0; j <= 30; ++j) {
-        const QDate aujourdhui = depart.addDays(j);
-        p.env.horloge.reglerJour(aujourdhui);
-        // Beyond 180 days nothing can be booked; the block's UID changes every day.
-        const QByteArray uid = "glisse-" + aujourdhui.toString(Qt::ISODate).toLatin1();
-        const QByteArray debut = aujourdhui.addDays(180).toString(u"yyyyMMdd"_qs).toLatin1();
-        const QByteArray fin = aujourdhui.addDays(1095).toString(u"yyyyMMdd"_qs).toLatin1();
-        ecrireFichier(chemin, calendrier({{uid.constData(), debut.constData(), fin.constData(), "Airbnb (Not available)"}}));
-        const ResultatSynchro r = p.calendriers.Synchroniser(id);
-        ASSERT_TRUE(r.reussi) << r.erreur.toStdString();
-        EXPECT_EQ(r.ajoutes, j == 0 ? 1 : 0);
-        EXPECT_EQ(r.deplaces, j == 0 ? 0 : 1);
+    for (const int genre : {GenreFlux::Blocages, GenreFlux::Mixte}) {
+        PensionCalendriers p;
+        const QString chemin = p.fichier(u"glissante.ics"_qs);
+        const int id = p.flux(p.bleue, u"file://"_qs + chemin, u"Airbnb"_qs, genre);
+        const QDate depart = jour("2026-06-01");
+        for (int j = 0; j <= 30; ++j) {
+            const QDate aujourdhui = depart.addDays(j);
+            p.env.horloge.reglerJour(aujourdhui);
+            // Beyond 180 days nothing can be booked; the block's UID changes every day.
+            const QByteArray uid = "glisse-" + aujourdhui.toString(Qt::ISODate).toLatin1();
+            const QByteArray debut = aujourdhui.addDays(180).toString(u"yyyyMMdd"_qs).toLatin1();
+            const QByteArray fin = aujourdhui.addDays(1095).toString(u"yyyyMMdd"_qs).toLatin1();
+            QList<Ev> evenements{{uid.constData(), debut.constData(), fin.constData(), "Airbnb (Not available)"}};
+            if (genre == GenreFlux::Mixte) evenements.append({"hote@airbnb.com", "20260801", "20260805", "Reserved"});
+            ecrireFichier(chemin, calendrier(evenements));
+            const ResultatSynchro r = p.calendriers.Synchroniser(id);
+            ASSERT_TRUE(r.reussi) << r.erreur.toStdString();
+            EXPECT_EQ(r.ajoutes, j == 0 ? int(evenements.size()) : 0) << genre;
+            EXPECT_EQ(r.deplaces, j == 0 ? 0 : 1) << genre;
+            EXPECT_EQ(r.conflits, 0) << genre;
+        }
+        const QDate fin = depart.addDays(30);
+        QStringList attendu{u"Bleue %1..%2 fermée  Airbnb (Not available)"_qs.arg(fin.addDays(180).toString(Qt::ISODate),
+            fin.addDays(1094).toString(Qt::ISODate))};
+        if (genre == GenreFlux::Mixte) attendu.prepend(u"Bleue 2026-08-01..2026-08-04 réservée Airbnb Reserved"_qs);
+        EXPECT_EQ(joindre(p.planningTexte()), joindre(attendu)) << genre;
+        EXPECT_EQ(p.nombre("SELECT COUNT(*) FROM ElementFlux"), int(attendu.size())) << genre;
     }
-    const QDate fin = depart.addDays(30);
-    EXPECT_EQ(joindre(p.planningTexte()),
-        u"Bleue %1..%2 fermée  Airbnb (Not available)"_qs.arg(fin.addDays(180).toString(Qt::ISODate),
-            fin.addDays(1094).toString(Qt::ISODate)));
-    EXPECT_EQ(p.nombre("SELECT COUNT(*) FROM ElementFlux"), 1);
 }
 
 TEST(CalendriersPlateformes, ConflitSignaleJusquaSaResolution)
@@ -380,21 +427,23 @@ TEST(CalendriersPlateformes, ConflitSignaleJusquaSaResolution)
         const ResultatSynchro r = p.calendriers.Synchroniser(id);
         ASSERT_TRUE(r.reussi) << r.erreur.toStdString();
         EXPECT_EQ(r.conflits, 1);
-        EXPECT_TRUE(joindre(r.remarques).contains(u"Conflit : l'événement « Reserved » du 10/06/2026 au 16/06/2026 n'est pas "
-                                                  "importé, ses nuits sont déjà prises par la réservation n° %1 du 08/06/2026 "
-                                                  "au 12/06/2026 (Jean Dupont)."_qs.arg(occupant)))
+        EXPECT_TRUE(joindre(r.remarques).contains(u"Conflit : l'événement « Reserved » du 10/06/2026 au 16/06/2026 n'est "
+                                                  "importé qu'en partie, les nuits du 10/06/2026 au 12/06/2026 sont déjà "
+                                                  "prises par la réservation n° %1 du 08/06/2026 au 12/06/2026 (Jean Dupont)."_qs
+                                                      .arg(occupant)))
             << joindre(r.remarques).toStdString();
         EXPECT_EQ(p.calendriers.ChargerFlux(id).NbConflits, 1);
     }
-    // No night taken: only the other stay was added.
+    // No held night taken: the free ones of the event and the other stay were added.
     EXPECT_EQ(p.nombre("SELECT COUNT(*) FROM Planning WHERE IdReservation = ?", {occupant}), 4);
-    EXPECT_EQ(p.nombre("SELECT COUNT(*) FROM Reservation"), 2);
+    EXPECT_EQ(p.nombre("SELECT COUNT(*) FROM Reservation"), 3);
+    EXPECT_TRUE(joindre(p.planningTexte()).contains(u"Bleue 2026-06-12..2026-06-15 réservée Airbnb"_qs));
     const QList<ConflitFlux> conflits = p.calendriers.Conflits();
     ASSERT_EQ(conflits.size(), 1);
     EXPECT_EQ(conflits[0].IdGenant, occupant);
-    EXPECT_EQ(conflits[0].texte(), u"Airbnb, Bleue : « Reserved » du 10/06/2026 au 16/06/2026, nuits déjà prises par la "
+    EXPECT_EQ(conflits[0].texte(), u"Airbnb, Bleue : « Reserved » du 10/06/2026 au 12/06/2026, nuits déjà prises par la "
                                    "réservation n° %1 du 08/06/2026 au 12/06/2026 (Jean Dupont)"_qs.arg(occupant));
-    EXPECT_EQ(p.planningTexte().size(), avant.size() + 1);
+    EXPECT_EQ(p.planningTexte().size(), avant.size() + 2);
 
     // The owner moves the stay in the way: the next sync imports the event.
     TReservation r = p.velorin.reservations().ChargerReservation(occupant);
@@ -402,7 +451,8 @@ TEST(CalendriersPlateformes, ConflitSignaleJusquaSaResolution)
     r.DateFin = jour("2026-06-04");
     ASSERT_TRUE(p.velorin.reservations().EnregistrerReservation(r)) << joindre(p.env.dialogues.textes()).toStdString();
     const ResultatSynchro apres = p.calendriers.Synchroniser(id);
-    EXPECT_EQ(apres.ajoutes, 1);
+    EXPECT_EQ(apres.deplaces, 1);
+    EXPECT_EQ(apres.ajoutes, 0);
     EXPECT_EQ(apres.conflits, 0);
     EXPECT_TRUE(p.calendriers.Conflits().isEmpty());
     EXPECT_TRUE(joindre(p.planningTexte()).contains(u"Bleue 2026-06-10..2026-06-15 réservée Airbnb"_qs));
@@ -433,13 +483,14 @@ TEST(CalendriersPlateformes, LongCalendrierEtConflitDansLeMemeFlux)
 
     const ResultatSynchro r = p.calendriers.Synchroniser(id);
     ASSERT_TRUE(r.reussi) << r.erreur.toStdString();
-    EXPECT_EQ(r.ajoutes, sejours);
+    // The conflicting event's free night is imported, its held one reported.
+    EXPECT_EQ(r.ajoutes, sejours + 1);
     EXPECT_EQ(r.conflits, 1);
-    EXPECT_EQ(p.nombre("SELECT COUNT(*) FROM Reservation"), sejours);
-    EXPECT_EQ(p.nombre("SELECT COUNT(*) FROM Planning"), 3 * sejours);
+    EXPECT_EQ(p.nombre("SELECT COUNT(*) FROM Reservation"), sejours + 1);
+    EXPECT_EQ(p.nombre("SELECT COUNT(*) FROM Planning"), 3 * sejours + 1);
     EXPECT_EQ(p.nombre("SELECT COUNT(*) FROM Reservation R WHERE 3 <> (SELECT COUNT(*) FROM Planning N WHERE "
                        "N.IdReservation = R.Identifiant AND N.Jour >= R.DateDeb AND N.Jour <= R.DateFin)"),
-        0) << "each stay holds exactly its three nights";
+        1) << "each stay holds exactly its three nights, the conflicting event its free one";
     const int gene = p.nombre("SELECT R.Identifiant FROM Reservation R JOIN ElementFlux E ON E.IdReservation = "
                               "R.Identifiant WHERE E.UID = 'long-40'");
     const QList<ConflitFlux> conflits = p.calendriers.Conflits();
@@ -517,6 +568,9 @@ TEST(CalendriersPlateformes, CalendriersRefusesSansRienChanger)
         {"404", serveur.adresse(u"statut/404"_qs), u"le calendrier est introuvable à cette adresse (réponse 404 du serveur)"_qs},
         {"500", serveur.adresse(u"statut/500"_qs), u"le serveur de la plateforme est en erreur (réponse 500)"_qs},
         {"délai", serveur.adresse(u"muet"_qs), u"le serveur n'a pas répondu dans le délai"_qs},
+        // A byte now and then passes the stall guard, not the overall limit.
+        {"au compte-gouttes", serveur.adresse(u"goutte"_qs),
+         u"le calendrier n'est pas arrivé en entier dans le délai de 3 secondes"_qs},
         {"6 Mo", serveur.adresse(u"gros"_qs), u"le calendrier dépasse la taille permise (5 Mo)"_qs},
         {"pas un calendrier", serveur.adresse(u"texte.txt"_qs), u"le fichier reçu n'est pas un calendrier iCalendar"_qs},
         {"fin avant le début", serveur.adresse(u"dates.ics"_qs), u"finit avant de commencer"_qs},
@@ -567,6 +621,308 @@ TEST(CalendriersPlateformes, CalendriersRefusesSansRienChanger)
     apres.removeOne(u"Bleue 2026-08-10..2026-08-11 réservée Abritel Reserved"_qs);
     EXPECT_EQ(apres, avant);
     EXPECT_TRUE(p.env.dialogues.textes().isEmpty()) << joindre(p.env.dialogues.textes()).toStdString();
+}
+
+// The owner stops a sync stuck on a slow server: the feed fails as stopped, nothing of it changes.
+TEST(CalendriersPlateformes, ArretDemandePendantLeTelechargement)
+{
+    ServeurCalendriers serveur;
+    ASSERT_GT(serveur.port, 0);
+    PensionCalendriers p;
+    serveur.publier(u"a.ics"_qs, calendrier({{"a", "20260610", "20260612"}}));
+    const int id = p.flux(p.bleue, serveur.adresse(u"a.ics"_qs), u"Airbnb"_qs);
+    ASSERT_TRUE(p.calendriers.Synchroniser(id).reussi);
+    TFluxCalendrier f = p.calendriers.ChargerFlux(id);
+    f.Adresse = serveur.adresse(u"goutte"_qs);
+    ASSERT_TRUE(p.calendriers.EnregistrerFlux(f));
+    p.calendriers.setDelaiTotal(600000);
+    const QStringList avant = p.planningTexte();
+    int appels = 0;
+    SuiviSynchro suivi;
+    suivi.telechargement = [&appels](int, qint64, qint64) { return ++appels < 3; };
+    const QList<ResultatSynchro> resultats = p.calendriers.SynchroniserTout(suivi);
+    ASSERT_EQ(resultats.size(), 1);
+    EXPECT_FALSE(resultats[0].reussi);
+    EXPECT_EQ(resultats[0].erreur, u"la synchronisation a été arrêtée avant la fin du téléchargement"_qs);
+    EXPECT_EQ(p.planningTexte(), avant);
+}
+
+// Whatever dates an event claims, only a window around today is written, and a stay longer than
+// any stay is refused with its line, leaving what it had imported as it was.
+TEST(CalendriersPlateformes, EvenementsBornesDansLeTemps)
+{
+    ServeurCalendriers serveur;
+    ASSERT_GT(serveur.port, 0);
+    PensionCalendriers p; // today 1 June 2026
+    const QDate debutFenetre = jour("2026-06-01").addDays(-CalendriersPlateformes::joursPasses);
+    const QDate finFenetre = jour("2026-06-01").addDays(CalendriersPlateformes::joursAVenir);
+    const struct {
+        const char* nom;
+        int genre;
+        QList<Ev> evenements;
+        const char* planning;
+        QString remarque;
+    } cas[] = {
+        {"fermeture de l'an 1 à 9999", GenreFlux::Blocages, {{"tout", "00010101", "99991231", "Not available"}},
+         "fermée", {}},
+        {"séjour de l'an 1 à 9999", GenreFlux::Reservations, {{"tout", "00010101", "99991231"}}, "",
+         u"n'est pas importé : %1 nuits, plus qu'un séjour ne peut en compter (365)"_qs.arg(debutFenetre.daysTo(finFenetre) + 1)},
+        {"séjours en l'an 1 et en 9999", GenreFlux::Reservations,
+         {{"ancien", "00010610", "00010612"}, {"lointain", "99990610", "99990612"}, {"vrai", "20260610", "20260612"}},
+         "2026-06-10..2026-06-11 réservée", {}},
+        {"séjour de 366 nuits", GenreFlux::Reservations, {{"long", "20260610", "20270611"}}, "",
+         u"« Reserved » du 10/06/2026 au 11/06/2027 n'est pas importé : 366 nuits"_qs},
+    };
+    QList<int> flux, chambres;
+    for (const auto& c : cas) {
+        const QString nom = QString::number(flux.size()) + u".ics"_qs;
+        serveur.publier(nom, calendrier(c.evenements));
+        chambres << p.hebergement(QString::fromUtf8(c.nom), 10 + int(flux.size()));
+        flux << p.flux(chambres.last(), serveur.adresse(nom), u"Plateforme"_qs, c.genre);
+    }
+    for (qsizetype i = 0; i < flux.size(); ++i) {
+        const auto& c = cas[i];
+        const ResultatSynchro r = p.calendriers.Synchroniser(flux[i]);
+        ASSERT_TRUE(r.reussi) << c.nom << " : " << r.erreur.toStdString();
+        QStringList lignes;
+        for (const QString& l : p.planningTexte())
+            if (l.startsWith(QString::fromUtf8(c.nom) + u" "_qs))
+                lignes << l.mid(QString::fromUtf8(c.nom).size() + 1).section(u' ', 0, 1);
+        if (c.genre == GenreFlux::Blocages) {
+            EXPECT_EQ(joindre(lignes), u"%1..%2 fermée"_qs.arg(debutFenetre.toString(Qt::ISODate), finFenetre.toString(Qt::ISODate)))
+                << c.nom;
+        } else {
+            EXPECT_EQ(joindre(lignes), QString::fromUtf8(c.planning)) << c.nom;
+        }
+        EXPECT_LE(p.nombre("SELECT COUNT(*) FROM Planning WHERE IdPrest = ?", {chambres[i]}), debutFenetre.daysTo(finFenetre) + 1)
+            << c.nom;
+        if (!c.remarque.isEmpty()) {
+            EXPECT_TRUE(joindre(r.remarques).contains(c.remarque)) << c.nom << " : " << joindre(r.remarques).toStdString();
+        }
+    }
+
+    // A stay already imported that suddenly claims 9999 years keeps its nights.
+    serveur.publier(u"2.ics"_qs, calendrier({{"vrai", "20260610", "99991231"}}));
+    const ResultatSynchro r = p.calendriers.Synchroniser(flux[2]);
+    ASSERT_TRUE(r.reussi) << r.erreur.toStdString();
+    EXPECT_EQ(r.ajoutes + r.deplaces + r.supprimes, 0);
+    EXPECT_TRUE(joindre(p.planningTexte()).contains(u"2026-06-10..2026-06-11 réservée"_qs));
+}
+
+// A feed giving one UID to two events, or UIDs longer than a column: every event keeps its own
+// reservation, sync after sync.
+TEST(CalendriersPlateformes, IdentiteDesEvenementsStable)
+{
+    ServeurCalendriers serveur;
+    ASSERT_GT(serveur.port, 0);
+    PensionCalendriers p;
+    const QByteArray longA = QByteArray(260, 'u') + "-a";
+    const QByteArray longB = QByteArray(260, 'u') + "-b";
+    serveur.publier(u"a.ics"_qs, calendrier({{"meme", "20260610", "20260612"}, {"meme", "20260620", "20260623"},
+                                              {longA.constData(), "20260701", "20260703"},
+                                              {longB.constData(), "20260710", "20260712"}}));
+    const int id = p.flux(p.bleue, serveur.adresse(u"a.ics"_qs), u"Airbnb"_qs);
+    const auto reservations = [&p] {
+        QStringList l;
+        QSqlQuery q = p.commun.base().executer(QStringLiteral("SELECT Identifiant, DateDeb FROM Reservation ORDER BY DateDeb"));
+        while (q.next()) l << q.value(0).toString() + u" "_qs + q.value(1).toString();
+        return l;
+    };
+    ASSERT_EQ(p.calendriers.Synchroniser(id).ajoutes, 4);
+    const QStringList premieres = reservations();
+    ASSERT_EQ(premieres.size(), 4);
+    for (int fois = 0; fois < 3; ++fois) {
+        const ResultatSynchro r = p.calendriers.Synchroniser(id);
+        ASSERT_TRUE(r.reussi) << r.erreur.toStdString();
+        EXPECT_EQ(r.ligne().section(u" : "_qs, 1), u"ajouts 0, déplacements 0, suppressions 0, adoptions 0, conflits 0"_qs)
+            << fois;
+        EXPECT_EQ(reservations(), premieres) << fois;
+    }
+    EXPECT_EQ(p.nombre("SELECT COUNT(DISTINCT UID) FROM ElementFlux"), 4);
+    EXPECT_EQ(p.nombre("SELECT MAX(LENGTH(UID)) FROM ElementFlux"), 250);
+
+    // The same event twice: read once, and said.
+    const CalendrierLu lu = lireICal(calendrier({{"x", "20260610", "20260612"}, {"x", "20260610", "20260612"}}));
+    ASSERT_TRUE(lu.valide);
+    EXPECT_EQ(lu.evenements.size(), 1);
+    EXPECT_TRUE(joindre(lu.remarques).contains(u"figure deux fois"_qs)) << joindre(lu.remarques).toStdString();
+}
+
+// A platform's glitch that serves a valid but empty calendar removes nothing; the owner's
+// confirmation does.
+TEST(CalendriersPlateformes, CalendrierSoudainVideNeRetireRien)
+{
+    ServeurCalendriers serveur;
+    ASSERT_GT(serveur.port, 0);
+    PensionCalendriers p;
+    serveur.publier(u"a.ics"_qs, calendrier({{"passe", "20260520", "20260523"}, {"futur", "20260610", "20260612"},
+                                              {"ferme", "20260701", "20260705", "Not available"}}));
+    serveur.publier(u"b.ics"_qs, calendrier({{"passe", "20260520", "20260523"}}));
+    const int a = p.flux(p.bleue, serveur.adresse(u"a.ics"_qs), u"Airbnb"_qs);
+    p.flux(p.verte, serveur.adresse(u"b.ics"_qs), u"Airbnb"_qs);
+    p.env.horloge.regler(QDateTime(jour("2026-05-10"), QTime(6, 0)));
+    for (const ResultatSynchro& r : p.calendriers.SynchroniserTout()) ASSERT_TRUE(r.reussi) << r.erreur.toStdString();
+    p.env.horloge.regler(QDateTime(jour("2026-06-01"), QTime(6, 0)));
+    const QStringList avant = p.planningTexte();
+    ASSERT_EQ(avant.size(), 4);
+
+    serveur.publier(u"a.ics"_qs, calendrier({}));
+    serveur.publier(u"b.ics"_qs, calendrier({}));
+    for (int fois = 0; fois < 2; ++fois) {
+        const QList<ResultatSynchro> resultats = p.calendriers.SynchroniserTout();
+        ASSERT_EQ(resultats.size(), 2);
+        EXPECT_FALSE(resultats[0].reussi);
+        EXPECT_EQ(resultats[0].videGarde, 2);
+        EXPECT_EQ(resultats[0].ligne(),
+            u"Bleue / Airbnb : échec, le calendrier ne contient plus aucun événement : ses 2 séjours ou fermetures à venir "
+            "sont gardés, confirmez leur suppression depuis l'écran des calendriers des plateformes"_qs);
+        // Only past stays: nothing to keep, the sync is done.
+        EXPECT_TRUE(resultats[1].reussi) << resultats[1].erreur.toStdString();
+        EXPECT_EQ(p.planningTexte(), avant);
+        EXPECT_EQ(p.calendriers.ChargerFlux(a).DerniereErreur, resultats[0].erreur);
+    }
+    const ResultatSynchro confirme = p.calendriers.Synchroniser(a, {}, true);
+    ASSERT_TRUE(confirme.reussi) << confirme.erreur.toStdString();
+    EXPECT_EQ(confirme.supprimes, 2);
+    EXPECT_EQ(p.planningTexte().size(), 2) << "the past stays stay";
+    EXPECT_TRUE(p.calendriers.SynchroniserTout().first().reussi) << "nothing left to keep";
+}
+
+TEST(CalendriersPlateformes, IndisponibilitesReconnuesParLeurTitre)
+{
+    const struct {
+        const char* resume;
+        bool fermeture;
+    } cas[] = {
+        {"Airbnb (Not available)", true}, {"CLOSED - Not available", true}, {"Not available", true},
+        {"Blocked", true}, {"Unavailable", true}, {"Indisponible", true}, {"Fermé", true}, {"Bloqué", true},
+        {"Reserved", false}, {"Reserved - Marie", false}, {"Réservé", false}, {"Jean Dupont", false},
+        {"", false}, {"Closedown party", false}, {"Fermette du bois", false},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(CalendriersPlateformes::estIndisponibilite(QString::fromUtf8(c.resume)), c.fermeture) << c.resume;
+    TFluxCalendrier nouveau;
+    EXPECT_EQ(nouveau.Genre, GenreFlux::Mixte) << "a new feed reads each event by what it says";
+}
+
+// One address with the guests' bookings and the platform's blocks, as the big platforms give:
+// bookings become reservations, blocks closures, and the blocks that only echo the owner's own
+// stays (the platform read them from the published calendar) are no conflict.
+TEST(CalendriersPlateformes, CalendrierMixteReservationsEtIndisponibilites)
+{
+    ServeurCalendriers serveur;
+    ASSERT_GT(serveur.port, 0);
+    PensionCalendriers p;
+    const int dupont = p.contact(u"Dupont"_qs, u"Jean"_qs);
+    p.reservation({.contact = dupont, .debut = jour("2026-07-10"), .fin = jour("2026-07-12"), .hebergements = {p.bleue}});
+    const QList<Ev> airbnb{
+        {"r1@airbnb.com", "20260610", "20260614", "Reserved"},
+        {"b1@airbnb.com", "20260710", "20260713", "Airbnb (Not available)"}, // the owner's stay, echoed
+        {"b2@airbnb.com", "20260709", "20260716", "Airbnb (Not available)"}, // echo merged with a block
+        {"r2@airbnb.com", "20260801", "20260803", "Reserved"},
+        {"roulant@airbnb.com", "20261128", "20290531", "Airbnb (Not available)"}, // the rolling block
+    };
+    serveur.publier(u"airbnb.ics"_qs, calendrier(airbnb));
+    const int id = p.flux(p.bleue, serveur.adresse(u"airbnb.ics"_qs), u"Airbnb"_qs, GenreFlux::Mixte);
+    for (int fois = 0; fois < 2; ++fois) {
+        const ResultatSynchro r = p.calendriers.Synchroniser(id);
+        ASSERT_TRUE(r.reussi) << r.erreur.toStdString();
+        EXPECT_EQ(r.conflits, 0) << joindre(r.remarques).toStdString();
+        EXPECT_EQ(r.ajoutes, fois == 0 ? 5 : 0) << joindre(r.remarques).toStdString();
+        EXPECT_EQ(r.deplaces + r.supprimes, 0);
+    }
+    EXPECT_EQ(joindre(p.planningTexte()),
+        u"Bleue 2026-06-10..2026-06-13 réservée Airbnb Reserved\n"
+        "Bleue 2026-07-09..2026-07-09 fermée  Airbnb (Not available)\n"
+        "Bleue 2026-07-10..2026-07-12 réservée  \n"
+        "Bleue 2026-07-13..2026-07-15 fermée  Airbnb (Not available)\n"
+        "Bleue 2026-08-01..2026-08-02 réservée Airbnb Reserved\n"
+        "Bleue 2026-11-28..2029-05-30 fermée  Airbnb (Not available)"_qs);
+    EXPECT_TRUE(p.calendriers.Conflits().isEmpty());
+    EXPECT_EQ(p.nombre("SELECT COUNT(*) FROM Contact WHERE Societe = 'Airbnb'"), 1);
+}
+
+// A booking feed whose platform sends the owner's own stays and closures back as bookings: an
+// event whose nights are all held by stays lying within it is no conflict; one that overlaps a
+// stay only in part still is.
+TEST(CalendriersPlateformes, EchoDesSejoursDuProprietaire)
+{
+    PensionCalendriers p;
+    const int dupont = p.contact(u"Dupont"_qs, u"Jean"_qs);
+    p.reservation({.contact = dupont, .debut = jour("2026-07-10"), .fin = jour("2026-07-12"), .hebergements = {p.bleue}});
+    p.reservation({.contact = dupont, .debut = jour("2026-07-13"), .fin = jour("2026-07-14"), .hebergements = {p.bleue}});
+    p.reservation({.contact = dupont, .debut = jour("2026-08-10"), .fin = jour("2026-08-12"), .hebergements = {p.bleue}});
+    const int id = p.flux(p.bleue,
+        p.local(u"a.ics"_qs, calendrier({{"meme", "20260710", "20260713"}, {"fusion", "20260710", "20260715"},
+                                         {"partiel", "20260809", "20260812"}})),
+        u"Abritel"_qs);
+    for (int fois = 0; fois < 2; ++fois) {
+        const ResultatSynchro r = p.calendriers.Synchroniser(id);
+        ASSERT_TRUE(r.reussi) << r.erreur.toStdString();
+        EXPECT_EQ(r.conflits, 1) << joindre(r.remarques).toStdString();
+        EXPECT_EQ(r.ajoutes, fois == 0 ? 1 : 0) << "the free night of the partial one";
+    }
+    const QList<ConflitFlux> conflits = p.calendriers.Conflits();
+    ASSERT_EQ(conflits.size(), 1);
+    EXPECT_EQ(conflits[0].UID, u"partiel"_qs);
+    EXPECT_EQ(conflits[0].DateDeb, jour("2026-08-10"));
+    EXPECT_EQ(conflits[0].DateFin, jour("2026-08-11"));
+}
+
+// A booking over nights held by another keeps the nights it already holds, takes the free
+// ones, and reports only the held ones; moves within one update free their nights first.
+TEST(CalendriersPlateformes, NuitsTenuesGardeesEtEchangesDansUneMiseAJour)
+{
+    ServeurCalendriers serveur;
+    ASSERT_GT(serveur.port, 0);
+    PensionCalendriers p;
+    p.dernierContact = 100; // clear of what the syncs create
+    p.dernierReservation = 1000;
+    serveur.publier(u"a.ics"_qs, calendrier({{"a", "20260610", "20260613"}, {"b", "20260620", "20260623"},
+                                              {"c", "20260701", "20260704"}}));
+    const int id = p.flux(p.bleue, serveur.adresse(u"a.ics"_qs), u"Airbnb"_qs);
+    ASSERT_EQ(p.calendriers.Synchroniser(id).ajoutes, 3);
+    const auto numero = [&p](const char* nuit) {
+        return p.nombre("SELECT IdReservation FROM Planning WHERE Jour = ? AND IdPrest = ?", {QString::fromLatin1(nuit), p.bleue});
+    };
+    const int a = numero("2026-06-10");
+    const int b = numero("2026-06-20");
+    // The owner holds the night after the first stay.
+    const int proprietaire = p.reservation({.contact = p.contact(u"Martin"_qs, u"Paul"_qs), .debut = jour("2026-06-13"),
+        .fin = jour("2026-06-13"), .hebergements = {p.bleue}});
+
+    // The guest extends by that night; the two others swap their dates.
+    serveur.publier(u"a.ics"_qs, calendrier({{"a", "20260610", "20260614"}, {"b", "20260701", "20260704"},
+                                              {"c", "20260620", "20260623"}}));
+    const ResultatSynchro r = p.calendriers.Synchroniser(id);
+    ASSERT_TRUE(r.reussi) << r.erreur.toStdString();
+    EXPECT_EQ(r.ligne().section(u" : "_qs, 1), u"ajouts 0, déplacements 2, suppressions 0, adoptions 0, conflits 1"_qs)
+        << joindre(r.remarques).toStdString();
+    EXPECT_TRUE(joindre(r.remarques).contains(u"les nuits du 13/06/2026 au 14/06/2026 sont déjà prises par la réservation n° %1"_qs.arg(proprietaire)))
+        << joindre(r.remarques).toStdString();
+    EXPECT_EQ(numero("2026-06-10"), a);
+    EXPECT_EQ(numero("2026-06-12"), a) << "the nights already imported are kept";
+    EXPECT_EQ(numero("2026-06-13"), proprietaire);
+    EXPECT_EQ(numero("2026-07-01"), b) << "a swap in one update imports both";
+    EXPECT_GT(numero("2026-06-20"), 0);
+    EXPECT_NE(numero("2026-06-20"), b);
+    const QList<ConflitFlux> conflits = p.calendriers.Conflits();
+    ASSERT_EQ(conflits.size(), 1);
+    EXPECT_EQ(conflits[0].DateDeb, jour("2026-06-13"));
+    EXPECT_EQ(conflits[0].DateFin, jour("2026-06-13"));
+
+    // A completed stay that leaves the calendar once and comes back is its own, not a conflict.
+    p.sql("UPDATE Reservation SET PrixTotal = 300 WHERE Identifiant = ?", {b});
+    serveur.publier(u"a.ics"_qs, calendrier({{"a", "20260610", "20260614"}, {"c", "20260620", "20260623"}}));
+    ASSERT_EQ(p.calendriers.Synchroniser(id).adoptes, 1);
+    serveur.publier(u"a.ics"_qs, calendrier({{"a", "20260610", "20260614"}, {"b", "20260701", "20260704"},
+                                              {"c", "20260620", "20260623"}}));
+    for (int fois = 0; fois < 2; ++fois) {
+        const ResultatSynchro encore = p.calendriers.Synchroniser(id);
+        EXPECT_EQ(encore.ligne().section(u" : "_qs, 1), u"ajouts 0, déplacements 0, suppressions 0, adoptions 0, conflits 1"_qs)
+            << joindre(encore.remarques).toStdString();
+    }
+    EXPECT_EQ(numero("2026-07-01"), b);
 }
 
 TEST(CalendriersPlateformes, AllerRetourParLeCalendrierPublie)
@@ -671,9 +1027,12 @@ TEST(VelorinSync, CommandePourMinuterie)
     EXPECT_TRUE(c.lignes[0].endsWith(u" : la synchronisation n'est pas faite."_qs)) << c.lignes[0].toStdString();
     EXPECT_EQ(p.nombre("SELECT COUNT(*) FROM Reservation"), 1);
     verif.terminer(texteVersionProgramme());
+    // The calendar came back empty: the stay to come is kept until the owner confirms.
     c = velorinSync(poste);
-    EXPECT_EQ(c.code, 0) << joindre(c.lignes).toStdString();
-    EXPECT_EQ(p.nombre("SELECT COUNT(*) FROM Reservation"), 0);
+    EXPECT_EQ(c.code, 1) << joindre(c.lignes).toStdString();
+    EXPECT_TRUE(joindre(c.lignes).contains(u"Bleue / Airbnb : échec, le calendrier ne contient plus aucun événement"_qs))
+        << joindre(c.lignes).toStdString();
+    EXPECT_EQ(p.nombre("SELECT COUNT(*) FROM Reservation"), 1);
 
     // A data folder this version never verified, and a folder that is none.
     verif.commencer(QDateTime(jour("2026-06-01"), QTime(8, 0)));
@@ -685,6 +1044,108 @@ TEST(VelorinSync, CommandePourMinuterie)
     EXPECT_EQ(c.code, 1);
     EXPECT_TRUE(joindre(c.lignes).contains(u"n'est pas un dossier de données de Velorin"_qs));
     EXPECT_EQ(velorinSync(poste, {u"--inconnu"_qs}).code, 64);
+}
+
+// The command on a data folder given as its argument, from a program folder just copied (no
+// data folder of its own): everything it opens and writes is in the given folder.
+TEST(VelorinSync, DossierDonneDepuisUnProgrammeNeuf)
+{
+    EnvironnementTest poste(false);
+    copierArborescence(QStringLiteral(VELORIN_PROGRAM_DIR), poste.programme());
+    QDir(poste.donnees()).removeRecursively();
+    for (const char* outil : {VELORIN_SYNC, VELORIN_DEMO}) {
+        const QString copie = poste.chemin(QFileInfo(QString::fromUtf8(outil)).fileName());
+        QFile::remove(copie);
+        ASSERT_TRUE(QFile::copy(QString::fromUtf8(outil), copie));
+        QFile::setPermissions(copie, QFile::permissions(QString::fromUtf8(outil)));
+    }
+    const auto fichiers = [&poste] {
+        QStringList l;
+        QDirIterator it(poste.programme(), QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
+            QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString f = it.next();
+            l << f + u" "_qs + QString::number(QFileInfo(f).size());
+        }
+        l.sort();
+        return l;
+    };
+
+    QTemporaryDir demo;
+    QProcess generation;
+    generation.start(poste.chemin(u"velorin-demo"_qs), {demo.path()});
+    ASSERT_TRUE(generation.waitForFinished(120000));
+    ASSERT_EQ(generation.exitCode(), 0) << generation.readAll().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(poste.donnees())) << "velorin-demo wrote into the program folder";
+    EXPECT_TRUE(QFileInfo::exists(QDir(demo.path()).filePath(DMCommun::nomBaseArchives())));
+
+    // A feed of the demonstration's first room, its stay far from the demonstration's ones.
+    const QDate arrivee = QDate::currentDate().addDays(900);
+    const QString ics = QDir(demo.path()).filePath(u"plateforme.ics"_qs);
+    ecrireFichier(ics, calendrier({{"loin", arrivee.toString(u"yyyyMMdd"_qs).toLatin1().constData(),
+                                     arrivee.addDays(2).toString(u"yyyyMMdd"_qs).toLatin1().constData()}}));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_qs, u"demo"_qs);
+        db.setDatabaseName(QDir(demo.path()).filePath(DMCommun::nomBase()));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.prepare(u"INSERT INTO FluxCalendrier (Identifiant, IdPrest, Adresse, Libelle, Actif, Genre, NumModif) "
+                              "SELECT 9001, MIN(Identifiant), ?, 'Airbnb', 1, 2, 0 FROM prestation WHERE TypePrest = 0"_qs));
+        q.addBindValue(ics);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(u"demo"_qs);
+
+    const QStringList avant = fichiers();
+    const Commande c = velorinSync(poste, {demo.path()});
+    EXPECT_EQ(c.code, 0) << joindre(c.lignes).toStdString();
+    ASSERT_EQ(c.lignes.size(), 1) << joindre(c.lignes).toStdString();
+    EXPECT_TRUE(c.lignes[0].endsWith(u" / Airbnb : ajouts 1, déplacements 0, suppressions 0, adoptions 0, conflits 0"_qs))
+        << c.lignes[0].toStdString();
+    EXPECT_EQ(fichiers(), avant) << "nothing created or changed in the program folder";
+}
+
+// A server sending a calendar a few bytes at a time passes the stall guard: the overall limit of
+// each feed ends the run, as a failure that changed nothing. Conflicts are printed one by one.
+TEST(VelorinSync, ServeurAuCompteGouttesEtConflits)
+{
+    ServeurCalendriers serveur;
+    ASSERT_GT(serveur.port, 0);
+    PensionCalendriers p;
+    p.dernierContact = 100; // clear of what the syncs create
+    p.dernierReservation = 1000;
+    p.env.horloge.regler(QDateTime::currentDateTime());
+    const QDate demain = QDate::currentDate().addDays(1);
+    const QByteArray debut = demain.toString(u"yyyyMMdd"_qs).toLatin1();
+    const QByteArray fin = demain.addDays(3).toString(u"yyyyMMdd"_qs).toLatin1();
+    serveur.publier(u"a.ics"_qs, calendrier({{"a", debut.constData(), fin.constData()}}));
+    const int goutte = p.flux(p.bleue, serveur.adresse(u"a.ics"_qs), u"Airbnb"_qs);
+    ASSERT_TRUE(p.calendriers.Synchroniser(goutte).reussi);
+    TFluxCalendrier f = p.calendriers.ChargerFlux(goutte);
+    f.Adresse = serveur.adresse(u"goutte"_qs);
+    ASSERT_TRUE(p.calendriers.EnregistrerFlux(f));
+    const int occupant = p.reservation({.contact = p.contact(u"Dupont"_qs, u"Jean"_qs), .debut = demain,
+        .fin = demain.addDays(1), .hebergements = {p.verte}});
+    const int conflit =
+        p.flux(p.verte, p.local(u"conflit.ics"_qs, calendrier({{"c", debut.constData(), fin.constData()}})), u"Abritel"_qs);
+    ASSERT_EQ(p.calendriers.Synchroniser(conflit).conflits, 1);
+    const QStringList avant = p.planningTexte();
+
+    EnvironnementTest poste(true);
+    ASSERT_TRUE(installationReseau(poste));
+    InfoIni(poste.programme()).setDossierReseau(p.env.donnees());
+    const Commande c = velorinSync(poste, {u"--delai=2"_qs});
+    EXPECT_EQ(c.code, 1) << joindre(c.lignes).toStdString();
+    EXPECT_TRUE(c.lignes.contains(u"Bleue / Airbnb : échec, le calendrier n'est pas arrivé en entier dans le délai de 2 secondes"_qs))
+        << joindre(c.lignes).toStdString();
+    const QString periode = u"du %1 au %2"_qs.arg(dates::courte(demain), dates::courte(demain.addDays(2)));
+    EXPECT_TRUE(c.lignes.contains(u"Conflit : Abritel, Verte : « Reserved » %1, nuits déjà prises par la réservation n° %2 du %3 "
+                                  "au %4 (Jean Dupont)"_qs.arg(periode).arg(occupant)
+                                      .arg(dates::courte(demain), dates::courte(demain.addDays(2)))))
+        << joindre(c.lignes).toStdString();
+    EXPECT_EQ(p.planningTexte(), avant) << "nothing removed";
+    EXPECT_EQ(velorinSync(poste, {u"--delai=0"_qs}).code, 64);
 }
 
 // With --publier, the command sends the pages of the style last chosen and the calendars, so that

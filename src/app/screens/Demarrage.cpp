@@ -3,9 +3,11 @@
 #include "base/Dialogues.h"
 #include "base/Erreur.h"
 #include "base/Horloge.h"
+#include "base/Plateforme.h"
 #include "base/Reglages.h"
 #include "base/Version.h"
 #include "app/screens/ApplicationVelorin.h"
+#include "app/screens/InstanceUnique.h"
 #include "app/screens/SplashScreen.h"
 #include "app/screens/TfrmPrincipale.h"
 #include "planning/screens/SynchroCalendriers.h"
@@ -54,6 +56,12 @@ int Demarrage::executer()
     int code = 0;
     try {
         demarrer();
+        if (dejaOuvert_) {
+            // The program already running on this folder keeps it: nothing of this start
+            // touches the folder, not even the backup at close.
+            splash_.reset();
+            return 0;
+        }
         if (commun_ && commun_->terminaisonDemandee()) {
             // A termination asked for during start-up ends the program once the loop is reached.
             code = 1;
@@ -87,6 +95,8 @@ int Demarrage::executer()
     commun_.reset();
     // Whatever happened before, the program ends here by itself: a clean stop.
     if (temoin_) temoin_->retirer();
+    // A new start on the folder may go from now on.
+    instance_.reset();
     return code;
 }
 
@@ -108,6 +118,7 @@ void Demarrage::demarrer()
     // A damaged, emptied or read-only data folder: its one message was shown, and nothing
     // more may read or write it.
     if (commun_->donneesInutilisables()) return;
+    if (!seulSurLeDossier()) return;
 
     // 4. Business data module.
     velorin_ = std::make_unique<DMVelorin>(*commun_);
@@ -149,6 +160,35 @@ void Demarrage::demarrer()
     if (!commun_->dossierDonnees().isEmpty() && commun_->base().estOuverte())
         if (auto* principale = qobject_cast<TfrmPrincipale*>(fenetre_.get()))
             QTimer::singleShot(0, principale, [principale] { principale->synchroCalendriers()->demarrer(); });
+}
+
+bool Demarrage::seulSurLeDossier()
+{
+    if (commun_->dossierDonnees().isEmpty()) return true;
+    instance_ = std::make_unique<InstanceUnique>(commun_->dossierDonnees());
+    instance_->surDemande = [this] {
+        qCInfo(lcDemarrage) << "Autre démarrage sur ce dossier : fenêtre amenée au premier plan";
+        if (fenetre_) {
+            if (fenetre_->isMinimized()) fenetre_->showNormal();
+            fenetre_->raise();
+            fenetre_->activateWindow();
+        }
+        services_.plateforme.amenerAuPremierPlan();
+    };
+    switch (instance_->prendre()) {
+    case InstanceUnique::Resultat::Premiere: return true;
+    case InstanceUnique::Resultat::AutreAuPremierPlan:
+        qCInfo(lcDemarrage) << "Velorin est déjà ouvert sur ce dossier : il est amené au premier plan";
+        break;
+    case InstanceUnique::Resultat::AutreMuette:
+        services_.dialogues.avertissement(
+            u"Velorin est déjà ouvert sur ce dossier de données sur ce poste, mais ne répond pas. Attendez qu'il "
+            "réponde, ou fermez-le, avant de le démarrer de nouveau."_qs);
+        break;
+    }
+    dejaOuvert_ = true;
+    instance_.reset();
+    return false;
 }
 
 void Demarrage::reparerColGrille()

@@ -13,6 +13,7 @@ namespace velorin {
 
 class DMCommun;
 class DMVelorin;
+class InstanceUnique;
 class TemoinOuverture;
 class TSplashScreen;
 
@@ -42,6 +43,7 @@ public:
 
 private:
     void demarrer();
+    bool seulSurLeDossier();
     void reparerColGrille();
     void verifierTables();
     bool baseEndommagee();
@@ -58,6 +60,9 @@ private:
     std::unique_ptr<QMainWindow> fenetre_;
     // Present in the data folder while the program runs on this workstation.
     std::unique_ptr<TemoinOuverture> temoin_;
+    // Held while the program runs on the data folder; a start that finds it held ends at once.
+    std::unique_ptr<InstanceUnique> instance_;
+    bool dejaOuvert_ = false;
     bool arretBrutal_ = false;
     // The data folder was verified at this start (new version, missing index, damage).
     bool verifie_ = false;

@@ -13,6 +13,7 @@
 #include "store/screens/TFrmGestSites.h"
 #include "ui/ProgressionEcran.h"
 #include "ui/MessagesFenetre.h"
+#include "ui/TexteBrut.h"
 #include "ui/T_FrmPI.h"
 
 #include <QAction>
@@ -259,6 +260,7 @@ TfrmPrincipale::TfrmPrincipale(const ContexteEcrans& contexte, QWidget* parent)
     gras.setBold(true);
     panelArchives_->setFont(gras);
     panelSynchro_ = new QLabel(barre);
+    panelSynchro_->setTextFormat(Qt::PlainText); // it quotes the platforms' answers
     panelSynchro_->setObjectName(QStringLiteral("PanelSynchro"));
     panelSynchro_->setContentsMargins(6, 2, 6, 2);
     barre->addWidget(panelDossier_, 1);
@@ -269,7 +271,7 @@ TfrmPrincipale::TfrmPrincipale(const ContexteEcrans& contexte, QWidget* parent)
     synchro_ = new SynchroAutomatique(contexte_, this);
     connect(synchro_, &SynchroAutomatique::etatChange, this, [this](const QString& texte) {
         panelSynchro_->setText(texte);
-        panelSynchro_->setToolTip(texte);
+        panelSynchro_->setToolTip(infobulleTexte(texte));
         panelSynchro_->setVisible(!texte.isEmpty());
     });
 
@@ -480,6 +482,8 @@ void TfrmPrincipale::closeEvent(QCloseEvent* evenement)
         return;
     }
     if (prepare_) enregistrerPanneauAide();
+    // A sync waiting on a slow server would keep the program running without a window.
+    arreterSynchronisationCalendriers();
     QMainWindow::closeEvent(evenement);
 }
 

@@ -17,12 +17,23 @@ namespace velorin {
 
 namespace {
 int synchronisationsEnCours = 0;
+bool arretDemande = false;
 } // namespace
 
 bool synchronisationCalendriersEnCours() { return synchronisationsEnCours > 0; }
 
+void arreterSynchronisationCalendriers()
+{
+    if (synchronisationsEnCours > 0) arretDemande = true;
+}
+
+bool arretSynchronisationDemande() { return arretDemande; }
+
 SynchronisationEnCours::SynchronisationEnCours() { ++synchronisationsEnCours; }
-SynchronisationEnCours::~SynchronisationEnCours() { --synchronisationsEnCours; }
+SynchronisationEnCours::~SynchronisationEnCours()
+{
+    if (--synchronisationsEnCours == 0) arretDemande = false;
+}
 
 bool planningChange(const QList<ResultatSynchro>& resultats)
 {
@@ -92,7 +103,7 @@ void SynchroAutomatique::synchroniser()
     };
     suivi.telechargement = [&horloge](int, qint64, qint64) {
         horloge.traiterEvenements();
-        return true;
+        return !arretSynchronisationDemande();
     };
     suivi.ecriture = [this, &horloge] {
         annoncer(u"Synchronisation des calendriers : écriture dans le planning…"_qs);

@@ -15,6 +15,11 @@ struct ContexteEcrans;
 // downloads, and a second one must not start meanwhile.
 bool synchronisationCalendriersEnCours();
 
+// Asks the running sync to stop: its downloads are abandoned (those feeds fail, nothing of them
+// changes). The request ends with the sync.
+void arreterSynchronisationCalendriers();
+bool arretSynchronisationDemande();
+
 // Marks a sync as running for its lifetime (nested syncs are refused by the callers).
 class SynchronisationEnCours {
 public:

@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace velorin {
 
 namespace {
@@ -54,7 +56,10 @@ TFicheCalendrier::TFicheCalendrier(ContexteEcrans& contexte, const TFluxCalendri
     cbGenre_->setObjectName(QStringLiteral("cbGenre"));
     cbGenre_->addItem(u"Des réservations"_qs, GenreFlux::Reservations);
     cbGenre_->addItem(u"Des périodes fermées"_qs, GenreFlux::Blocages);
-    cbGenre_->setToolTip(u"Les réservations des hôtes, ou les jours que vous avez bloqués sur la plateforme"_qs);
+    cbGenre_->addItem(u"Des réservations et indisponibilités"_qs, GenreFlux::Mixte);
+    cbGenre_->setToolTip(u"Les réservations des hôtes, les jours que vous avez bloqués sur la plateforme, ou les deux "
+                         "dans le même calendrier : chaque événement est alors lu d'après son titre (« Not available », "
+                         "« Blocked »… sont des indisponibilités)"_qs);
     champs->addRow(u"Les événements sont :"_qs, cbGenre_);
 
     cbActif_ = new QCheckBox(u"Synchroniser ce calendrier"_qs, centre());
@@ -69,6 +74,7 @@ TFicheCalendrier::TFicheCalendrier(ContexteEcrans& contexte, const TFluxCalendri
     lblDerniereSync_->setObjectName(QStringLiteral("lblDerniereSync"));
     lblDerniereSync_->setWordWrap(true);
     lblDerniereErreur_ = new QLabel(derniere);
+    lblDerniereErreur_->setTextFormat(Qt::PlainText); // the server's own words may be quoted
     lblDerniereErreur_->setObjectName(QStringLiteral("lblDerniereErreur"));
     lblDerniereErreur_->setWordWrap(true);
     lblDerniereErreur_->setStyleSheet(u"color: #b00000;"_qs);
@@ -81,7 +87,7 @@ TFicheCalendrier::TFicheCalendrier(ContexteEcrans& contexte, const TFluxCalendri
     cbPrest_->setCurrentIndex(index >= 0 ? index : (flux_.Identifiant < 0 ? 0 : -1));
     edLibelle_->setText(flux_.Libelle);
     edAdresse_->setText(flux_.Adresse);
-    cbGenre_->setCurrentIndex(flux_.Genre == GenreFlux::Blocages ? 1 : 0);
+    cbGenre_->setCurrentIndex(std::max(0, cbGenre_->findData(flux_.Genre)));
     cbActif_->setChecked(flux_.Actif);
     lblDerniereSync_->setText(texteDerniereSync(flux_));
     lblDerniereErreur_->setText(flux_.DerniereErreur);

@@ -28,7 +28,8 @@ namespace {
 // and its searches find them.
 const QString sourceCalendriers = QStringLiteral(
     "(SELECT F.Identifiant, F.IdPrest, P.Nom AS Hebergement, F.Libelle, F.Adresse, F.Actif, "
-    "CASE WHEN F.Genre = 1 THEN 'Fermetures' ELSE 'Réservations' END AS Lecture, F.DateSync, F.HeureSync, "
+    "CASE F.Genre WHEN 1 THEN 'Fermetures' WHEN 2 THEN 'Réservations et indisponibilités' ELSE 'Réservations' END "
+    "AS Lecture, F.DateSync, F.HeureSync, "
     "F.NbAjoutes, F.NbDeplaces, F.NbSupprimes, F.NbAdoptes, F.NbConflits, F.DerniereErreur "
     "FROM FluxCalendrier F LEFT JOIN prestation P ON P.Identifiant = F.IdPrest) FluxCalendrier");
 
@@ -89,6 +90,12 @@ TFrmCalendriers::TFrmCalendriers(ContexteEcrans& contexte, QWidget* parent)
     btnSynchroniser_->setToolTip(u"Importer maintenant les calendriers actifs dans le planning"_qs);
     dispositionBas()->insertWidget(2, btnSynchroniser_);
     connect(btnSynchroniser_, &QPushButton::clicked, this, [this] { SynchroniserMaintenant(); });
+    btnArreter_ = new QPushButton(u"&Arrêter la synchronisation"_qs, panelBas());
+    btnArreter_->setObjectName(QStringLiteral("BtnArreterSynchro"));
+    btnArreter_->setToolTip(u"Abandonner les téléchargements en cours ; rien ne change pour ces calendriers"_qs);
+    btnArreter_->setEnabled(false);
+    dispositionBas()->insertWidget(3, btnArreter_);
+    connect(btnArreter_, &QPushButton::clicked, this, [] { arreterSynchronisationCalendriers(); });
     setMessage(u"Les réservations et les fermetures publiées par les plateformes de réservation (adresses "
                u"iCal) sont importées dans le planning."_qs);
     resize(1000, 520);
@@ -144,6 +151,7 @@ void TFrmCalendriers::preparerProgression(int total)
     barres_.clear();
     for (int rang = 0; rang < total; ++rang) {
         auto* libelle = new QLabel(u"En attente"_qs, panelProgression_);
+        libelle->setTextFormat(Qt::PlainText);
         libelle->setObjectName(QStringLiteral("lbProgression%1").arg(rang));
         auto* barre = new QProgressBar(panelProgression_);
         barre->setObjectName(QStringLiteral("BarreFlux%1").arg(rang));
@@ -160,12 +168,15 @@ void TFrmCalendriers::preparerProgression(int total)
 QList<ResultatSynchro> TFrmCalendriers::SynchroniserMaintenant()
 {
     if (synchronisationCalendriersEnCours()) {
-        dialogues().information(u"Une synchronisation des calendriers est déjà en cours."_qs);
+        // The automatic one may be stuck on a slow server: the owner may stop it.
+        if (dialogues().question(u"Une synchronisation des calendriers est déjà en cours. Voulez-vous l'arrêter ?"_qs))
+            arreterSynchronisationCalendriers();
         return {};
     }
     const SynchronisationEnCours enCours;
     auto attente = std::make_unique<CurseurAttente>();
     btnSynchroniser_->setEnabled(false);
+    btnArreter_->setEnabled(true);
     Horloge& horloge = contexte().services.horloge;
     SuiviSynchro suivi;
     suivi.debutFlux = [this, &horloge](int rang, int total, const TFluxCalendrier& flux) {
@@ -182,7 +193,7 @@ QList<ResultatSynchro> TFrmCalendriers::SynchroniserMaintenant()
             barres_.at(rang)->setValue(int(recu / 1024));
         }
         horloge.traiterEvenements();
-        return true;
+        return !arretSynchronisationDemande();
     };
     suivi.ecriture = [this, &horloge] {
         for (qsizetype i = 0; i < libelles_.size(); ++i) {
@@ -200,12 +211,24 @@ QList<ResultatSynchro> TFrmCalendriers::SynchroniserMaintenant()
         horloge.traiterEvenements();
     };
     preparerProgression(0);
-    const QList<ResultatSynchro> resultats = CalendriersPlateformes(contexte().velorin).SynchroniserTout(suivi);
+    CalendriersPlateformes calendriers(contexte().velorin);
+    QList<ResultatSynchro> resultats = calendriers.SynchroniserTout(suivi);
     btnSynchroniser_->setEnabled(true);
-    RelireSource();
+    btnArreter_->setEnabled(false);
     attente.reset();
-    if (planningChange(resultats)) envoyerMessage(contexte().fenetrePrincipale, WMActualiserPlanning);
     dialogues().information(rapportSynchro(resultats));
+    // A calendar that came back empty removed nothing: the owner says whether its stays go.
+    for (ResultatSynchro& r : resultats) {
+        if (r.videGarde <= 0) continue;
+        if (!dialogues().question(u"Le calendrier %1 de %2 ne contient plus aucun événement. Voulez-vous supprimer du "
+                                  "planning ses %3 séjours ou fermetures à venir ?"_qs.arg(r.Libelle, r.NomPrest)
+                                      .arg(r.videGarde)))
+            continue;
+        r = calendriers.Synchroniser(r.IdFlux, {}, true);
+        dialogues().information(rapportSynchro({r}));
+    }
+    RelireSource();
+    if (planningChange(resultats)) envoyerMessage(contexte().fenetrePrincipale, WMActualiserPlanning);
     return resultats;
 }
 

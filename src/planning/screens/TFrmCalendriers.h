@@ -43,6 +43,7 @@ private:
     void preparerProgression(int total);
 
     QPushButton* btnSynchroniser_ = nullptr;
+    QPushButton* btnArreter_ = nullptr;
     QWidget* panelProgression_ = nullptr;
     QGridLayout* grilleProgression_ = nullptr;
     QList<QLabel*> libelles_;

@@ -19,6 +19,7 @@
 #include "store/Options.h"
 #include "settings/screens/TFrmParamConnect.h"
 #include "ui/MessagesFenetre.h"
+#include "ui/TexteBrut.h"
 #include "ui/PanneauDegrade.h"
 #include "ui/ProgressionEcran.h"
 
@@ -207,6 +208,7 @@ TFrmPlanning::TFrmPlanning(ContexteEcrans& contexte, QWidget* parent)
     lblConflits_ = new QLabel;
     lblConflits_->setObjectName(u"lblConflits"_qs);
     lblConflits_->setWordWrap(true);
+    lblConflits_->setTextFormat(Qt::PlainText); // the platforms' event summaries
     lblConflits_->setContentsMargins(6, 2, 6, 2);
     lblConflits_->setStyleSheet(u"QLabel { background: #fff3cd; color: #8a4b00; border: 1px solid #e0b050; }"_qs);
     lblConflits_->hide();
@@ -611,7 +613,7 @@ void TFrmPlanning::afficherConflits()
         texte = u"Calendriers des plateformes, %1 conflits : "_qs.arg(lignes.size()) + lignes.first()
             + u" (et %1 autres, voir l'infobulle)"_qs.arg(lignes.size() - 1);
     lblConflits_->setText(texte);
-    lblConflits_->setToolTip(lignes.join(u'\n'));
+    lblConflits_->setToolTip(infobulleTexte(lignes.join(u'\n')));
     lblConflits_->setVisible(!texte.isEmpty());
 }
 

@@ -220,6 +220,23 @@ TEST_F(EcranCalendriers, SynchroniserMaintenantMontreChaqueCalendrierEtSonResult
     liste.SynchroniserMaintenant();
     EXPECT_EQ(instantane({"Reservation", "Planning"}), avant);
     EXPECT_EQ(principale.recus.count(WMActualiserPlanning), 1);
+
+    // The platform suddenly serves an empty calendar: nothing goes unless the owner says so.
+    fichier("bleue.ics", calendrier({}));
+    env.dialogues.vider();
+    env.dialogues.reponses.enqueue(false);
+    liste.SynchroniserMaintenant();
+    EXPECT_EQ(instantane({"Reservation", "Planning"}), avant);
+    ASSERT_EQ(env.dialogues.textes().size(), 1) << env.dialogues.textes().join('|').toStdString();
+    EXPECT_TRUE(env.dialogues.textes()[0].contains("le calendrier ne contient plus aucun événement"));
+    EXPECT_EQ(env.dialogues.questions(),
+        QStringList{"Le calendrier Booking de Chambre bleue ne contient plus aucun événement. Voulez-vous supprimer du "
+                    "planning ses 2 séjours ou fermetures à venir ?"});
+    env.dialogues.vider();
+    env.dialogues.reponses.enqueue(true);
+    liste.SynchroniserMaintenant();
+    EXPECT_TRUE(nuits(bleue).isEmpty());
+    EXPECT_EQ(principale.recus.count(WMActualiserPlanning), 2);
     liste.close();
 }
 
@@ -249,7 +266,10 @@ TEST_F(EcranCalendriers, LesConflitsRestentSurLaBarreDuPlanningJusquALeurResolut
     ASSERT_EQ(conflits.size(), 1);
     EXPECT_FALSE(barre->isHidden());
     EXPECT_EQ(barre->text(), "Calendriers des plateformes, conflit : " + conflits.first().texte());
-    EXPECT_EQ(nuits(bleue), attendues(QDate(2026, 7, 12), QDate(2026, 7, 13), 3)) << "no night taken";
+    EXPECT_EQ(barre->textFormat(), Qt::PlainText) << "a feed's summary is never drawn as HTML";
+    // The free night is imported, Dupont keeps his.
+    EXPECT_EQ(nuits(bleue), attendues(QDate(2026, 7, 11), QDate(2026, 7, 13), 3));
+    EXPECT_EQ(valeur("SELECT COUNT(*) FROM Planning WHERE IdReservation = ?", {idDupont}).toInt(), 2);
 
     // Once the owner moved Dupont, the next sync imports the event and the line goes.
     sql("UPDATE Planning SET IdPrest = ? WHERE IdReservation = ?", {verte, idDupont});
@@ -258,6 +278,30 @@ TEST_F(EcranCalendriers, LesConflitsRestentSurLaBarreDuPlanningJusquALeurResolut
     EXPECT_TRUE(barre->isHidden());
     EXPECT_EQ(nuits(bleue), attendues(QDate(2026, 7, 11), QDate(2026, 7, 13), 3));
     planning.close();
+}
+
+// A sync already running (the automatic one, stuck on a slow server) can be stopped from the
+// screen: "Synchroniser maintenant" offers to stop it.
+TEST_F(EcranCalendriers, UneSynchronisationEnCoursPeutEtreArretee)
+{
+    TFrmCalendriers liste(contexte);
+    liste.show();
+    auto* arreter = liste.findChild<QPushButton*>("BtnArreterSynchro");
+    ASSERT_NE(arreter, nullptr);
+    EXPECT_FALSE(arreter->isEnabled()) << "nothing to stop";
+    {
+        const SynchronisationEnCours automatique;
+        env.dialogues.reponses.enqueue(false);
+        EXPECT_TRUE(liste.SynchroniserMaintenant().isEmpty());
+        EXPECT_EQ(env.dialogues.questions(),
+            QStringList{"Une synchronisation des calendriers est déjà en cours. Voulez-vous l'arrêter ?"});
+        EXPECT_FALSE(arretSynchronisationDemande());
+        env.dialogues.reponses.enqueue(true);
+        liste.SynchroniserMaintenant();
+        EXPECT_TRUE(arretSynchronisationDemande());
+    }
+    EXPECT_FALSE(arretSynchronisationDemande()) << "the request ends with the sync";
+    liste.close();
 }
 
 TEST_F(EcranCalendriers, SynchroAutomatiqueSelonLOptionSansFenetreBloquante)

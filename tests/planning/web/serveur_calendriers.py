@@ -5,6 +5,7 @@ Serves the files of <racine>, and a few misbehaving addresses:
   /page                   a login page (200, text/html)
   /muet                   accepts and never answers
   /gros                   6 MB that start like a calendar
+  /goutte                 a calendar that never ends, a line every 0.2 s
   /redirige/<n>/<chemin>  n redirections, then <chemin>
 Runs until killed."""
 import http.server
@@ -45,6 +46,18 @@ class Gestionnaire(http.server.SimpleHTTPRequestHandler):
             ligne = b"X-REMPLISSAGE:" + b"x" * 60 + b"\r\n"
             for _ in range(6 * 1024 * 1024 // len(ligne) + 1):
                 self.wfile.write(ligne)
+        elif self.path == "/goutte":
+            self.send_response(200)
+            self.send_header("Content-Type", "text/calendar")
+            self.end_headers()
+            self.wfile.write(b"BEGIN:VCALENDAR\r\n")
+            try:
+                while True:
+                    self.wfile.write(b"X-A:b\r\n")
+                    self.wfile.flush()
+                    time.sleep(0.2)
+            except OSError:
+                pass
         elif self.path.startswith("/redirige/"):
             n = int(parties[2])
             suite = "/".join(parties[3:])
