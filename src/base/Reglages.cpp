@@ -132,7 +132,8 @@ ParamConnexion InfoIni::connexion(Connexion genre) const
         if (coffre.ecrire(s, motPasse)) fichier_.effacerCle(s, u"MotPasse"_qs);
     }
     return {fichier_.lireTexte(s, u"Utilisateur"_qs), motPasse, fichier_.lireTexte(s, u"Hote"_qs),
-            fichier_.lireTexte(s, u"RepDest"_qs), fichier_.lireTexte(s, u"Port"_qs)};
+            fichier_.lireTexte(s, u"RepDest"_qs), fichier_.lireTexte(s, u"Port"_qs),
+            fichier_.lireTexte(s, u"ChiffrementExige"_qs).trimmed() != u"0"_qs};
 }
 
 bool InfoIni::setConnexion(Connexion genre, const ParamConnexion& v)
@@ -145,6 +146,7 @@ bool InfoIni::setConnexion(Connexion genre, const ParamConnexion& v)
         c.ecrire(s, u"Hote"_qs, v.hote);
         c.ecrire(s, u"RepDest"_qs, v.repDest);
         c.ecrire(s, u"Port"_qs, v.port);
+        c.ecrire(s, u"ChiffrementExige"_qs, v.chiffrementExige ? u"1"_qs : u"0"_qs);
     });
 }
 

@@ -28,6 +28,9 @@ struct ParamConnexion {
     QString hote;
     QString repDest;
     QString port;
+    // "Exiger une connexion chiffrée": a server that cannot encrypt is refused rather than
+    // given the password in clear (on unless the owner unticks it).
+    bool chiffrementExige = true;
 };
 
 // The four keys of [Missivo], written together by the mail settings screen.

@@ -13,6 +13,7 @@ ServeurDistant serveurSmtp(const ParamConnexion& compte)
     serveur.port = ok && port > 0 && port < 65536 ? port : 25;
     serveur.utilisateur = compte.utilisateur.trimmed();
     serveur.motPasse = compte.motPasse;
+    serveur.chiffrementExige = compte.chiffrementExige;
     return serveur;
 }
 

@@ -38,6 +38,7 @@ ServeurDistant PublicationWeb::serveur(const ParamConnexion& parametres) const
     s.port = ok && port > 0 && port < 65536 ? port : hote.port > 0 ? hote.port : 21;
     s.utilisateur = parametres.utilisateur;
     s.motPasse = parametres.motPasse;
+    s.chiffrementExige = parametres.chiffrementExige;
     s.delaiConnexionMs = delaiConnexionMs_;
     s.delaiInactiviteMs = delaiInactiviteMs_;
     return s;

@@ -64,6 +64,14 @@ QString ErreurTransfert::message() const
     case GenreErreurTransfert::DossierInvalide:
         raison = u"le dossier de destination ne peut pas contenir « .. » : indiquez-le à partir du dossier de connexion"_qs;
         break;
+    case GenreErreurTransfert::ChiffrementIndisponible:
+        raison = u"le serveur ne propose pas de connexion chiffrée : rien n'a été envoyé, pas même le mot de passe. "
+                 u"Pour envoyer quand même sans chiffrement, décochez « Exiger une connexion chiffrée » dans les "
+                 u"paramètres de connexion"_qs;
+        break;
+    case GenreErreurTransfert::CertificatNonReconnu:
+        raison = u"le certificat du serveur n'est pas reconnu : la connexion n'est pas sûre"_qs;
+        break;
     case GenreErreurTransfert::DelaiDepasse: raison = u"le serveur n'a pas répondu dans le délai"_qs; break;
     case GenreErreurTransfert::DisquePlein: raison = u"le disque du serveur est plein"_qs; break;
     case GenreErreurTransfert::DestinataireRefuse: raison = u"le serveur a refusé le destinataire"_qs; break;
@@ -105,7 +113,8 @@ void* SessionTransfert::preparer(const QString& adresse, const QString& fichierA
         curl_easy_setopt(h, CURLOPT_USERNAME, serveur_.utilisateur.toUtf8().constData());
         curl_easy_setopt(h, CURLOPT_PASSWORD, serveur_.motPasse.toUtf8().constData());
     }
-    curl_easy_setopt(h, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+    curl_easy_setopt(h, CURLOPT_USE_SSL,
+                     static_cast<long>(serveur_.chiffrementExige ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(serveur_.delaiConnexionMs));
     const long inactivite = std::max(1L, static_cast<long>((serveur_.delaiInactiviteMs + 999) / 1000));
     curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, inactivite);
@@ -146,6 +155,8 @@ bool SessionTransfert::executer(void* handle)
     case CURLE_OPERATION_TIMEDOUT:
     case CURLE_FTP_ACCEPT_TIMEOUT: genre = GenreErreurTransfert::DelaiDepasse; break;
     case CURLE_REMOTE_DISK_FULL: genre = GenreErreurTransfert::DisquePlein; break;
+    case CURLE_USE_SSL_FAILED: genre = GenreErreurTransfert::ChiffrementIndisponible; break;
+    case CURLE_PEER_FAILED_VERIFICATION: genre = GenreErreurTransfert::CertificatNonReconnu; break;
     case CURLE_UPLOAD_FAILED:
         genre = reponse == 452 || reponse == 552 ? GenreErreurTransfert::DisquePlein : GenreErreurTransfert::FichierRefuse;
         break;

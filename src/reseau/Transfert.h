@@ -20,6 +20,9 @@ struct ServeurDistant {
     int delaiConnexionMs = 20000; // connection and log-in
     int delaiInactiviteMs = 30000; // a server that stops answering
     int delaiTotalMs = 0; // the whole transfer; 0: no limit
+    // Encrypted or nothing (STARTTLS for mail, explicit FTPS); otherwise encrypted whenever the
+    // server offers it.
+    bool chiffrementExige = false;
 };
 
 // Why a transfer failed, as the user is told.
@@ -29,6 +32,8 @@ enum class GenreErreurTransfert {
     IdentificationRefusee,
     DossierRefuse,
     DossierInvalide,
+    ChiffrementIndisponible,
+    CertificatNonReconnu,
     DelaiDepasse,
     DisquePlein,
     DestinataireRefuse,

@@ -552,10 +552,13 @@ TEST_F(Parametres, ConnexionFtpPortEtDossierVerifies)
     }
     EXPECT_EQ(FichierIni(env.chemin("info.ini")).lireTexte("ParamFTP", "RepDest"), "/www");
 
+    EXPECT_TRUE(ecran.findChild<QCheckBox*>("cbChiffrement")->isChecked()) << "encrypted unless unticked";
+    ecran.findChild<QCheckBox*>("cbChiffrement")->setChecked(false);
     ecran.findChild<QLineEdit*>("edHote")->setText("ftp.exemple.fr");
     ecran.findChild<QLineEdit*>("edRepDest")->setText("/public");
     ecran.findChild<QLineEdit*>("edPort")->setText("2121");
     ecran.btnOK()->click();
+    EXPECT_FALSE(InfoIni(env.programme()).connexion(InfoIni::Connexion::Ftp).chiffrementExige);
     EXPECT_EQ(ecran.valeurs().port, "2121");
     FichierIni info(env.chemin("info.ini"));
     EXPECT_EQ(info.lireTexte("ParamFTP", "RepDest"), "/public");

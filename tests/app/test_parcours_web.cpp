@@ -54,7 +54,7 @@ TEST(ParcoursWeb, LePlanningDeLaDemonstrationEnvoyeSurUnVraiServeurFtp)
     GenerateurDemo(velorin).generer(p);
     velorin.options().ChargerOptions();
     // The test server listens on a port of its own: set beforehand, the dialog keeps it.
-    commun.info().setConnexion(InfoIni::Connexion::Ftp, {{}, {}, {}, {}, port});
+    commun.info().setConnexion(InfoIni::Connexion::Ftp, {{}, {}, {}, {}, port, false});
     env.dialogues.vider();
 
     const QString capture = qEnvironmentVariable("VELORIN_CAPTURE");

@@ -36,7 +36,7 @@ QJsonObject lu(const QString& fichier)
 
 ServeurDistant compte(int port, const QString& motPasse = "secret")
 {
-    ServeurDistant s = serveurSmtp({"maison", motPasse, "127.0.0.1", "", QString::number(port)});
+    ServeurDistant s = serveurSmtp({"maison", motPasse, "127.0.0.1", "", QString::number(port), false});
     s.delaiConnexionMs = 3000;
     s.delaiInactiviteMs = 3000;
     return s;
@@ -235,4 +235,23 @@ TEST(Smtp, AdressesSansSautDeLigneEtNomDeLaMaison)
         EXPECT_EQ(m["de"].toString(), u"Le Mas des Glycines — Nyons <maison@exemple.fr>"_qs);
         EXPECT_TRUE(m["defauts"].toArray().isEmpty()) << QJsonDocument(m["defauts"].toArray()).toJson().toStdString();
     }
+}
+
+// "Exiger une connexion chiffrée" against a server that cannot encrypt: refused before the
+// password or a mail leaves, with a message that names the choice.
+TEST(Smtp, ChiffrementExigeRefuseUnServeurEnClair)
+{
+    ServeurSmtp serveur({"--utilisateur", "maison", "--motpasse", "secret"});
+    ASSERT_GT(serveur.port(), 0);
+    ServeurDistant s = compte(serveur.port());
+    s.chiffrementExige = true;
+    TransportSmtp transport(s);
+    const ResultatEnvoiMails r = envoyerMailsHotes(transport, "maison@exemple.fr", "Objet", "texte", hotes(3), maintenant);
+    EXPECT_EQ(r.envoyes, 0);
+    EXPECT_TRUE(r.arrete);
+    ASSERT_EQ(r.echecs.size(), 3);
+    EXPECT_TRUE(r.echecs.first().raison.startsWith(u"le serveur ne propose pas de connexion chiffrée"_qs))
+        << r.echecs.first().raison.toStdString();
+    EXPECT_TRUE(r.echecs.first().raison.contains(u"« Exiger une connexion chiffrée »"_qs));
+    EXPECT_EQ(serveur.messages(), 0);
 }

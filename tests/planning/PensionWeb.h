@@ -115,7 +115,8 @@ public:
     QString chemin(const QString& relatif) const { return QDir(racine_.path()).filePath(relatif); }
     ParamConnexion compte(const QString& repDest = {}) const
     {
-        return {u"velorin"_qs, u"secret"_qs, u"127.0.0.1"_qs, repDest, QString::number(port)};
+        // A plain server of the tests: no encryption to require.
+        return {u"velorin"_qs, u"secret"_qs, u"127.0.0.1"_qs, repDest, QString::number(port), false};
     }
 
     int port = 0;

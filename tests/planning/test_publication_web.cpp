@@ -137,6 +137,17 @@ TEST(PublicationWeb, CeQuiEstPublieRemplaceLeServeur)
     }
     EXPECT_TRUE(QDir(serveur.chemin(u"velorin/sortie"_qs)).isEmpty());
 
+    // "Exiger une connexion chiffrée" against a server without TLS: nothing sent, the choice named.
+    ParamConnexion chiffre = serveur.compte();
+    chiffre.chiffrementExige = true;
+    QFile::remove(serveur.chemin(u"velorin/planning.html"_qs));
+    ASSERT_TRUE(p.publier(stylesPlanning::EnColonnes, chiffre));
+    ASSERT_EQ(p.messages().size(), 1);
+    EXPECT_TRUE(p.messages().first().startsWith(
+        u"Erreur pendant l'envoi FTP : le serveur ne propose pas de connexion chiffrée"_qs))
+        << p.messages().first().toStdString();
+    EXPECT_FALSE(QFile::exists(serveur.chemin(u"velorin/planning.html"_qs)));
+
     // The port written after the host, as providers give it; the port field, when set, wins.
     ParamConnexion hote = serveur.compte();
     hote.hote = u"127.0.0.1:"_qs + hote.port;

@@ -4,6 +4,7 @@
 #include "reseau/Transfert.h"
 #include "store/DMCommun.h"
 
+#include <QCheckBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,6 +52,13 @@ TFrmParamConnect::TFrmParamConnect(ContexteEcrans& contexte, InfoIni::Connexion 
                              : u"Laissez vide pour le port habituel (21), ou écrivez-le après le nom du serveur : "
                                u"ftp.exemple.fr:2121"_qs);
     champs->setRowVisible(edRepDest_, !mail);
+    cbChiffrement_ = new QCheckBox(u"Exiger une connexion chiffrée"_qs, centre());
+    cbChiffrement_->setObjectName(QStringLiteral("cbChiffrement"));
+    cbChiffrement_->setToolTip(mail ? u"Le mot de passe et les mails ne partent que chiffrés (STARTTLS, ou SSL sur le "
+                                      u"port 465) ; décochez seulement si votre fournisseur ne chiffre pas"_qs
+                                    : u"Le mot de passe et les fichiers ne partent que chiffrés (FTPS) ; décochez "
+                                      u"seulement si votre hébergeur ne chiffre pas"_qs);
+    champs->addRow(QString(), cbChiffrement_);
     disposition->addLayout(champs);
     disposition->addStretch(1);
 
@@ -60,12 +68,14 @@ TFrmParamConnect::TFrmParamConnect(ContexteEcrans& contexte, InfoIni::Connexion 
     edHote_->setText(lues.hote);
     edRepDest_->setText(lues.repDest);
     edPort_->setText(lues.port);
-    resize(520, 280);
+    cbChiffrement_->setChecked(lues.chiffrementExige);
+    resize(520, 300);
 }
 
 ParamConnexion TFrmParamConnect::valeurs() const
 {
-    return {edUtilisateur_->text(), edMotPasse_->text(), edHote_->text(), edRepDest_->text(), edPort_->text()};
+    return {edUtilisateur_->text(), edMotPasse_->text(),  edHote_->text(),
+            edRepDest_->text(),    edPort_->text(),       cbChiffrement_->isChecked()};
 }
 
 bool TFrmParamConnect::Valider()

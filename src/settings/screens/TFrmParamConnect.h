@@ -6,6 +6,7 @@
 #include <optional>
 
 class QLabel;
+class QCheckBox;
 class QLineEdit;
 
 namespace velorin {
@@ -43,6 +44,7 @@ private:
     QLineEdit* edHote_ = nullptr;
     QLineEdit* edRepDest_ = nullptr;
     QLineEdit* edPort_ = nullptr;
+    QCheckBox* cbChiffrement_ = nullptr;
 };
 
 } // namespace velorin

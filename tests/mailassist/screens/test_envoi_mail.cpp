@@ -120,7 +120,7 @@ TEST_F(EnvoiMail, ChaqueHoteChoisiRecoitSonMessageEtLeCompteEstDit)
         ServeurSmtp serveur({"--utilisateur", "maison", "--motpasse", "secret"});
         ASSERT_GT(serveur.port(), 0);
         commun.info().setConnexion(
-            InfoIni::Connexion::Mail, {"maison", "secret", "127.0.0.1", "", QString::number(serveur.port())});
+            InfoIni::Connexion::Mail, {"maison", "secret", "127.0.0.1", "", QString::number(serveur.port()), false});
         env.dialogues.vider();
         if (c.grilleVide) sql("UPDATE Contact SET Mail = '' WHERE TypeContact = 2");
         TFrmEnvoiMail e(contexte);
