@@ -976,8 +976,10 @@ private:
             if (facturation.RegrouperReservations(aRegrouper.at(i), {aRegrouper.at(i + 1)}) == 0)
                 throw Erreur(u"Le regroupement des réservations n'a pas pu être créé."_qs);
 
-        RequetePreparee numero(base_, u"UPDATE Reservation SET NumFac = ? WHERE Identifiant = ? OR (IdReg > 0 AND "
-                                      "IdReg = ?)"_qs);
+        // Two statements each served by an index: an "OR" across the two columns would read every
+        // reservation for each invoice.
+        RequetePreparee numero(base_, u"UPDATE Reservation SET NumFac = ? WHERE Identifiant = ?"_qs);
+        RequetePreparee numeroGroupe(base_, u"UPDATE Reservation SET NumFac = ? WHERE IdReg = ?"_qs);
         QSet<int> groupesNumerotes;
         int compteur = 1;
         {
@@ -989,7 +991,9 @@ private:
                 if (idReg > 0 && groupesNumerotes.contains(idReg)) continue;
                 groupesNumerotes.insert(idReg);
                 const QDate depart = dialecte::lireDate(requete.value(1)).addDays(1);
-                numero.executer({Facturation::DevelopperFormat(format, compteur++, depart), requete.value(0), idReg});
+                const QString numFac = Facturation::DevelopperFormat(format, compteur++, depart);
+                numero.executer({numFac, requete.value(0)});
+                if (idReg > 0) numeroGroupe.executer({numFac, idReg});
             }
         }
         base_.executer(u"UPDATE options SET NumFac = ?"_qs, {compteur});
