@@ -1147,14 +1147,22 @@ void Documents::envoyer(const DocumentPret& document, bool apercu, bool assistan
         pdfEcrit = document.rendu->ecrirePdf(document.mail.fichierPdf, document.titre, &erreur);
         if (!pdfEcrit) services.dialogues.erreur(erreur);
     }
+    // "Envoyer par mail" in the preview starts the assistant at once; otherwise it starts once
+    // the document is out.
+    bool assistantLance = false;
+    const auto lancer = [&](const QString& pdf) {
+        assistantLance = true;
+        return messagerie.lancerAssistant(document.mail.a, document.mail.objet, QFileInfo(pdf).absoluteFilePath(),
+                                          document.mail.corps.split(QLatin1Char('\n')));
+    };
     if (sortie_) {
-        if (apercu) sortie_->apercu(document);
-        else sortie_->imprimer(document);
+        DocumentPret sortant = document;
+        if (versAssistant) sortant.mail.viaAssistant = lancer;
+        if (apercu) sortie_->apercu(sortant);
+        else sortie_->imprimer(sortant);
     }
     messagerie.apres();
-    if (pdfEcrit && !messagerie.lancerAssistant(document.mail.a, document.mail.objet,
-                                                QFileInfo(document.mail.fichierPdf).absoluteFilePath(),
-                                                document.mail.corps.split(QLatin1Char('\n'))))
+    if (pdfEcrit && !assistantLance && !lancer(document.mail.fichierPdf))
         services.dialogues.erreur(u"Le fichier d'échange avec l'assistant de messagerie n'a pas pu être écrit "
                                   "dans le dossier « %1 » : le mail n'est pas préparé."_qs
                                       .arg(QDir::toNativeSeparators(commun.dossierDonnees())));

@@ -28,6 +28,8 @@ struct MailDocument {
     QString copie;
     QString fichierPdf;     // where the attachment is written
     bool ouvrirPdf = false; // the PDF is opened once written
+    // Hands the written attachment to the mail assistant; empty: the desktop's mail program.
+    std::function<bool(const QString& pdf)> viaAssistant{};
 };
 
 // A document ready to go out: its pages, its title and the mail that goes with it.

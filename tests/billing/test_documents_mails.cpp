@@ -17,7 +17,18 @@ namespace {
 
 // Records what reaches the screen or the printer.
 struct SortieEnregistreuse : SortieDocuments {
-    void apercu(const DocumentPret& document) override { envois << "apercu " + document.titre; }
+    void apercu(const DocumentPret& document) override
+    {
+        envois << "apercu " + document.titre;
+        // "Envoyer par mail" clicked in the preview.
+        if (cliquerMail) {
+            envois << (document.mail.viaAssistant ? u"assistant "_qs + QString::number(document.mail.viaAssistant(
+                                                                           document.mail.fichierPdf))
+                                                  : u"logiciel de messagerie"_qs);
+            envois << u"apercu fermé"_qs;
+        }
+    }
+    bool cliquerMail = false;
     bool imprimer(const DocumentPret& document) override
     {
         envois << "imprimer " + document.titre;
@@ -95,6 +106,30 @@ TEST_F(MailsDocuments, LAssistantTrouveLeFichierDEchangeEtLePdf)
     documents().ImprimerContrat(sejour, false);
     EXPECT_EQ(env.plateforme.executes.size(), 2);
     EXPECT_TRUE(env.dialogues.textes().isEmpty()) << env.dialogues.textes().join("\n").toStdString();
+}
+
+// "Envoyer par mail" in a preview with the assistant chosen: the assistant starts at once, with
+// the document, and not a second time when the preview closes.
+TEST_F(MailsDocuments, LAssistantPartDepuisLApercu)
+{
+    assistant(true);
+    const QString missivo = env.programme() + nomExecutableMissivo();
+    ecrireFichier(missivo, "#!/bin/sh\n");
+    rendreExecutable(missivo);
+    env.plateforme.pendantExecution = [&](const QString&) { sortie.envois << u"missivo"_qs; };
+    sortie.cliquerMail = true;
+    documents().ImprimerContrat(sejour, true);
+    EXPECT_EQ(sortie.envois, (QStringList{u"apercu Contrat"_qs, u"missivo"_qs, u"assistant 1"_qs, u"apercu fermé"_qs}));
+    EXPECT_EQ(env.plateforme.executes, QStringList{missivo});
+    EXPECT_TRUE(env.plateforme.mails.isEmpty()) << "never the desktop's mail program";
+    EXPECT_TRUE(env.dialogues.textes().isEmpty()) << env.dialogues.textes().join("\n").toStdString();
+
+    // The desktop's mail program chosen: the preview mails through it.
+    assistant(false);
+    sortie.envois.clear();
+    documents().ImprimerContrat(sejour, true);
+    EXPECT_EQ(sortie.envois, (QStringList{u"apercu Contrat"_qs, u"logiciel de messagerie"_qs, u"apercu fermé"_qs}));
+    EXPECT_EQ(env.plateforme.executes.size(), 1);
 }
 
 // A hand-off file that cannot be written: a French message, no assistant, no mail.

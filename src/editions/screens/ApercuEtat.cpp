@@ -222,6 +222,14 @@ bool ApercuEtat::envoyerMail()
         return false;
     }
     if (mail_.ouvrirPdf) plateforme_.ouvrir(chemin);
+    if (mail_.viaAssistant) {
+        // The assistant starts now, with the document, while the preview stays open.
+        if (mail_.viaAssistant(chemin)) return true;
+        dialogues_.erreur(QStringLiteral("L'assistant de messagerie n'a pas pu être lancé : le document n'a pas été "
+                                         "envoyé. Il est enregistré dans le fichier « %1 ».")
+                              .arg(QDir::toNativeSeparators(chemin)));
+        return false;
+    }
     if (!plateforme_.envoyerMail(mail_.objet, mail_.corps, mail_.a, mail_.copie, QString(), chemin)) {
         dialogues_.erreur(QStringLiteral("Le programme de messagerie n'a pas pu être ouvert : le document n'a pas été "
                                          "envoyé. Il est enregistré dans le fichier « %1 ».")

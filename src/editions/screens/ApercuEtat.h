@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -23,6 +24,8 @@ struct MailEdition {
     QString copie;
     QString fichierPdf; // where the attachment is written; empty: a file of the temporary folder
     bool ouvrirPdf = false; // the attachment is also opened once written
+    // Hands the written attachment to the mail assistant; empty: the desktop's mail program.
+    std::function<bool(const QString& pdf)> viaAssistant{};
 };
 
 // The preview of a printout: maximised, one page at a time at the width of the window, from

@@ -39,7 +39,7 @@ bool ImprimerPlanning(ContexteEcrans& contexte, const TOptionsPlanning& options,
             QStringList adresses = options.Mails.split(QLatin1Char(';'), Qt::SkipEmptyParts);
             for (QString& a : adresses) a = a.trimmed();
             document.definirMail({editionPlanning::objet(edition->sousTitre), editionPlanning::corps(),
-                adresses.join(QLatin1Char(',')), QString(), fichier});
+                adresses.join(QLatin1Char(',')), QString(), fichier, false, {}});
         }
         GestionMessagerie messagerie(
             contexte.commun.info(), contexte.commun.dossierDonnees(), contexte.services.plateforme, contexte.services.horloge);
