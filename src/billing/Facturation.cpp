@@ -275,7 +275,7 @@ void Facturation::affecterNumFac(int idReserv, const QString& numFac)
     b.executer(QStringLiteral("UPDATE DepRec SET RefPiece = ? WHERE TypeEcr = 1 AND IdRef = ?"), {numero, idReserv});
     if (idReg.toInt() > 0) {
         b.executer(QStringLiteral("UPDATE Reservation SET NumFac = ? WHERE IdReg = ?"), {numero, idReg.toInt()});
-        b.executer(QStringLiteral("UPDATE DepRec SET RefPiece = ? WHERE TypeEcr = 1 AND IdRef IN "
+        b.executer(QStringLiteral("UPDATE DepRec SET RefPiece = ? WHERE TypeEcr = 1 AND IdRef > 0 AND IdRef IN "
                                   "(SELECT Identifiant FROM Reservation WHERE IdReg = ?)"),
             {numero, idReg.toInt()});
     }

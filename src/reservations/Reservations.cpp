@@ -133,6 +133,11 @@ TReservation Reservations::ChargerReservation(int identifiant)
             BaseDonnees& base;
             ~Fin() { base.terminerPreparees(); }
         } fin{b};
+        if (identifiant <= 0) {
+            r.IdReg = -1;
+            r.AvecAcompte = dm_.tarification().AcompteParDefaut();
+            return r;
+        }
         QSqlQuery& ligne
             = b.executerPreparee(QStringLiteral("SELECT IdContact, DateDeb, DateFin, DateSaisie, DateEnvContrat, "
                                                 "DateRecContrat, HeureArr, HeureDep, HT1, HT2, TVA1, TVA2, TTC1, "
@@ -434,6 +439,10 @@ void Reservations::ecrireLignes(const TReservation& r)
 
 bool Reservations::SupprimerReservation(int identifiant)
 {
+    // Only a stored reservation has a positive identifier. -1 is the editor's unsaved entry,
+    // and the ledger names gift vouchers by negative numbers: deleting "-1" must never reach
+    // voucher 1's receipts, nor the lines other entries are typing under their own keys.
+    if (identifiant <= 0) return true;
     return operationSignalee(dialogues(), u"Erreur lors de la suppression d'une réservation"_qs, false, [&] {
         BaseDonnees& b = base();
         Transaction transaction(b);
@@ -457,7 +466,7 @@ bool Reservations::SupprimerReservation(int identifiant)
         b.executer(QStringLiteral("DELETE FROM Planning WHERE IdReservation = ?"), {identifiant});
         b.executer(QStringLiteral("DELETE FROM PrestCompl WHERE IdReservation = ?"), {identifiant});
         b.executer(QStringLiteral("DELETE FROM Repas WHERE IdReservation = ?"), {identifiant});
-        b.executer(QStringLiteral("DELETE FROM DepRec WHERE IdRef = ? AND TypeEcr = 1"), {identifiant});
+        b.executer(QStringLiteral("DELETE FROM DepRec WHERE IdRef = ? AND IdRef > 0 AND TypeEcr = 1"), {identifiant});
         b.executer(QStringLiteral("DELETE FROM Reservation WHERE Identifiant = ?"), {identifiant});
 
         // The invoice that holds its lines goes with it, with all its lines.

@@ -285,7 +285,8 @@ bool TCadreReserv::EnregistrerSaisie()
 
     if (etatChoisi() == EtatReservation::Libre) {
         const int supprimee = reservation_;
-        if (!dm_.reservations().SupprimerReservation(supprimee)) return false;
+        // An entry never saved has nothing stored to delete.
+        if (supprimee > 0 && !dm_.reservations().SupprimerReservation(supprimee)) return false;
         // A new entry saved as free leaves nothing behind either.
         if (supprimee <= 0) oublierLignesSaisies();
         afficherReservationVide();

@@ -627,6 +627,27 @@ TEST_F(Editeur, AbandonnerUneNouvelleReservationOublieSesLignes)
     EXPECT_EQ(compter("SELECT COUNT(*) FROM Reservation"), 0);
 }
 
+// The ledger names gift voucher 1 by -1, the number the editor gives an entry never saved:
+// saving such an entry as "Libre" deletes nothing.
+TEST_F(Editeur, UneNouvelleSaisieEnregistreeLibreLaisseLesRecettesDuBonUn)
+{
+    sql("INSERT INTO BonsCadeau (Identifiant, IdDonateur, IdBenef, NbJours, PrixTotal, DejaPaye) "
+        "VALUES (1, ?, ?, 2, 200, 50)",
+        {dupont, martin});
+    sql("INSERT INTO DepRec (Identifiant, TypeEcr, DateEcr, Montant, ModePaie, IdRef) "
+        "VALUES (1, 1, '2026-06-01', 50, 1, -1)");
+    const QList<QVariantList> grandLivre = lignes("SELECT * FROM DepRec");
+
+    cadre().NouvelleReservation(juillet(20), juillet(21), {verte});
+    EXPECT_EQ(liste("cbEtat")->currentText(), "Libre");
+    EXPECT_EQ(cadre().reservationCourante(), -1);
+    ASSERT_TRUE(cadre().EnregistrerSaisie()) << dernierMessage().toStdString();
+    EXPECT_EQ(lignes("SELECT * FROM DepRec"), grandLivre);
+    EXPECT_EQ(compter("SELECT COUNT(*) FROM Reservation"), 0);
+    EXPECT_EQ(lignes("SELECT DejaPaye FROM BonsCadeau"), (QList<QVariantList>{{50.0}}));
+    EXPECT_TRUE(env.dialogues.textes().isEmpty()) << dernierMessage().toStdString();
+}
+
 // Two workstations enter a new reservation each at the same time: neither takes nor deletes
 // the lines the other typed.
 TEST_F(Editeur, DeuxPostesSaisissantChacunUneReservationGardentChacunLeursLignes)
