@@ -74,6 +74,12 @@ QString texteModifieeAilleurs()
            u"enregistrés : elle est affichée à nouveau telle qu'elle est enregistrée."_qs;
 }
 
+QString texteSupprimeeAilleurs()
+{
+    return u"la réservation a été supprimée sur un autre poste depuis son ouverture. Vos changements ne sont pas "
+           u"enregistrés : pour la garder, saisissez-la à nouveau comme une nouvelle réservation."_qs;
+}
+
 QString nomHebergement(BaseDonnees& base, int idPrest)
 {
     return base.valeur(QStringLiteral("SELECT Nom FROM Prestation WHERE Identifiant = ?"), {idPrest}).toString();
@@ -314,7 +320,11 @@ void Reservations::ecrireReservation(TReservation& r)
         = b.executer(QStringLiteral("SELECT IdReg, DateSaisie, DateEnvContrat, DateRecContrat FROM Reservation "
                                     "WHERE Identifiant = ?"),
             {r.Identifiant});
-    if (r.Identifiant > 0 && existante.next()) {
+    const bool trouvee = r.Identifiant > 0 && existante.next();
+    // A reservation deleted meanwhile (on another workstation, or by the platforms' import) is
+    // not brought back under a new number: its receipts went with it.
+    if (r.Identifiant > 0 && !trouvee) throw Erreur(texteSupprimeeAilleurs());
+    if (trouvee) {
         r.IdReg = existante.value(0).isNull() ? -1 : existante.value(0).toInt();
         r.DateSaisie = lireDate(existante.value(1));
         if (!r.DateEnvContrat.isValid()) r.DateEnvContrat = lireDate(existante.value(2));
@@ -324,7 +334,8 @@ void Reservations::ecrireReservation(TReservation& r)
             valeurs.append({QStringLiteral("DateSaisie"), valeurDate(aujourdhui)});
         }
         existante.finish();
-        r.NumModif = numModif::avancer(b, QStringLiteral("Reservation"), r.Identifiant, r.NumModif, texteModifieeAilleurs());
+        r.NumModif = numModif::avancer(b, QStringLiteral("Reservation"), r.Identifiant, r.NumModif,
+            texteModifieeAilleurs(), texteSupprimeeAilleurs());
         ecritures::modifier(
             b, QStringLiteral("Reservation"), valeurs, QStringLiteral("Identifiant = ?"), {r.Identifiant});
     } else {

@@ -306,6 +306,14 @@ bool TCadreReserv::EnregistrerSaisie()
             if (stockee.Identifiant != -1 && stockee.NumModif != numModif_) {
                 AfficherReservation(stockee);
                 envoyerMessage(contexte_.fenetrePrincipale, WMActualiserPlanning);
+            } else if (stockee.Identifiant == -1
+                && dm_.reservations().PositionnerReservation(reservation_).isEmpty()) {
+                // Deleted on another workstation: the refusal said so; the editor no longer
+                // shows it, and can be closed.
+                const int supprimee = reservation_;
+                afficherReservationVide();
+                envoyerMessage(contexte_.fenetrePrincipale, WMActualiserPlanning);
+                emit reservationSupprimee(supprimee);
             }
         }
         return false;

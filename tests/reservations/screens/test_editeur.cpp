@@ -648,6 +648,37 @@ TEST_F(Editeur, UneNouvelleSaisieEnregistreeLibreLaisseLesRecettesDuBonUn)
     EXPECT_TRUE(env.dialogues.textes().isEmpty()) << dernierMessage().toStdString();
 }
 
+// A reservation another workstation deleted while it was open here is not saved again under a
+// new number; the editor says so and lets it go.
+TEST_F(Editeur, UneReservationSupprimeeSurUnAutrePosteNEstPasRecreee)
+{
+    const int id = reservationStockee(dupont, {bleue}, juillet(10), juillet(12));
+    ASSERT_TRUE(cadre().OuvrirReservation(id));
+    taper("edNbPers", "4");
+    ASSERT_TRUE(cadre().modifiee());
+
+    DMCommun communB{env.services(), env.programme()};
+    communB.setDossierDonnees(env.donnees());
+    DMVelorin velorinB{communB};
+    ASSERT_TRUE(velorinB.reservations().SupprimerReservation(id));
+
+    QSignalSpy supprimee(&cadre(), &TCadreReserv::reservationSupprimee);
+    principale.recus.clear();
+    EXPECT_FALSE(cadre().EnregistrerSiModifiee());
+    EXPECT_EQ(env.dialogues.textes(),
+        QStringList{"Erreur lors de l'enregistrement d'une réservation : la réservation a été supprimée sur un autre "
+                    "poste depuis son ouverture. Vos changements ne sont pas enregistrés : pour la garder, "
+                    "saisissez-la à nouveau comme une nouvelle réservation."});
+    EXPECT_EQ(compter("SELECT COUNT(*) FROM Reservation"), 0);
+    EXPECT_EQ(compter("SELECT COUNT(*) FROM Planning"), 0);
+    EXPECT_EQ(cadre().reservationCourante(), -1);
+    EXPECT_FALSE(cadre().modifiee());
+    ASSERT_EQ(supprimee.count(), 1);
+    EXPECT_EQ(supprimee.at(0).at(0).toInt(), id);
+    EXPECT_EQ(principale.recus, QList<QEvent::Type>{WMActualiserPlanning});
+    EXPECT_TRUE(cadre().Fermer()) << "nothing is left to save";
+}
+
 // Two workstations enter a new reservation each at the same time: neither takes nor deletes
 // the lines the other typed.
 TEST_F(Editeur, DeuxPostesSaisissantChacunUneReservationGardentChacunLeursLignes)
