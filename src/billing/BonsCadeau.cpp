@@ -34,6 +34,12 @@ const QString phraseRecherche = u"Erreur pendant la recherche d'un bon cadeau"_q
 const QString phraseSuppression = u"Erreur lors de la suppression d'un bon cadeau"_qs;
 const QString phraseTransformation = u"Erreur lors de la transformation d'un bon cadeau en réservation"_qs;
 
+QString texteBonSupprime()
+{
+    return u"le bon cadeau a été supprimé sur un autre poste depuis son ouverture. Vos changements ne sont pas "
+           u"enregistrés : pour le garder, fermez-le et saisissez-le à nouveau."_qs;
+}
+
 // A refusal already shown to the user: the operation stops without a second message.
 class DejaSignale : public Erreur {
 public:
@@ -160,7 +166,12 @@ bool BonsCadeau::EnregistrerBonCadeau(TBonCadeau& bon)
                 // voucher never silently undo each other.
                 ecrit.NumModif = numModif::avancer(b, QStringLiteral("BonsCadeau"), ecrit.Identifiant, ecrit.NumModif,
                     u"le bon cadeau a été modifié sur un autre poste depuis son ouverture. Vos changements ne sont pas "
-                    u"enregistrés : fermez-le puis ouvrez-le à nouveau pour voir ce qui est enregistré."_qs);
+                    u"enregistrés : fermez-le puis ouvrez-le à nouveau pour voir ce qui est enregistré."_qs,
+                    texteBonSupprime());
+            } else {
+                // Deleted meanwhile: not brought back under a new number, its receipts stay
+                // where they are.
+                throw Erreur(texteBonSupprime());
             }
         }
         if (!ecrit.DateSaisie.isValid()) ecrit.DateSaisie = aujourdhui();
@@ -688,7 +699,8 @@ QStringList BonsCadeau::libellesEtats()
 }
 
 ConditionListe BonsCadeau::InstructionListe(
-    const ConditionListe& recherche, int etat, bool masquerPerimes, bool masquerPayes, const QDate& aujourdhui)
+    const ConditionListe& recherche, int etat, bool masquerPerimes, bool masquerPayes, const QDate& aujourdhui,
+    bool masquerTransformes)
 {
     ConditionListe c;
     c.sql = u"SELECT B.*, C.Nom AS NomDon, C.Prenom AS PrenomDon, D.Nom AS NomBen, D.Prenom AS PrenomBen "
@@ -710,6 +722,8 @@ ConditionListe BonsCadeau::InstructionListe(
     if (masquerPayes)
         c.sql += u" AND ABS(COALESCE(B.DejaPaye, 0) - COALESCE(B.PrixTotal, 0)) >= 0.005 "
                  u"AND COALESCE(B.IdReservDest, -1) <= 0"_qs;
+    else if (masquerTransformes)
+        c.sql += u" AND COALESCE(B.IdReservDest, -1) <= 0"_qs;
     if (!recherche.estVide()) {
         c.sql += u" AND ("_qs + recherche.sql + u")"_qs;
         c.valeurs.append(recherche.valeurs);

@@ -220,9 +220,11 @@ public:
     static QStringList libellesEtats();
     // The list's statement: every column of the voucher and NomDon, PrenomDon, NomBen, PrenomBen,
     // with the search condition, the state, "Masquer les bons périmés" (DateValid before today
-    // hidden) and "Masquer les bons déjà payés" (paid in full, or converted, hidden).
+    // hidden) and "Masquer les bons déjà payés" (paid in full, or converted, hidden). The
+    // converted ones are also hidden when masquerTransformes (the ledger's choice of a voucher
+    // to pay: a converted voucher takes no more money).
     static ConditionListe InstructionListe(const ConditionListe& recherche, int etat, bool masquerPerimes,
-                                           bool masquerPayes, const QDate& aujourdhui);
+                                           bool masquerPayes, const QDate& aujourdhui, bool masquerTransformes = false);
 
     // ---- Documents
 

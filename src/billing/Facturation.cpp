@@ -1,6 +1,7 @@
 #include "billing/Facturation.h"
 
 #include "billing/OperationFacturation.h"
+#include "reservations/Reservations.h"
 
 #include "base/DatesFr.h"
 #include "base/Horloge.h"
@@ -182,9 +183,36 @@ TNumeroFacture Facturation::NumeroterFacture(int idReserv)
         base(), dialogues(), phraseNumerotation, TNumeroFacture(), [&] { return numeroter(idReserv); });
 }
 
+// A stay is on one invoice only. A group one of whose members is still on an invoice of its
+// own (invoiced before the group was made) is neither numbered nor invoiced until that invoice
+// is deleted: its number would go to the whole group and the stay would be on two invoices.
+void Facturation::verifierMembresFactures(int idReserv)
+{
+    BaseDonnees& b = base();
+    const int idReg
+        = b.valeur(QStringLiteral("SELECT IdReg FROM Reservation WHERE Identifiant = ?"), {idReserv}).toInt();
+    if (idReg <= 0) return;
+    const int factureGroupe
+        = b.valeur(QStringLiteral("SELECT COALESCE(IdFact, 0) FROM Regroupements WHERE Identifiant = ?"), {idReg})
+              .toInt();
+    QSqlQuery autre = b.executer(
+        QStringLiteral("SELECT R.Identifiant, F.NumFac FROM Reservation R "
+                       "JOIN FactLig L ON L.IdReserv = R.Identifiant JOIN Factures F ON F.Identifiant = L.IdFact "
+                       "WHERE R.IdReg = ? AND L.IdFact <> ? ORDER BY R.DateDeb, R.Identifiant LIMIT 1"),
+        {idReg, factureGroupe});
+    if (!autre.next()) return;
+    const int membre = autre.value(0).toInt();
+    const QString numero = autre.value(1).toString().trimmed();
+    autre.finish();
+    throw Refus(u"Le regroupement ne peut pas être facturé : la réservation "_qs
+        + dm_.reservations().LibelleReservation(membre) + u" figure déjà sur la facture n° "_qs + numero
+        + u". Supprimez d'abord cette facture, puis facturez à nouveau le regroupement."_qs);
+}
+
 TNumeroFacture Facturation::numeroter(int idReserv)
 {
     BaseDonnees& b = base();
+    verifierMembresFactures(idReserv);
     TNumeroFacture resultat;
     {
         QSqlQuery reservation
@@ -275,7 +303,7 @@ void Facturation::affecterNumFac(int idReserv, const QString& numFac)
     b.executer(QStringLiteral("UPDATE DepRec SET RefPiece = ? WHERE TypeEcr = 1 AND IdRef = ?"), {numero, idReserv});
     if (idReg.toInt() > 0) {
         b.executer(QStringLiteral("UPDATE Reservation SET NumFac = ? WHERE IdReg = ?"), {numero, idReg.toInt()});
-        b.executer(QStringLiteral("UPDATE DepRec SET RefPiece = ? WHERE TypeEcr = 1 AND IdRef IN "
+        b.executer(QStringLiteral("UPDATE DepRec SET RefPiece = ? WHERE TypeEcr = 1 AND IdRef > 0 AND IdRef IN "
                                   "(SELECT Identifiant FROM Reservation WHERE IdReg = ?)"),
             {numero, idReg.toInt()});
     }

@@ -135,6 +135,7 @@ private:
     Dialogues& dialogues();
     void affecterNumFac(int idReserv, const QString& numFac);
     TNumeroFacture numeroter(int idReserv);
+    void verifierMembresFactures(int idReserv);
     QString prendreNumero();
     int creerFacture(RequetesLignes& lecteur, int idReserv, const QString& numFac, int idFact, const QDate& dateFact);
     void recalculerGroupe(int idReg);

@@ -37,6 +37,27 @@ QString numeroCible(BaseDonnees& b, int idRef)
     return texte.isNull() ? u""_qs : texte;
 }
 
+// An income entry is stored only for what can still take it: a stay that exists, a voucher
+// that exists and was not turned into a stay (its payments went with it). Checked under the
+// save's write lock: another workstation may have deleted or converted it since it was picked.
+void verifierCible(BaseDonnees& b, int idRef)
+{
+    if (idRef > 0) {
+        if (!b.valeur(QStringLiteral("SELECT 1 FROM Reservation WHERE Identifiant = ?"), {idRef}).isValid())
+            throw Refus(u"La recette n'est pas enregistrée : la réservation qu'elle concerne a été supprimée sur un "
+                        u"autre poste. Choisissez une autre réservation ou abandonnez la saisie."_qs);
+    } else if (idRef < 0) {
+        const QVariant destination = b.valeur(
+            QStringLiteral("SELECT COALESCE(IdReservDest, -1) FROM BonsCadeau WHERE Identifiant = ?"), {-idRef});
+        if (!destination.isValid())
+            throw Refus(u"La recette n'est pas enregistrée : le bon cadeau qu'elle concerne a été supprimé sur un "
+                        u"autre poste. Choisissez un autre bon cadeau ou abandonnez la saisie."_qs);
+        if (destination.toInt() > 0)
+            throw Refus(u"La recette n'est pas enregistrée : le bon cadeau qu'elle concerne a été transformé en "
+                        u"réservation n° %1. Enregistrez le paiement sur cette réservation."_qs.arg(destination.toInt()));
+    }
+}
+
 struct Tri {
     const char* ordre;
     const char* rupture; // column of the sub-total key, or nullptr
@@ -141,6 +162,7 @@ bool Recettes::EnregistrerEcriture(TEcriture& ecriture)
             } else {
                 ecrite.Identifiant = dm_.acces().allouerIdentifiant(QStringLiteral("DepRec"));
             }
+            if (ecrite.TypeEcr == TypeEcriture::Recette) verifierCible(b, ecrite.IdRef);
             // An income entry carries the invoice number of what it pays, whatever it carried.
             if (ecrite.TypeEcr == TypeEcriture::Recette) ecrite.RefPiece = numeroCible(b, ecrite.IdRef);
             const ecritures::Valeurs valeurs{{QStringLiteral("TypeEcr"), ecrite.TypeEcr},

@@ -258,6 +258,42 @@ bool Catalogue::EnregistrerPrestation(QSqlRecord& ligne, const std::function<voi
     });
 }
 
+std::optional<std::pair<int, int>> Catalogue::AppliquerTaux(double taux1, double taux2) {
+    using Resultat = std::optional<std::pair<int, int>>;
+    return operationSignalee(dialogues(), u"Erreur lors de l'application des nouveaux taux de TVA"_qs, Resultat(), [&] {
+        BaseDonnees& b = base();
+        Transaction transaction(b);
+        // The rows to split again, read first; a few hundred at most.
+        const auto resplitter = [&](const QString& table, const QString& selection) {
+            QList<QList<QVariant>> lignes;
+            {
+                QSqlQuery requete = b.executer(selection, {taux1, taux2});
+                while (requete.next()) lignes.append({requete.value(0), requete.value(1), requete.value(2)});
+            }
+            for (const QList<QVariant>& l : lignes) {
+                const double ttc1 = l.at(1).toDouble();
+                const double ttc2 = l.at(2).toDouble();
+                const double ht1 = round2(ttc1 / (taux1 / 100 + 1));
+                const double ht2 = round2(ttc2 / (taux2 / 100 + 1));
+                b.executer(u"UPDATE %1 SET Taux1 = ?, Taux2 = ?, HT1 = ?, HT2 = ?, TVA1 = ?, TVA2 = ? "
+                           u"WHERE Identifiant = ?"_qs.arg(table),
+                           {taux1, taux2, ht1, ht2, round2(ttc1 - ht1), round2(ttc2 - ht2), l.at(0)});
+            }
+            return static_cast<int>(lignes.size());
+        };
+        const QString autresTaux = u"(COALESCE(%1.Taux1, 0) <> ? OR COALESCE(%1.Taux2, 0) <> ?)"_qs;
+        const int prestations = resplitter(
+            table(), u"SELECT P.Identifiant, COALESCE(P.TTC1, 0), COALESCE(P.TTC2, 0) FROM prestation P "
+                     u"WHERE COALESCE(P.SansTVA, 0) = 0 AND "_qs + autresTaux.arg(u"P"_qs));
+        const int tarifs = resplitter(
+            u"Tarifs"_qs, u"SELECT T.Identifiant, COALESCE(T.TTC1, 0), COALESCE(T.TTC2, 0) FROM Tarifs T "
+                          u"WHERE NOT EXISTS (SELECT 1 FROM prestation P WHERE P.Identifiant = T.IdPrest AND "
+                          u"COALESCE(P.SansTVA, 0) <> 0) AND "_qs + autresTaux.arg(u"T"_qs));
+        transaction.valider();
+        return Resultat(std::pair{prestations, tarifs});
+    });
+}
+
 bool Catalogue::SupprimerPrestation(int identifiant) {
     return operationSignalee(dialogues(), u"Erreur pendant la suppression d'une prestation"_qs, false, [&] {
         bool occupe = false;

@@ -8,6 +8,8 @@
 #include "planning/TypesPlanning.h"
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace velorin {
 
@@ -62,6 +64,11 @@ public:
     // Deletes the item with its tariff and planning rows, in one transaction. Refused (false,
     // with the deletion check's message) while the accommodation is reserved or optioned.
     bool SupprimerPrestation(int identifiant);
+    // After a change of the VAT rates: every item subject to VAT and every tariff of such an
+    // item that carries other rates is split again at taux1 and taux2 from its gross parts,
+    // which do not change, so that no price keeps the VAT of a rate it no longer carries. One
+    // transaction; the numbers of items and of tariffs changed, nothing after a failure (shown).
+    std::optional<std::pair<int, int>> AppliquerTaux(double taux1, double taux2);
 
     // Accommodations in display order.
     TListeChambres ListerChambres();

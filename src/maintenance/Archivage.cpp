@@ -42,8 +42,10 @@ struct Groupe {
 // - an invoice shared by reservations on both sides of a bound stays in the archive, and
 //   leaves the main data (with its lines) only once none of its reservations remains there;
 // - the nights removed are exactly those of the reservations removed;
-// - a receipt naming a reservation or a voucher that stays in the main data stays with it,
-//   as the paid amount is the sum of its receipts (an expense names a supplier instead).
+// - an invoice that stays keeps all its lines, in the archive as in the main data;
+// - a receipt goes where the reservation or the voucher it pays goes, whatever its date, as
+//   the paid amount is the sum of its receipts; an expense, or a receipt of nothing, goes by
+//   its date.
 QList<Groupe> reglesPeriode(Archivage::Mode mode)
 {
     const bool garder = mode == Archivage::Mode::Conserver;
@@ -54,6 +56,13 @@ QList<Groupe> reglesPeriode(Archivage::Mode mode)
 
     QList<Groupe> groupes;
     Groupe bonsCadeau{garder ? u"Archivage des bons cadeaux"_qs : u"Suppression des bons cadeaux archivés"_qs, {}};
+    // Run while the reservations and vouchers are still there to say where each receipt goes.
+    bonsCadeau.etapes.append(
+        {u"DepRec"_qs,
+         u"DELETE FROM DepRec WHERE (TypeEcr = 1 AND IdRef > 0 AND IdRef IN ("_qs + reservations +
+             u")) OR (TypeEcr = 1 AND IdRef < 0 AND -IdRef IN ("_qs + bons + u")) OR ("_qs + periode(u"DateEcr"_qs) +
+             u" AND NOT (TypeEcr = 1 AND IdRef > 0 AND IdRef IN (SELECT Identifiant FROM Reservation)) AND NOT "
+             u"(TypeEcr = 1 AND IdRef < 0 AND -IdRef IN (SELECT Identifiant FROM BonsCadeau)))"_qs});
     for (const QString& detail : {u"BonCRepas"_qs, u"BonCPrest"_qs, u"BonCHeb"_qs})
         bonsCadeau.etapes.append({detail, u"DELETE FROM "_qs + detail + u" WHERE IdBon IN ("_qs + bons + u")"_qs});
     bonsCadeau.etapes.append(
@@ -69,19 +78,16 @@ QList<Groupe> reglesPeriode(Archivage::Mode mode)
         u"EXISTS (SELECT 1 FROM Reservation R WHERE R.NumFac = F.NumFac AND "_qs + periode(u"R.DateDeb"_qs) +
         u") AND NOT EXISTS (SELECT 1 FROM Reservation R WHERE R.NumFac = F.NumFac AND "_qs +
         (garder ? dans(u"R.DateDeb"_qs) : hors(u"R.DateDeb"_qs)) + u")"_qs;
-    if (garder) {
-        sejours.etapes.append({u"FactLig"_qs, u"DELETE FROM FactLig WHERE IdReserv IN ("_qs + reservations + u")"_qs});
-    } else {
-        // The lines of an invoice that stays in the main data stay with it.
-        sejours.etapes.append({u"FactLig"_qs, u"DELETE FROM FactLig WHERE IdReserv IN ("_qs + reservations +
-                                                  u") AND NOT EXISTS (SELECT 1 FROM Factures F WHERE "
-                                                  u"F.Identifiant = FactLig.IdFact AND EXISTS (SELECT 1 FROM "
-                                                  u"Reservation R WHERE R.NumFac = F.NumFac AND "_qs +
-                                                  hors(u"R.DateDeb"_qs) + u"))"_qs});
-        // The nights of the reservations removed, and no others.
+    // The lines of an invoice that stays stay with it.
+    sejours.etapes.append({u"FactLig"_qs, u"DELETE FROM FactLig WHERE IdReserv IN ("_qs + reservations +
+                                              u") AND NOT EXISTS (SELECT 1 FROM Factures F WHERE "
+                                              u"F.Identifiant = FactLig.IdFact AND EXISTS (SELECT 1 FROM "
+                                              u"Reservation R WHERE R.NumFac = F.NumFac AND "_qs +
+                                              (garder ? dans(u"R.DateDeb"_qs) : hors(u"R.DateDeb"_qs)) + u"))"_qs});
+    // The nights of the reservations removed, and no others.
+    if (!garder)
         sejours.etapes.append(
             {u"Planning"_qs, u"DELETE FROM Planning WHERE IdReservation IN ("_qs + reservations + u")"_qs});
-    }
     sejours.etapes.append({u"Factures"_qs, u"DELETE FROM Factures WHERE Identifiant IN (SELECT F.Identifiant FROM "
                                            u"Factures F WHERE "_qs +
                                                facturePartante + u")"_qs});
@@ -95,14 +101,6 @@ QList<Groupe> reglesPeriode(Archivage::Mode mode)
     autres.etapes.append({u"PlanRep"_qs, u"DELETE FROM PlanRep WHERE "_qs + periode(u"Jour"_qs)});
     autres.etapes.append({u"JoursFerie"_qs, u"DELETE FROM JoursFerie WHERE "_qs + periode(u"DateDeb"_qs)});
     autres.etapes.append({u"Remarques"_qs, u"DELETE FROM Remarques WHERE "_qs + periode(u"Jour"_qs)});
-    if (garder)
-        autres.etapes.append({u"DepRec"_qs, u"DELETE FROM DepRec WHERE "_qs + periode(u"DateEcr"_qs)});
-    else
-        autres.etapes.append(
-            {u"DepRec"_qs, u"DELETE FROM DepRec WHERE "_qs + periode(u"DateEcr"_qs) +
-                               u" AND NOT (TypeEcr = 1 AND IdRef > 0 AND EXISTS (SELECT 1 FROM Reservation R WHERE "
-                               u"R.Identifiant = DepRec.IdRef)) AND NOT (TypeEcr = 1 AND IdRef < 0 AND EXISTS "
-                               u"(SELECT 1 FROM BonsCadeau B WHERE B.Identifiant = -DepRec.IdRef))"_qs});
     groupes.append(autres);
     return groupes;
 }
@@ -227,6 +225,13 @@ int Archivage::CreerArchive(const QString& nom, bool supprimer, Progression* pro
                              u"pas été modifiées : "_qs +
                              texteErreur(e));
             return identifiant;
+        }
+        // The main data shrinks by what left it. Another workstation reading it at this moment
+        // keeps the file from being rewritten: it then keeps its size, its data trimmed all
+        // the same.
+        try {
+            commun_.base().executer(u"VACUUM"_qs);
+        } catch (const std::exception&) {
         }
     }
     if (progression) progression->setPosition(progression->maximum());

@@ -171,7 +171,8 @@ bool Contacts::EnregistrerContact(TContact& contact)
             ecrit.NumModif = numModif::avancer(b, table(), ecrit.Identifiant, ecrit.NumModif,
                 u"le contact a été modifié sur un autre poste depuis son ouverture. Vos changements ne sont pas "
                 u"enregistrés : il est affiché à nouveau tel qu'il est enregistré."_qs,
-                u"le contact n'existe plus."_qs);
+                u"le contact a été supprimé sur un autre poste depuis son ouverture. Vos changements ne sont pas "
+                u"enregistrés : pour le garder, annulez puis saisissez-le à nouveau."_qs);
             ecritures::modifier(b, table(), valeurs, QStringLiteral("Identifiant = ?"), {ecrit.Identifiant});
         }
         transaction.valider();

@@ -74,6 +74,12 @@ QString texteModifieeAilleurs()
            u"enregistrés : elle est affichée à nouveau telle qu'elle est enregistrée."_qs;
 }
 
+QString texteSupprimeeAilleurs()
+{
+    return u"la réservation a été supprimée sur un autre poste depuis son ouverture. Vos changements ne sont pas "
+           u"enregistrés : pour la garder, saisissez-la à nouveau comme une nouvelle réservation."_qs;
+}
+
 QString nomHebergement(BaseDonnees& base, int idPrest)
 {
     return base.valeur(QStringLiteral("SELECT Nom FROM Prestation WHERE Identifiant = ?"), {idPrest}).toString();
@@ -133,6 +139,11 @@ TReservation Reservations::ChargerReservation(int identifiant)
             BaseDonnees& base;
             ~Fin() { base.terminerPreparees(); }
         } fin{b};
+        if (identifiant <= 0) {
+            r.IdReg = -1;
+            r.AvecAcompte = dm_.tarification().AcompteParDefaut();
+            return r;
+        }
         QSqlQuery& ligne
             = b.executerPreparee(QStringLiteral("SELECT IdContact, DateDeb, DateFin, DateSaisie, DateEnvContrat, "
                                                 "DateRecContrat, HeureArr, HeureDep, HT1, HT2, TVA1, TVA2, TTC1, "
@@ -309,7 +320,11 @@ void Reservations::ecrireReservation(TReservation& r)
         = b.executer(QStringLiteral("SELECT IdReg, DateSaisie, DateEnvContrat, DateRecContrat FROM Reservation "
                                     "WHERE Identifiant = ?"),
             {r.Identifiant});
-    if (r.Identifiant > 0 && existante.next()) {
+    const bool trouvee = r.Identifiant > 0 && existante.next();
+    // A reservation deleted meanwhile (on another workstation, or by the platforms' import) is
+    // not brought back under a new number: its receipts went with it.
+    if (r.Identifiant > 0 && !trouvee) throw Erreur(texteSupprimeeAilleurs());
+    if (trouvee) {
         r.IdReg = existante.value(0).isNull() ? -1 : existante.value(0).toInt();
         r.DateSaisie = lireDate(existante.value(1));
         if (!r.DateEnvContrat.isValid()) r.DateEnvContrat = lireDate(existante.value(2));
@@ -319,7 +334,8 @@ void Reservations::ecrireReservation(TReservation& r)
             valeurs.append({QStringLiteral("DateSaisie"), valeurDate(aujourdhui)});
         }
         existante.finish();
-        r.NumModif = numModif::avancer(b, QStringLiteral("Reservation"), r.Identifiant, r.NumModif, texteModifieeAilleurs());
+        r.NumModif = numModif::avancer(b, QStringLiteral("Reservation"), r.Identifiant, r.NumModif,
+            texteModifieeAilleurs(), texteSupprimeeAilleurs());
         ecritures::modifier(
             b, QStringLiteral("Reservation"), valeurs, QStringLiteral("Identifiant = ?"), {r.Identifiant});
     } else {
@@ -434,6 +450,10 @@ void Reservations::ecrireLignes(const TReservation& r)
 
 bool Reservations::SupprimerReservation(int identifiant)
 {
+    // Only a stored reservation has a positive identifier. -1 is the editor's unsaved entry,
+    // and the ledger names gift vouchers by negative numbers: deleting "-1" must never reach
+    // voucher 1's receipts, nor the lines other entries are typing under their own keys.
+    if (identifiant <= 0) return true;
     return operationSignalee(dialogues(), u"Erreur lors de la suppression d'une réservation"_qs, false, [&] {
         BaseDonnees& b = base();
         Transaction transaction(b);
@@ -457,7 +477,7 @@ bool Reservations::SupprimerReservation(int identifiant)
         b.executer(QStringLiteral("DELETE FROM Planning WHERE IdReservation = ?"), {identifiant});
         b.executer(QStringLiteral("DELETE FROM PrestCompl WHERE IdReservation = ?"), {identifiant});
         b.executer(QStringLiteral("DELETE FROM Repas WHERE IdReservation = ?"), {identifiant});
-        b.executer(QStringLiteral("DELETE FROM DepRec WHERE IdRef = ? AND TypeEcr = 1"), {identifiant});
+        b.executer(QStringLiteral("DELETE FROM DepRec WHERE IdRef = ? AND IdRef > 0 AND TypeEcr = 1"), {identifiant});
         b.executer(QStringLiteral("DELETE FROM Reservation WHERE Identifiant = ?"), {identifiant});
 
         // The invoice that holds its lines goes with it, with all its lines.

@@ -241,7 +241,7 @@ void Reparations::referencesRecettes()
         // receipts (CROSS JOIN keeps that order). A receipt of a voucher names it by minus
         // its identifier.
         QString recherche = u"SELECT 1 FROM Reservation R CROSS JOIN DepRec D "
-                            "WHERE R.NumFac <> '' AND R.Identifiant >= 0 AND D.IdRef = R.Identifiant AND "_qs +
+                            "WHERE R.NumFac <> '' AND R.Identifiant > 0 AND D.IdRef = R.Identifiant AND "_qs +
                             sansReference;
         if (avecBons)
             recherche += u" UNION ALL SELECT 1 FROM BonsCadeau B CROSS JOIN DepRec D "
@@ -255,7 +255,7 @@ void Reparations::referencesRecettes()
             u" ELSE (SELECT R.NumFac FROM Reservation R WHERE R.Identifiant = D.IdRef) END "
             "WHERE "_qs +
             sansReference +
-            u" AND (D.IdRef IN (SELECT Identifiant FROM Reservation WHERE NumFac <> '' AND Identifiant >= 0)"_qs +
+            u" AND (D.IdRef IN (SELECT Identifiant FROM Reservation WHERE NumFac <> '' AND Identifiant > 0)"_qs +
             (avecBons ? u" OR D.IdRef IN (SELECT -Identifiant FROM BonsCadeau WHERE NumFac <> '' AND Identifiant > 0)"_qs
                       : QString()) +
             u")"_qs);

@@ -440,9 +440,10 @@ TEST_F(BonsCadeauTest, FiltresDeLaListe)
     sql("UPDATE BonsCadeau SET DateRecContrat = '2026-03-02' WHERE Identifiant = ?", {paye});
     ASSERT_GT(bons().BonVersReservation(transforme, QDate(2026, 5, 10)), 0);
 
-    const auto liste = [&](int etat, bool perimes, bool payes, const ConditionListe& recherche = {}) {
+    const auto liste = [&](int etat, bool perimes, bool payes, const ConditionListe& recherche = {},
+                           bool pourPaiement = false) {
         const ConditionListe c
-            = BonsCadeau::InstructionListe(recherche, etat, perimes, payes, QDate(2026, 3, 1));
+            = BonsCadeau::InstructionListe(recherche, etat, perimes, payes, QDate(2026, 3, 1), pourPaiement);
         QList<int> ids;
         for (const QVariantList& l : lignes(c.sql, c.valeurs)) ids << l.first().toInt();
         std::sort(ids.begin(), ids.end());
@@ -455,6 +456,9 @@ TEST_F(BonsCadeauTest, FiltresDeLaListe)
     EXPECT_EQ(liste(BonsCadeau::ContratRecu, false, false), (QList<int>{paye}));
     EXPECT_EQ(liste(BonsCadeau::NonConfirmes, false, false), (QList<int>{ouvert}));
     EXPECT_EQ(liste(BonsCadeau::Tous, false, false, {"B.Identifiant = ?", {perime}}), (QList<int>{perime}));
+    // To receive a payment: every voucher but the converted one.
+    EXPECT_EQ(liste(BonsCadeau::Tous, false, false, {}, true), (QList<int>{ouvert, paye, perime}));
+    EXPECT_EQ(liste(BonsCadeau::Tous, false, true, {}, true), (QList<int>{ouvert, perime}));
 }
 
 } // namespace

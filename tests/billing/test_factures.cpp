@@ -224,6 +224,44 @@ TEST_F(Factures, SupprimerUneFactureRetireSonNumeroEtLaProchaineDemandeEnDonneUn
     EXPECT_TRUE(env.dialogues.textes().isEmpty()) << env.dialogues.textes().join("\n").toStdString();
 }
 
+// A stay invoiced on its own, then grouped with another: the group is invoiced only once that
+// first invoice is deleted, from whichever member it is asked, so that no stay is on two invoices.
+TEST_F(Factures, UnGroupeDontUnMembreEstSurUneAutreFactureNEstPasFacture)
+{
+    const int facturee = sejourSimple(dupont, juillet(1), 2);
+    const TNumeroFacture premiere = facturation().Facturer(facturee, juillet(3));
+    ASSERT_EQ(premiere.NumFac, "FA2026-41");
+    const int nouvelle = sejourSimple(dupont, juillet(10), 2);
+    ASSERT_GT(facturation().RegrouperReservations(nouvelle, {facturee}), 0);
+    recette(facturee, 30, 1, premiere.NumFac);
+    const QStringList tables{"Reservation", "Regroupements", "Factures", "FactLig", "DepRec", "options"};
+    const QStringList avant = instantane(tables);
+
+    for (const int depuis : {nouvelle, facturee}) {
+        SCOPED_TRACE(depuis);
+        env.dialogues.vider();
+        EXPECT_TRUE(facturation().Facturer(depuis, juillet(12)).NumFac.isEmpty());
+        EXPECT_TRUE(facturation().NumeroterFacture(depuis).NumFac.isEmpty());
+        EXPECT_EQ(env.dialogues.textes(),
+            QStringList(2, "Le regroupement ne peut pas être facturé : la réservation du 01/07/2026 au 02/07/2026 - "
+                           "Jean Dupont figure déjà sur la facture n° FA2026-41. Supprimez d'abord cette facture, "
+                           "puis facturez à nouveau le regroupement."));
+        EXPECT_EQ(instantane(tables), avant);
+    }
+
+    ASSERT_TRUE(facturation().SupprimerFacture(premiere.IdFact));
+    env.dialogues.vider();
+    const TNumeroFacture groupe = facturation().Facturer(nouvelle, juillet(12));
+    EXPECT_EQ(groupe.NumFac, "FA2026-42");
+    EXPECT_TRUE(env.dialogues.textes().isEmpty()) << env.dialogues.textes().join("\n").toStdString();
+    EXPECT_EQ(lignes("SELECT IdReserv, COUNT(DISTINCT IdFact) FROM FactLig GROUP BY IdReserv ORDER BY IdReserv"),
+        (QList<QVariantList>{{facturee, 1}, {nouvelle, 1}}));
+    EXPECT_EQ(lignes("SELECT DISTINCT IdFact FROM FactLig"), (QList<QVariantList>{{groupe.IdFact}}));
+    // Invoiced again, the group keeps its one invoice.
+    EXPECT_EQ(facturation().Facturer(facturee, juillet(13)).NumFac, "FA2026-42");
+    EXPECT_EQ(lignes("SELECT Identifiant FROM Factures"), (QList<QVariantList>{{groupe.IdFact}}));
+}
+
 TEST_F(Factures, DegrouperRetireLaFactureDuGroupeEtLeNumeroDesMembresPasDesRecettes)
 {
     const int a = sejourSimple(dupont, juillet(1), 2);

@@ -73,7 +73,12 @@ TEST_F(Archives, UneAnneeSansSuppression)
     for (const QString& detail : {u"PrestCompl"_qs, u"Repas"_qs, u"Planning"_qs})
         EXPECT_EQ(nombreArchive(id, difference(detail, u"1"_qs, u"IdReservation IN "_qs + sejoursAnnee)), 0)
             << detail.toStdString();
-    EXPECT_EQ(nombreArchive(id, difference(u"FactLig"_qs, u"1"_qs, u"IdReserv IN "_qs + sejoursAnnee)), 0);
+    // Their invoice lines, and every line of the invoices kept, the one shared with a January
+    // stay included: an invoice is whole wherever it is.
+    EXPECT_EQ(nombreArchive(id, difference(u"FactLig"_qs, u"1"_qs,
+                                           u"IdReserv IN "_qs + sejoursAnnee +
+                                               u" OR IdFact IN (SELECT Identifiant FROM main.Factures)"_qs)),
+              0);
     // The invoices of those stays, the one shared with a January stay included.
     EXPECT_EQ(nombreArchive(id, difference(u"Factures"_qs, u"1"_qs,
                                            u"EXISTS (SELECT 1 FROM P.Reservation R WHERE R.NumFac = Factures.NumFac AND R."_qs +
@@ -83,9 +88,18 @@ TEST_F(Archives, UneAnneeSansSuppression)
     // The stay of New Year's Eve keeps its January nights.
     EXPECT_EQ(nombreArchive(id, u"SELECT COUNT(*) FROM Planning WHERE IdReservation = 900001"_qs), 3);
     EXPECT_EQ(nombreArchive(id, u"SELECT COUNT(*) FROM BonsCadeau"_qs), 1);
+    // The receipts go with what they pay: those of another year in the archive pay its stays or
+    // vouchers, and those of the year paying stays or vouchers of another year are not there.
     EXPECT_EQ(nombreArchive(id, u"SELECT COUNT(*) FROM DepRec WHERE DateEcr NOT BETWEEN '2024-01-01' AND "
-                                u"'2024-12-31'"_qs),
+                                u"'2024-12-31' AND NOT (TypeEcr = 1 AND (IdRef IN (SELECT Identifiant FROM "
+                                u"Reservation) OR -IdRef IN (SELECT Identifiant FROM BonsCadeau)))"_qs),
               0);
+    EXPECT_EQ(nombreArchive(id, u"SELECT COUNT(*) FROM DepRec WHERE TypeEcr = 1 AND IdRef <> 0 AND IdRef NOT IN "
+                                u"(SELECT Identifiant FROM Reservation) AND -IdRef NOT IN (SELECT Identifiant FROM "
+                                u"BonsCadeau) AND (IdRef IN (SELECT Identifiant FROM P.Reservation) OR -IdRef IN "
+                                u"(SELECT Identifiant FROM P.BonsCadeau))"_qs),
+              0);
+    EXPECT_EQ(nombreArchive(id, u"SELECT COUNT(*) FROM DepRec WHERE Identifiant IN (9000001, 9000004)"_qs), 0);
     // Tables outside the period rules are copied whole; the register and SQLite's own files stay out.
     EXPECT_EQ(nombreArchive(id, difference(u"Contact"_qs, u"1"_qs, u"1"_qs)), 0);
     EXPECT_TRUE(QFileInfo::exists(QDir(dossier(id)).filePath(u"Notes.txt"_qs)));
@@ -146,10 +160,87 @@ TEST_F(Archives, UneAnneeAvecSuppression)
     EXPECT_EQ((apres.value(u"Factures"_qs) & archive.value(u"Factures"_qs)).size(), partagees);
 }
 
+namespace {
+
+// What must hold in each file after archiving, as far as it held before: every paid amount is
+// the sum of its receipts, every receipt pays something present, every invoice has its lines.
+struct Coherence {
+    QSet<int> payesFaux; // reservations, and vouchers as minus their identifier
+    QSet<int> recettesOrphelines;
+    QMap<int, int> lignesParFacture;
+};
+
+QSet<int> entiers(BaseDonnees& b, const QString& sql)
+{
+    QSet<int> resultat;
+    QSqlQuery requete = b.executer(sql);
+    while (requete.next()) resultat.insert(requete.value(0).toInt());
+    return resultat;
+}
+
+Coherence coherence(BaseDonnees& b)
+{
+    Coherence c;
+    c.payesFaux = entiers(b, u"SELECT R.Identifiant FROM Reservation R WHERE ABS(COALESCE(R.DejaPaye, 0) - "
+                             u"COALESCE((SELECT SUM(D.Montant) FROM DepRec D WHERE D.TypeEcr = 1 AND D.IdRef = "
+                             u"R.Identifiant), 0)) >= 0.005 UNION SELECT -B.Identifiant FROM BonsCadeau B WHERE "
+                             u"COALESCE(B.IdReservDest, -1) <= 0 AND ABS(COALESCE(B.DejaPaye, 0) - COALESCE((SELECT "
+                             u"SUM(D.Montant) FROM DepRec D WHERE D.TypeEcr = 1 AND D.IdRef = -B.Identifiant), 0)) "
+                             u">= 0.005"_qs);
+    c.recettesOrphelines = entiers(b, u"SELECT D.Identifiant FROM DepRec D WHERE D.TypeEcr = 1 AND ((D.IdRef > 0 "
+                                      u"AND NOT EXISTS (SELECT 1 FROM Reservation R WHERE R.Identifiant = D.IdRef)) "
+                                      u"OR (D.IdRef < 0 AND NOT EXISTS (SELECT 1 FROM BonsCadeau B WHERE "
+                                      u"B.Identifiant = -D.IdRef)))"_qs);
+    QSqlQuery factures = b.executer(u"SELECT F.Identifiant, (SELECT COUNT(*) FROM FactLig L WHERE L.IdFact = "
+                                    u"F.Identifiant) FROM Factures F"_qs);
+    while (factures.next()) c.lignesParFacture.insert(factures.value(0).toInt(), factures.value(1).toInt());
+    return c;
+}
+
+} // namespace
+
+// A stay of New Year's Eve paid in January, an invoice shared by stays on both sides of the
+// bound: after archiving a year with removal, each file keeps every stay with its receipts and
+// every invoice with all its lines; and the main file shrinks.
+TEST_F(Archives, ChaqueFichierGardeLesPaiementsDeSesSejoursEtLesLignesDeSesFactures)
+{
+    sql(u"INSERT INTO DepRec (TypeEcr, Identifiant, DateEcr, Montant, Libelle, IdRef) VALUES (1, 9000009, "
+        u"'2025-01-03', 40, 'Solde', 900001), (1, 9000010, '2024-12-28', 25, 'Acompte', 900003)"_qs);
+    sql(u"UPDATE Reservation SET DejaPaye = 40 WHERE Identifiant = 900001"_qs);
+    sql(u"UPDATE Reservation SET DejaPaye = 25 WHERE Identifiant = 900003"_qs);
+    const Coherence avant = coherence(base());
+    const qint64 tailleAvant = QFileInfo(commun.fichierBase()).size();
+
+    const int id = archivage.CreerArchive(u"Année 2024"_qs, true, nullptr, debut2024, fin2024);
+    ASSERT_EQ(id, 1) << env.dialogues.textes().join(u'\n').toStdString();
+
+    BaseDonnees archive;
+    archive.ouvrir(baseArchive(id));
+    for (BaseDonnees* fichier : {&base(), &archive}) {
+        SCOPED_TRACE(fichier == &archive ? "archive" : "main data");
+        Coherence apres = coherence(*fichier);
+        EXPECT_TRUE(apres.payesFaux.subtract(avant.payesFaux).isEmpty())
+            << "paid amounts no longer the sum of their receipts: " << apres.payesFaux.size();
+        EXPECT_TRUE(apres.recettesOrphelines.subtract(avant.recettesOrphelines).isEmpty())
+            << "receipts of nothing present: " << apres.recettesOrphelines.size();
+        for (auto it = apres.lignesParFacture.cbegin(); it != apres.lignesParFacture.cend(); ++it)
+            EXPECT_EQ(it.value(), avant.lignesParFacture.value(it.key())) << "invoice " << it.key();
+    }
+    // The January balance of the New Year's Eve stay went with it; the December deposit of a
+    // January stay stayed with it.
+    EXPECT_EQ(nombre(u"SELECT COUNT(*) FROM DepRec WHERE Identifiant = 9000009"_qs), 0);
+    EXPECT_EQ(nombreArchive(id, u"SELECT COUNT(*) FROM DepRec WHERE Identifiant = 9000009"_qs), 1);
+    EXPECT_EQ(nombre(u"SELECT COUNT(*) FROM DepRec WHERE Identifiant = 9000010"_qs), 1);
+    EXPECT_EQ(nombreArchive(id, u"SELECT COUNT(*) FROM DepRec WHERE Identifiant = 9000010"_qs), 0);
+    EXPECT_EQ(nombreArchive(id, u"SELECT COUNT(*) FROM FactLig WHERE IdFact = 990001"_qs), 2);
+    EXPECT_LT(QFileInfo(commun.fichierBase()).size(), tailleAvant) << "the removal shrinks the file";
+}
+
 TEST_F(Archives, EchecPendantLaSuppressionLaisseLesDonneesPrincipales)
 {
-    // A failure at the last step of the removal: everything before it is rolled back.
-    sql(u"CREATE TRIGGER panne BEFORE DELETE ON DepRec WHEN old.DateEcr BETWEEN '2024-01-01' AND '2024-12-31' "
+    // A failure at one of the last steps of the removal (a stay the archive keeps): everything
+    // before it is rolled back.
+    sql(u"CREATE TRIGGER panne BEFORE DELETE ON Reservation WHEN old.Identifiant = 900004 "
         u"BEGIN SELECT RAISE(ABORT, 'disque en panne'); END"_qs);
     const Contenu avant = contenu(base());
     const int id = archivage.CreerArchive(u"Année 2024"_qs, true, nullptr, debut2024, fin2024);

@@ -63,7 +63,10 @@ TEST_F(ContactsTest, UnContactCreeEstEnregistreParLOkDeLEcran)
     lu.Ville = "Lille";
     EXPECT_FALSE(contacts().EnregistrerContact(lu));
     EXPECT_EQ(
-        env.dialogues.textes(), QStringList{"Erreur lors de la mise à jour d'un contact : le contact n'existe plus."});
+        env.dialogues.textes(),
+        QStringList{"Erreur lors de la mise à jour d'un contact : le contact a été supprimé sur un autre poste depuis "
+                    "son ouverture. Vos changements ne sont pas enregistrés : pour le garder, annulez puis "
+                    "saisissez-le à nouveau."});
 }
 
 TEST_F(ContactsTest, LIdentifiantSouhaitePrisEntreTempsEstRemplace)

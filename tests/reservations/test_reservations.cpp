@@ -395,6 +395,27 @@ TEST_F(ReservationsTest, SupprimerEffaceLaReservationEtCeQuiLuiAppartient)
     EXPECT_EQ(deLAutre(), autres);
 }
 
+TEST_F(ReservationsTest, UnIdentifiantNulOuNegatifNeDesigneAucuneReservation)
+{
+    // The ledger names voucher 1 by -1, and lines typed before a first save wait under -1 or
+    // an entry key: none of them belongs to a reservation.
+    sql("INSERT INTO BonsCadeau (Identifiant, DejaPaye) VALUES (1, 50)");
+    sql("INSERT INTO DepRec (Identifiant, TypeEcr, IdRef, Montant) VALUES (1, 1, -1, 50), (2, 1, 0, 20)");
+    sql("INSERT INTO PrestCompl (Identifiant, IdReservation, TypePrest, Nom) VALUES (1, -1, 1, 'Vélo')");
+    sql("INSERT INTO Repas (Identifiant, IdReservation, Nombre) VALUES (1, -1, 2)");
+    const int id = enregistrer(sejour(dupont, {bleue}, juillet(1), juillet(3)));
+    const QStringList avant = instantane(tablesSejour());
+    for (const int identifiant : {-1, 0, -id}) {
+        SCOPED_TRACE(identifiant);
+        EXPECT_TRUE(reservations().SupprimerReservation(identifiant));
+        EXPECT_EQ(reservations().ChargerReservation(identifiant).Identifiant, -1);
+        EXPECT_EQ(instantane(tablesSejour()), avant);
+    }
+    EXPECT_EQ(lignes("SELECT Identifiant, IdRef, Montant FROM DepRec ORDER BY Identifiant"),
+        (QList<QVariantList>{{1, -1, 50.0}, {2, 0, 20.0}}));
+    EXPECT_TRUE(env.dialogues.textes().isEmpty()) << env.dialogues.textes().join("\n").toStdString();
+}
+
 TEST_F(ReservationsTest, UneSuppressionQuiEchoueNeChangeRien)
 {
     const int id = enregistrer(sejour(dupont, {bleue}, juillet(1), juillet(3)));

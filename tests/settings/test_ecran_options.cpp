@@ -28,6 +28,7 @@
 #include <QSpinBox>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -230,6 +231,63 @@ TEST_F(EcranOptions, HeuresEtTauxSaisis)
     EXPECT_EQ(valeur("SELECT HeureDep FROM options").toString(), "11:00:00");
     EXPECT_DOUBLE_EQ(valeur("SELECT Taux1 FROM options").toDouble(), 5.51);
     EXPECT_DOUBLE_EQ(velorin.options().memoire().Taux1, 5.51);
+}
+
+// Rooms priced before the rates were set (at 0 %), then rates of 10 and 20 %: every price
+// keeps its gross amount and its VAT parts follow the new rates, except an item without VAT.
+TEST_F(EcranOptions, DeNouveauxTauxRepartissentLesPrixDuCatalogueEtDesTarifs)
+{
+    {
+        TFrmOptions premiere(contexte);
+        premiere.show();
+        controle<EditNombre>(premiere, "edTaux1")->setValeur(0);
+        controle<EditNombre>(premiere, "edTaux2")->setValeur(0);
+        premiere.btnOK()->click();
+        ASSERT_EQ(premiere.result(), QDialog::Accepted);
+    }
+    commun.base().executer(
+        "INSERT INTO prestation (Identifiant, TypePrest, Nom, SansTVA, Prix, HT1, HT2, Taux1, Taux2, TVA1, TVA2, TTC1, "
+        "TTC2) VALUES (1, 0, 'Chambre bleue', 0, 240, 240, 0, 0, 0, 0, 0, 240, 0), (2, 1, 'Taxe de séjour', 1, 2, 2, "
+        "0, 0, 0, 0, 0, 2, 0), (3, 3, 'Demi-pension', 0, 50, 30, 20, 0, 0, 0, 0, 30, 20)");
+    commun.base().executer(
+        "INSERT INTO Tarifs (Identifiant, IdPrest, IdTarif, Prix, HT1, HT2, Taux1, Taux2, TVA1, TVA2, TTC1, TTC2) "
+        "VALUES (1, 1, 1, 630, 630, 0, 0, 0, 0, 0, 630, 0), (2, 2, 1, 14, 14, 0, 0, 0, 0, 0, 14, 0)");
+    env.dialogues.vider();
+
+    TFrmOptions ecran(contexte);
+    ecran.show();
+    controle<EditNombre>(ecran, "edTaux1")->setValeur(10);
+    controle<EditNombre>(ecran, "edTaux2")->setValeur(20);
+    ecran.btnOK()->click();
+    ASSERT_EQ(ecran.result(), QDialog::Accepted);
+    EXPECT_EQ(env.dialogues.textes(),
+        QStringList{"Les taux de TVA ont changé : 2 prestation(s) et 1 tarif(s) ont été répartis à nouveau selon les "
+                    "nouveaux taux. Leurs prix TTC ne changent pas, leurs parts hors taxes et de TVA sont "
+                    "recalculées."});
+
+    const auto lignes = [&](const QString& sql) {
+        QList<QVariantList> resultat;
+        QSqlQuery requete = commun.base().executer(sql);
+        while (requete.next()) {
+            QVariantList l;
+            for (int i = 0; i < requete.record().count(); ++i) l.append(requete.value(i).toDouble());
+            resultat.append(l);
+        }
+        return resultat;
+    };
+    const QString colonnes = "Identifiant, Taux1, Taux2, HT1, TVA1, TTC1, HT2, TVA2, TTC2";
+    EXPECT_EQ(lignes("SELECT " + colonnes + " FROM prestation ORDER BY Identifiant"),
+        (QList<QVariantList>{{1, 10, 20, 218.18, 21.82, 240, 0, 0, 0}, {2, 0, 0, 2, 0, 2, 0, 0, 0},
+            {3, 10, 20, 27.27, 2.73, 30, 16.67, 3.33, 20}}));
+    EXPECT_EQ(lignes("SELECT " + colonnes + " FROM Tarifs ORDER BY Identifiant"),
+        (QList<QVariantList>{{1, 10, 20, 572.73, 57.27, 630, 0, 0, 0}, {2, 0, 0, 14, 0, 14, 0, 0, 0}}));
+
+    // Saved again with the same rates: nothing to split, nothing said.
+    env.dialogues.vider();
+    TFrmOptions encore(contexte);
+    encore.show();
+    encore.btnOK()->click();
+    EXPECT_TRUE(env.dialogues.textes().isEmpty()) << env.dialogues.textes().join("\n").toStdString();
 }
 
 TEST_F(EcranOptions, FormatDuNumeroEtCompteurDesFactures)

@@ -74,6 +74,7 @@ TListeBonsC::TListeBonsC(ContexteEcrans& contexte, QWidget* parent)
 int TListeBonsC::choisirBon(ContexteEcrans& contexte, QWidget* parent)
 {
     TListeBonsC liste(contexte, parent);
+    liste.pourPaiement_ = true;
     liste.EntrerModeSelection(QStringLiteral("Identifiant"), true);
     if (liste.exec() != QDialog::Accepted) return -1;
     return liste.resultatEntier() > 0 ? liste.resultatEntier() : -1;
@@ -83,7 +84,7 @@ ConditionSql TListeBonsC::instruction() const
 {
     const ConditionListe c = BonsCadeau::InstructionListe({filtre().sql, filtre().valeurs},
         qMax(0, cbEtat_->currentIndex()), cbPerimes_->isChecked(), cbPayes_->isChecked(),
-        contexte().services.horloge.aujourdhui());
+        contexte().services.horloge.aujourdhui(), pourPaiement_);
     return {c.sql, c.valeurs};
 }
 

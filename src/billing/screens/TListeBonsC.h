@@ -18,7 +18,8 @@ class TListeBonsC : public T_FrmRecherchePI {
 public:
     explicit TListeBonsC(ContexteEcrans& contexte, QWidget* parent = nullptr);
 
-    // The list in selection mode, modal: the chosen voucher's Identifiant, or -1.
+    // The list in selection mode, modal, for the ledger: the chosen voucher's Identifiant, or
+    // -1. Vouchers turned into a stay are not offered.
     static int choisirBon(ContexteEcrans& contexte, QWidget* parent);
 
     ConditionSql instruction() const override;
@@ -42,6 +43,8 @@ private:
     QCheckBox* cbPayes_ = nullptr;
     ChampDate* edDateValid_ = nullptr;
     bool modifies_ = false;
+    // Chosen to receive a payment: the vouchers turned into a stay are not offered.
+    bool pourPaiement_ = false;
 };
 
 } // namespace velorin

@@ -285,7 +285,8 @@ bool TCadreReserv::EnregistrerSaisie()
 
     if (etatChoisi() == EtatReservation::Libre) {
         const int supprimee = reservation_;
-        if (!dm_.reservations().SupprimerReservation(supprimee)) return false;
+        // An entry never saved has nothing stored to delete.
+        if (supprimee > 0 && !dm_.reservations().SupprimerReservation(supprimee)) return false;
         // A new entry saved as free leaves nothing behind either.
         if (supprimee <= 0) oublierLignesSaisies();
         afficherReservationVide();
@@ -305,6 +306,14 @@ bool TCadreReserv::EnregistrerSaisie()
             if (stockee.Identifiant != -1 && stockee.NumModif != numModif_) {
                 AfficherReservation(stockee);
                 envoyerMessage(contexte_.fenetrePrincipale, WMActualiserPlanning);
+            } else if (stockee.Identifiant == -1
+                && dm_.reservations().PositionnerReservation(reservation_).isEmpty()) {
+                // Deleted on another workstation: the refusal said so; the editor no longer
+                // shows it, and can be closed.
+                const int supprimee = reservation_;
+                afficherReservationVide();
+                envoyerMessage(contexte_.fenetrePrincipale, WMActualiserPlanning);
+                emit reservationSupprimee(supprimee);
             }
         }
         return false;

@@ -2,6 +2,7 @@
 
 #include "base/Dialogues.h"
 #include "base/Reglages.h"
+#include "catalogue/Catalogue.h"
 #include "settings/LanguesDocuments.h"
 #include "store/DMCommun.h"
 #include "store/DMVelorin.h"
@@ -636,7 +637,18 @@ bool TFrmOptions::Valider()
         colonnes.append(QStringLiteral("DateBloquee"));
     }
     if (!contexte().velorin.options().enregistrer(o, colonnes)) return false;
+    const bool nouveauxTaux = o.Taux1 != options_.Taux1 || o.Taux2 != options_.Taux2;
     options_ = o;
+    if (nouveauxTaux) {
+        // Prices keep what the guest pays; their VAT follows the new rates.
+        const auto changes = contexte().velorin.catalogue().AppliquerTaux(o.Taux1, o.Taux2);
+        if (changes && (changes->first > 0 || changes->second > 0))
+            dialogues().information(
+                u"Les taux de TVA ont changé : %1 prestation(s) et %2 tarif(s) ont été répartis à nouveau selon les "
+                u"nouveaux taux. Leurs prix TTC ne changent pas, leurs parts hors taxes et de TVA sont recalculées."_qs
+                    .arg(changes->first)
+                    .arg(changes->second));
+    }
 
     InfoIni& info = commun().info();
     info.setFaireSauvegarde(cbFaireSauvegarde_->isChecked());

@@ -4,6 +4,7 @@
 #include "billing/Recettes.h"
 #include "billing/screens/TFrmDepRec.h"
 #include "billing/screens/TFrmListeDepRec.h"
+#include "billing/screens/TListeBonsC.h"
 #include "reservations/screens/TListeReservations.h"
 #include "billing/screens/TFrmListeModeP.h"
 #include "editions/screens/ApercuEtat.h"
@@ -19,6 +20,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -121,6 +123,35 @@ TEST_F(EcransGrandLivre, UneRecetteSaisieParLaFicheRegleLaReservationChoisie)
     // A month without entries lists none.
     liste.setPeriode(juillet(31), QDate(2026, 8, 31));
     EXPECT_EQ(liste.modele().rowCount(), 0);
+}
+
+// A voucher turned into a stay takes no more money: the ledger does not offer it, even with
+// "Masquer les bons déjà payés" unticked.
+TEST_F(EcransGrandLivre, LeChoixDUnBonAPayerNOffrePasLesBonsTransformes)
+{
+    sql("INSERT INTO BonsCadeau (Identifiant, IdDonateur, IdBenef, NbJours, PrixTotal, DejaPaye, IdReservDest, "
+        "DateSaisie) VALUES (1, ?, ?, 2, 200, 0, -1, '2026-06-01'), (2, ?, ?, 2, 200, 0, ?, '2026-06-02')",
+        {dupont, dupont, dupont, dupont, sejour});
+    TFrmListeDepRec liste(contexte, TypeEcriture::Recette);
+    liste.show();
+    bool offerts = false;
+    quandModal<TFrmDepRec>([&](TFrmDepRec* fiche) {
+        fiche->findChild<QRadioButton*>("rbBonCadeau")->click();
+        quandModal<TListeBonsC>([&](TListeBonsC* bons) {
+            offerts = true;
+            EXPECT_FALSE(bons->findChild<QCheckBox*>("cbPayes")->isChecked());
+            EXPECT_EQ(bons->modele().rowCount(), 1);
+            EXPECT_LT(bons->modele().ligneIdentifiant(2), 0) << "the converted voucher";
+            bons->allerLigne(bons->modele().ligneIdentifiant(1));
+            bons->findChild<QPushButton*>("BtnOk")->click();
+        });
+        fiche->findChild<QToolButton*>("BtnRechercher")->click();
+        EXPECT_EQ(fiche->findChild<QLineEdit*>("edReference")->text(), velorin.recettes().DescriptionBonC(1));
+        fiche->btnAnnuler()->click();
+    });
+    liste.Ajouter();
+    EXPECT_TRUE(offerts);
+    EXPECT_EQ(messages(), "");
 }
 
 TEST_F(EcransGrandLivre, UneEcritureIncompleteResteALaSaisie)

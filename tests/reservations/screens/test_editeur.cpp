@@ -627,6 +627,58 @@ TEST_F(Editeur, AbandonnerUneNouvelleReservationOublieSesLignes)
     EXPECT_EQ(compter("SELECT COUNT(*) FROM Reservation"), 0);
 }
 
+// The ledger names gift voucher 1 by -1, the number the editor gives an entry never saved:
+// saving such an entry as "Libre" deletes nothing.
+TEST_F(Editeur, UneNouvelleSaisieEnregistreeLibreLaisseLesRecettesDuBonUn)
+{
+    sql("INSERT INTO BonsCadeau (Identifiant, IdDonateur, IdBenef, NbJours, PrixTotal, DejaPaye) "
+        "VALUES (1, ?, ?, 2, 200, 50)",
+        {dupont, martin});
+    sql("INSERT INTO DepRec (Identifiant, TypeEcr, DateEcr, Montant, ModePaie, IdRef) "
+        "VALUES (1, 1, '2026-06-01', 50, 1, -1)");
+    const QList<QVariantList> grandLivre = lignes("SELECT * FROM DepRec");
+
+    cadre().NouvelleReservation(juillet(20), juillet(21), {verte});
+    EXPECT_EQ(liste("cbEtat")->currentText(), "Libre");
+    EXPECT_EQ(cadre().reservationCourante(), -1);
+    ASSERT_TRUE(cadre().EnregistrerSaisie()) << dernierMessage().toStdString();
+    EXPECT_EQ(lignes("SELECT * FROM DepRec"), grandLivre);
+    EXPECT_EQ(compter("SELECT COUNT(*) FROM Reservation"), 0);
+    EXPECT_EQ(lignes("SELECT DejaPaye FROM BonsCadeau"), (QList<QVariantList>{{50.0}}));
+    EXPECT_TRUE(env.dialogues.textes().isEmpty()) << dernierMessage().toStdString();
+}
+
+// A reservation another workstation deleted while it was open here is not saved again under a
+// new number; the editor says so and lets it go.
+TEST_F(Editeur, UneReservationSupprimeeSurUnAutrePosteNEstPasRecreee)
+{
+    const int id = reservationStockee(dupont, {bleue}, juillet(10), juillet(12));
+    ASSERT_TRUE(cadre().OuvrirReservation(id));
+    taper("edNbPers", "4");
+    ASSERT_TRUE(cadre().modifiee());
+
+    DMCommun communB{env.services(), env.programme()};
+    communB.setDossierDonnees(env.donnees());
+    DMVelorin velorinB{communB};
+    ASSERT_TRUE(velorinB.reservations().SupprimerReservation(id));
+
+    QSignalSpy supprimee(&cadre(), &TCadreReserv::reservationSupprimee);
+    principale.recus.clear();
+    EXPECT_FALSE(cadre().EnregistrerSiModifiee());
+    EXPECT_EQ(env.dialogues.textes(),
+        QStringList{"Erreur lors de l'enregistrement d'une réservation : la réservation a été supprimée sur un autre "
+                    "poste depuis son ouverture. Vos changements ne sont pas enregistrés : pour la garder, "
+                    "saisissez-la à nouveau comme une nouvelle réservation."});
+    EXPECT_EQ(compter("SELECT COUNT(*) FROM Reservation"), 0);
+    EXPECT_EQ(compter("SELECT COUNT(*) FROM Planning"), 0);
+    EXPECT_EQ(cadre().reservationCourante(), -1);
+    EXPECT_FALSE(cadre().modifiee());
+    ASSERT_EQ(supprimee.count(), 1);
+    EXPECT_EQ(supprimee.at(0).at(0).toInt(), id);
+    EXPECT_EQ(principale.recus, QList<QEvent::Type>{WMActualiserPlanning});
+    EXPECT_TRUE(cadre().Fermer()) << "nothing is left to save";
+}
+
 // Two workstations enter a new reservation each at the same time: neither takes nor deletes
 // the lines the other typed.
 TEST_F(Editeur, DeuxPostesSaisissantChacunUneReservationGardentChacunLeursLignes)

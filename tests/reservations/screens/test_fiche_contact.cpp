@@ -192,7 +192,10 @@ TEST_F(FicheContact, UnEchecDEnregistrementLaisseLaFicheOuverte)
     fiche.frmContact()->edVille()->setText("LYON");
     fiche.btnOK()->click();
     EXPECT_EQ(
-        env.dialogues.textes(), QStringList{"Erreur lors de la mise à jour d'un contact : le contact n'existe plus."});
+        env.dialogues.textes(),
+        QStringList{"Erreur lors de la mise à jour d'un contact : le contact a été supprimé sur un autre poste depuis "
+                    "son ouverture. Vos changements ne sont pas enregistrés : pour le garder, annulez puis "
+                    "saisissez-le à nouveau."});
     EXPECT_TRUE(fiche.isVisible());
     EXPECT_EQ(fiche.frmContact()->edVille()->text(), "LYON") << "the entry is kept";
     fiche.btnAnnuler()->click();
