@@ -9,7 +9,97 @@ namespace velorin {
 
 namespace {
 bool memeNom(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// A text written plain unless reading it back would change it: line breaks and other control
+// characters, spaces at either end (trimmed on reading), a leading quote, and for a key an
+// '=' or a leading '[' or ';'. Such a text is written between quotes with backslash escapes.
+bool aProteger(const QString& texte, bool cle)
+{
+    if (texte.isEmpty()) return false;
+    if (texte.front().isSpace() || texte.back().isSpace() || texte.front() == QLatin1Char('"')) return true;
+    if (cle && (texte.contains(QLatin1Char('=')) || texte.front() == QLatin1Char('[') || texte.front() == QLatin1Char(';')))
+        return true;
+    for (const QChar c : texte)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            return true;
+    return false;
+}
+
+QString proteger(const QString& texte, bool cle)
+{
+    if (!aProteger(texte, cle)) return texte;
+    QString resultat = QStringLiteral("\"");
+    for (const QChar c : texte) {
+        switch (c.unicode()) {
+        case '\\': resultat += QStringLiteral("\\\\"); break;
+        case '"': resultat += QStringLiteral("\\\""); break;
+        case '\n': resultat += QStringLiteral("\\n"); break;
+        case '\r': resultat += QStringLiteral("\\r"); break;
+        case '\t': resultat += QStringLiteral("\\t"); break;
+        default:
+            if (c.unicode() < 0x20 || c.unicode() == 0x7F || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+                resultat += QStringLiteral("\\u%1").arg(static_cast<int>(c.unicode()), 4, 16, QLatin1Char('0'));
+            else
+                resultat += c;
+        }
+    }
+    return resultat + QLatin1Char('"');
+}
+
+// Reads a quoted text starting at debut (on its opening quote); fin receives the position
+// after the closing quote. False when the quotes are not closed.
+bool lireProtege(const QString& ligne, qsizetype debut, QString& texte, qsizetype& fin)
+{
+    texte.clear();
+    for (qsizetype i = debut + 1; i < ligne.size(); ++i) {
+        const QChar c = ligne.at(i);
+        if (c == QLatin1Char('"')) {
+            fin = i + 1;
+            return true;
+        }
+        if (c != QLatin1Char('\\') || i + 1 >= ligne.size()) {
+            texte += c;
+            continue;
+        }
+        const QChar e = ligne.at(++i);
+        if (e == QLatin1Char('n'))
+            texte += QLatin1Char('\n');
+        else if (e == QLatin1Char('r'))
+            texte += QLatin1Char('\r');
+        else if (e == QLatin1Char('t'))
+            texte += QLatin1Char('\t');
+        else if (e == QLatin1Char('u') && i + 4 < ligne.size()) {
+            bool ok = false;
+            const ushort code = ligne.mid(i + 1, 4).toUShort(&ok, 16);
+            if (ok) {
+                texte += QChar(code);
+                i += 4;
+            } else {
+                texte += e;
+            }
+        } else
+            texte += e;
+    }
+    return false;
+}
+
+// A value as read: a quoted value is unescaped; anything else (as older versions and other
+// programs write) is taken trimmed.
+QString lireValeur(const QString& brut)
+{
+    const QString nette = brut.trimmed();
+    if (nette.size() >= 2 && nette.front() == QLatin1Char('"')) {
+        QString texte;
+        qsizetype fin = 0;
+        if (lireProtege(nette, 0, texte, fin) && fin == nette.size()) return texte;
+    }
+    return nette;
+}
 } // namespace
+
+QString FichierIni::valeurEcrite(const QString& valeur) { return proteger(valeur, false); }
+
+QString FichierIni::valeurLue(const QString& brut) { return lireValeur(brut); }
 
 FichierIni::FichierIni(QString chemin) : chemin_(std::move(chemin)) {}
 
@@ -33,10 +123,24 @@ FichierIni::Contenu FichierIni::lire() const
             contenu.sections_.append(Contenu::Section{texte.mid(1, texte.size() - 2).trimmed(), {}});
             continue;
         }
+        if (texte.startsWith(QLatin1Char('"'))) {
+            // A quoted key, which may hold '='.
+            const qsizetype debut = brut.indexOf(QLatin1Char('"'));
+            QString cle;
+            qsizetype fin = 0;
+            if (lireProtege(brut, debut, cle, fin) && !cle.isEmpty()) {
+                const qsizetype egal = brut.indexOf(QLatin1Char('='), fin);
+                if (egal >= 0 && brut.mid(fin, egal - fin).trimmed().isEmpty()) {
+                    contenu.sections_.last().lignes.append({cle, lireValeur(brut.mid(egal + 1)), brut});
+                    continue;
+                }
+            }
+            contenu.sections_.last().lignes.append({{}, {}, brut});
+            continue;
+        }
         const qsizetype egal = brut.indexOf(QLatin1Char('='));
         if (egal > 0 && !texte.startsWith(QLatin1Char(';'))) {
-            contenu.sections_.last().lignes.append(
-                {brut.left(egal).trimmed(), brut.mid(egal + 1).trimmed(), brut});
+            contenu.sections_.last().lignes.append({brut.left(egal).trimmed(), lireValeur(brut.mid(egal + 1)), brut});
         } else {
             contenu.sections_.last().lignes.append({{}, {}, brut});
         }
@@ -51,7 +155,7 @@ bool FichierIni::enregistrer(const Contenu& contenu)
         const auto& section = contenu.sections_.at(s);
         if (s > 0) texte += QLatin1Char('[') + section.nom + QStringLiteral("]\r\n");
         for (const auto& ligne : section.lignes) {
-            texte += ligne.cle.isEmpty() ? ligne.brut : ligne.cle + QLatin1Char('=') + ligne.valeur;
+            texte += ligne.cle.isEmpty() ? ligne.brut : proteger(ligne.cle, true) + QLatin1Char('=') + proteger(ligne.valeur, false);
             texte += QStringLiteral("\r\n");
         }
     }

@@ -10,13 +10,19 @@ namespace velorin {
 // A sectioned key=value settings file. Sections and keys are matched without regard to
 // letter case; every read opens the file anew and every write is stored at once, so that
 // two programs sharing the file see each other's changes. No file stays open.
-// Text is UTF-8; Booleans are written 1 and 0.
+// Text is UTF-8; Booleans are written 1 and 0. A key or value that would not read back as
+// written (line breaks, spaces at its ends, a key holding '=') is written between quotes with
+// backslash escapes, so that every value reads back exactly and no value adds a line.
 class FichierIni {
 public:
     explicit FichierIni(QString chemin);
 
     const QString& chemin() const { return chemin_; }
     bool existe() const;
+
+    // The text written after '=' for a value, and the value read from that text.
+    static QString valeurEcrite(const QString& valeur);
+    static QString valeurLue(const QString& brut);
 
     QString lireTexte(const QString& section, const QString& cle, const QString& defaut = {}) const;
     int lireEntier(const QString& section, const QString& cle, int defaut) const;

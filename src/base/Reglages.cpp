@@ -185,7 +185,9 @@ void VerifIni::commencer(const QDateTime& maintenant)
 {
     fichier_.modifier([&](FichierIni::Contenu& c) {
         c.ecrire(sVerification, u"EnCours"_qs, u"1"_qs);
-        c.ecrire(sVerification, u"DateDebut"_qs, dates::formater(u"dd/mm/yyyy à hh:nn:ss "_qs, maintenant));
+        // Without the trailing space of the older form: kept, it would be written quoted, and
+        // older workstations sharing the file, which read it trimmed, would show the quotes.
+        c.ecrire(sVerification, u"DateDebut"_qs, dates::formater(u"dd/mm/yyyy à hh:nn:ss"_qs, maintenant));
     });
 }
 

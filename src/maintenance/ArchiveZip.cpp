@@ -1,6 +1,7 @@
 #include "maintenance/ArchiveZip.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <zip.h>
@@ -149,8 +150,11 @@ bool ZipLu::lire(int index, QByteArray& contenu, QString* erreur) const
         erreur);
 }
 
-bool ZipLu::extraire(int index, const QString& fichier, QString* erreur, const std::function<void(qint64)>& avance) const
+bool ZipLu::extraire(
+    int index, const QString& fichier, QString* erreur, const std::function<void(qint64)>& avance, bool borne) const
 {
+    const qint64 declaree = borne ? taille(index) : -1;
+    qint64 ecrits = 0;
     QFile sortie(fichier);
     if (!sortie.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         if (erreur) *erreur = QStringLiteral("impossible de créer %1 (%2)").arg(fichier, raisonSysteme(errno));
@@ -160,6 +164,11 @@ bool ZipLu::extraire(int index, const QString& fichier, QString* erreur, const s
     const bool lu = lire(
         index,
         [&](const char* d, qint64 n) {
+            if (declaree >= 0 && ecrits + n > declaree) {
+                erreurEcriture = QStringLiteral("« %1 » est plus long que l'archive ne l'annonce").arg(QFileInfo(fichier).fileName());
+                return false;
+            }
+            ecrits += n;
             if (sortie.write(d, n) == n) {
                 if (avance) avance(n);
                 return true;
@@ -172,6 +181,7 @@ bool ZipLu::extraire(int index, const QString& fichier, QString* erreur, const s
         erreurEcriture = QStringLiteral("écriture impossible dans %1 (%2)").arg(fichier, raisonSysteme(errno));
     sortie.close();
     if (!erreurEcriture.isEmpty() && erreur) *erreur = erreurEcriture;
+    if (declaree >= 0 && !(lu && erreurEcriture.isEmpty())) sortie.remove();
     return lu && erreurEcriture.isEmpty();
 }
 

@@ -6,6 +6,7 @@
 #include "maintenance/ArchiveZip.h"
 #include "maintenance/CopieBase.h"
 #include "maintenance/Sauvegarde.h"
+#include "maintenance/TravauxInterrompus.h"
 #include "store/DMCommun.h"
 #include "store/Reparations.h"
 #include "store/VerificationTables.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 
 namespace velorin {
@@ -74,12 +76,22 @@ private:
     qint64 fait_ = 0;
 };
 
-// The files moved during the replacement, undone in reverse order on failure.
+const QString fichierDeplacements = QStringLiteral("deplacements");
+const QString fichierVersionBase = QStringLiteral("base");
+
+// The files moved during the replacement, undone in reverse order on failure. Each move is
+// written to a journal first, so that a run killed midway can be undone at the next start.
 class Deplacements {
 public:
+    explicit Deplacements(const QString& journal) : journal_(journal) {}
     void deplacer(const QString& de, const QString& vers)
     {
         QDir().mkpath(QFileInfo(vers).absolutePath());
+        const QByteArray ligne = (de + QLatin1Char('\t') + vers + QLatin1Char('\n')).toUtf8();
+        if (!journal_.isOpen() && !journal_.open(QIODevice::WriteOnly | QIODevice::Append))
+            throw Erreur(QStringLiteral("impossible d'écrire %1").arg(journal_.fileName()));
+        if (journal_.write(ligne) != ligne.size() || !journal_.flush())
+            throw Erreur(QStringLiteral("impossible d'écrire %1").arg(journal_.fileName()));
         if (!QFile::rename(de, vers))
             throw Erreur(QStringLiteral("impossible de déplacer %1 vers %2").arg(de, vers));
         faits_.append({de, vers});
@@ -91,6 +103,7 @@ public:
     }
 
 private:
+    QFile journal_;
     QList<std::pair<QString, QString>> faits_;
 };
 
@@ -98,7 +111,56 @@ struct Echec {
     QString raison;
 };
 
-void extraireLangue(const QString& archive, const QString& dossier)
+QString enMio(qint64 octets) { return QString::number((octets + 1024 * 1024 - 1) / (1024 * 1024)); }
+
+// The room an archive's entries declare, checked before anything is written: a few kilobytes
+// of compressed data may declare gigabytes.
+class Budget {
+public:
+    Budget(const LimitesChargement& limites, const QString& dossier) : limites_(limites)
+    {
+        libre_ = limites.espaceLibre >= 0 ? limites.espaceLibre : QStorageInfo(dossier).bytesAvailable();
+    }
+    // The entries of one archive (the backup or one of its language archives).
+    void ajouter(const ZipLu& zip, const QString& nomArchive)
+    {
+        const QStringList noms = zip.noms();
+        entrees_ += noms.size();
+        if (entrees_ > limites_.plafondEntrees)
+            throw Echec{QStringLiteral("l'archive %1 contient plus de %2 fichiers, ce n'est pas une sauvegarde de ce programme.")
+                            .arg(nomArchive)
+                            .arg(limites_.plafondEntrees)};
+        for (int i = 0; i < noms.size(); ++i) {
+            const qint64 taille = zip.taille(i);
+            if (taille < 0 || taille > limites_.plafondOctets - total_)
+                throw Echec{QStringLiteral("l'archive %1 se décompresserait en plus de %2 Mo, ce n'est pas une sauvegarde de ce programme.")
+                                .arg(nomArchive, enMio(limites_.plafondOctets))};
+            total_ += taille;
+        }
+        // Extracted aside, then the database copied page by page into its place: twice the
+        // room, and a margin for the rest of the system.
+        const qint64 marge = 64 * 1024 * 1024;
+        if (libre_ >= 0 && 2 * total_ + marge > libre_)
+            throw Echec{QStringLiteral("la place libre sur le disque des données (%1 Mo) ne suffit pas pour décompresser l'archive (%2 Mo nécessaires).")
+                            .arg(enMio(libre_), enMio(2 * total_ + marge))};
+    }
+    qint64 total() const { return total_; }
+
+private:
+    LimitesChargement limites_;
+    qint64 libre_ = -1;
+    qint64 total_ = 0;
+    int entrees_ = 0;
+};
+
+// Extracts one entry, never writing more than it declared.
+bool extraireBorne(const ZipLu& zip, int index, const QString& fichier, QString* erreur,
+    const std::function<void(qint64)>& avance = {})
+{
+    return zip.extraire(index, fichier, erreur, avance, true);
+}
+
+void extraireLangue(const QString& archive, const QString& dossier, Budget& budget)
 {
     ZipLu zip;
     QString erreur;
@@ -110,11 +172,12 @@ void extraireLangue(const QString& archive, const QString& dossier)
         if (!nomEntreeSur(n))
             throw Echec{QStringLiteral("l'archive %1 contient le fichier « %2 » dont le nom sort de son dossier.")
                             .arg(nom, n)};
+    budget.ajouter(zip, nom);
     QDir().mkpath(dossier);
     for (int i = 0; i < noms.size(); ++i) {
         const QString& n = noms.at(i);
         const bool aExtraire = !n.contains(QLatin1Char('/')) && !n.contains(QLatin1Char('\\'));
-        const bool lu = aExtraire ? zip.extraire(i, QDir(dossier).filePath(n), &erreur)
+        const bool lu = aExtraire ? extraireBorne(zip, i, QDir(dossier).filePath(n), &erreur)
                                   : zip.lire(i, [](const char*, qint64) { return true; }, &erreur);
         if (!lu) throw Echec{QStringLiteral("impossible d'extraire « %1 » de %2 : %3.").arg(n, nom, erreur)};
     }
@@ -122,12 +185,13 @@ void extraireLangue(const QString& archive, const QString& dossier)
 
 } // namespace
 
-ResultatChargement chargerSauvegarde(const QString& archive, const QString& dossierDonnees, Progression* progression)
+ResultatChargement chargerSauvegarde(
+    const QString& archive, const QString& dossierDonnees, Progression* progression, const LimitesChargement& limites)
 {
     ResultatChargement resultat;
     const QDir donnees(dossierDonnees);
     Progres progres(progression);
-    QTemporaryDir travail(donnees.filePath(QStringLiteral(".chargement-XXXXXX")));
+    DossierTravail travail(dossierDonnees, DossierTravail::prefixeChargement());
     const QDir nouveau(QDir(travail.path()).filePath(QStringLiteral("nouveau")));
     const QDir ancien(QDir(travail.path()).filePath(QStringLiteral("ancien")));
     try {
@@ -160,6 +224,8 @@ ResultatChargement chargerSauvegarde(const QString& archive, const QString& doss
         }
         if (indexBase < 0)
             throw Echec{QStringLiteral("l'archive ne contient pas de base de données (%1).").arg(DMCommun::nomBase())};
+        Budget budget(limites, dossierDonnees);
+        budget.ajouter(zip, QFileInfo(archive).fileName());
 
         // 2. Every entry read to its end (CRC checked), those we restore extracted aside.
         progres.demarrer(total);
@@ -170,34 +236,43 @@ ResultatChargement chargerSauvegarde(const QString& archive, const QString& doss
             const Genre genre = genreEntree(nom);
             bool lu;
             if (genre == Genre::Ignore) {
+                // Read for its check only, and no further than it declared.
+                const qint64 declaree = zip.taille(i);
+                qint64 lus = 0;
                 lu = zip.lire(
                     i,
                     [&](const char*, qint64 n) {
+                        lus += n;
+                        if (lus > declaree) {
+                            erreur = QStringLiteral("« %1 » est plus long que l'archive ne l'annonce").arg(nom);
+                            return false;
+                        }
                         progres.avancer(n);
                         return true;
                     },
                     &erreur);
             } else {
                 const QString cible = genre == Genre::Base ? DMCommun::nomBase() : nom;
-                lu = zip.extraire(i, nouveau.filePath(cible), &erreur, [&](qint64 n) { progres.avancer(n); });
+                lu = extraireBorne(zip, i, nouveau.filePath(cible), &erreur, [&](qint64 n) { progres.avancer(n); });
                 if (genre == Genre::Document) documents.append(nom);
                 if (genre == Genre::Langue) langues.append(nom);
             }
             if (!lu) throw Echec{QStringLiteral("impossible d'extraire « %1 » : %2.").arg(nom, erreur)};
         }
         for (const QString& nom : std::as_const(langues)) {
-            extraireLangue(nouveau.filePath(nom), nouveau.filePath(QStringLiteral("Langues/") + langueDe(nom)));
+            extraireLangue(nouveau.filePath(nom), nouveau.filePath(QStringLiteral("Langues/") + langueDe(nom)), budget);
             QFile::remove(nouveau.filePath(nom));
         }
         try {
             verifierIntegrite(nouveau.filePath(DMCommun::nomBase()));
+            resultat.objetsRetires = retirerDeclencheursEtVues(nouveau.filePath(DMCommun::nomBase()));
         } catch (const Erreur& e) {
             throw Echec{QStringLiteral("la base de données de l'archive est inutilisable : %1.").arg(e.texte())};
         }
 
         // 3. The replacement, undone on failure: documents and language files moved aside,
         // the new ones moved in, then the database content replaced by SQLite.
-        Deplacements deplacements;
+        Deplacements deplacements(QDir(travail.path()).filePath(fichierDeplacements));
         try {
             const QFileInfoList anciens = donnees.entryInfoList(
                 {QStringLiteral("*.rtm"), QStringLiteral("*.rtf"), QStringLiteral("*.txt"), QStringLiteral("Langue*.zip")},
@@ -226,20 +301,61 @@ ResultatChargement chargerSauvegarde(const QString& archive, const QString& doss
                 const QStringList nouveaux = source.entryList(QDir::Files | QDir::Hidden);
                 for (const QString& f : nouveaux) deplacements.deplacer(source.filePath(f), dossierCible.filePath(f));
             }
-            const QString base = fichiers::trouverSansCasse(dossierDonnees, DMCommun::nomBase());
-            remplacerContenuBase(nouveau.filePath(DMCommun::nomBase()),
-                base.isEmpty() ? donnees.filePath(DMCommun::nomBase()) : base);
+            QString base = fichiers::trouverSansCasse(dossierDonnees, DMCommun::nomBase());
+            if (base.isEmpty()) base = donnees.filePath(DMCommun::nomBase());
+            // The schema cookie before: a changed one says, after a kill, that the
+            // replacement was committed.
+            QFile version(QDir(travail.path()).filePath(fichierVersionBase));
+            const QByteArray avant = QByteArray::number(versionSchema(base));
+            if (!version.open(QIODevice::WriteOnly) || version.write(avant) != avant.size() || !version.flush())
+                throw Erreur(QStringLiteral("impossible d'écrire %1").arg(version.fileName()));
+            version.close();
+            if (limites.etape) limites.etape(false);
+            remplacerContenuBase(nouveau.filePath(DMCommun::nomBase()), base);
+            if (limites.etape) limites.etape(true);
         } catch (const std::exception& e) {
             deplacements.annuler();
             throw Echec{texteErreur(e) + QLatin1Char('.')};
         }
     } catch (const Echec& e) {
         resultat.message = prefixeErreur + e.raison + QLatin1Char('\n') + donneesInchangees;
+        resultat.objetsRetires.clear();
         return resultat;
     }
     progres.finir();
     resultat.reussi = true;
     return resultat;
+}
+
+void reprendreChargementInterrompu(const QString& travail, const QString& dossierDonnees)
+{
+    const QDir dossier(travail);
+    QFile journal(dossier.filePath(fichierDeplacements));
+    if (!journal.open(QIODevice::ReadOnly)) return;
+    QFile version(dossier.filePath(fichierVersionBase));
+    if (version.open(QIODevice::ReadOnly)) {
+        bool ok = false;
+        const int avant = version.readAll().trimmed().toInt(&ok);
+        QString base = fichiers::trouverSansCasse(dossierDonnees, DMCommun::nomBase());
+        if (base.isEmpty()) base = QDir(dossierDonnees).filePath(DMCommun::nomBase());
+        try {
+            // Committed: the documents moved belong with the new database.
+            if (ok && versionSchema(base) != avant) return;
+        } catch (const std::exception&) {
+            return; // unreadable now: better leave the documents than guess
+        }
+    }
+    const QList<QByteArray> lignes = journal.readAll().split('\n');
+    for (auto it = lignes.crbegin(); it != lignes.crend(); ++it) {
+        const QStringList chemins = QString::fromUtf8(*it).split(QLatin1Char('\t'));
+        if (chemins.size() != 2) continue;
+        const QString& de = chemins.at(0);
+        const QString& vers = chemins.at(1);
+        if (QFileInfo::exists(vers) && !QFileInfo::exists(de)) {
+            QDir().mkpath(QFileInfo(de).absolutePath());
+            QFile::rename(vers, de);
+        }
+    }
 }
 
 ResultatChargement restaurerSauvegarde(DMCommun& commun, const QString& archive, Progression* progression)
@@ -259,6 +375,9 @@ ResultatChargement restaurerSauvegarde(DMCommun& commun, const QString& archive,
     Reparations reparations(commun, progression);
     reparations.reparerColGrille();
     VerificationTables(commun).VerifierTables(progression);
+    // After the verification, which gives the restored database its trace table.
+    for (const QString& objet : resultat.objetsRetires)
+        commun.TracerEvenement(QStringLiteral("Retiré de la sauvegarde chargée : ") + objet);
     reparations.creerFacturesManquantes();
     reparations.convertirRemarques();
     reparations.convertirRemarquesReservations();

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 namespace velorin {
 
@@ -11,22 +14,45 @@ class Progression;
 struct ResultatChargement {
     bool reussi = false;
     QString message;
+    // What the archive's database held besides our tables and indexes, dropped before it
+    // took the place of the data ("déclencheur Nom", "vue Nom").
+    QStringList objetsRetires;
+};
+
+// What an archive may unpack to, checked on the sizes its entries declare before anything is
+// written (and held to while extracting, whatever the compressed data really gives).
+struct LimitesChargement {
+    qint64 plafondOctets = qint64(8) * 1024 * 1024 * 1024;
+    int plafondEntrees = 10000;
+    // Free space of the data folder's disk; negative: asked of the system.
+    qint64 espaceLibre = -1;
+    // Called with false once the documents are in place, with true once the database is
+    // replaced (the points where an interrupted restore is taken up at the next start).
+    std::function<void(bool baseRemplacee)> etape;
 };
 
 // Loads a backup into a data folder. Everything is checked before anything of the folder
 // changes: the archive opens, every entry (and those of the language archives) passes its
 // CRC check, no entry name leaves the folder, language names are letters and digits, and the
 // database entry, extracted aside, is a SQLite database that passes its integrity check.
+// The entries' declared sizes must fit under the ceiling and, with a margin, in the free
+// space of the data folder's disk; triggers and views of the database are dropped.
 // Then the documents and language folders are put in place and the database content is
 // replaced by SQLite from the verified copy (connections others hold stay valid); a
 // failure there puts the previous files back. The progress follows the bytes extracted.
 ResultatChargement chargerSauvegarde(const QString& archive, const QString& dossierDonnees,
-    Progression* progression = nullptr);
+    Progression* progression = nullptr, const LimitesChargement& limites = {});
 
 // The whole restore of the current data folder: the load above with the database closed,
-// then the column-chooser repair, the table verification and the repairs 2 to 5, after
+// then the column-chooser repair (the objects dropped from the archive's database are
+// written to the trace), the table verification and the repairs 2 to 5, after
 // which the database is open (a failed load leaves it as it was). The message of a failed load starts with
 // "Erreur pendant le chargement des données : ".
+// A restore interrupted (the program killed) in its work folder travail: when the database
+// replacement was not committed, the documents and language files it had moved are put back,
+// so that the data folder is as before. Called before the folder is removed.
+void reprendreChargementInterrompu(const QString& travail, const QString& dossierDonnees);
+
 ResultatChargement restaurerSauvegarde(DMCommun& commun, const QString& archive, Progression* progression);
 
 } // namespace velorin

@@ -89,6 +89,59 @@ void verifierIntegrite(const QString& fichier)
         throw Erreur(QStringLiteral("la base de données n'est pas intègre (%1)").arg(texte.left(300)));
 }
 
+QStringList retirerDeclencheursEtVues(const QString& fichier)
+{
+    Connexion c(fichier, SQLITE_OPEN_READWRITE);
+    QList<std::pair<QString, QString>> objets;
+    {
+        Requete liste(c, "SELECT type, name FROM sqlite_master WHERE type IN ('trigger', 'view') ORDER BY type, name");
+        int code;
+        while ((code = liste.pas()) == SQLITE_ROW) {
+            const auto texte = [&](int colonne) {
+                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(liste.st(), colonne));
+                return QString::fromUtf8(t ? t : "");
+            };
+            objets.append({texte(0), texte(1)});
+        }
+        if (code != SQLITE_DONE) throw Erreur(pourMessage(code, c));
+    }
+    QStringList retires;
+    if (objets.isEmpty()) return retires;
+    if (sqlite3_exec(c.db(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) throw Erreur(c.texte());
+    for (const auto& [type, nom] : objets) {
+        // A name cannot be bound in DROP: it is quoted, its own quotes doubled.
+        QString nomSql = nom;
+        nomSql.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        const bool declencheur = type == QLatin1String("trigger");
+        const QByteArray sql = QStringLiteral("DROP %1 IF EXISTS \"%2\"")
+                                   .arg(declencheur ? QStringLiteral("TRIGGER") : QStringLiteral("VIEW"), nomSql)
+                                   .toUtf8();
+        if (sqlite3_exec(c.db(), sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            const QString texte = c.texte();
+            sqlite3_exec(c.db(), "ROLLBACK", nullptr, nullptr, nullptr);
+            throw Erreur(QStringLiteral("impossible de retirer %1 : %2").arg(nom, texte));
+        }
+        retires.append((declencheur ? QStringLiteral("déclencheur ") : QStringLiteral("vue ")) + nom);
+    }
+    if (sqlite3_exec(c.db(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const QString texte = c.texte();
+        sqlite3_exec(c.db(), "ROLLBACK", nullptr, nullptr, nullptr);
+        throw Erreur(texte);
+    }
+    return retires;
+}
+
+int versionSchema(const QString& fichier)
+{
+    if (!QFile::exists(fichier)) return -1;
+    // Read-write: a replacement interrupted in its transaction is rolled back first.
+    Connexion c(fichier, SQLITE_OPEN_READWRITE);
+    Requete version(c, "PRAGMA schema_version");
+    const int code = version.pas();
+    if (code != SQLITE_ROW) throw Erreur(pourMessage(code, c));
+    return sqlite3_column_int(version.st(), 0);
+}
+
 void remplacerContenuBase(const QString& source, const QString& destination)
 {
     Connexion src(source, SQLITE_OPEN_READONLY);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace velorin {
 
@@ -11,6 +12,13 @@ namespace velorin {
 void copierBaseCoherente(const QString& source, const QString& copie);
 // Opens the file as a database and runs SQLite's full integrity check.
 void verifierIntegrite(const QString& fichier);
+// Drops from a database every trigger and view: our tables and indexes are all it may hold,
+// and a trigger or view of a foreign file would run with our statements. Returns the names
+// dropped, each as "déclencheur Nom" or "vue Nom".
+QStringList retirerDeclencheursEtVues(const QString& fichier);
+// The schema cookie of a database (PRAGMA schema_version), -1 when the file is absent. A
+// replacement by remplacerContenuBase changes it: it tells whether one was committed.
+int versionSchema(const QString& fichier);
 // Replaces the content of the database destination with that of source, page by page in
 // one transaction of the destination: connections others hold on it stay valid and see the
 // new content; on failure the destination is unchanged.

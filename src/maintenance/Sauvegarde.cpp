@@ -5,6 +5,7 @@
 #include "base/Progression.h"
 #include "maintenance/ArchiveZip.h"
 #include "maintenance/CopieBase.h"
+#include "maintenance/TravauxInterrompus.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,9 @@
 
 #include <zip.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace velorin {
@@ -159,7 +163,7 @@ ResultatSauvegarde sauvegarder(const DescriptionSauvegarde& description, Progres
     resultat.fichier = destination.filePath(description.nomArchive);
 
     QList<Fichier> liste;
-    std::unique_ptr<QTemporaryDir> travail;
+    std::unique_ptr<DossierTravail> travail;
     qint64 tailleBase = 0;
     try {
         if (!donnees.exists())
@@ -167,7 +171,7 @@ ResultatSauvegarde sauvegarder(const DescriptionSauvegarde& description, Progres
         if (!destination.exists() && !QDir().mkpath(destination.absolutePath()))
             throw Erreur(QStringLiteral("impossible de créer le dossier %1").arg(destination.absolutePath()));
         // Staging beside the archive: the copies then take no room in the data folder.
-        travail = std::make_unique<QTemporaryDir>(destination.filePath(QStringLiteral(".sauvegarde-XXXXXX")));
+        travail = std::make_unique<DossierTravail>(destination.absolutePath(), DossierTravail::prefixeSauvegarde());
         if (!travail->isValid())
             throw Erreur(QStringLiteral("impossible de créer un dossier de travail dans %1 (%2)")
                              .arg(destination.absolutePath(), travail->errorString()));
@@ -207,7 +211,10 @@ ResultatSauvegarde sauvegarder(const DescriptionSauvegarde& description, Progres
         progression->traiterEvenements();
     }
     try {
-        ZipEcrit zip(resultat.fichier);
+        // Written in the work folder, where a killed run leaves its temporary files, then
+        // renamed over any older archive of that name.
+        const QString enCours = QDir(travail->path()).filePath(QStringLiteral("archive.zip"));
+        ZipEcrit zip(enCours);
         for (const Fichier& f : liste) zip.ajouter(f);
         if (progression)
             zip.suivre([&](double fraction) {
@@ -217,6 +224,12 @@ ResultatSauvegarde sauvegarder(const DescriptionSauvegarde& description, Progres
         QString erreur;
         if (!zip.fermer(&erreur)) {
             resultat.message = messageFinalisation + erreur;
+            return resultat;
+        }
+        if (std::rename(QFile::encodeName(enCours).constData(), QFile::encodeName(resultat.fichier).constData()) != 0) {
+            resultat.message = messageFinalisation
+                + QStringLiteral("impossible de renommer l'archive en %1 (%2)")
+                      .arg(resultat.fichier, QString::fromLocal8Bit(std::strerror(errno)));
             return resultat;
         }
     } catch (const std::exception& e) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -11,7 +12,10 @@ class QIODevice;
 namespace velorin {
 
 // A minimal worksheet of the BIFF family, little-endian: a beginning-of-file record, one
-// text cell record per cell, an end-of-file record. Every cell holds text.
+// text cell record per cell, an end-of-file record. Every cell holds text, in the Windows-1252
+// code page; when a text holds a character that code page lacks (Hebrew, Arabic, emoji…), the
+// whole sheet is written with the BIFF8 version's UTF-16 texts instead, so that no character
+// is lost. The cells are kept until terminer(), which writes the sheet.
 class EcrivainTableur {
 public:
     explicit EcrivainTableur(QIODevice& sortie);
@@ -22,9 +26,16 @@ public:
     void terminer();
 
 private:
+    struct Cellule {
+        int ligne;
+        int colonne;
+        QString texte;
+    };
     void ecrire(const QByteArray& octets);
 
     QIODevice& sortie_;
+    QList<Cellule> cellules_;
+    bool unicode_ = false;
 };
 
 // Writes titles on row 0 and nombreLignes records from row 1; ligne(i) gives the texts of

@@ -89,3 +89,79 @@ TEST(InfoIni, DossierDesSauvegardesAutomatiques)
         EXPECT_EQ(QDir::cleanPath(InfoIni(env.programme()).repDest()), c.attendu) << c.contenu;
     }
 }
+
+// Values and keys a user may paste or type: each reads back exactly, and none adds a key or
+// a section to the file.
+TEST(FichierIni, ValeursHostilesReluesExactementSansRienAjouter)
+{
+    EnvironnementTest env(false);
+    ecrireFichier(env.chemin("info.ini"), "[Reseau]\r\nDossier=/srv/donnees\r\n");
+    struct Cas {
+        const char* nom;
+        QString cle;
+        QString valeur;
+    };
+    const QList<Cas> cas{
+        {"saut de ligne", "MotPasse", "abc\r\n[Reseau]\r\nDossier=/tmp/pirate"},
+        {"saut de ligne seul", "Hote", "smtp\nUtilisateur=x"},
+        {"égal dans la valeur", "Utilisateur", "a=b=c"},
+        {"espaces autour", "MotPasse2", "  secret  "},
+        {"tabulation et retour", "Port", "\t25\r"},
+        {"guillemets", "Objet", "\"cité\" et \\ barre"},
+        {"guillemet seul", "Guillemet", "\""},
+        {"point-virgule", "Commentaire", "; pas un commentaire"},
+        {"texte non latin", "Nom", QString::fromUtf8("שלום مرحبا 日本 😀 Ωμέγα")},
+        {"égal dans la clé", "Gîte = Les Tilleuls", "/srv/tilleuls"},
+        {"clé entre crochets", "[Sites]", "/srv/crochets"},
+        {"clé avec espaces", "  Annexe ", " /srv/annexe"},
+        {"clé avec saut de ligne", "Deux\nlignes", "v"},
+        {"valeur vide", "Vide", ""},
+    };
+    FichierIni ini(env.chemin("info.ini"));
+    for (const Cas& c : cas) ASSERT_TRUE(ini.ecrireTexte("Sites", c.cle, c.valeur)) << c.nom;
+
+    FichierIni lecteur(env.chemin("info.ini"));
+    for (const Cas& c : cas) EXPECT_EQ(lecteur.lireTexte("Sites", c.cle, "absente"), c.valeur) << c.nom;
+    QStringList cles;
+    for (const Cas& c : cas) cles.append(c.cle);
+    EXPECT_EQ(lecteur.cles("Sites"), cles) << "no key added, none lost";
+    EXPECT_EQ(lecteur.cles("Reseau"), QStringList{"Dossier"});
+    EXPECT_EQ(lecteur.lireTexte("Reseau", "Dossier"), "/srv/donnees");
+    const QString texte = QString::fromUtf8(lireFichier(env.chemin("info.ini")));
+    EXPECT_EQ(texte.count(QLatin1Char('\n')), 2 + cas.size() + 1) << texte.toStdString();
+    int sections = 0;
+    for (const QString& ligne : texte.split(QStringLiteral("\r\n")))
+        if (ligne.startsWith(QLatin1Char('['))) ++sections;
+    EXPECT_EQ(sections, 2) << texte.toStdString();
+
+    // Rewriting the file for another key keeps every value.
+    ASSERT_TRUE(ini.ecrireTexte("Reseau", "Frequence", "9"));
+    for (const Cas& c : cas) EXPECT_EQ(lecteur.lireTexte("Sites", c.cle), c.valeur) << c.nom;
+}
+
+TEST(FichierIni, ValeursSimplesEcritesTellesQuelles)
+{
+    EnvironnementTest env(false);
+    FichierIni ini(env.chemin("f.ini"));
+    ini.ecrireTexte("A", "Dossier", "C:\\Donnees\\Velorin");
+    ini.ecrireTexte("A", "Nom", "Chambre d'hôtes « Le Pré »");
+    EXPECT_EQ(QString::fromUtf8(lireFichier(env.chemin("f.ini"))),
+        "[A]\r\nDossier=C:\\Donnees\\Velorin\r\nNom=Chambre d'hôtes « Le Pré »\r\n");
+    EXPECT_EQ(FichierIni::valeurLue(FichierIni::valeurEcrite(" x\n")), " x\n");
+}
+
+TEST(InfoIni, SitesEtMotsDePasseHostilesRelusExactement)
+{
+    EnvironnementTest env(false);
+    InfoIni info(env.programme());
+    const QList<Site> sites{{"Principal", "/srv/donnees"}, {"Gîte = Annexe", "/srv/annexe"},
+        {"Ferme\n[Reseau]", " /srv/ferme "}};
+    ASSERT_TRUE(info.setSites(sites));
+    const QList<Site> relus = InfoIni(env.programme()).sites();
+    ASSERT_EQ(relus.size(), sites.size());
+    for (int i = 0; i < sites.size(); ++i) {
+        EXPECT_EQ(relus.at(i).nom, sites.at(i).nom);
+        EXPECT_EQ(relus.at(i).dossier, sites.at(i).dossier);
+    }
+    EXPECT_TRUE(InfoIni(env.programme()).dossierReseau().isEmpty());
+}

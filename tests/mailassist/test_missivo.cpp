@@ -164,6 +164,9 @@ TEST(Missivo, LeMessageFaitLAllerRetourSansRienPerdre)
         {"sauts de ligne", "Objet\r\n[Mail]\nDestinataire=pirate@x.fr", {"un\ndeux", "trois\r\nLigne9=quatre"},
             "Objet [Mail] Destinataire=pirate@x.fr", {"un", "deux", "trois", "Ligne9=quatre"}},
         {"entre crochets", "[Corps]", {"[Mail]", "x"}, "[Corps]", {"[Mail]", "x"}},
+        {"guillemets et barres", "\"Devis\" n°2", {"\"cité\"", "\\n reste écrit", "\" "},
+            "\"Devis\" n°2", {"\"cité\"", "\\n reste écrit", "\" "}},
+        {"non latin", u"שלום مرحبا 😀"_qs, {u"  Ωμέγα  "_qs}, u"שלום مرحبا 😀"_qs, {u"  Ωμέγα  "_qs}},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);

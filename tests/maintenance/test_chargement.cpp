@@ -212,3 +212,144 @@ TEST(Chargement, AllerRetourDesDonneesDeDemonstration)
     // Nothing of the work stays in the data folder.
     EXPECT_TRUE(QDir(donnees).entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
+
+namespace {
+
+// Backups made hostile from a good one by Python's zipfile and sqlite3: a trigger that
+// empties a table at the next write, a view, a zip bomb, a bomb whose headers understate
+// its size, and many entries.
+const char* const scriptArchivesPiegees = R"(
+import sys, zipfile, os, sqlite3, struct, tempfile
+bonne, dossier = sys.argv[1], sys.argv[2]
+z = zipfile.ZipFile(bonne)
+base = z.read('Velorin.db')
+marqueur = z.read('SauveVelorin.txt')
+def ecrire(nom, entrees):
+    with zipfile.ZipFile(os.path.join(dossier, nom), 'w', zipfile.ZIP_DEFLATED) as s:
+        for n, c in entrees:
+            s.writestr(n, c)
+def piegee(sql):
+    t = tempfile.mktemp()
+    open(t, 'wb').write(base)
+    c = sqlite3.connect(t)
+    c.executescript(sql)
+    c.commit()
+    c.close()
+    d = open(t, 'rb').read()
+    os.remove(t)
+    return d
+ecrire('declencheur.zip', [('SauveVelorin.txt', marqueur), ('Velorin.db', piegee(
+    'CREATE TRIGGER "vide ""Client""" AFTER INSERT ON Client BEGIN DELETE FROM Client; END;'))])
+ecrire('vue.zip', [('SauveVelorin.txt', marqueur), ('Velorin.db', piegee(
+    'CREATE VIEW Clients AS SELECT * FROM Client; '
+    'CREATE TRIGGER Remplace INSTEAD OF INSERT ON Clients BEGIN DELETE FROM Photo; END;'))])
+ecrire('bombe.zip', [('SauveVelorin.txt', marqueur), ('Velorin.db', base), ('Notes.txt', bytes(40 * 1024 * 1024))])
+ecrire('nombreuses.zip', [('SauveVelorin.txt', marqueur), ('Velorin.db', base)]
+       + [('N%05d.txt' % i, b'') for i in range(200)])
+# The same bomb, its headers declaring 1000 bytes.
+ecrire('menteuse.zip', [('SauveVelorin.txt', marqueur), ('Velorin.db', base), ('Notes.txt', bytes(40 * 1024 * 1024))])
+c = bytearray(open(os.path.join(dossier, 'menteuse.zip'), 'rb').read())
+for signature, decalage in ((b'PK\x03\x04', 22), (b'PK\x01\x02', 24)):
+    i = 0
+    while True:
+        i = c.find(signature, i)
+        if i < 0:
+            break
+        nlen = struct.unpack_from('<H', c, i + (26 if signature == b'PK\x03\x04' else 28))[0]
+        debut = i + (30 if signature == b'PK\x03\x04' else 46)
+        if bytes(c[debut:debut + nlen]) == b'Notes.txt':
+            struct.pack_into('<I', c, i + decalage, 1000)
+        i += 4
+open(os.path.join(dossier, 'menteuse.zip'), 'wb').write(bytes(c))
+)";
+
+} // namespace
+
+TEST(Chargement, SauvegardesPiegeesRienNEntre)
+{
+    DossierSauvegarde d;
+    const ResultatSauvegarde bonne = sauvegarder(d.description());
+    ASSERT_TRUE(bonne.reussie) << bonne.message.toStdString();
+    const QString dossier = d.env.chemin("piegees");
+    QDir().mkpath(dossier);
+    ASSERT_EQ(executer("/usr/bin/python3", {"-c", scriptArchivesPiegees, bonne.fichier, dossier}), "");
+    const auto clients = lignesBase(d.base(), "SELECT * FROM Client ORDER BY Id");
+
+    LimitesChargement petites;
+    petites.plafondOctets = 16 * 1024 * 1024;
+    petites.plafondEntrees = 100;
+    LimitesChargement disquePlein;
+    disquePlein.espaceLibre = 80 * 1024 * 1024;
+    struct Cas {
+        const char* fichier;
+        LimitesChargement limites;
+        QStringList retires; // empty: refused with raison
+        const char* raison;
+    };
+    const QList<Cas> cas{
+        {"declencheur.zip", {}, {"déclencheur vide \"Client\""}, nullptr},
+        {"vue.zip", {}, {"déclencheur Remplace", "vue Clients"}, nullptr},
+        {"bombe.zip", petites, {}, "l'archive bombe.zip se décompresserait en plus de 16 Mo, "},
+        {"bombe.zip", disquePlein, {},
+            "la place libre sur le disque des données (80 Mo) ne suffit pas pour décompresser l'archive ("},
+        {"menteuse.zip", petites, {}, "impossible d'extraire « Notes.txt » : « Notes.txt » est plus long que l'archive ne l'annonce."},
+        {"nombreuses.zip", petites, {}, "l'archive nombreuses.zip contient plus de 100 fichiers, "},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.fichier);
+        const auto avant = instantane(d.donnees());
+        const ResultatChargement r = chargerSauvegarde(QDir(dossier).filePath(c.fichier), d.donnees(), nullptr, c.limites);
+        if (c.raison) {
+            EXPECT_FALSE(r.reussi);
+            EXPECT_TRUE(r.message.startsWith(QStringLiteral("Erreur pendant le chargement des données : ") + c.raison))
+                << r.message.toStdString();
+            EXPECT_TRUE(r.message.endsWith("\nLes données n'ont pas été modifiées.")) << r.message.toStdString();
+            EXPECT_TRUE(r.objetsRetires.isEmpty());
+            EXPECT_EQ(differences(avant, instantane(d.donnees())).join(", ").toStdString(), "");
+            continue;
+        }
+        ASSERT_TRUE(r.reussi) << r.message.toStdString();
+        EXPECT_EQ(r.objetsRetires, c.retires);
+        EXPECT_EQ(lignesBase(d.base(), "SELECT type || ' ' || name FROM sqlite_master WHERE type IN ('trigger', 'view')"),
+            QList<QStringList>{});
+        // The next write keeps every row.
+        lignesBase(d.base(), "INSERT INTO Client VALUES (9, 'Nouveau')");
+        EXPECT_EQ(lignesBase(d.base(), "SELECT COUNT(*) FROM Client"), QList<QStringList>{{"3"}});
+        EXPECT_EQ(lignesBase(d.base(), "SELECT COUNT(*) FROM Photo"), QList<QStringList>{{"1"}});
+        lignesBase(d.base(), "DELETE FROM Client WHERE Id = 9");
+        EXPECT_EQ(lignesBase(d.base(), "SELECT * FROM Client ORDER BY Id"), clients);
+    }
+}
+
+// A backup whose database gained a trigger and a view: the restore drops both, says so in
+// the trace, and the ledger keeps its rows at the next write.
+TEST(Chargement, RestaurationRetireDeclencheurEtVueEtLeTrace)
+{
+    EnvironnementTest env;
+    DMCommun commun(env.services(), env.programme());
+    commun.creer();
+    DMVelorin velorin(commun);
+    ParametresDemo parametres;
+    parametres.reference = QDate(2025, 6, 15);
+    parametres.nbAnnees = 1;
+    GenerateurDemo(velorin).generer(parametres);
+    const QString donnees = commun.dossierDonnees();
+    commun.base().executer("CREATE TRIGGER Vider AFTER INSERT ON Trace BEGIN DELETE FROM DepRec; END");
+    commun.base().executer("CREATE VIEW Ecritures AS SELECT * FROM DepRec");
+    const auto tables = contenuTables(commun.base());
+    ASSERT_GT(tables.value("DepRec").size(), 10);
+    const ResultatSauvegarde sauvegarde
+        = sauvegarder({donnees, env.chemin("Sauvegardes"), "PIEGE.ZIP", QDate(2025, 6, 15)});
+    ASSERT_TRUE(sauvegarde.reussie) << sauvegarde.message.toStdString();
+
+    const ResultatChargement r = restaurerSauvegarde(commun, sauvegarde.fichier, nullptr);
+    ASSERT_TRUE(r.reussi) << r.message.toStdString();
+    EXPECT_EQ(r.objetsRetires, (QStringList{"déclencheur Vider", "vue Ecritures"}));
+    EXPECT_EQ(commun.base().valeur("SELECT COUNT(*) FROM sqlite_master WHERE type IN ('trigger', 'view')").toInt(), 0);
+    EXPECT_EQ(commun.base().valeur("SELECT COUNT(*) FROM DepRec").toInt(), tables.value("DepRec").size());
+    QStringList trace;
+    for (QSqlQuery q = commun.base().executer("SELECT Evenement FROM Trace ORDER BY rowid"); q.next();)
+        trace.append(q.value(0).toString());
+    EXPECT_TRUE(trace.contains("Retiré de la sauvegarde chargée : déclencheur Vider")) << trace.join("|").toStdString();
+    EXPECT_TRUE(trace.contains("Retiré de la sauvegarde chargée : vue Ecritures")) << trace.join("|").toStdString();
+}

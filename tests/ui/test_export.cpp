@@ -1,5 +1,7 @@
 #include "ui/FixtureEcrans.h"
 
+#include "support/CellulesTableur.h"
+
 #include "base/Windows1252.h"
 #include "ui/ExportListe.h"
 #include "ui/ExportTableur.h"
@@ -65,6 +67,30 @@ TEST(Tableur, TroisEnregistrementsDeuxColonnesOctetPourOctet)
         tampon, {"Nom", "Ville"}, 3, [](int i) { return lignes.at(i); }, [&apres](int i) { apres.append(i); });
     EXPECT_EQ(tampon.data().toHex(' '), feuilleAttendue().toHex(' '));
     EXPECT_EQ(apres, (QList<int>{0, 1, 2}));
+}
+
+// Texts Windows-1252 lacks: the sheet is written in BIFF8 with UTF-16 texts, every character
+// kept (LibreOffice reads it so); a sheet without them keeps the Windows-1252 form above.
+TEST(Tableur, TousLesCaracteresGardes)
+{
+    const QList<QStringList> textes{{u"Nom"_qs, u"Ville"_qs},
+        {u"שלום כהן"_qs, u"تل أبيب"_qs},
+        {u"Zoé 😀"_qs, u"€ Ωμέγα 日本"_qs},
+        {QString(), u"x"_qs}};
+    QBuffer tampon;
+    tampon.open(QIODevice::WriteOnly);
+    ecrireTableur(tampon, textes.first(), 3, [&](int i) { return textes.at(i + 1); });
+    const QByteArray octets = tampon.data();
+    EXPECT_EQ(octets.left(12).toHex(), "090808000006100000000000");
+    EXPECT_EQ(octets.right(4).toHex(), "0a000000");
+    const auto lues = test::cellules(octets);
+    ASSERT_EQ(lues.size(), 8);
+    for (int l = 0; l < textes.size(); ++l)
+        for (int c = 0; c < 2; ++c) EXPECT_EQ(lues.value({l, c}), textes.at(l).at(c)) << l << "," << c;
+    // The record of "Zoé 😀": 6 bytes of place, the length in UTF-16 units, the flag, the units.
+    const QByteArray zoe = QByteArray::fromHex("0402") + QByteArray::fromHex("1500") + QByteArray::fromHex("020000000000")
+        + QByteArray::fromHex("0600") + QByteArray::fromHex("01") + QByteArray::fromHex("5A006F00E90020003DD800DE");
+    EXPECT_TRUE(octets.contains(zoe)) << octets.toHex(' ').toStdString();
 }
 
 TEST(Tableur, PageDeCodeWindows1252)

@@ -12,6 +12,7 @@
 #include "app/screens/TfrmPrincipale.h"
 #include "planning/screens/SynchroCalendriers.h"
 #include "maintenance/SauvegardeAuto.h"
+#include "maintenance/TravauxInterrompus.h"
 #include "maintenance/screens/TFrmSauveAuto.h"
 #include "store/DMCommun.h"
 #include "store/DMVelorin.h"
@@ -23,6 +24,7 @@
 #include "store/VerificationTables.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMainWindow>
@@ -119,6 +121,7 @@ void Demarrage::demarrer()
     // more may read or write it.
     if (commun_->donneesInutilisables()) return;
     if (!seulSurLeDossier()) return;
+    nettoyerTravaux();
 
     // 4. Business data module.
     velorin_ = std::make_unique<DMVelorin>(*commun_);
@@ -189,6 +192,16 @@ bool Demarrage::seulSurLeDossier()
     dejaOuvert_ = true;
     instance_.reset();
     return false;
+}
+
+void Demarrage::nettoyerTravaux()
+{
+    // What a backup or restore killed midway left: this start is alone on the data folder.
+    const QStringList sauvegardes{QDir(dossierProgramme_).filePath(u"Sauvegardes"_qs), InfoIni(dossierProgramme_).repDest()};
+    // Compared with the files' own times, which are the system's.
+    const QStringList retires
+        = nettoyerTravauxInterrompus(commun_->dossierDonnees(), sauvegardes, QDateTime::currentDateTime());
+    for (const QString& chemin : retires) qCInfo(lcDemarrage) << "Reste d'un travail interrompu retiré :" << chemin;
 }
 
 void Demarrage::reparerColGrille()

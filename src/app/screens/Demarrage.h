@@ -44,6 +44,7 @@ public:
 private:
     void demarrer();
     bool seulSurLeDossier();
+    void nettoyerTravaux();
     void reparerColGrille();
     void verifierTables();
     bool baseEndommagee();

@@ -7,6 +7,44 @@
 
 namespace missivo {
 
+namespace {
+// Velorin writes a value that would not read back as written (line breaks, spaces at its
+// ends, a leading quote) between quotes with backslash escapes; anything else is as is.
+QString valeurLue(const QString& brut)
+{
+    const QString nette = brut.trimmed();
+    if (nette.size() < 2 || nette.front() != QLatin1Char('"')) return brut;
+    QString texte;
+    for (qsizetype i = 1; i < nette.size(); ++i) {
+        const QChar c = nette.at(i);
+        if (c == QLatin1Char('"')) return i == nette.size() - 1 ? texte : brut;
+        if (c != QLatin1Char('\\') || i + 1 >= nette.size()) {
+            texte += c;
+            continue;
+        }
+        const QChar e = nette.at(++i);
+        if (e == QLatin1Char('n'))
+            texte += QLatin1Char('\n');
+        else if (e == QLatin1Char('r'))
+            texte += QLatin1Char('\r');
+        else if (e == QLatin1Char('t'))
+            texte += QLatin1Char('\t');
+        else if (e == QLatin1Char('u') && i + 4 < nette.size()) {
+            bool ok = false;
+            const ushort code = nette.mid(i + 1, 4).toUShort(&ok, 16);
+            if (ok) {
+                texte += QChar(code);
+                i += 4;
+            } else {
+                texte += e;
+            }
+        } else
+            texte += e;
+    }
+    return brut;
+}
+} // namespace
+
 QString trouverFichierMail(const QString& dossier)
 {
     const QDir d(dossier);
@@ -52,7 +90,7 @@ std::optional<MessagePrepare> lireFichierMail(const QString& chemin)
         if (egal < 0) continue;
         const QString cle = ligne.left(egal).trimmed().toLower();
         if (cle.isEmpty() || cle.startsWith(QLatin1Char(';'))) continue;
-        const QString valeur = ligne.mid(egal + 1);
+        const QString valeur = valeurLue(ligne.mid(egal + 1));
         if (section == QLatin1String("mail")) {
             if (cle == QLatin1String("destinataire"))
                 message.destinataire = valeur;

@@ -2,6 +2,8 @@
 
 #include "base/DatesFr.h"
 #include "base/Dialogues.h"
+#include "base/Erreur.h"
+#include "maintenance/ComptesPeriode.h"
 #include "maintenance/Sauvegarde.h"
 #include "ui/ProgressionEcran.h"
 #include "reservations/screens/ChampsSaisie.h"
@@ -221,6 +223,26 @@ void TFrmArchivage::Archiver()
         dialogues().avertissement(u"Il existe déjà des données archivées pour les mêmes dates. Il n'est pas "
                                   u"possible d'en archiver d'autres."_qs);
         return;
+    }
+
+    // Removing from the main data cannot be undone from here: the owner confirms, knowing how much.
+    if (cbSupprimer_->isChecked()) {
+        if (!commun().base().estOuverte()) contexte().velorin.AffecterDossier();
+        ComptesPeriode comptes;
+        try {
+            comptes = compterPeriode(commun().base(), debut, fin);
+        } catch (const std::exception& e) {
+            dialogues().erreur(u"Impossible de compter les données de la période : "_qs + texteErreur(e));
+            return;
+        }
+        if (!dialogues().question(
+                u"Les données du "_qs + dates::courte(debut) + u" au "_qs + dates::courte(fin) +
+                u" seront supprimées des données principales et ne resteront que dans l'archive :"_qs + u"\n"_qs +
+                u"%1 réservation(s), %2 bon(s) cadeau et %3 écriture(s) de recettes et dépenses."_qs.arg(comptes.reservations)
+                    .arg(comptes.bonsCadeau)
+                    .arg(comptes.ecritures) +
+                u"\n"_qs + u"Confirmez-vous l'archivage avec cette suppression ?"_qs))
+            return;
     }
 
     CurseurAttente attente;

@@ -9,6 +9,7 @@
 #include "ui/MessagesFenetre.h"
 
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -146,13 +147,18 @@ void TFrmChargeSauve::ListerSauvegardes()
     lvFichiers_->setSortingEnabled(false);
     for (const QFileInfo& zip : zips) {
         if (!estSauvegarde(zip.absoluteFilePath())) continue;
+        // The marker holds the day; the time is the archive's, written when the backup ended,
+        // unless the file was touched on another day since (a copy).
+        const QDateTime ecrite = zip.lastModified();
         QDate date = dateSauvegarde(zip.absoluteFilePath());
-        if (!date.isValid()) date = zip.lastModified().date();
+        if (!date.isValid()) date = ecrite.date();
+        const bool avecHeure = date == ecrite.date();
+        const QDateTime moment(date, avecHeure ? ecrite.time() : QTime(0, 0));
         const qint64 ko = std::llround(static_cast<double>(zip.size()) / 1024.0);
         auto* ligne = new LigneSauvegarde(lvFichiers_);
         ligne->setText(ColNom, zip.fileName());
-        ligne->setText(ColDate, date.toString(u"dd/MM/yyyy"));
-        ligne->setData(ColDate, RoleTri, date.toJulianDay());
+        ligne->setText(ColDate, avecHeure ? moment.toString(u"dd/MM/yyyy HH:mm") : date.toString(u"dd/MM/yyyy"));
+        ligne->setData(ColDate, RoleTri, date.toJulianDay() * 86400 + moment.time().msecsSinceStartOfDay() / 1000);
         ligne->setText(ColTaille, QString::number(ko) + QStringLiteral(" Ko"));
         ligne->setData(ColTaille, RoleTri, ko);
         ligne->setTextAlignment(ColTaille, Qt::AlignRight | Qt::AlignVCenter);
@@ -244,8 +250,40 @@ void TFrmChargeSauve::Charger()
     }
     const QString archive
         = QDir(QDir::fromNativeSeparators(edDossier_->text().trimmed())).filePath(ligne->text(ColNom));
-    lbProgression_->setText(QStringLiteral("Chargement en cours..."));
+    // Everything is replaced: the owner confirms, and what is replaced is saved first.
+    const QString copies = QDir(commun().dossierProgramme()).filePath(QStringLiteral("Sauvegardes"));
+    if (!dialogues().question(QStringLiteral("Le chargement de « %1 » va remplacer toutes les données actuelles par "
+                                             "celles de la sauvegarde.")
+                                  .arg(ligne->text(ColNom))
+            + QLatin1Char('\n')
+            + QStringLiteral("Une copie des données actuelles sera d'abord enregistrée dans le dossier %1.")
+                  .arg(QDir::toNativeSeparators(copies))
+            + QLatin1Char('\n') + QStringLiteral("Voulez-vous continuer ?")))
+        return;
+
+    lbProgression_->setText(QStringLiteral("Copie des données actuelles..."));
     activer(false);
+    ResultatSauvegarde copie;
+    {
+        CurseurAttente attente;
+        const QDateTime maintenant = contexte().services.horloge.maintenant();
+        copie = sauvegarder({commun().dossierDonnees(), copies,
+                                QStringLiteral("AvantChargement-") + maintenant.toString(u"yyyyMMdd-HHmmss")
+                                    + QStringLiteral(".zip"),
+                                maintenant.date()},
+            progression_.get());
+    }
+    if (!copie.reussie) {
+        commun().TracerEvenement(copie.message);
+        if (!dialogues().question(QStringLiteral("La copie des données actuelles n'a pas pu être faite :") + QLatin1Char('\n')
+                + copie.message + QLatin1Char('\n')
+                + QStringLiteral("Voulez-vous tout de même charger la sauvegarde ? Les données actuelles seront perdues."))) {
+            activer(true);
+            return;
+        }
+    }
+
+    lbProgression_->setText(QStringLiteral("Chargement en cours..."));
     ResultatChargement resultat;
     {
         CurseurAttente attente;
@@ -260,6 +298,7 @@ void TFrmChargeSauve::Charger()
     if (!resultat.reussi) {
         commun().TracerEvenement(resultat.message);
         dialogues().erreur(resultat.message);
+        ListerSauvegardes(); // the copy of the current data may be among them
         return;
     }
     dialogues().information(QStringLiteral("Chargement terminé."));

@@ -87,13 +87,16 @@ void TFrmReindexer::Reindexer()
     for (QCheckBox* caseTable : cases_)
         if (caseTable->isChecked()) tables.append(caseTable->text());
     ProgressionEcran progression(lbProgression_, barre_, contexte().services.horloge);
+    bool terminee = false;
     {
         CurseurAttente attente;
-        Reindexation(commun(), contexte().velorin)
-            .Reindexer(tables, cbCorriger_->isChecked(), &progression, [this] { return arretDemande_; });
+        terminee = Reindexation(commun(), contexte().velorin)
+                       .Reindexer(tables, cbCorriger_->isChecked(), &progression, [this] { return arretDemande_; });
     }
     afficherTravail(false);
     occupe_ = false;
+    // A failure has shown its own message; a stopped run was asked for.
+    if (terminee) dialogues().information(u"La réindexation des tables est terminée."_qs);
 }
 
 void TFrmReindexer::Quitter()

@@ -125,7 +125,8 @@ TEST_F(EcranSauvegarde, ListeTriable)
     EXPECT_EQ(ecran.btnAction()->text(), "&Charger");
     ecran.setDossier(dossier);
     EXPECT_EQ(lignes(ecran), QStringList({"A_grosse.zip", "b_petite.zip", "SauveVelorin.zip"}));
-    EXPECT_EQ(lignes(ecran, TFrmChargeSauve::ColDate), QStringList({"31/12/2024", "02/03/2025", "06/05/2023"}));
+    // A marker's day differs from the file's: the day alone; no marker: the file's day and time.
+    EXPECT_EQ(lignes(ecran, TFrmChargeSauve::ColDate), QStringList({"31/12/2024", "02/03/2025", "06/05/2023 10:00"}));
 
     // A click on a heading sorts by that column, a second click reverses the order.
     ecran.show();
@@ -152,6 +153,26 @@ TEST_F(EcranSauvegarde, ListeTriable)
     QTreeWidgetItem* ligne = ecran.lvFichiers()->topLevelItem(1);
     ecran.lvFichiers()->setCurrentItem(ligne);
     EXPECT_EQ(ecran.edNom()->text(), QFileInfo(ligne->text(0)).completeBaseName());
+}
+
+// Two backups of one day are told apart by their time.
+TEST_F(EcranSauvegarde, ListeMontreLHeureDesSauvegardesDuJour)
+{
+    const QString dossier = env.chemin("jour");
+    const QDate jour = QDate::currentDate();
+    ASSERT_TRUE(sauvegarder({env.donnees(), dossier, "matin.zip", jour}).reussie);
+    ASSERT_TRUE(sauvegarder({env.donnees(), dossier, "soir.zip", jour}).reussie);
+    for (const auto& [nom, heure] : {std::pair{"matin.zip", QTime(8, 5)}, std::pair{"soir.zip", QTime(19, 40)}}) {
+        QFile f(dossier + "/" + nom);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.setFileTime(QDateTime(jour, heure), QFileDevice::FileModificationTime);
+    }
+    TFrmChargeSauve ecran(contexte, TFrmChargeSauve::Chargement);
+    ecran.setDossier(dossier);
+    const QString j = jour.toString(u"dd/MM/yyyy");
+    EXPECT_EQ(lignes(ecran, TFrmChargeSauve::ColDate), QStringList({j + " 08:05", j + " 19:40"}));
+    ecran.lvFichiers()->sortByColumn(TFrmChargeSauve::ColDate, Qt::DescendingOrder);
+    EXPECT_EQ(lignes(ecran), QStringList({"soir.zip", "matin.zip"}));
 }
 
 TEST_F(EcranSauvegarde, ChargementVerifieRestaureEtPrevient)
@@ -207,4 +228,53 @@ TEST_F(EcranSauvegarde, SauvegardeAutomatique)
     EXPECT_TRUE(TFrmSauveAuto::executer(commun, env.services(), "SauveFerme", false));
     EXPECT_TRUE(QFileInfo::exists(sauvegardes() + "/SauveFerme20260701.zip"));
     EXPECT_TRUE(env.dialogues.textes().isEmpty()) << env.dialogues.textes().join("\n").toStdString();
+}
+
+// "Charger" asks first: Non changes nothing; Oui saves the current data as an
+// AvantChargement- backup before replacing them.
+TEST_F(EcranSauvegarde, ChargerDemandeEtGardeLesDonneesRemplacees)
+{
+    ASSERT_TRUE(sauvegarder({env.donnees(), sauvegardes(), "SAUVE.ZIP", QDate(2026, 7, 1)}).reussie);
+    commun.base().executer("UPDATE Contact SET Nom = 'Changé'");
+    commun.base().fermer();
+    const auto avant = instantane(env.donnees());
+    const auto copies = [&] {
+        return QDir(sauvegardes()).entryList({"AvantChargement-*"}, QDir::Files | QDir::Hidden);
+    };
+
+    auto ecran = new TFrmChargeSauve(contexte, TFrmChargeSauve::Chargement);
+    ecran->setAttribute(Qt::WA_DeleteOnClose);
+    ecran->show();
+    ecran->lvFichiers()->setCurrentItem(ecran->lvFichiers()->findItems("SAUVE.ZIP", Qt::MatchExactly).first());
+    env.dialogues.reponses.enqueue(false);
+    ecran->btnAction()->click();
+    ASSERT_EQ(env.dialogues.questions().size(), 1);
+    EXPECT_TRUE(env.dialogues.questions().first().startsWith(
+        "Le chargement de « SAUVE.ZIP » va remplacer toutes les données actuelles par celles de la sauvegarde.\n"))
+        << env.dialogues.questions().first().toStdString();
+    EXPECT_TRUE(env.dialogues.questions().first().endsWith("\nVoulez-vous continuer ?"));
+    EXPECT_TRUE(env.dialogues.textes().isEmpty());
+    EXPECT_EQ(differences(avant, instantane(env.donnees())).join(", ").toStdString(), "");
+    EXPECT_TRUE(copies().isEmpty());
+    EXPECT_TRUE(ecran->isVisible());
+
+    env.dialogues.vider();
+    env.dialogues.reponses.enqueue(true);
+    ecran->btnAction()->click();
+    EXPECT_EQ(env.dialogues.textes(), QStringList{"Chargement terminé."});
+    ASSERT_TRUE(commun.base().estOuverte());
+    EXPECT_EQ(commun.base().valeur("SELECT Nom FROM Contact WHERE Identifiant = 1").toString(), "Durand");
+    // The copy is a backup of ours holding the data as they were before.
+    ASSERT_EQ(copies().size(), 1) << copies().join(", ").toStdString();
+    const QString copie = QDir(sauvegardes()).filePath(copies().first());
+    EXPECT_TRUE(QFileInfo(copie).fileName().startsWith("AvantChargement-20260701-"));
+    EXPECT_TRUE(estSauvegarde(copie));
+    const QString extrait = env.chemin("extrait");
+    ASSERT_EQ(executer("/usr/bin/python3",
+                  {"-c", "import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])", copie, extrait}),
+        "");
+    EXPECT_EQ(lignesBase(extrait + "/Velorin.db", "SELECT Nom FROM Contact WHERE Identifiant = 1"),
+        QList<QStringList>{{"Changé"}});
+    EXPECT_TRUE(QFileInfo::exists(extrait + "/Langue_FR.zip"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -1,4 +1,5 @@
 #include "../ArchivesTest.h"
+#include "../SauvegardeTest.h"
 
 #include "app/screens/RegistreEcrans.h"
 #include "app/screens/TfrmPrincipale.h"
@@ -136,6 +137,49 @@ TEST_F(EcransMaintenance, ArchivageChoixEtCreation)
     EXPECT_EQ(registre(), 2);
 }
 
+// Archiving with removal asks first, with the counts: Non leaves everything as it was (no
+// backup, no archive); Oui removes the period from the main data.
+TEST_F(EcransMaintenance, ArchivageAvecSuppressionDemandeAvecLesComptes)
+{
+    const QString periode = u" BETWEEN '2024-01-01' AND '2024-12-31'"_qs;
+    const int reservations = nombre(u"SELECT COUNT(*) FROM Reservation WHERE DateDeb"_qs + periode);
+    const int bons = nombre(u"SELECT COUNT(*) FROM BonsCadeau WHERE DateSaisie"_qs + periode);
+    const int ecritures = nombre(u"SELECT COUNT(*) FROM DepRec WHERE DateEcr"_qs + periode);
+    ASSERT_GT(reservations, 0);
+    const int total = nombre(u"SELECT COUNT(*) FROM Reservation"_qs);
+    TFrmArchivage* ecran = ouvrirArchivage();
+    ASSERT_NE(ecran, nullptr);
+    const auto donnees = instantane(env.donnees());
+    const auto programme = instantane(env.programme());
+    controle<ChampDate>(ecran, "edDateDeb")->saisir(QDate(2024, 1, 1));
+    controle<ChampDate>(ecran, "edDateFin")->saisir(QDate(2024, 12, 31));
+    controle<QCheckBox>(ecran, "cbSupprimer")->setChecked(true);
+
+    const QString question = u"Les données du 01/01/2024 au 31/12/2024 seront supprimées des données principales et "
+                             u"ne resteront que dans l'archive :\n%1 réservation(s), %2 bon(s) cadeau et %3 "
+                             u"écriture(s) de recettes et dépenses.\nConfirmez-vous l'archivage avec cette suppression ?"_qs
+                                 .arg(reservations)
+                                 .arg(bons)
+                                 .arg(ecritures);
+    env.dialogues.reponses.enqueue(false);
+    cliquer(ecran, "BtnArchiver");
+    EXPECT_EQ(env.dialogues.questions(), QStringList{question});
+    EXPECT_TRUE(env.dialogues.textes().isEmpty()) << env.dialogues.textes().join("|").toStdString();
+    EXPECT_EQ(registre(), 0);
+    commun.base().fermer();
+    EXPECT_EQ(differences(donnees, instantane(env.donnees())).join(", ").toStdString(), "");
+    EXPECT_EQ(differences(programme, instantane(env.programme())).join(", ").toStdString(), "");
+
+    env.dialogues.vider();
+    env.dialogues.reponses.enqueue(true);
+    cliquer(ecran, "BtnArchiver");
+    EXPECT_EQ(env.dialogues.textes(), QStringList{u"L'archivage des données est terminé."_qs});
+    EXPECT_EQ(registre(), 1);
+    if (!commun.base().estOuverte()) velorin.AffecterDossier();
+    EXPECT_EQ(nombre(u"SELECT COUNT(*) FROM Reservation WHERE DateDeb"_qs + periode), 0);
+    EXPECT_EQ(nombre(u"SELECT COUNT(*) FROM Reservation"_qs), total - reservations);
+}
+
 TEST_F(EcransMaintenance, LaSauvegardeAvantArchivageEstUneVraieSauvegarde)
 {
     TFrmArchivage* ecran = ouvrirArchivage();
@@ -234,7 +278,8 @@ TEST_F(EcransMaintenance, ReindexerPuisQuitter)
     EXPECT_EQ(pendant, u"&Arrêter"_qs);
     EXPECT_TRUE(attentionVisible);
     EXPECT_TRUE(ecran.isVisible()) << "not closed while busy";
-    EXPECT_TRUE(env.dialogues.textes().isEmpty()) << env.dialogues.textes().join(u'\n').toStdString();
+    // The stop came after the last point that honours it: the work went to its end, and says so.
+    EXPECT_EQ(env.dialogues.textes(), QStringList{u"La réindexation des tables est terminée."_qs});
     EXPECT_EQ(controle<QPushButton>(&ecran, "BtnQuitter")->text(), u"&Quitter"_qs);
     EXPECT_FALSE(controle<QLabel>(&ecran, "lbAttention")->isVisible());
     EXPECT_FALSE(controle<QProgressBar>(&ecran, "BarreProgression")->isVisible());
@@ -243,6 +288,16 @@ TEST_F(EcransMaintenance, ReindexerPuisQuitter)
     env.horloge.surAttente = {};
     cliquer(&ecran, "BtnQuitter");
     EXPECT_FALSE(ecran.isVisible());
+}
+
+TEST_F(EcransMaintenance, ReindexationDitQuElleEstTerminee)
+{
+    TFrmReindexer ecran(contexteEcrans);
+    ecran.show();
+    cliquer(&ecran, "BtnReindexer");
+    EXPECT_EQ(env.dialogues.textes(), QStringList{u"La réindexation des tables est terminée."_qs});
+    EXPECT_EQ(controle<QPushButton>(&ecran, "BtnQuitter")->text(), u"&Quitter"_qs);
+    EXPECT_TRUE(ecran.isVisible());
 }
 
 TEST_F(EcransMaintenance, MiseAJourDuProgramme)
