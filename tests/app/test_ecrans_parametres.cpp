@@ -516,6 +516,9 @@ TEST_F(Parametres, ConnexionLibellesDesDeuxGenres)
         EXPECT_EQ(ecran.findChild<QLineEdit*>("edMotPasse")->echoMode(), QLineEdit::Password);
         EXPECT_EQ(ecran.findChild<QLabel*>("lbPort")->text(), "Port");
         EXPECT_EQ(ecran.findChild<QLabel*>("lbRepDest")->text(), "Dossier destination");
+        EXPECT_TRUE(ecran.findChild<QCheckBox*>("cbChiffrement")->isVisible());
+        if (const QString capture = qEnvironmentVariable("VELORIN_CAPTURE"); !capture.isEmpty())
+            ecran.grab().save(capture + (c.repDest ? "/connexion-ftp.png" : "/connexion-mail.png"));
         ecran.close();
     }
 }
