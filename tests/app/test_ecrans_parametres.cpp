@@ -388,8 +388,11 @@ TEST_F(Parametres, MessagerieModeAffiche)
         ecran.close();
     }
     TFrmParamMessagerie ecran(contexte);
+    // Worded for this system, not for versions of Windows.
+    EXPECT_EQ(ecran.findChild<QRadioButton*>("rbAncien")->text(),
+        "Ouvrir le mail dans le logiciel de messagerie de l'ordinateur");
     EXPECT_EQ(ecran.findChild<QRadioButton*>("rbVista")->text(),
-        "Utiliser le logiciel de messagerie par défaut dans les versions vista et suivantes  ");
+        "Ouvrir le mail dans le logiciel de messagerie de l'ordinateur, en fermant d'abord ce programme :");
 }
 
 TEST_F(Parametres, MessagerieSecondModeSansProgrammeRefuse)

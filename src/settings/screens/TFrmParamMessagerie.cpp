@@ -25,10 +25,10 @@ TFrmParamMessagerie::TFrmParamMessagerie(ContexteEcrans& contexte, QWidget* pare
     disposition->setSpacing(10);
 
     rbAncien_ = new QRadioButton(
-        u"Utiliser le logiciel de messagerie par défaut dans les versions anciennes de Windows"_qs, centre());
+        u"Ouvrir le mail dans le logiciel de messagerie de l'ordinateur"_qs, centre());
     rbAncien_->setObjectName(QStringLiteral("rbAncien"));
     rbVista_ = new QRadioButton(
-        u"Utiliser le logiciel de messagerie par défaut dans les versions vista et suivantes  "_qs, centre());
+        u"Ouvrir le mail dans le logiciel de messagerie de l'ordinateur, en fermant d'abord ce programme :"_qs, centre());
     rbVista_->setObjectName(QStringLiteral("rbVista"));
     rbAssistant_
         = new QRadioButton(u"Créer manuellement un mail, et s'aider de l'assistant à la saisie des mails"_qs, centre());
