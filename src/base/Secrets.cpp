@@ -46,7 +46,23 @@ const QString section = QStringLiteral("MotsDePasse");
 
 } // namespace
 
-void reserverFichiersAuProprietaire() { ::umask(S_IRWXG | S_IRWXO); }
+namespace {
+mode_t masqueSysteme = S_IWGRP | S_IWOTH;
+bool masqueReserve = false;
+} // namespace
+
+void reserverFichiersAuProprietaire()
+{
+    const mode_t precedent = ::umask(S_IRWXG | S_IRWXO);
+    if (!masqueReserve) masqueSysteme = precedent;
+    masqueReserve = true;
+}
+
+void partagerFichiersCrees()
+{
+    if (masqueReserve) ::umask(masqueSysteme);
+    masqueReserve = false;
+}
 
 CoffreSecrets::CoffreSecrets(QString dossierProgramme) : dossierProgramme_(std::move(dossierProgramme)) {}
 

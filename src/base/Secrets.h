@@ -39,5 +39,8 @@ private:
 // Files the program creates are its owner's only (the database, the settings, the backups, the
 // documents of guests): set once at the start of each program.
 void reserverFichiersAuProprietaire();
+// A network installation's data folder is shared by the users of several workstations: there the
+// files are created as the system's settings would create them.
+void partagerFichiersCrees();
 
 } // namespace velorin

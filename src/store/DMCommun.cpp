@@ -7,6 +7,7 @@
 #include "base/Fichiers.h"
 #include "base/Horloge.h"
 #include "base/Plateforme.h"
+#include "base/Secrets.h"
 #include "store/Droits.h"
 #include "store/ErreursSql.h"
 
@@ -158,6 +159,7 @@ void DMCommun::choisirDossierDonnees()
     if (!dossierCommande.isEmpty()) {
         dossierDonnees_ = QDir(dossierCommande).absolutePath();
     } else if (reseau_) {
+        partagerFichiersCrees();
         dossierDonnees_ = dossierDonneesReseau(info_, services_.dialogues);
     } else {
         // The default folder keeps the case it was created with.

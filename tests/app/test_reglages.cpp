@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace velorin;
 using namespace velorin::test;
 
@@ -152,6 +154,26 @@ TEST(MotsDePasse, DansLeTrousseau)
     const QString sortie = QString::fromUtf8(p.readAll());
     EXPECT_EQ(p.exitCode(), 0) << sortie.toStdString();
     EXPECT_TRUE(sortie.contains("[  PASSED  ] 1 test")) << sortie.toStdString();
+}
+
+// Files are their owner's only, except in a network installation's shared data folder.
+TEST(MotsDePasse, FichiersCreesPourLeProprietaireSaufEnReseau)
+{
+    QTemporaryDir dossier;
+    const mode_t systeme = ::umask(0);
+    ::umask(systeme);
+    const auto creer = [&](const char* nom) {
+        QFile f(dossier.filePath(nom));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        return QFile::permissions(dossier.filePath(nom));
+    };
+    reserverFichiersAuProprietaire();
+    const QFileDevice::Permissions prive = creer("prive");
+    EXPECT_FALSE(prive & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    partagerFichiersCrees();
+    const QFileDevice::Permissions partage = creer("partage");
+    EXPECT_TRUE(partage & QFileDevice::ReadOwner);
+    EXPECT_EQ(bool(partage & QFileDevice::ReadOther), !(systeme & S_IROTH)) << "the system's own mask again";
 }
 
 TEST(InfoIni, NbJoursAbsentOuNulEstRemplaceParLesTroisValeurs)
