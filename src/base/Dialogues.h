@@ -6,6 +6,15 @@
 
 namespace velorin {
 
+// A mail the owner reads and may change before it leaves through the mail account.
+struct BrouillonMail {
+    QString a;
+    QString copie;
+    QString objet;
+    QString corps;
+    QString pieceJointe; // the name of the attached file, shown only; empty: none
+};
+
 // Every message box, question and file or folder choice of the program goes through
 // this interface. The program installs the Qt implementation; tests install a scripted one.
 class Dialogues {
@@ -34,6 +43,13 @@ public:
     {
         Q_UNUSED(depart);
         return {};
+    }
+    // The compose box of a mail sent through the account: recipient, copy, subject and text,
+    // editable; false when the owner cancels. Dialogs without one answer "cancelled".
+    virtual bool composerMail(BrouillonMail& brouillon)
+    {
+        Q_UNUSED(brouillon);
+        return false;
     }
 };
 

@@ -78,6 +78,7 @@ ReglagesMessagerie InfoIni::messagerie() const
     r.fermerProg = fichier_.lireBooleen(sMissivo, u"FermerProg"_qs, false);
     r.garderFerme = fichier_.lireBooleen(sMissivo, u"GarderFerme"_qs, false);
     r.assistant = fichier_.lireBooleen(sMissivo, u"Assistant"_qs, false);
+    r.envoiDirect = fichier_.lireBooleen(sMissivo, u"EnvoiDirect"_qs, false);
     return r;
 }
 
@@ -94,6 +95,7 @@ bool InfoIni::setMessagerie(const ReglagesMessagerie& r)
         c.ecrire(sMissivo, u"FermerProg"_qs, booleen(r.fermerProg));
         c.ecrire(sMissivo, u"GarderFerme"_qs, booleen(r.garderFerme));
         c.ecrire(sMissivo, u"Assistant"_qs, booleen(r.assistant));
+        c.ecrire(sMissivo, u"EnvoiDirect"_qs, booleen(r.envoiDirect));
     });
 }
 
@@ -133,7 +135,8 @@ ParamConnexion InfoIni::connexion(Connexion genre) const
     }
     return {fichier_.lireTexte(s, u"Utilisateur"_qs), motPasse, fichier_.lireTexte(s, u"Hote"_qs),
             fichier_.lireTexte(s, u"RepDest"_qs), fichier_.lireTexte(s, u"Port"_qs),
-            fichier_.lireTexte(s, u"ChiffrementExige"_qs).trimmed() != u"0"_qs};
+            fichier_.lireTexte(s, u"ChiffrementExige"_qs).trimmed() != u"0"_qs,
+            fichier_.lireTexte(s, u"ClePublique"_qs).trimmed()};
 }
 
 bool InfoIni::setConnexion(Connexion genre, const ParamConnexion& v)
@@ -141,12 +144,16 @@ bool InfoIni::setConnexion(Connexion genre, const ParamConnexion& v)
     const QString s = sectionConnexion(genre);
     if (!CoffreSecrets(dossierProgramme_).ecrire(s, v.motPasse)) return false;
     return fichier_.modifier([&](FichierIni::Contenu& c) {
+        // A trusted certificate belongs to the server it was accepted for: another server
+        // starts again from the system's trust.
+        const bool memeServeur = c.valeur(s, u"Hote"_qs) == v.hote && c.valeur(s, u"Port"_qs) == v.port;
         c.ecrire(s, u"Utilisateur"_qs, v.utilisateur);
         c.effacerCle(s, u"MotPasse"_qs);
         c.ecrire(s, u"Hote"_qs, v.hote);
         c.ecrire(s, u"RepDest"_qs, v.repDest);
         c.ecrire(s, u"Port"_qs, v.port);
         c.ecrire(s, u"ChiffrementExige"_qs, v.chiffrementExige ? u"1"_qs : u"0"_qs);
+        c.ecrire(s, u"ClePublique"_qs, memeServeur ? v.clePublique : QString());
     });
 }
 

@@ -31,14 +31,19 @@ struct ParamConnexion {
     // "Exiger une connexion chiffrée": a server that cannot encrypt is refused rather than
     // given the password in clear (on unless the owner unticks it).
     bool chiffrementExige = true;
+    // The public key of a certificate the owner chose to trust although the system does not
+    // ("sha256//" and its hash in base 64); empty: the system's trust only.
+    QString clePublique{};
 };
 
-// The four keys of [Missivo], written together by the mail settings screen.
+// The keys of [Missivo], written together by the mail settings screen.
 struct ReglagesMessagerie {
     QString nomProgMail;
     bool fermerProg = false;
     bool garderFerme = false;
     bool assistant = false;
+    // Documents and mails leave straight through the mail account (SMTP), the PDF attached.
+    bool envoiDirect = false;
 };
 
 // info.ini, the settings of the installation, in the program folder.

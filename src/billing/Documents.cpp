@@ -1068,6 +1068,19 @@ DocumentPret Documents::preparerDocument(const DonneesEtat& donnees, const QStri
     return doc;
 }
 
+namespace {
+// The text of a document's mail when the language has none of its own.
+QString texteMailParDefaut(const QString& document)
+{
+    return u"Bonjour,\n\nVous trouverez ci-joint %1.\n\nNous restons à votre disposition pour toute question.\n\n"
+           u"Cordialement,"_qs.arg(document);
+}
+QString ouParDefaut(const QString& texte, const QString& document)
+{
+    return texte.trimmed().isEmpty() ? texteMailParDefaut(document) : texte;
+}
+} // namespace
+
 std::optional<DocumentPret> Documents::DocumentContrat(int IdReserv)
 {
     const std::optional<DonneesEtat> donnees = DonneesContrat(IdReserv, false);
@@ -1086,7 +1099,8 @@ std::optional<DocumentPret> Documents::DocumentContrat(int IdReserv)
             });
         doc.avecMail = true;
         doc.mail.objet = u"Votre réservation"_qs;
-        doc.mail.corps = RemplacerVariables(lireValeurTexte(doc.langue, TexteMailContrat), IdReserv);
+        doc.mail.corps = ouParDefaut(RemplacerVariables(lireValeurTexte(doc.langue, TexteMailContrat), IdReserv),
+                                     u"le contrat de votre réservation"_qs);
         doc.mail.fichierPdf = pdfContrat(premiere.valeur(u"Nom"_qs).toString(), premiere.valeur(u"DateDeb"_qs).toDate());
         QDir().mkpath(QFileInfo(doc.mail.fichierPdf).absolutePath());
         return doc;
@@ -1101,8 +1115,13 @@ std::optional<DocumentPret> Documents::DocumentFicheReservation(int IdReserv)
     const std::optional<DonneesEtat> donnees = DonneesContrat(IdReserv, true);
     if (!donnees) return std::nullopt;
     try {
-        return preparerDocument(
+        DocumentPret doc = preparerDocument(
             *donnees, u"fichereserv.rtm"_qs, FicheReservationIntegree(), u"Fiche de réservation"_qs);
+        // Its PDF goes to a private temporary folder when mailed from the preview.
+        doc.avecMail = true;
+        doc.mail.objet = u"Votre réservation"_qs;
+        doc.mail.corps = texteMailParDefaut(u"la fiche de votre réservation"_qs);
+        return doc;
     } catch (const std::exception& e) {
         dialogues().erreur(u"Erreur lors de la préparation de la fiche de réservation : "_qs + texteErreur(e));
         return std::nullopt;
@@ -1118,6 +1137,7 @@ std::optional<DocumentPret> Documents::DocumentFacture(int IdFact)
         DocumentPret doc = preparerDocument(*donnees, u"factureTVA.rtm"_qs, FactureIntegree(), u"Facture"_qs);
         doc.avecMail = true;
         doc.mail.objet = u"Votre facture "_qs;
+        doc.mail.corps = texteMailParDefaut(u"votre facture"_qs);
         QDate depart = premiere.valeur(u"DateFin"_qs).toDate().addDays(1);
         if (!depart.isValid()) depart = premiere.valeur(u"DateFact"_qs).toDate();
         doc.mail.fichierPdf = pdfFacture(premiere.valeur(u"Nom"_qs).toString(), depart);
@@ -1129,14 +1149,22 @@ std::optional<DocumentPret> Documents::DocumentFacture(int IdFact)
     }
 }
 
+EnvoiMail Documents::envoiMail()
+{
+    DMCommun& commun = dm_.commun();
+    return EnvoiMail(commun.info(), commun.dossierDonnees(), commun.services(),
+                     {dm_.contacts().MailHote(), dm_.contacts().NomEtablissement()});
+}
+
 void Documents::envoyer(const DocumentPret& document, bool apercu, bool assistant)
 {
     DMCommun& commun = dm_.commun();
     Services services = commun.services();
     GestionMessagerie messagerie(commun.info(), commun.dossierDonnees(), services.plateforme, services.horloge);
     const ReglagesMessagerie reglages = commun.info().messagerie();
+    const ModeEnvoi mode = modeEnvoi(reglages);
     const QString missivo = QDir(commun.dossierProgramme()).filePath(nomExecutableMissivo());
-    const bool versAssistant = assistant && reglages.assistant && QFileInfo::exists(missivo);
+    const bool versAssistant = assistant && mode == ModeEnvoi::Assistant && QFileInfo::exists(missivo);
     const bool garder = dm_.options().lire().EnrPDF;
 
     messagerie.avant();
@@ -1147,22 +1175,27 @@ void Documents::envoyer(const DocumentPret& document, bool apercu, bool assistan
         pdfEcrit = document.rendu->ecrirePdf(document.mail.fichierPdf, document.titre, &erreur);
         if (!pdfEcrit) services.dialogues.erreur(erreur);
     }
-    // "Envoyer par mail" in the preview starts the assistant at once; otherwise it starts once
-    // the document is out.
+    // "Envoyer par mail" in the preview hands the document over at once, the preview still
+    // open: to the assistant, or to the mail account after its compose box. Otherwise the
+    // assistant starts once the document is out.
     bool assistantLance = false;
-    const auto lancer = [&](const QString& pdf) {
+    EnvoiMail envoi = envoiMail();
+    const auto remettre = [&](const QString& pdf) {
         assistantLance = true;
-        return messagerie.lancerAssistant(document.mail.a, document.mail.objet, QFileInfo(pdf).absoluteFilePath(),
-                                          document.mail.corps.split(QLatin1Char('\n')));
+        return envoi.envoyer(
+            {document.mail.a, document.mail.copie, document.mail.objet, document.mail.corps, QFileInfo(pdf).absoluteFilePath()});
     };
     if (sortie_) {
         DocumentPret sortant = document;
-        if (versAssistant) sortant.mail.viaAssistant = lancer;
+        if (mode != ModeEnvoi::Bureau) sortant.mail.remettre = remettre;
         if (apercu) sortie_->apercu(sortant);
         else sortie_->imprimer(sortant);
     }
     messagerie.apres();
-    if (pdfEcrit && !assistantLance && !lancer(document.mail.fichierPdf))
+    if (pdfEcrit && !assistantLance
+        && !messagerie.lancerAssistant(document.mail.a, document.mail.objet,
+                                       QFileInfo(document.mail.fichierPdf).absoluteFilePath(),
+                                       document.mail.corps.split(QLatin1Char('\n'))))
         services.dialogues.erreur(u"Le fichier d'échange avec l'assistant de messagerie n'a pas pu être écrit "
                                   "dans le dossier « %1 » : le mail n'est pas préparé."_qs
                                       .arg(QDir::toNativeSeparators(commun.dossierDonnees())));
@@ -1191,10 +1224,7 @@ void Documents::ImprimerContrat(int IdReserv, bool Apercu)
 
 void Documents::ImprimerFicheReservation(int IdReserv, bool Apercu)
 {
-    const auto doc = DocumentFicheReservation(IdReserv);
-    if (!doc || !sortie_) return;
-    if (Apercu) sortie_->apercu(*doc);
-    else sortie_->imprimer(*doc);
+    if (const auto doc = DocumentFicheReservation(IdReserv)) envoyer(*doc, Apercu, false);
 }
 
 void Documents::ImprimerFacture(int IdFact, bool Apercu)
@@ -1244,22 +1274,7 @@ bool Documents::EnvoyerMail(int IdReserv, Mail mail, const QString& langue, cons
                                       .arg(QDir::toNativeSeparators(commun.dossierDonnees())));
         return false;
     }
-    GestionMessagerie messagerie(commun.info(), commun.dossierDonnees(), services.plateforme, services.horloge);
-    // With the assistant chosen, the assistant guides the mail; else the desktop's mail program
-    // opens it. Either way, a mail that does not leave says so.
-    if (commun.info().messagerie().assistant) {
-        if (messagerie.lancerAssistant(adresse, objet, {}, corps.split(QLatin1Char('\n')))) return true;
-        services.dialogues.erreur(u"L'assistant de messagerie Missivo n'a pas pu être lancé : le mail n'est pas "
-                                  "envoyé. Vérifiez que le programme « missivo » est installé à côté de Velorin, ou "
-                                  "choisissez le logiciel de messagerie de votre ordinateur dans Paramétrages / "
-                                  "Logiciel de messagerie."_qs);
-        return false;
-    }
-    if (messagerie.envoyerMailSysteme(objet, corps, adresse, copie.trimmed())) return true;
-    services.dialogues.erreur(u"Le logiciel de messagerie de votre ordinateur n'a pas pu être ouvert : le mail à "_qs +
-                              adresse + u" n'est pas envoyé. Choisissez l'assistant Missivo dans Paramétrages / "
-                              "Logiciel de messagerie, ou écrivez ce mail depuis votre messagerie."_qs);
-    return false;
+    return envoiMail().envoyer({adresse, copie.trimmed(), objet, corps, {}});
 }
 
 
@@ -1486,7 +1501,9 @@ std::optional<DocumentPret> Documents::DocumentBonC(int idBon, bool contrat)
         doc.mail.a = premiere.valeur(u"MailDon"_qs).toString().trimmed();
         doc.mail.ouvrirPdf = dm_.options().lire().AffPDF;
         doc.mail.objet = contrat ? u"Réservation bon cadeau"_qs : u"Facture bon cadeau"_qs;
-        if (contrat) doc.mail.corps = RemplacerVariables(lireValeurTexte(langue, TexteMailBonC), -idBon);
+        doc.mail.corps = contrat ? ouParDefaut(RemplacerVariables(lireValeurTexte(langue, TexteMailBonC), -idBon),
+                                               u"le contrat de votre bon cadeau"_qs)
+                                 : texteMailParDefaut(u"la facture de votre bon cadeau"_qs);
         doc.mail.fichierPdf = pdfBonC(donneesDossier, contrat ? u"ContratBonC_"_qs : u"FactureBonC_"_qs,
             premiere.valeur(u"NomDon"_qs).toString(), premiere.valeur(u"NomBen"_qs).toString());
         QDir().mkpath(QFileInfo(doc.mail.fichierPdf).absolutePath());
@@ -1540,8 +1557,15 @@ bool Documents::EnvoyerMailBonC(int idBon, Mail mail)
         return false;
     }
     corps = RemplacerVariables(corps, -idBon);
-    GestionMessagerie messagerie(commun.info(), commun.dossierDonnees(), services.plateforme, services.horloge);
-    return messagerie.envoyerMailSysteme(u"Réservation d'un bon cadeau"_qs, corps, adresse, QString());
+    const QString objet = u"Réservation d'un bon cadeau"_qs;
+    if (modeEnvoi(commun.info().messagerie()) == ModeEnvoi::Assistant
+        && !ecrireFichierMail(commun.dossierDonnees(), adresse, objet, {}, corps.split(QLatin1Char('\n')))) {
+        services.dialogues.erreur(u"Le fichier d'échange avec l'assistant de messagerie n'a pas pu être écrit dans "
+                                  "le dossier « %1 » : le mail n'est pas envoyé."_qs
+                                      .arg(QDir::toNativeSeparators(commun.dossierDonnees())));
+        return false;
+    }
+    return envoiMail().envoyer({adresse, {}, objet, corps, {}});
 }
 
 } // namespace velorin

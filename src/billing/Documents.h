@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editions/Etat.h"
+#include "mailassist/EnvoiMail.h"
 
 #include <QDate>
 #include <QList>
@@ -28,8 +29,9 @@ struct MailDocument {
     QString copie;
     QString fichierPdf;     // where the attachment is written
     bool ouvrirPdf = false; // the PDF is opened once written
-    // Hands the written attachment to the mail assistant; empty: the desktop's mail program.
-    std::function<bool(const QString& pdf)> viaAssistant{};
+    // Hands the written attachment to the mail assistant or to the mail account, which tell
+    // the owner themselves why a mail did not leave; empty: the desktop's mail program.
+    std::function<bool(const QString& pdf)> remettre{};
 };
 
 // A document ready to go out: its pages, its title and the mail that goes with it.
@@ -130,8 +132,9 @@ public:
     void ImprimerFicheReservation(int IdReserv, bool Apercu);
     void ImprimerFacture(int IdFact, bool Apercu);
 
-    // A mail without document about the reservation, in the language (FR when empty): the
-    // hand-off file written, then the system's mail interface. False when nothing was sent.
+    // A mail without document about the reservation, in the language (FR when empty), in the
+    // way the mail settings choose (the hand-off file written first). False when nothing was
+    // sent; the owner was told why.
     bool EnvoyerMail(int IdReserv, Mail mail, const QString& langue, const QString& copie);
 
     // ---- Gift vouchers
@@ -147,8 +150,8 @@ public:
     // To the preview or the printer; the contract goes to the mail assistant too.
     void ImprimerContratBonC(int idBon, bool Apercu);
     void ImprimerFactureBonC(int idBon, bool Apercu);
-    // A mail without document to the donor through the system's mail only, subject
-    // "Réservation d'un bon cadeau", no copy. False when nothing was sent.
+    // A mail without document to the donor, subject "Réservation d'un bon cadeau", no copy, in
+    // the way the mail settings choose. False when nothing was sent; the owner was told why.
     bool EnvoyerMailBonC(int idBon, Mail mail);
 
     // The built-in layouts.
@@ -171,6 +174,9 @@ public:
     // client can still be reading them.
     void oublierPdfPlusTard(const QString& chemin);
     void supprimerPdfOublies();
+
+    // The mail of a document or of a reservation, as the mail settings say it leaves.
+    EnvoiMail envoiMail();
 
     void definirSortie(SortieDocuments* sortie) { sortie_ = sortie; }
     SortieDocuments* sortie() const { return sortie_; }

@@ -1,5 +1,6 @@
 #include "mailassist/MessageMail.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QTimeZone>
 
@@ -119,6 +120,36 @@ QByteArray nomEtAdresse(const QString& nomAffiche, const QString& adresse)
     return (nomSimple.match(nom).hasMatch() ? nom.toLatin1() : motsEncodes(nom)) + " <" + adresse.toLatin1() + '>';
 }
 
+namespace {
+
+// A file name in a MIME parameter (RFC 2231): UTF-8, percent-encoded outside plain letters,
+// digits and a few marks, so that no quote or line break can end the header early.
+QByteArray parametreNom(const QString& nom)
+{
+    const QByteArray octets = surUneLigne(nom).toUtf8();
+    QByteArray code;
+    for (const char c : octets) {
+        const auto o = static_cast<unsigned char>(c);
+        if ((o >= 'A' && o <= 'Z') || (o >= 'a' && o <= 'z') || (o >= '0' && o <= '9') || o == '.' || o == '-' || o == '_')
+            code += c;
+        else
+            code += '%' + QByteArray::number(o, 16).toUpper().rightJustified(2, '0');
+    }
+    return "UTF-8''" + code;
+}
+
+// Base 64 in lines of 76 characters.
+QByteArray base64EnLignes(const QByteArray& contenu)
+{
+    const QByteArray code = contenu.toBase64();
+    QByteArray resultat;
+    resultat.reserve(code.size() + code.size() / 38 + 2);
+    for (qsizetype i = 0; i < code.size(); i += 76) resultat += code.mid(i, 76) + "\r\n";
+    return resultat;
+}
+
+} // namespace
+
 QByteArray composerMessage(const MessageMail& message)
 {
     const QString nom = surUneLigne(message.nomDestinataire).simplified();
@@ -128,13 +159,30 @@ QByteArray composerMessage(const MessageMail& message)
     m += "Message-ID: <" + message.identifiant.toLatin1() + ">\r\n";
     m += "From: " + nomEtAdresse(message.nomExpediteur, message.expediteur) + "\r\n";
     m += "To: " + pour + "\r\n";
+    if (!message.copie.isEmpty()) m += "Cc: " + message.copie.toLatin1() + "\r\n";
     m += "Subject: " + encoderEntete(message.objet) + "\r\n";
     m += "MIME-Version: 1.0\r\n";
-    m += "Content-Type: text/plain; charset=UTF-8\r\n";
-    m += "Content-Transfer-Encoding: quoted-printable\r\n";
+    const QByteArray texte = "Content-Type: text/plain; charset=UTF-8\r\n"
+                             "Content-Transfer-Encoding: quoted-printable\r\n"
+                             "\r\n"
+        + quotedPrintable(message.corps) + "\r\n";
+    if (message.pieces.isEmpty()) return m + texte;
+    // The boundary comes from the message's own identifier: never found in base 64 or in
+    // quoted-printable text (both without "=_" at a line start).
+    const QByteArray limite = "=_velorin_" + QByteArray::number(qHash(message.identifiant), 16);
+    m += "Content-Type: multipart/mixed; boundary=\"" + limite + "\"\r\n";
     m += "\r\n";
-    m += quotedPrintable(message.corps);
-    m += "\r\n";
+    m += "--" + limite + "\r\n" + texte;
+    for (const PieceJointe& piece : message.pieces) {
+        const QByteArray nomFichier = parametreNom(piece.nom);
+        m += "--" + limite + "\r\n";
+        m += "Content-Type: " + piece.type + "; name*=" + nomFichier + "\r\n";
+        m += "Content-Transfer-Encoding: base64\r\n";
+        m += "Content-Disposition: attachment; filename*=" + nomFichier + "\r\n";
+        m += "\r\n";
+        m += base64EnLignes(piece.contenu);
+    }
+    m += "--" + limite + "--\r\n";
     return m;
 }
 

@@ -2,9 +2,17 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 namespace velorin {
+
+// A file that goes with a mail: its name as the guest sees it, its type and its octets.
+struct PieceJointe {
+    QString nom;
+    QByteArray type = "application/pdf";
+    QByteArray contenu;
+};
 
 // One plain-text mail to one guest, as it goes to the mail server.
 struct MessageMail {
@@ -16,6 +24,8 @@ struct MessageMail {
     QString corps;           // plain text, any line ends
     QDateTime date;
     QString identifiant;     // Message-ID without its angle brackets
+    QString copie{};         // an address in copy (Cc); may be empty
+    QList<PieceJointe> pieces{}; // files attached after the text
 };
 
 // An address fit for a mail header and an SMTP command: one "@", a local part and a dotted
@@ -37,7 +47,8 @@ QByteArray dateMail(const QDateTime& date);
 // "Name <address>" of a header, the name in encoded words unless it is plain letters.
 QByteArray nomEtAdresse(const QString& nom, const QString& adresse);
 
-// The whole message: Date, Message-ID, From, To, Subject, MIME-Version and the text part.
+// The whole message: Date, Message-ID, From, To, Cc, Subject, MIME-Version and the text part,
+// followed by the attached files (multipart/mixed) when there are any.
 // The addresses must have passed adresseMailValide.
 QByteArray composerMessage(const MessageMail& message);
 

@@ -14,6 +14,7 @@ ServeurDistant serveurSmtp(const ParamConnexion& compte)
     serveur.utilisateur = compte.utilisateur.trimmed();
     serveur.motPasse = compte.motPasse;
     serveur.chiffrementExige = compte.chiffrementExige;
+    serveur.clePublique = compte.clePublique;
     return serveur;
 }
 

@@ -5,6 +5,7 @@
 #include "base/Dialogues.h"
 #include "base/Erreur.h"
 #include "base/Horloge.h"
+#include "base/Reglages.h"
 #include "base/Plateforme.h"
 #include "base/Windows1252.h"
 #include "store/DMCommun.h"
@@ -39,6 +40,7 @@ ServeurDistant PublicationWeb::serveur(const ParamConnexion& parametres) const
     s.utilisateur = parametres.utilisateur;
     s.motPasse = parametres.motPasse;
     s.chiffrementExige = parametres.chiffrementExige;
+    s.clePublique = parametres.clePublique;
     s.delaiConnexionMs = delaiConnexionMs_;
     s.delaiInactiviteMs = delaiInactiviteMs_;
     return s;
@@ -86,24 +88,46 @@ bool PublicationWeb::EnvoyerPlanningFTP(int style, const ParamConnexion& paramet
         }
         fichiers.append({nom, f.readAll()});
     }
-    ClientFtp client(serveur(parametres));
-    client.setProgression(progression_);
-    bool reussi = client.envoyer(parametres.repDest, fichiers);
-    // What is published replaces what the server held: the details of an earlier detailed
-    // planning, the calendar of a room that no longer exists.
-    if (reussi && calendriers) {
-        QSet<QString> envoyes;
-        for (const QString& nom : std::as_const(noms)) envoyes.insert(nom.toLower());
-        QStringList distants;
-        reussi = client.lister(parametres.repDest, distants);
-        QStringList perimes;
-        for (const QString& nom : std::as_const(distants))
-            if (EstFichierCalendrier(nom) && !envoyes.contains(nom.toLower())) perimes << nom;
-        reussi = reussi && client.supprimer(parametres.repDest, perimes);
-    } else if (reussi && style != stylesPlanning::Detaille) {
-        reussi = client.supprimer(parametres.repDest, {PagesWeb::fichierDetail()});
-    }
-    if (!reussi) {
+    ParamConnexion compte = parametres;
+    bool confiancePropose = false;
+    for (;;) {
+        ClientFtp client(serveur(compte));
+        client.setProgression(progression_);
+        bool reussi = client.envoyer(compte.repDest, fichiers);
+        // What is published replaces what the server held: the details of an earlier detailed
+        // planning, the calendar of a room that no longer exists.
+        if (reussi && calendriers) {
+            QSet<QString> envoyes;
+            for (const QString& nom : std::as_const(noms)) envoyes.insert(nom.toLower());
+            QStringList distants;
+            reussi = client.lister(compte.repDest, distants);
+            QStringList perimes;
+            for (const QString& nom : std::as_const(distants))
+                if (EstFichierCalendrier(nom) && !envoyes.contains(nom.toLower())) perimes << nom;
+            reussi = reussi && client.supprimer(compte.repDest, perimes);
+        } else if (reussi && style != stylesPlanning::Detaille) {
+            reussi = client.supprimer(compte.repDest, {PagesWeb::fichierDetail()});
+        }
+        if (reussi) break;
+        // A certificate the system does not trust: shown to the owner, who may trust it for
+        // this server; the sending then starts again.
+        if (client.erreur().genre == GenreErreurTransfert::CertificatNonReconnu && !confiancePropose) {
+            confiancePropose = true;
+            const ServeurDistant s = serveur(compte);
+            const auto certificat = certificatDuServeur(u"ftp://"_qs + s.hote, s);
+            if (certificat
+                && dialogues.question(questionCertificat(u"du serveur FTP"_qs, s.hote, *certificat,
+                                                         !compte.clePublique.isEmpty()))) {
+                compte.clePublique = certificat->clePublique;
+                InfoIni& info = velorin_.commun().info();
+                ParamConnexion retenu = info.connexion(InfoIni::Connexion::Ftp);
+                if (retenu.hote == compte.hote && retenu.port == compte.port) {
+                    retenu.clePublique = compte.clePublique;
+                    info.setConnexion(InfoIni::Connexion::Ftp, retenu);
+                }
+                continue;
+            }
+        }
         dialogues.erreur(u"Erreur pendant l'envoi FTP : "_qs + client.erreur().message());
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "reseau/Transfert.h"
 
+#include <QCryptographicHash>
 #include <QUrl>
 
 #include <curl/curl.h>
@@ -46,6 +47,102 @@ private:
 };
 
 } // namespace
+
+QString questionCertificat(const QString& quoi, const QString& hote, const CertificatServeur& certificat, bool change)
+{
+    return (change ? u"Le certificat %1 « %2 » a changé depuis que vous lui avez fait confiance."_qs
+                   : u"Le certificat %1 « %2 » n'est pas reconnu par votre ordinateur."_qs)
+               .arg(quoi, hote)
+        + u"\n\nEmpreinte SHA-256 du certificat :\n%1\n\nComparez-la avec celle que donne votre fournisseur. Si "
+          u"elles sont identiques, vous pouvez faire confiance à ce certificat : il sera retenu pour ce serveur.\n\n"
+          u"Faire confiance à ce certificat et continuer ?"_qs.arg(certificat.empreinte);
+}
+
+namespace {
+
+// One element of a DER encoding at position pos: its whole extent (header included) and where
+// its content starts; false when the data ends first.
+bool elementDer(const QByteArray& der, qsizetype pos, qsizetype& contenu, qsizetype& fin)
+{
+    if (pos + 2 > der.size()) return false;
+    qsizetype i = pos + 1;
+    auto octet = [&](qsizetype k) { return static_cast<unsigned char>(der.at(k)); };
+    qsizetype longueur = octet(i++);
+    if (longueur & 0x80) {
+        const int n = longueur & 0x7F;
+        if (n == 0 || n > 4 || i + n > der.size()) return false;
+        longueur = 0;
+        for (int k = 0; k < n; ++k) longueur = (longueur << 8) | octet(i++);
+    }
+    if (longueur > der.size() - i) return false;
+    contenu = i;
+    fin = i + longueur;
+    return true;
+}
+
+} // namespace
+
+std::optional<CertificatServeur> lireCertificat(const QByteArray& certificat)
+{
+    QByteArray der = certificat;
+    const QByteArray debutPem = "-----BEGIN CERTIFICATE-----";
+    if (const qsizetype d = certificat.indexOf(debutPem); d >= 0) {
+        const qsizetype f = certificat.indexOf("-----END CERTIFICATE-----", d);
+        if (f < 0) return std::nullopt;
+        der = QByteArray::fromBase64(certificat.mid(d + debutPem.size(), f - d - debutPem.size()).simplified().replace(' ', ""));
+    }
+    // Certificate ::= SEQUENCE { tbsCertificate SEQUENCE { [0] version OPTIONAL, serialNumber,
+    // signature, issuer, validity, subject, subjectPublicKeyInfo, ... }, ... }
+    qsizetype contenu = 0, fin = 0;
+    if (der.isEmpty() || static_cast<unsigned char>(der.at(0)) != 0x30 || !elementDer(der, 0, contenu, fin)) return std::nullopt;
+    qsizetype tbs = 0, finTbs = 0;
+    if (!elementDer(der, contenu, tbs, finTbs)) return std::nullopt;
+    qsizetype pos = tbs;
+    if (pos < finTbs && static_cast<unsigned char>(der.at(pos)) == 0xA0) {
+        if (!elementDer(der, pos, contenu, fin)) return std::nullopt;
+        pos = fin;
+    }
+    for (int n = 0; n < 5; ++n) { // serial, signature, issuer, validity, subject
+        if (pos >= finTbs || !elementDer(der, pos, contenu, fin)) return std::nullopt;
+        pos = fin;
+    }
+    if (pos >= finTbs || static_cast<unsigned char>(der.at(pos)) != 0x30 || !elementDer(der, pos, contenu, fin))
+        return std::nullopt;
+    const QByteArray cle = der.mid(pos, fin - pos);
+    CertificatServeur c;
+    const QByteArray empreinte = QCryptographicHash::hash(der, QCryptographicHash::Sha256).toHex().toUpper();
+    for (qsizetype i = 0; i < empreinte.size(); i += 2)
+        c.empreinte += (i ? u":"_qs : QString()) + QString::fromLatin1(empreinte.mid(i, 2));
+    c.clePublique = u"sha256//"_qs + QString::fromLatin1(QCryptographicHash::hash(cle, QCryptographicHash::Sha256).toBase64());
+    return c;
+}
+
+std::optional<CertificatServeur> certificatDuServeur(const QString& adresse, const ServeurDistant& serveur)
+{
+    initialiserBibliotheque();
+    CURL* h = curl_easy_init();
+    if (!h) return std::nullopt;
+    curl_easy_setopt(h, CURLOPT_URL, adresse.toUtf8().constData());
+    if (serveur.port > 0) curl_easy_setopt(h, CURLOPT_PORT, static_cast<long>(serveur.port));
+    curl_easy_setopt(h, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    // Read only: nothing is trusted, no account is given, and the connection stops once made.
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 0L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 0L);
+    curl_easy_setopt(h, CURLOPT_CERTINFO, 1L);
+    curl_easy_setopt(h, CURLOPT_CONNECT_ONLY, 1L);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(serveur.delaiConnexionMs));
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(serveur.delaiConnexionMs));
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    std::optional<CertificatServeur> resultat;
+    curl_easy_perform(h);
+    curl_certinfo* infos = nullptr;
+    if (curl_easy_getinfo(h, CURLINFO_CERTINFO, &infos) == CURLE_OK && infos && infos->num_of_certs > 0) {
+        for (curl_slist* l = infos->certinfo[0]; l && !resultat; l = l->next)
+            if (std::strncmp(l->data, "Cert:", 5) == 0) resultat = lireCertificat(QByteArray(l->data + 5));
+    }
+    curl_easy_cleanup(h);
+    return resultat;
+}
 
 struct SessionTransfert::Etat {
     CURL* handle = nullptr;
@@ -115,6 +212,13 @@ void* SessionTransfert::preparer(const QString& adresse, const QString& fichierA
     }
     curl_easy_setopt(h, CURLOPT_USE_SSL,
                      static_cast<long>(serveur_.chiffrementExige ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    if (!serveur_.clePublique.isEmpty()) {
+        // The key the owner accepted is the proof: checked during the handshake, before the
+        // password or anything else goes.
+        curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 0L);
+        curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 0L);
+        curl_easy_setopt(h, CURLOPT_PINNEDPUBLICKEY, serveur_.clePublique.toLatin1().constData());
+    }
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(serveur_.delaiConnexionMs));
     const long inactivite = std::max(1L, static_cast<long>((serveur_.delaiInactiviteMs + 999) / 1000));
     curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, inactivite);
@@ -156,7 +260,8 @@ bool SessionTransfert::executer(void* handle)
     case CURLE_FTP_ACCEPT_TIMEOUT: genre = GenreErreurTransfert::DelaiDepasse; break;
     case CURLE_REMOTE_DISK_FULL: genre = GenreErreurTransfert::DisquePlein; break;
     case CURLE_USE_SSL_FAILED: genre = GenreErreurTransfert::ChiffrementIndisponible; break;
-    case CURLE_PEER_FAILED_VERIFICATION: genre = GenreErreurTransfert::CertificatNonReconnu; break;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH: genre = GenreErreurTransfert::CertificatNonReconnu; break;
     case CURLE_UPLOAD_FAILED:
         genre = reponse == 452 || reponse == 552 ? GenreErreurTransfert::DisquePlein : GenreErreurTransfert::FichierRefuse;
         break;

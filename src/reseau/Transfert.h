@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <memory>
 
 namespace velorin {
@@ -23,7 +24,28 @@ struct ServeurDistant {
     // Encrypted or nothing (STARTTLS for mail, explicit FTPS); otherwise encrypted whenever the
     // server offers it.
     bool chiffrementExige = false;
+    // A certificate the owner trusts although the system does not: its public key
+    // ("sha256//" and the hash in base 64) is then the only proof of the server asked for.
+    QString clePublique{};
 };
+
+// What a server's certificate shows the owner before it is trusted.
+struct CertificatServeur {
+    QString empreinte;   // SHA-256 of the certificate, "AB:CD:…"
+    QString clePublique; // "sha256//" and the SHA-256 of its public key in base 64
+};
+
+// The certificate in PEM or DER; nothing for one that cannot be read.
+std::optional<CertificatServeur> lireCertificat(const QByteArray& certificat);
+
+// Connects to the server at adresse ("smtp://hôte", "smtps://hôte", "ftp://hôte") and reads the
+// certificate it shows once the connection is encrypted, without trusting it and without
+// logging in or sending anything. Nothing when no encrypted connection could be made.
+std::optional<CertificatServeur> certificatDuServeur(const QString& adresse, const ServeurDistant& serveur);
+
+// The question put to the owner before a certificate is trusted: the server, its fingerprint,
+// and what to compare it with. change: a certificate trusted earlier no longer matches.
+QString questionCertificat(const QString& quoi, const QString& hote, const CertificatServeur& certificat, bool change);
 
 // Why a transfer failed, as the user is told.
 enum class GenreErreurTransfert {

@@ -3,6 +3,12 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
 #include <QFileDialog>
 #include <QLoggingCategory>
 #include <QMessageBox>
@@ -58,7 +64,13 @@ void DialoguesQt::abandonner()
 
 bool DialoguesQt::abandonne() { return abandon; }
 
-QWidget* DialoguesQt::parent() { return QApplication::activeWindow(); }
+QWidget* DialoguesQt::parent()
+{
+    // A box raised from a modal window (a maximised preview) belongs to it, even while another
+    // program (the mail program) has the focus: otherwise it would open behind it.
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    return QApplication::activeWindow();
+}
 
 void DialoguesQt::information(const QString& texte)
 {
@@ -103,6 +115,49 @@ QString DialoguesQt::choisirFichierAEnregistrer(const QString& titre, const QStr
 {
     if (abandon) return {};
     return QFileDialog::getSaveFileName(parent(), titre, depart, filtre, nullptr, QFileDialog::DontConfirmOverwrite);
+}
+
+bool DialoguesQt::composerMail(BrouillonMail& brouillon)
+{
+    if (abandon) return false;
+    QDialog boite(parent());
+    boite.setWindowTitle(QStringLiteral("Envoyer un mail"));
+    boite.setObjectName(QStringLiteral("ComposerMail"));
+    auto* disposition = new QVBoxLayout(&boite);
+    auto* champs = new QFormLayout;
+    auto* a = new QLineEdit(brouillon.a, &boite);
+    a->setObjectName(QStringLiteral("edA"));
+    auto* copie = new QLineEdit(brouillon.copie, &boite);
+    copie->setObjectName(QStringLiteral("edCopie"));
+    auto* objet = new QLineEdit(brouillon.objet, &boite);
+    objet->setObjectName(QStringLiteral("edObjet"));
+    for (QLineEdit* champ : {a, copie, objet}) champ->setMaxLength(250);
+    champs->addRow(QStringLiteral("À :"), a);
+    champs->addRow(QStringLiteral("Copie à :"), copie);
+    champs->addRow(QStringLiteral("Objet :"), objet);
+    if (!brouillon.pieceJointe.isEmpty()) {
+        auto* piece = new QLabel(brouillon.pieceJointe, &boite);
+        piece->setTextFormat(Qt::PlainText);
+        champs->addRow(QStringLiteral("Pièce jointe :"), piece);
+    }
+    disposition->addLayout(champs);
+    auto* corps = new QPlainTextEdit(&boite);
+    corps->setObjectName(QStringLiteral("edCorps"));
+    corps->setPlainText(brouillon.corps);
+    disposition->addWidget(corps, 1);
+    auto* boutons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &boite);
+    boutons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Envoyer"));
+    boutons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annuler"));
+    QObject::connect(boutons, &QDialogButtonBox::accepted, &boite, &QDialog::accept);
+    QObject::connect(boutons, &QDialogButtonBox::rejected, &boite, &QDialog::reject);
+    disposition->addWidget(boutons);
+    boite.resize(620, 460);
+    if (boite.exec() != QDialog::Accepted || abandon) return false;
+    brouillon.a = a->text().trimmed();
+    brouillon.copie = copie->text().trimmed();
+    brouillon.objet = objet->text();
+    brouillon.corps = corps->toPlainText();
+    return true;
 }
 
 QColor DialoguesQt::choisirCouleur(const QColor& depart)

@@ -18,6 +18,7 @@ public:
     QString choisirFichierAOuvrir(const QString& titre, const QString& depart, const QString& filtre) override;
     QString choisirFichierAEnregistrer(const QString& titre, const QString& depart, const QString& filtre) override;
     QColor choisirCouleur(const QColor& depart) override;
+    bool composerMail(BrouillonMail& brouillon) override;
 
     // The program is being ended (a session logout): the open dialogs are answered as
     // cancelled, and every later one at once without being shown, so that the shutdown

@@ -2,6 +2,7 @@
 
 #include "base/FichierIni.h"
 #include "settings/screens/TFrmParamConnect.h"
+#include "support/Modaux.h"
 #include "settings/screens/TFrmParamCouleurs.h"
 #include "settings/screens/TFrmParamMessagerie.h"
 #include "store/VerificationTables.h"
@@ -378,6 +379,7 @@ TEST_F(Parametres, MessagerieModeAffiche)
         {"", "rbAncien", ""},
         {"[Missivo]\nNomProgMail=/opt/courrier\nFermerProg=1\n", "rbVista", "/opt/courrier"},
         {"[Missivo]\nNomProgMail=/opt/courrier\nAssistant=1\n", "rbAssistant", ""},
+        {"[Missivo]\nAssistant=1\nEnvoiDirect=1\n", "rbCompte", ""},
     };
     for (const Cas& c : cas) {
         ecrireFichier(env.chemin("info.ini"), c.ini);
@@ -430,6 +432,31 @@ TEST_F(Parametres, MessagerieSecondModeSansProgrammeRefuse)
     EXPECT_EQ(info.lireTexte("Missivo", "FermerProg"), "1");
     EXPECT_EQ(info.lireTexte("Missivo", "GarderFerme"), "0");
     EXPECT_EQ(info.lireTexte("Missivo", "Assistant"), "0");
+}
+
+// Straight through the account: not without a server to send through, which the screen's own
+// button sets; then only EnvoiDirect is on.
+TEST_F(Parametres, MessagerieParLeCompteDemandeSonServeur)
+{
+    TFrmParamMessagerie ecran(contexte);
+    ecran.show();
+    ecran.findChild<QRadioButton*>("rbCompte")->click();
+    ecran.btnOK()->click();
+    EXPECT_EQ(env.dialogues.textes(), QStringList{"Indiquez le serveur d'envoi (SMTP) de votre compte de messagerie, en "
+                                                  "cliquant sur le bouton « Compte de messagerie »."});
+    EXPECT_TRUE(ecran.isVisible());
+
+    quandModal<TFrmParamConnect>([](TFrmParamConnect* compte) {
+        compte->findChild<QLineEdit*>("edHote")->setText("smtp.example.org");
+        compte->btnOK()->click();
+    });
+    ecran.findChild<QPushButton*>("BtnCompte")->click();
+    ecran.btnOK()->click();
+    EXPECT_FALSE(ecran.isVisible());
+    FichierIni info(env.chemin("info.ini"));
+    EXPECT_EQ(info.lireTexte("Missivo", "EnvoiDirect"), "1");
+    EXPECT_EQ(info.lireTexte("Missivo", "Assistant"), "0");
+    EXPECT_EQ(info.lireTexte("ParamMail", "Hote"), "smtp.example.org");
 }
 
 TEST_F(Parametres, MessagerieAssistantEfface)

@@ -1,4 +1,5 @@
 #include "DocumentsTest.h"
+#include "../mailassist/ServeurSmtp.h"
 
 #include "base/Plateforme.h"
 #include "base/Reglages.h"
@@ -9,6 +10,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace velorin;
 using namespace velorin::test;
@@ -22,8 +28,8 @@ struct SortieEnregistreuse : SortieDocuments {
         envois << "apercu " + document.titre;
         // "Envoyer par mail" clicked in the preview.
         if (cliquerMail) {
-            envois << (document.mail.viaAssistant ? u"assistant "_qs + QString::number(document.mail.viaAssistant(
-                                                                           document.mail.fichierPdf))
+            envois << (document.mail.remettre ? u"assistant "_qs + QString::number(document.mail.remettre(
+                                                                       document.mail.fichierPdf))
                                                   : u"logiciel de messagerie"_qs);
             envois << u"apercu fermé"_qs;
         }
@@ -46,6 +52,20 @@ QString python(const QString& script, const QStringList& arguments)
         return {};
     }
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// A port of 127.0.0.1 nobody listens on.
+int portLibre()
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in adresse{};
+    adresse.sin_family = AF_INET;
+    adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t taille = sizeof adresse;
+    ::bind(s, reinterpret_cast<sockaddr*>(&adresse), taille);
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&adresse), &taille);
+    ::close(s);
+    return ntohs(adresse.sin_port);
 }
 
 void rendreExecutable(const QString& chemin)
@@ -191,22 +211,39 @@ TEST_F(MailsDocuments, ChaqueMailFaitCeQuIlDitOuDitPourquoi)
 {
     const Documents::Mail mails[] = {Documents::Mail::Libre, Documents::Mail::Relance,
                                      Documents::Mail::AccuseReception, Documents::Mail::Remerciement};
+    enum class Compte { Aucun, Joignable, Injoignable, NonParametre };
     struct Mode {
         const char* nom;
         bool assistant;
+        Compte compte;
         bool missivo;    // the assistant's program beside Velorin
         bool programme;  // the desktop's mail program answers
         bool envoye;
         const char* message;
     };
     const Mode modes[] = {
-        {"logiciel de messagerie", false, false, true, true, nullptr},
-        {"aucun logiciel de messagerie", false, false, false, false, "Le logiciel de messagerie de votre ordinateur"},
-        {"assistant", true, true, true, true, nullptr},
-        {"assistant absent", true, false, true, false, "L'assistant de messagerie Missivo n'a pas pu être lancé"},
+        {"logiciel de messagerie", false, Compte::Aucun, false, true, true, nullptr},
+        {"aucun logiciel de messagerie", false, Compte::Aucun, false, false, false,
+         "Le logiciel de messagerie de votre ordinateur"},
+        {"assistant", true, Compte::Aucun, true, true, true, nullptr},
+        {"assistant absent", true, Compte::Aucun, false, true, false, "L'assistant de messagerie Missivo n'a pas pu être lancé"},
+        {"compte", false, Compte::Joignable, false, false, true, "Le mail est envoyé à anne.morel@example.org."},
+        {"compte injoignable", false, Compte::Injoignable, false, true, false,
+         "Le mail n'a pas pu être envoyé : le serveur est injoignable"},
+        {"compte non paramétré", false, Compte::NonParametre, false, true, false,
+         "Le compte de messagerie n'est pas paramétré"},
     };
+    ServeurSmtp serveur;
+    ASSERT_GT(serveur.port(), 0);
+    int recus = 0;
     for (const Mode& m : modes) {
-        assistant(m.assistant);
+        ReglagesMessagerie reglages;
+        reglages.assistant = m.assistant;
+        reglages.envoiDirect = m.compte != Compte::Aucun;
+        commun.info().setMessagerie(reglages);
+        const QString port = QString::number(m.compte == Compte::Injoignable ? portLibre() : serveur.port());
+        commun.info().setConnexion(InfoIni::Connexion::Mail,
+            {"maison@example.org", {}, m.compte == Compte::NonParametre ? QString() : u"127.0.0.1"_qs, {}, port, false});
         QFile::remove(env.programme() + nomExecutableMissivo());
         if (m.missivo) {
             ecrireFichier(env.programme() + nomExecutableMissivo(), "#!/bin/sh\n");
@@ -216,10 +253,11 @@ TEST_F(MailsDocuments, ChaqueMailFaitCeQuIlDitOuDitPourquoi)
         for (const Documents::Mail mail : mails) {
             SCOPED_TRACE(std::string(m.nom) + " " + std::to_string(static_cast<int>(mail)));
             env.dialogues.vider();
+            env.dialogues.brouillons.clear();
             env.plateforme.executes.clear();
             env.plateforme.mails.clear();
             EXPECT_EQ(documents().EnvoyerMail(sejour, mail, "FR", {}), m.envoye);
-            if (m.envoye) {
+            if (m.envoye && m.compte == Compte::Aucun) {
                 EXPECT_TRUE(env.dialogues.textes().isEmpty()) << env.dialogues.textes().join("\n").toStdString();
                 EXPECT_EQ(env.plateforme.executes.size() + env.plateforme.mails.size(), 1) << "one way, once";
                 EXPECT_EQ(env.plateforme.executes.size(), m.assistant ? 1 : 0);
@@ -227,9 +265,15 @@ TEST_F(MailsDocuments, ChaqueMailFaitCeQuIlDitOuDitPourquoi)
                 ASSERT_EQ(env.dialogues.textes().size(), 1);
                 EXPECT_TRUE(env.dialogues.textes().first().startsWith(QString::fromUtf8(m.message)))
                     << env.dialogues.textes().first().toStdString();
+                EXPECT_EQ(env.plateforme.executes.size() + env.plateforme.mails.size(), 0);
+            }
+            if (m.compte == Compte::Joignable) {
+                ASSERT_EQ(env.dialogues.brouillons.size(), 1) << "the compose box, before the mail leaves";
+                EXPECT_EQ(serveur.messages(), ++recus);
             }
         }
     }
+    EXPECT_EQ(serveur.messages(), 4);
 }
 
 // The real xdg-email, its MAILER a script that records the address it is given: every field

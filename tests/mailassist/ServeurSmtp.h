@@ -43,6 +43,18 @@ public:
     }
     int port() const { return port_; }
 
+    // A self-signed certificate for 127.0.0.1 and its key, made by openssl into dossier:
+    // dossier/cert.pem and dossier/cle.pem; false when openssl failed.
+    static bool creerCertificat(const QString& dossier)
+    {
+        QProcess openssl;
+        openssl.setProcessChannelMode(QProcess::MergedChannels);
+        openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                                  "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout",
+                                  dossier + "/cle.pem", "-out", dossier + "/cert.pem"});
+        return openssl.waitForFinished(60000) && openssl.exitCode() == 0;
+    }
+
     int messages() const { return int(QDir(dossier_.path()).entryList({"*.eml"}).size()); }
     QJsonObject enveloppe(int n) const
     {

@@ -1,8 +1,11 @@
 #include "base/Reglages.h"
 #include "mailassist/EnvoiMailsHotes.h"
+#include "mailassist/MessageMail.h"
 #include "mailassist/TransportSmtp.h"
+#include "reseau/Transfert.h"
 #include "ServeurSmtp.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -254,4 +257,103 @@ TEST(Smtp, ChiffrementExigeRefuseUnServeurEnClair)
         << r.echecs.first().raison.toStdString();
     EXPECT_TRUE(r.echecs.first().raison.contains(u"« Exiger une connexion chiffrée »"_qs));
     EXPECT_EQ(serveur.messages(), 0);
+}
+
+namespace {
+
+QByteArray sortieDe(const QString& commande)
+{
+    QProcess sh;
+    sh.start("/bin/sh", {"-c", commande});
+    sh.waitForFinished(30000);
+    return sh.readAllStandardOutput().trimmed();
+}
+
+} // namespace
+
+// A document goes as an attachment: its name with accents and a quote, every octet, the copy,
+// and the text before it, as a mail program reads them.
+TEST(Smtp, LaPieceJointeArriveEntiereAvecSonNom)
+{
+    QByteArray pdf = "%PDF-1.4\n";
+    for (int i = 0; i < 70000; ++i) pdf += char(i * 7 % 256);
+    MessageMail m;
+    m.expediteur = "maison@exemple.fr";
+    m.nomExpediteur = u"Le Mas des Glycines"_qs;
+    m.destinataire = "elodie@exemple.fr";
+    m.copie = "agence@exemple.fr";
+    m.objet = u"Votre réservation d'août"_qs;
+    m.corps = u"Bonjour Élodie,\nci-joint votre contrat — à bientôt !"_qs;
+    m.date = maintenant;
+    m.identifiant = "1@exemple.fr";
+    m.pieces.append({u"Contrat_Lefèvre d'Août.PDF"_qs, "application/pdf", pdf});
+    QTemporaryDir dossier;
+    QFile f(dossier.filePath("m.eml"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(composerMessage(m));
+    f.close();
+
+    const QJsonObject l = lu(f.fileName());
+    EXPECT_EQ(l["corps"].toString().trimmed(), m.corps);
+    EXPECT_EQ(l["copie"].toArray().first().toString(), "agence@exemple.fr");
+    EXPECT_EQ(l["objet"].toString(), m.objet);
+    const QJsonArray pieces = l["pieces"].toArray();
+    ASSERT_EQ(pieces.size(), 1);
+    EXPECT_EQ(pieces.first()["nom"].toString(), u"Contrat_Lefèvre d'Août.PDF"_qs);
+    EXPECT_EQ(pieces.first()["type"].toString(), "application/pdf");
+    EXPECT_EQ(pieces.first()["sha256"].toString(),
+              QString::fromLatin1(QCryptographicHash::hash(pdf, QCryptographicHash::Sha256).toHex()));
+    EXPECT_LE(l["lignes_max"].toInt(), 78);
+    EXPECT_TRUE(l["defauts"].toArray().isEmpty()) << QJsonDocument(l["defauts"].toArray()).toJson().toStdString();
+}
+
+// A certificate the system does not trust: its fingerprint and public key read as openssl reads
+// them; the key, once trusted, lets the mail through encrypted; another key is refused, and
+// nothing leaves before the certificate is settled.
+TEST(Smtp, UnCertificatNonReconnuSeLitPuisSEpingle)
+{
+    QTemporaryDir dossier;
+    ASSERT_TRUE(ServeurSmtp::creerCertificat(dossier.path()));
+    const QString cert = dossier.filePath("cert.pem");
+    QFile fichier(cert);
+    ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
+    const std::optional<CertificatServeur> lu = lireCertificat(fichier.readAll());
+    ASSERT_TRUE(lu);
+    EXPECT_EQ(u"sha256 Fingerprint="_qs + lu->empreinte,
+              QString::fromLatin1(sortieDe("openssl x509 -noout -fingerprint -sha256 -in " + cert)));
+    EXPECT_EQ(lu->clePublique, u"sha256//"_qs + QString::fromLatin1(sortieDe(
+                                   "openssl x509 -pubkey -noout -in " + cert
+                                   + " | openssl pkey -pubin -outform der | openssl dgst -sha256 -binary | base64")));
+    for (const QByteArray& illisible : {QByteArray(), QByteArray("-----BEGIN CERTIFICATE-----\nAAAA\n-----END CERTIFICATE-----"),
+                                        QByteArray("\x30\x82\xff\xff", 4)})
+        EXPECT_FALSE(lireCertificat(illisible));
+
+    ServeurSmtp serveur({"--tls", cert, dossier.filePath("cle.pem"), "--utilisateur", "maison", "--motpasse", "secret"});
+    ASSERT_GT(serveur.port(), 0);
+    ServeurDistant s = compte(serveur.port());
+    s.chiffrementExige = true;
+    {
+        ClientSmtp client(s);
+        EXPECT_FALSE(client.envoyer("maison@exemple.fr", "hote1@exemple.fr", "Subject: x\r\n\r\nx\r\n"));
+        EXPECT_EQ(client.erreur().genre, GenreErreurTransfert::CertificatNonReconnu) << client.erreur().message().toStdString();
+    }
+    const std::optional<CertificatServeur> montre = certificatDuServeur("smtp://127.0.0.1", s);
+    ASSERT_TRUE(montre);
+    EXPECT_EQ(montre->empreinte, lu->empreinte);
+    EXPECT_EQ(montre->clePublique, lu->clePublique);
+    EXPECT_EQ(serveur.messages(), 0);
+
+    s.clePublique = u"sha256//"_qs + QString::fromLatin1(QByteArray(32, 'x').toBase64());
+    {
+        ClientSmtp client(s);
+        EXPECT_FALSE(client.envoyer("maison@exemple.fr", "hote1@exemple.fr", "Subject: x\r\n\r\nx\r\n"));
+        EXPECT_EQ(client.erreur().genre, GenreErreurTransfert::CertificatNonReconnu);
+    }
+    EXPECT_EQ(serveur.messages(), 0);
+    s.clePublique = lu->clePublique;
+    ClientSmtp client(s);
+    EXPECT_TRUE(client.envoyer("maison@exemple.fr", "hote1@exemple.fr", "Subject: x\r\n\r\nx\r\n"))
+        << client.erreur().message().toStdString();
+    ASSERT_EQ(serveur.messages(), 1);
+    EXPECT_TRUE(serveur.enveloppe(1)["chiffre"].toBool());
 }

@@ -49,6 +49,14 @@ QColor DialoguesScriptes::choisirCouleur(const QColor& depart)
     return couleurs.isEmpty() ? QColor() : couleurs.dequeue();
 }
 
+bool DialoguesScriptes::composerMail(BrouillonMail& brouillon)
+{
+    noter(Genre::Mail, brouillon.objet);
+    brouillons.append(brouillon);
+    if (changerBrouillon) changerBrouillon(brouillon);
+    return envoyerBrouillons;
+}
+
 QStringList DialoguesScriptes::textes() const
 {
     QStringList resultat;

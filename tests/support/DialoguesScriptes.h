@@ -12,7 +12,7 @@ namespace velorin::test {
 // Answers questions from a script and records every message, without a display.
 class DialoguesScriptes : public Dialogues {
 public:
-    enum class Genre { Information, Avertissement, Erreur, Question, QuestionAnnulable, Dossier, FichierOuvrir, FichierEnregistrer, Couleur };
+    enum class Genre { Information, Avertissement, Erreur, Question, QuestionAnnulable, Dossier, FichierOuvrir, FichierEnregistrer, Couleur, Mail };
     struct Message {
         Genre genre;
         QString texte;
@@ -28,6 +28,8 @@ public:
     QString choisirFichierAEnregistrer(const QString& titre, const QString& depart, const QString& filtre) override;
     // Records the starting colour (#rrggbb) and answers from couleurs (cancelled when empty).
     QColor choisirCouleur(const QColor& depart) override;
+    // Records the mail shown (in brouillons) and answers envoyerBrouillons, after changerBrouillon.
+    bool composerMail(BrouillonMail& brouillon) override;
 
     // Scripted answers, used in order; when empty, questions answer reponseParDefaut and
     // choosers return an empty text (cancelled).
@@ -36,6 +38,9 @@ public:
     QQueue<QString> choix;
     QQueue<QColor> couleurs;
     bool reponseParDefaut = true;
+    bool envoyerBrouillons = true;
+    std::function<void(BrouillonMail&)> changerBrouillon;
+    QList<BrouillonMail> brouillons;
     // Called on every message, for tests that act while a message is shown.
     std::function<void(const Message&)> surMessage;
 

@@ -3,6 +3,8 @@
 #include "base/Dialogues.h"
 #include "base/Fichiers.h"
 #include "base/Version.h"
+#include "billing/Documents.h"
+#include "editions/screens/ApercuEtat.h"
 #include "planning/screens/SynchroCalendriers.h"
 #include "app/screens/TFrmApropos.h"
 #include "app/screens/ZoneEcrans.h"
@@ -228,6 +230,11 @@ TfrmPrincipale::TfrmPrincipale(const ContexteEcrans& contexte, QWidget* parent)
     if (QApplication::windowIcon().isNull()) QApplication::setWindowIcon(iconeVelorin());
     setWindowIcon(QApplication::windowIcon());
 
+    // Every preview's "Envoyer par mail" leaves the way the mail settings say.
+    ApercuEtat::definirRemise([this](const MailEdition& mail, const QString& pdf) {
+        return contexte_.velorin.documents().envoiMail().envoyer({mail.a, mail.copie, mail.objet, mail.corps, pdf});
+    });
+
     zone_ = new ZoneEcrans;
     contexte_.fenetrePrincipale = this;
     contexte_.zoneEcrans = zone_;
@@ -287,6 +294,7 @@ TfrmPrincipale::TfrmPrincipale(const ContexteEcrans& contexte, QWidget* parent)
 TfrmPrincipale::~TfrmPrincipale()
 {
     registre_.surInscription = nullptr;
+    ApercuEtat::definirRemise({});
     // The screens still open go before the context they were given.
     delete takeCentralWidget();
 }

@@ -37,7 +37,7 @@ void SortieDocumentsEcran::apercu(const DocumentPret& document)
                       imprimante(), parent_);
     if (document.avecMail)
         apercu.definirMail({document.mail.objet, document.mail.corps, document.mail.a, document.mail.copie,
-                            document.mail.fichierPdf, document.mail.ouvrirPdf, document.mail.viaAssistant});
+                            document.mail.fichierPdf, document.mail.ouvrirPdf, document.mail.remettre});
     apercu.exec();
 }
 

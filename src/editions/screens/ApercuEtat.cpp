@@ -189,6 +189,16 @@ bool ApercuEtat::enregistrerPdf()
     return true;
 }
 
+namespace {
+ApercuEtat::Remise& remiseCommune()
+{
+    static ApercuEtat::Remise remise;
+    return remise;
+}
+} // namespace
+
+void ApercuEtat::definirRemise(Remise remise) { remiseCommune() = std::move(remise); }
+
 QString ApercuEtat::fichierTemporaire() const
 {
     // A folder of this process only (created afresh, readable by its owner alone, removed when
@@ -222,14 +232,8 @@ bool ApercuEtat::envoyerMail()
         return false;
     }
     if (mail_.ouvrirPdf) plateforme_.ouvrir(chemin);
-    if (mail_.viaAssistant) {
-        // The assistant starts now, with the document, while the preview stays open.
-        if (mail_.viaAssistant(chemin)) return true;
-        dialogues_.erreur(QStringLiteral("L'assistant de messagerie n'a pas pu être lancé : le document n'a pas été "
-                                         "envoyé. Il est enregistré dans le fichier « %1 ».")
-                              .arg(QDir::toNativeSeparators(chemin)));
-        return false;
-    }
+    if (mail_.remettre) return mail_.remettre(chemin);
+    if (remiseCommune()) return remiseCommune()(mail_, chemin);
     if (!plateforme_.envoyerMail(mail_.objet, mail_.corps, mail_.a, mail_.copie, QString(), chemin)) {
         dialogues_.erreur(QStringLiteral("Le programme de messagerie n'a pas pu être ouvert : le document n'a pas été "
                                          "envoyé. Il est enregistré dans le fichier « %1 ».")

@@ -24,8 +24,9 @@ struct MailEdition {
     QString copie;
     QString fichierPdf; // where the attachment is written; empty: a file of the temporary folder
     bool ouvrirPdf = false; // the attachment is also opened once written
-    // Hands the written attachment to the mail assistant; empty: the desktop's mail program.
-    std::function<bool(const QString& pdf)> viaAssistant{};
+    // Hands the written attachment to the mail assistant or the mail account, which tell the
+    // owner themselves why a mail did not leave; empty: the way installed for every preview.
+    std::function<bool(const QString& pdf)> remettre{};
 };
 
 // The preview of a printout: maximised, one page at a time at the width of the window, from
@@ -45,6 +46,11 @@ public:
     bool imprimer();
     bool enregistrerPdf();
     bool envoyerMail();
+
+    // How every preview's mail leaves when its document names no way of its own (the program
+    // installs the mail settings' way); none installed: the desktop's mail program.
+    using Remise = std::function<bool(const MailEdition& mail, const QString& pdf)>;
+    static void definirRemise(Remise remise);
 
     int exec() override;
 

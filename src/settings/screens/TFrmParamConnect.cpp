@@ -69,13 +69,14 @@ TFrmParamConnect::TFrmParamConnect(ContexteEcrans& contexte, InfoIni::Connexion 
     edRepDest_->setText(lues.repDest);
     edPort_->setText(lues.port);
     cbChiffrement_->setChecked(lues.chiffrementExige);
+    clePublique_ = lues.clePublique;
     resize(520, 300);
 }
 
 ParamConnexion TFrmParamConnect::valeurs() const
 {
     return {edUtilisateur_->text(), edMotPasse_->text(),  edHote_->text(),
-            edRepDest_->text(),    edPort_->text(),       cbChiffrement_->isChecked()};
+            edRepDest_->text(),    edPort_->text(),       cbChiffrement_->isChecked(), clePublique_};
 }
 
 bool TFrmParamConnect::Valider()

@@ -45,6 +45,7 @@ private:
     QLineEdit* edRepDest_ = nullptr;
     QLineEdit* edPort_ = nullptr;
     QCheckBox* cbChiffrement_ = nullptr;
+    QString clePublique_; // a trusted certificate, kept as long as the server stays the same
 };
 
 } // namespace velorin

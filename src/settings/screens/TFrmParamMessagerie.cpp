@@ -1,12 +1,14 @@
 #include "settings/screens/TFrmParamMessagerie.h"
 
 #include "base/Dialogues.h"
+#include "settings/screens/TFrmParamConnect.h"
 #include "store/DMCommun.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,10 +35,16 @@ TFrmParamMessagerie::TFrmParamMessagerie(ContexteEcrans& contexte, QWidget* pare
     rbAssistant_
         = new QRadioButton(u"Créer manuellement un mail, et s'aider de l'assistant à la saisie des mails"_qs, centre());
     rbAssistant_->setObjectName(QStringLiteral("rbAssistant"));
+    rbCompte_ = new QRadioButton(
+        u"Envoyer directement les mails par votre compte de messagerie (SMTP), les documents en pièce jointe"_qs, centre());
+    rbCompte_->setObjectName(QStringLiteral("rbCompte"));
+    btnCompte_ = new QPushButton(u"Compte de messagerie..."_qs, centre());
+    btnCompte_->setObjectName(QStringLiteral("BtnCompte"));
     auto* groupe = new QButtonGroup(this);
     groupe->addButton(rbAncien_);
     groupe->addButton(rbVista_);
     groupe->addButton(rbAssistant_);
+    groupe->addButton(rbCompte_);
 
     edProgMail_ = new QLineEdit(centre());
     edProgMail_->setObjectName(QStringLiteral("edProgMail"));
@@ -60,10 +68,18 @@ TFrmParamMessagerie::TFrmParamMessagerie(ContexteEcrans& contexte, QWidget* pare
     disposition->addWidget(rbVista_);
     disposition->addLayout(vista);
     disposition->addWidget(rbAssistant_);
+    disposition->addWidget(rbCompte_);
+    auto* compte = new QHBoxLayout;
+    compte->setContentsMargins(28, 0, 0, 4);
+    compte->addWidget(btnCompte_);
+    compte->addStretch(1);
+    disposition->addLayout(compte);
     disposition->addStretch(1);
 
     const ReglagesMessagerie lus = commun().info().messagerie();
-    if (lus.assistant) {
+    if (lus.envoiDirect) {
+        rbCompte_->setChecked(true);
+    } else if (lus.assistant) {
         rbAssistant_->setChecked(true);
     } else if (!lus.nomProgMail.isEmpty()) {
         rbVista_->setChecked(true);
@@ -77,11 +93,16 @@ TFrmParamMessagerie::TFrmParamMessagerie(ContexteEcrans& contexte, QWidget* pare
 
     connect(groupe, &QButtonGroup::buttonToggled, this, &TFrmParamMessagerie::actualiserControles);
     connect(btnParcourir_, &QPushButton::clicked, this, &TFrmParamMessagerie::Parcourir);
-    resize(640, 300);
+    connect(btnCompte_, &QPushButton::clicked, this, [this] {
+        rbCompte_->setChecked(true);
+        TFrmParamConnect::Editer(this->contexte(), InfoIni::Connexion::Mail, this);
+    });
+    resize(700, 340);
 }
 
 TFrmParamMessagerie::Mode TFrmParamMessagerie::mode() const
 {
+    if (rbCompte_->isChecked()) return Mode::Compte;
     if (rbAssistant_->isChecked()) return Mode::Assistant;
     if (rbVista_->isChecked()) return Mode::Vista;
     return Mode::Ancien;
@@ -119,6 +140,7 @@ ReglagesMessagerie TFrmParamMessagerie::reglages() const
         r.garderFerme = cbGarderFerme_->isChecked();
         break;
     case Mode::Assistant: r.assistant = true; break;
+    case Mode::Compte: r.envoiDirect = true; break;
     }
     return r;
 }
@@ -136,6 +158,11 @@ bool TFrmParamMessagerie::Valider()
             dialogues().avertissement(u"Le programme de messagerie que vous avez indiqué n'existe pas."_qs);
             return false;
         }
+    }
+    if (mode() == Mode::Compte && commun().info().connexion(InfoIni::Connexion::Mail).hote.trimmed().isEmpty()) {
+        dialogues().avertissement(u"Indiquez le serveur d'envoi (SMTP) de votre compte de messagerie, en cliquant sur "
+                                  u"le bouton « Compte de messagerie »."_qs);
+        return false;
     }
     if (!commun().info().setMessagerie(r)) {
         dialogues().erreur(InfoIni::messageEcritureImpossible());

@@ -10,12 +10,13 @@ class QRadioButton;
 
 namespace velorin {
 
-// "Paramétrage de l'envoi des mails": how documents are mailed, in one of three modes, and
-// the four keys of info.ini [Missivo] written together by OK.
+// "Paramétrage de l'envoi des mails": how documents are mailed (the desktop's mail program,
+// possibly closed around the mail; the assistant; or straight through the mail account), the
+// keys of info.ini [Missivo] written together by OK.
 class TFrmParamMessagerie : public T_FrmSaisieStd {
     Q_OBJECT
 public:
-    enum class Mode { Ancien, Vista, Assistant };
+    enum class Mode { Ancien, Vista, Assistant, Compte };
 
     explicit TFrmParamMessagerie(ContexteEcrans& contexte, QWidget* parent = nullptr);
 
@@ -35,6 +36,8 @@ private:
     QRadioButton* rbAncien_ = nullptr;
     QRadioButton* rbVista_ = nullptr;
     QRadioButton* rbAssistant_ = nullptr;
+    QRadioButton* rbCompte_ = nullptr;
+    QPushButton* btnCompte_ = nullptr;
     QLineEdit* edProgMail_ = nullptr;
     QPushButton* btnParcourir_ = nullptr;
     QCheckBox* cbFermerProg_ = nullptr;

@@ -5,7 +5,8 @@
 Every message received is kept in the output folder as n.eml with n.json (envelope sender,
 recipients, connection number); the count of connections is in connexions.txt. Options: a
 user and password to require (AUTH PLAIN or LOGIN without TLS), addresses to refuse at
-RCPT TO, or --muet: accept connections and never answer."""
+RCPT TO, --tls CERT KEY to offer STARTTLS with that certificate and require it before any
+mail (the log-in then only after it), or --muet: accept connections and never answer."""
 import argparse
 import asyncio
 import json
@@ -19,6 +20,7 @@ parser.add_argument('--utilisateur')
 parser.add_argument('--motpasse')
 parser.add_argument('--refuser', action='append', default=[])
 parser.add_argument('--muet', action='store_true')
+parser.add_argument('--tls', nargs=2, metavar=('CERT', 'CLE'))
 args = parser.parse_args()
 os.makedirs(args.sortie, exist_ok=True)
 
@@ -61,7 +63,8 @@ class Gestionnaire:
         with open(os.path.join(args.sortie, '%d.eml' % n), 'wb') as f:
             f.write(envelope.original_content)
         with open(os.path.join(args.sortie, '%d.json' % n), 'w') as f:
-            json.dump({'de': envelope.mail_from, 'a': envelope.rcpt_tos, 'connexion': server.numero}, f)
+            json.dump({'de': envelope.mail_from, 'a': envelope.rcpt_tos, 'connexion': server.numero,
+                       'chiffre': session.ssl is not None}, f)
         return '250 Message accepted'
 
 
@@ -77,7 +80,12 @@ def nouvelle_connexion():
         f.write(str(etat['connexions']))
     options = {}
     if args.utilisateur:
-        options = dict(authenticator=authentifier, auth_required=True, auth_require_tls=False)
+        options = dict(authenticator=authentifier, auth_required=True, auth_require_tls=bool(args.tls))
+    if args.tls:
+        import ssl
+        contexte = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+        contexte.load_cert_chain(*args.tls)
+        options.update(tls_context=contexte, require_starttls=True)
     serveur = SMTP(Gestionnaire(), hostname='127.0.0.1', **options)
     serveur.numero = etat['connexions']
     return serveur

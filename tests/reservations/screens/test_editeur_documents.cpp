@@ -7,10 +7,18 @@
 #include "support/Modaux.h"
 
 #include "../../editions/OutilsPdf.h"
+#include "../../mailassist/ServeurSmtp.h"
+
+#include "base/Reglages.h"
 
 #include <QAction>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMenu>
+#include <QProcess>
+#include <QTemporaryDir>
 
 using namespace velorin;
 using namespace velorin::test;
@@ -86,6 +94,95 @@ TEST_F(EditeurDocuments, UnNouvelUtilisateurPrevisualiseEtEnvoieSonContrat)
     EXPECT_EQ(dernierMessage(), u"L'adresse mail de votre hôte n'est pas renseignée. Vous ne pouvez pas lui envoyer "
                                 "de mail."_qs);
     EXPECT_EQ(env.plateforme.mails.size(), 1);
+}
+
+// A message as Python's mail parser reads it.
+QJsonObject messageLu(const QString& fichier)
+{
+    QProcess python;
+    python.start("/usr/bin/python3", {VELORIN_OUTILS_MAIL "/lire_message.py", fichier});
+    python.waitForFinished(30000);
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+}
+
+// Mail sent through the account: a contract mailed from the editor's preview reaches a real
+// mail server over STARTTLS (a certificate made for the test, trusted once its fingerprint was
+// shown, then pinned), with its PDF attached, the guest house's name beside its address and
+// every accent of the text as the owner typed it. A server that cannot encrypt gets nothing.
+TEST_F(EditeurDocuments, UnContratEnvoyeParLeCompteArriveAvecSonPdf)
+{
+    QTemporaryDir certificats;
+    ASSERT_TRUE(ServeurSmtp::creerCertificat(certificats.path()));
+    ServeurSmtp serveur({"--tls", certificats.filePath("cert.pem"), certificats.filePath("cle.pem"), "--utilisateur",
+                         "maison@glycines.example.org", "--motpasse", " mot de passe é "});
+    ASSERT_GT(serveur.port(), 0);
+    contact(0, "Arnaud", "Claire");
+    sql("UPDATE Contact SET Societe = ?, Mail = ? WHERE TypeContact = 0",
+        {u"Le Mas des Glycines"_qs, "maison@glycines.example.org"});
+    sql("UPDATE Contact SET Mail = ? WHERE Identifiant = ?", {"jean.dupont@example.org", dupont});
+    ASSERT_TRUE(commun.info().setConnexion(InfoIni::Connexion::Mail,
+        {"maison@glycines.example.org", " mot de passe é ", "127.0.0.1", "", QString::number(serveur.port()), true}));
+    ReglagesMessagerie reglages;
+    reglages.envoiDirect = true;
+    ASSERT_TRUE(commun.info().setMessagerie(reglages));
+
+    const int id = reservationStockee(dupont, {bleue}, QDate(2026, 7, 10), QDate(2026, 7, 12));
+    brancherEcransReservation(cadre(), contexte);
+    ASSERT_TRUE(cadre().OuvrirReservation(id));
+    const QString texte = u"Bonjour Jean,\n\nvoici votre contrat pour août — à très bientôt à Nyons !\nÉlodie & Claire"_qs;
+    env.dialogues.changerBrouillon = [&](BrouillonMail& brouillon) { brouillon.corps = texte; };
+    QString pdf;
+    quandModal<ApercuEtat>([&](ApercuEtat* apercu) {
+        apercu->findChild<QPushButton*>("BtnMail")->click();
+        apercu->accept();
+    });
+    entree(u"Contrat"_qs)->trigger();
+
+    // The compose box showed the guest's address, the subject and the attachment's name.
+    ASSERT_EQ(env.dialogues.brouillons.size(), 1);
+    EXPECT_EQ(env.dialogues.brouillons.first().a, "jean.dupont@example.org");
+    EXPECT_EQ(env.dialogues.brouillons.first().objet, u"Votre réservation"_qs);
+    EXPECT_EQ(env.dialogues.brouillons.first().pieceJointe, "Contrat_Dupont_10072026.PDF");
+    EXPECT_FALSE(env.dialogues.brouillons.first().corps.isEmpty());
+    // The certificate was shown with its fingerprint before anything left.
+    ASSERT_EQ(env.dialogues.questions().size(), 1);
+    EXPECT_TRUE(env.dialogues.questions().first().contains("Empreinte SHA-256"));
+    EXPECT_FALSE(commun.info().connexion(InfoIni::Connexion::Mail).clePublique.isEmpty());
+    EXPECT_EQ(dernierMessage(), u"Le mail est envoyé à jean.dupont@example.org."_qs);
+    EXPECT_TRUE(env.plateforme.mails.isEmpty());
+
+    ASSERT_EQ(serveur.messages(), 1);
+    EXPECT_TRUE(serveur.enveloppe(1)["chiffre"].toBool());
+    const QJsonObject lu = messageLu(serveur.fichier(1));
+    EXPECT_EQ(lu["de"].toString(), u"Le Mas des Glycines <maison@glycines.example.org>"_qs);
+    EXPECT_EQ(lu["a"].toArray().first().toString(), "jean.dupont@example.org");
+    EXPECT_EQ(lu["corps"].toString().trimmed(), texte);
+    const QJsonArray pieces = lu["pieces"].toArray();
+    ASSERT_EQ(pieces.size(), 1);
+    EXPECT_EQ(pieces.first()["nom"].toString(), "Contrat_Dupont_10072026.PDF");
+    EXPECT_EQ(pieces.first()["type"].toString(), "application/pdf");
+    EXPECT_GT(pieces.first()["taille"].toInt(), 1000);
+    EXPECT_TRUE(lu["defauts"].toArray().isEmpty());
+
+    // Trusted once: the next mail asks nothing.
+    env.dialogues.vider();
+    entree(u"Mail Relance"_qs)->trigger();
+    EXPECT_TRUE(env.dialogues.questions().isEmpty());
+    EXPECT_EQ(serveur.messages(), 2);
+
+    // "Exiger une connexion chiffrée" and a server that cannot encrypt: refused, nothing sent.
+    ServeurSmtp enClair({"--utilisateur", "maison@glycines.example.org", "--motpasse", " mot de passe é "});
+    ASSERT_GT(enClair.port(), 0);
+    ASSERT_TRUE(commun.info().setConnexion(InfoIni::Connexion::Mail,
+        {"maison@glycines.example.org", " mot de passe é ", "127.0.0.1", "", QString::number(enClair.port()), true}));
+    env.dialogues.vider();
+    entree(u"Mail Relance"_qs)->trigger();
+    EXPECT_TRUE(dernierMessage().startsWith(u"Le mail n'a pas pu être envoyé : le serveur ne propose pas de connexion "
+                                            "chiffrée"_qs))
+        << dernierMessage().toStdString();
+    EXPECT_TRUE(dernierMessage().contains(u"« Exiger une connexion chiffrée »"_qs));
+    EXPECT_EQ(enClair.messages(), 0);
+    EXPECT_EQ(enClair.connexions(), 1);
 }
 
 } // namespace
