@@ -122,20 +122,27 @@ QByteArray nomEtAdresse(const QString& nomAffiche, const QString& adresse)
 
 namespace {
 
-// A file name in a MIME parameter (RFC 2231): UTF-8, percent-encoded outside plain letters,
-// digits and a few marks, so that no quote or line break can end the header early.
-QByteArray parametreNom(const QString& nom)
+// A file name as a MIME parameter (RFC 2231): UTF-8, percent-encoded outside plain letters,
+// digits and a few marks, so that no quote or line break can end the header early; a long name
+// goes in numbered pieces, one per folded line.
+QByteArray parametreNom(const char* parametre, const QString& nom)
 {
     const QByteArray octets = surUneLigne(nom).toUtf8();
-    QByteArray code;
+    QList<QByteArray> morceaux{QByteArray()};
     for (const char c : octets) {
         const auto o = static_cast<unsigned char>(c);
-        if ((o >= 'A' && o <= 'Z') || (o >= 'a' && o <= 'z') || (o >= '0' && o <= '9') || o == '.' || o == '-' || o == '_')
-            code += c;
-        else
-            code += '%' + QByteArray::number(o, 16).toUpper().rightJustified(2, '0');
+        const bool simple = (o >= 'A' && o <= 'Z') || (o >= 'a' && o <= 'z') || (o >= '0' && o <= '9') || o == '.'
+            || o == '-' || o == '_';
+        const QByteArray code = simple ? QByteArray(1, c) : '%' + QByteArray::number(o, 16).toUpper().rightJustified(2, '0');
+        if (morceaux.last().size() + code.size() > 50) morceaux.append(QByteArray());
+        morceaux.last() += code;
     }
-    return "UTF-8''" + code;
+    if (morceaux.size() == 1) return "\r\n " + QByteArray(parametre) + "*=UTF-8''" + morceaux.first();
+    QByteArray resultat;
+    for (qsizetype i = 0; i < morceaux.size(); ++i)
+        resultat += (i ? ";\r\n " : "\r\n ") + QByteArray(parametre) + '*' + QByteArray::number(i) + "*="
+            + (i ? QByteArray() : QByteArray("UTF-8''")) + morceaux.at(i);
+    return resultat;
 }
 
 // Base 64 in lines of 76 characters.
@@ -174,11 +181,10 @@ QByteArray composerMessage(const MessageMail& message)
     m += "\r\n";
     m += "--" + limite + "\r\n" + texte;
     for (const PieceJointe& piece : message.pieces) {
-        const QByteArray nomFichier = parametreNom(piece.nom);
         m += "--" + limite + "\r\n";
-        m += "Content-Type: " + piece.type + "; name*=" + nomFichier + "\r\n";
+        m += "Content-Type: " + piece.type + ";" + parametreNom("name", piece.nom) + "\r\n";
         m += "Content-Transfer-Encoding: base64\r\n";
-        m += "Content-Disposition: attachment; filename*=" + nomFichier + "\r\n";
+        m += "Content-Disposition: attachment;" + parametreNom("filename", piece.nom) + "\r\n";
         m += "\r\n";
         m += base64EnLignes(piece.contenu);
     }

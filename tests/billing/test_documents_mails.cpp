@@ -265,7 +265,9 @@ TEST_F(MailsDocuments, ChaqueMailFaitCeQuIlDitOuDitPourquoi)
                 ASSERT_EQ(env.dialogues.textes().size(), 1);
                 EXPECT_TRUE(env.dialogues.textes().first().startsWith(QString::fromUtf8(m.message)))
                     << env.dialogues.textes().first().toStdString();
-                EXPECT_EQ(env.plateforme.executes.size() + env.plateforme.mails.size(), 0);
+            }
+            if (m.compte != Compte::Aucun) {
+                EXPECT_EQ(env.plateforme.executes.size() + env.plateforme.mails.size(), 0) << "the account's way only";
             }
             if (m.compte == Compte::Joignable) {
                 ASSERT_EQ(env.dialogues.brouillons.size(), 1) << "the compose box, before the mail leaves";

@@ -287,6 +287,8 @@ TEST(Smtp, LaPieceJointeArriveEntiereAvecSonNom)
     m.date = maintenant;
     m.identifiant = "1@exemple.fr";
     m.pieces.append({u"Contrat_Lefèvre d'Août.PDF"_qs, "application/pdf", pdf});
+    const QString longNom = u"Facture_Marie-Hélène Dupont-Lefèvre de la Tour d'Auvergne_15082026_séjour été.PDF"_qs;
+    m.pieces.append({longNom, "application/pdf", pdf.left(1000)});
     QTemporaryDir dossier;
     QFile f(dossier.filePath("m.eml"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -298,8 +300,10 @@ TEST(Smtp, LaPieceJointeArriveEntiereAvecSonNom)
     EXPECT_EQ(l["copie"].toArray().first().toString(), "agence@exemple.fr");
     EXPECT_EQ(l["objet"].toString(), m.objet);
     const QJsonArray pieces = l["pieces"].toArray();
-    ASSERT_EQ(pieces.size(), 1);
+    ASSERT_EQ(pieces.size(), 2);
     EXPECT_EQ(pieces.first()["nom"].toString(), u"Contrat_Lefèvre d'Août.PDF"_qs);
+    EXPECT_EQ(pieces.last()["nom"].toString(), longNom);
+    EXPECT_EQ(pieces.last()["taille"].toInt(), 1000);
     EXPECT_EQ(pieces.first()["type"].toString(), "application/pdf");
     EXPECT_EQ(pieces.first()["sha256"].toString(),
               QString::fromLatin1(QCryptographicHash::hash(pdf, QCryptographicHash::Sha256).toHex()));

@@ -42,9 +42,9 @@ public:
     QStringList refuses;
 };
 
-class EnvoiMail : public EcransContacts {
+class EcranEnvoiMail : public EcransContacts {
 protected:
-    EnvoiMail()
+    EcranEnvoiMail()
     {
         contactComplet(0, "LA MAISON", "", "FRANCE", "84000", "maison@exemple.fr");
         const QStringList noms{"ABEL", "BRUN", "COTY", "DURAND", "EVRARD"};
@@ -97,7 +97,7 @@ protected:
 } // namespace
 
 // Through a real mail server, with the account of the settings, as the owner sends.
-TEST_F(EnvoiMail, ChaqueHoteChoisiRecoitSonMessageEtLeCompteEstDit)
+TEST_F(EcranEnvoiMail, ChaqueHoteChoisiRecoitSonMessageEtLeCompteEstDit)
 {
     struct Cas {
         const char* nom;
@@ -148,7 +148,7 @@ TEST_F(EnvoiMail, ChaqueHoteChoisiRecoitSonMessageEtLeCompteEstDit)
     }
 }
 
-TEST_F(EnvoiMail, UnHoteRefuseEstNommeEtLesAutresRecoiventLeurMessage)
+TEST_F(EcranEnvoiMail, UnHoteRefuseEstNommeEtLesAutresRecoiventLeurMessage)
 {
     transport.refuses << "coty@exemple.fr";
     auto e = ecran();
@@ -171,7 +171,7 @@ TEST_F(EnvoiMail, UnHoteRefuseEstNommeEtLesAutresRecoiventLeurMessage)
         "Erreur pendant l'envoi des mails : le serveur a refusé le destinataire."_qs);
 }
 
-TEST_F(EnvoiMail, SansTitreTexteOuParametresRienNePart)
+TEST_F(EcranEnvoiMail, SansTitreTexteOuParametresRienNePart)
 {
     auto e = ecran();
     for (const bool sansTitre : {true, false}) {
@@ -201,7 +201,7 @@ TEST_F(EnvoiMail, SansTitreTexteOuParametresRienNePart)
     EXPECT_TRUE(transport.envois.isEmpty());
 }
 
-TEST_F(EnvoiMail, LExportEcritLesHotesSansLeursNotes)
+TEST_F(EcranEnvoiMail, LExportEcritLesHotesSansLeursNotes)
 {
     auto e = ecran();
     const QString fichier = env.donnees() + "/hotes.xls";
