@@ -451,6 +451,8 @@ TEST_F(Parametres, MessagerieParLeCompteDemandeSonServeur)
         compte->btnOK()->click();
     });
     ecran.findChild<QPushButton*>("BtnCompte")->click();
+    if (const QString capture = qEnvironmentVariable("VELORIN_CAPTURE"); !capture.isEmpty())
+        ecran.grab().save(capture + "/messagerie.png");
     ecran.btnOK()->click();
     EXPECT_FALSE(ecran.isVisible());
     FichierIni info(env.chemin("info.ini"));

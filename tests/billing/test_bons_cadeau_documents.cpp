@@ -88,7 +88,8 @@ TEST_F(DocumentsBonC, ContratEtFactureEnPdf)
     EXPECT_TRUE(facture.contains("Déjà payé 100,00 Reste dû 1 134,56")) << facture.toStdString();
     EXPECT_TRUE(facture.contains("Offert"));
     EXPECT_EQ(sortie.documents.last().mail.objet, "Facture bon cadeau");
-    EXPECT_TRUE(sortie.documents.last().mail.corps.isEmpty());
+    // No text of its own in the language: a short default one, never an empty mail.
+    EXPECT_TRUE(sortie.documents.last().mail.corps.contains(u"la facture de votre bon cadeau"_qs));
     ASSERT_TRUE(velorin.bonsCadeau().EditionBonCadeau(id, EditionBonC::Facture, true));
     EXPECT_EQ(valeur("SELECT NumFac FROM BonsCadeau").toString(), "BC7");
     EXPECT_EQ(compteur().toInt(), 8);

@@ -246,7 +246,8 @@ TEST_F(DocumentsTest, ModelesDesLangues)
     const auto sansModele = documents().DocumentContrat(sejour);
     ASSERT_TRUE(sansModele);
     EXPECT_EQ(sansModele->langue, "EN");
-    EXPECT_EQ(sansModele->mail.corps, "");
+    // The language has no mail text: the contract's default one, never an empty mail.
+    EXPECT_TRUE(sansModele->mail.corps.contains(u"le contrat de votre réservation"_qs)) << sansModele->mail.corps.toStdString();
     EXPECT_EQ(pages(*sansModele).join("\f"), attendu);
 
     ASSERT_TRUE(QDir().mkpath(langue("EN")));

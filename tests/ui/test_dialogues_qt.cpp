@@ -46,6 +46,8 @@ TEST(DialoguesQt, LaFenetreDuMailRendCeQueLOnATape)
         EXPECT_EQ(boite->findChild<QLineEdit*>("edA")->text(), "anne@example.org");
         boite->findChild<QLineEdit*>("edCopie")->setText(QStringLiteral(" agence@example.org "));
         boite->findChild<QPlainTextEdit*>("edCorps")->setPlainText(QStringLiteral("Bonjour Anne,\nà bientôt !"));
+        if (const QString capture = qEnvironmentVariable("VELORIN_CAPTURE"); !capture.isEmpty())
+            boite->grab().save(capture + "/composer-mail.png");
         boite->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
     });
     ASSERT_TRUE(dialogues.composerMail(brouillon));
