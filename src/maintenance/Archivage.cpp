@@ -73,6 +73,8 @@ QList<Groupe> reglesPeriode(Archivage::Mode mode)
     for (const QString& detail : {u"PrestCompl"_qs, u"Repas"_qs})
         sejours.etapes.append(
             {detail, u"DELETE FROM "_qs + detail + u" WHERE IdReservation IN ("_qs + reservations + u")"_qs});
+    sejours.etapes.append(
+        {u"ExonerationTaxe"_qs, u"DELETE FROM ExonerationTaxe WHERE IdReserv IN ("_qs + reservations + u")"_qs});
     // An invoice goes from the folder when it has a reservation leaving it and none staying.
     const QString facturePartante =
         u"EXISTS (SELECT 1 FROM Reservation R WHERE R.NumFac = F.NumFac AND "_qs + periode(u"R.DateDeb"_qs) +

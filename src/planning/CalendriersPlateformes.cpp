@@ -565,11 +565,12 @@ int Reconciliation::creer(const EvenementICal& e, const Periode& p)
     insertion(reservations_,
         QStringLiteral("INSERT INTO Reservation (Identifiant, IdContact, DateDeb, DateFin, PrixTotal, HT1, HT2, TVA1, "
                        "TVA2, TTC1, TTC2, Taux1, Taux2, NbPers, Acompte, DejaPaye, Remarque, AvecAcompte, TypeRemise, "
-                       "ValRemise, Etat, IdCom, MontantCom, DateSaisie, IdReg, NumModif) VALUES "),
-        QStringLiteral("(?, ?, ?, ?, 0, 0, 0, 0, 0, 0, 0, ?, ?, 0, 0, 0, ?, ?, 0, 0, ?, -1, 0, ?, 0, 0)"))
+                       "ValRemise, Etat, IdCom, MontantCom, DateSaisie, IdReg, NumModif, TaxePlateforme) VALUES "),
+        QStringLiteral("(?, ?, ?, ?, 0, 0, 0, 0, 0, 0, 0, ?, ?, 0, 0, 0, ?, ?, 0, 0, ?, -1, 0, ?, 0, 0, ?)"))
+        // A platform's booking: the platform collects the tourist tax, until the owner says otherwise.
         .ajouter({id, idContact, valeurDate(p.debut), valeurDate(p.fin), reservation ? taux1_ : 0.0,
             reservation ? taux2_ : 0.0, remarqueEvenement(e), valeurBooleen(false), etat(!reservation),
-            valeurDate(aujourdhui_)});
+            valeurDate(aujourdhui_), valeurBooleen(reservation)});
     ecrireNuits(id, p.debut, p.fin, etat(!reservation));
     return id;
 }

@@ -477,6 +477,7 @@ bool Reservations::SupprimerReservation(int identifiant)
         b.executer(QStringLiteral("DELETE FROM Planning WHERE IdReservation = ?"), {identifiant});
         b.executer(QStringLiteral("DELETE FROM PrestCompl WHERE IdReservation = ?"), {identifiant});
         b.executer(QStringLiteral("DELETE FROM Repas WHERE IdReservation = ?"), {identifiant});
+        b.executer(QStringLiteral("DELETE FROM ExonerationTaxe WHERE IdReserv = ?"), {identifiant});
         b.executer(QStringLiteral("DELETE FROM DepRec WHERE IdRef = ? AND IdRef > 0 AND TypeEcr = 1"), {identifiant});
         b.executer(QStringLiteral("DELETE FROM Reservation WHERE Identifiant = ?"), {identifiant});
 

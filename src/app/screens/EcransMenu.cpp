@@ -6,6 +6,7 @@
 #include "billing/screens/TFrmListeDepRec.h"
 #include "billing/screens/TFrmListeFact.h"
 #include "billing/screens/TFrmListeModeP.h"
+#include "billing/screens/TFrmTaxeSejour.h"
 #include "billing/screens/TListeBonsC.h"
 #include "settings/screens/TFrmParamCouleurs.h"
 #include "settings/screens/TFrmParamMessagerie.h"
@@ -63,6 +64,7 @@ void enregistrerEcransMenu(RegistreEcrans& registre)
     registre.enfant<TFrmListeDepRec>(EntreeMenu::Recettes, TypeEcriture::Recette);
     registre.enfant<TFrmListeDepRec>(EntreeMenu::Depenses, TypeEcriture::Depense);
     registre.enfant<TFrmListeFact>(EntreeMenu::Factures);
+    registre.enfant<TFrmTaxeSejour>(EntreeMenu::TaxeSejour);
 
     // "&Contacts"
     registre.enfant<TFrmClients>(EntreeMenu::Hotes, TypeContact::Hote);

@@ -44,6 +44,7 @@ enum class EntreeMenu {
     Factures,
     Recettes,
     Depenses,
+    TaxeSejour,
     // "&Editions"
     BilanActivite,
     HotesParPays,

@@ -89,6 +89,7 @@ const std::array<Definition, nombreEntreesMenu> definitions{{
     {E::Factures, "mnuFactures", u"&Factures", u"factures.txt"},
     {E::Recettes, "mnuRecettes", u"&Recettes", u"DepRec.txt", Groupe::Ecritures, u"recettes"},
     {E::Depenses, "mnuDepenses", u"&Dépenses", u"DepRec.txt", Groupe::Ecritures, u"dépenses"},
+    {E::TaxeSejour, "mnuTaxeSejour", u"&Taxe de séjour", u"taxesejour.txt"},
     {E::BilanActivite, "mnuBilanActivite", u"&Bilan d'activité", u"TauxOccup.txt"},
     {E::HotesParPays, "mnuHotesParPays", u"&Hôtes par pays et région", u"VelorinParPays.txt"},
     {E::DureeSejour, "mnuDureeSejour", u"&Durée de séjour et délai de réservation", u"DureeSej.txt"},
@@ -361,7 +362,7 @@ void TfrmPrincipale::creerMenus()
     ajouter(sejours, {E::EditionPlanning, E::PlanningInternet, E::CalendriersPlateformes});
 
     QMenu* flux = menu(u"&Flux financiers"_qs, "mnuFlux");
-    ajouter(flux, {E::Factures, E::Recettes, E::Depenses});
+    ajouter(flux, {E::Factures, E::Recettes, E::Depenses, E::TaxeSejour});
 
     QMenu* editions = menu(u"&Editions"_qs, "mnuEditions");
     ajouter(editions,
