@@ -347,7 +347,7 @@ bool TaxeSejour::enregistrerExoneres(int idReserv, const QList<QPair<MotifExoner
     }
 }
 
-SejourTaxe TaxeSejour::sejour(int idReserv, int* etat)
+SejourTaxe TaxeSejour::sejourReservation(int idReserv, int* etat)
 {
     SejourTaxe s;
     QSqlQuery r = base_.executer(
@@ -375,7 +375,7 @@ std::optional<TaxeCalculee> TaxeSejour::taxeReservation(int idReserv)
 {
     try {
         int etat = -1;
-        const SejourTaxe s = sejour(idReserv, &etat);
+        const SejourTaxe s = sejourReservation(idReserv, &etat);
         if (etat < 0) return std::nullopt;
         return calculerTaxe(lireParam().tarifs, s);
     } catch (const std::exception& e) {
@@ -410,7 +410,7 @@ std::optional<DeclarationTaxe> TaxeSejour::declaration(const QDate& debut, const
             lignes.append(l);
         }
         for (LigneDeclaration& l : lignes) {
-            const SejourTaxe s = sejour(l.idReserv, nullptr);
+            const SejourTaxe s = sejourReservation(l.idReserv);
             l.exoneres = s.exoneres;
             l.taxe = calculerTaxe(param.tarifs, s);
         }

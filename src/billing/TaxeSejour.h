@@ -118,6 +118,11 @@ public:
     // cannot outnumber its persons. False with the reason shown.
     bool enregistrerExoneres(int idReserv, const QList<QPair<MotifExoneration, int>>& exoneres, bool plateforme);
 
+    // What the tax of a stored reservation is computed from: its nights and their prices as
+    // planned, its persons, exemptions and platform; etat gets its state, -1 when it does not
+    // exist. Throws Erreur.
+    SejourTaxe sejourReservation(int idReserv, int* etat = nullptr);
+
     // The tax of a stored reservation (its nights and prices as planned); nothing after a
     // failure (shown) or for a reservation that does not exist.
     std::optional<TaxeCalculee> taxeReservation(int idReserv);
@@ -126,8 +131,6 @@ public:
     std::optional<DeclarationTaxe> declaration(const QDate& debut, const QDate& fin);
 
 private:
-    SejourTaxe sejour(int idReserv, int* etat);
-
     BaseDonnees& base_;
     Dialogues& dialogues_;
     double prixTaxeSej_;

@@ -106,7 +106,7 @@ TEST_F(Principale, MenusCompletsDansLOrdreAvecLesEntreesNonConstruitesDesactivee
         {"&Séjours",
             {"&Planning", "&Réservations", "Planning des &menus", "&Bons cadeaux", "&Edition du planning",
                 "Envoyer le planning sur &Internet", "&Calendriers des plateformes"}},
-        {"&Flux financiers", {"&Factures", "&Recettes", "&Dépenses"}},
+        {"&Flux financiers", {"&Factures", "&Recettes", "&Dépenses", "&Taxe de séjour"}},
         {"&Editions",
             {"&Bilan d'activité", "&Hôtes par pays et région", "&Durée de séjour et délai de réservation",
                 "&Liste des Commissions", "&Répartition par origine de contact", "&Comparaison des années",

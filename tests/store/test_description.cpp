@@ -80,7 +80,7 @@ TEST_F(DescriptionLivree, DecritExactementLesTablesDuDossierDeDonnees)
     // In file order, which is the order of the verification.
     const QStringList attendues{u"Contact"_qs,      u"prestation"_qs,    u"TypeTarif"_qs,  u"Tarifs"_qs,
                                 u"Reservation"_qs,  u"Planning"_qs,      u"PrestCompl"_qs, u"Repas"_qs,
-                                u"Remarques"_qs,    u"FluxCalendrier"_qs, u"ElementFlux"_qs, u"JoursFerie"_qs,    u"TypeMenu"_qs,   u"PlanRep"_qs,   u"CalendrierPublie"_qs,
+                                u"Remarques"_qs,    u"FluxCalendrier"_qs, u"ElementFlux"_qs, u"JoursFerie"_qs,    u"TypeMenu"_qs,   u"PlanRep"_qs,   u"CalendrierPublie"_qs, u"ParamTaxeSejour"_qs, u"TarifTaxeSejour"_qs, u"ExonerationTaxe"_qs,
                                 u"departements"_qs, u"Regions"_qs,       u"options"_qs,    u"Factures"_qs,
                                 u"FactLig"_qs,      u"Regroupements"_qs, u"DepRec"_qs,     u"ModePaie"_qs,
                                 u"BonsCadeau"_qs,   u"BonCHeb"_qs,       u"BonCRepas"_qs,  u"BonCPrest"_qs,

@@ -3,6 +3,7 @@
 #include "billing/Documents.h"
 #include "billing/screens/SortieDocumentsEcran.h"
 #include "billing/screens/TFrmSaisieRecettes.h"
+#include "billing/screens/TFrmTaxeReservation.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/screens/TFicheDetTVA.h"
 #include "catalogue/screens/TFrmPrest.h"
@@ -56,6 +57,13 @@ void brancherEcransReservation(TCadreReserv& cadre, ContexteEcrans& contexte)
     };
     cadre.saisirPaiements = [editeur, ctx](int idReservation, double montantPropose) -> std::optional<double> {
         return TFrmSaisieRecettes::SaisirEncaissements(*ctx, idReservation, montantPropose, editeur);
+    };
+    cadre.taxeSejour = [editeur, ctx](int idReservation, bool modifier) {
+        if (modifier) {
+            TFrmTaxeReservation dialogue(*ctx, idReservation, editeur);
+            dialogue.exec();
+        }
+        return TFrmTaxeReservation::texteReservation(*ctx, idReservation);
     };
     cadre.editerDocument = [editeur, ctx](TCadreReserv::DocumentReservation quoi, int idReservation) {
         using D = TCadreReserv::DocumentReservation;

@@ -192,6 +192,13 @@ QWidget* TCadreReserv::construirePanneauHote()
     edLangue_->setToolTip(u"Langue utilisée pour communiquer avec l'hôte"_qs);
     lectureSeule(edLangue_);
     largeurCaracteres(edLangue_, 4);
+    btnTaxe_ = new QPushButton(u"Taxe de séjour…"_qs, c);
+    btnTaxe_->setObjectName(QStringLiteral("BtnTaxe"));
+    btnTaxe_->setToolTip(u"Personnes exonérées de la taxe de séjour, taxe perçue par une plateforme"_qs);
+    btnTaxe_->hide();
+    lbTaxe_ = new QLabel(c);
+    lbTaxe_->setObjectName(QStringLiteral("lbTaxe"));
+    lbTaxe_->setTextFormat(Qt::PlainText);
 
     edDateDeb_ = new ChampDate(c);
     edDateDeb_->setObjectName(QStringLiteral("edDateDeb"));
@@ -232,7 +239,7 @@ QWidget* TCadreReserv::construirePanneauHote()
     g->addLayout(rangee({edDateFin_, edHeureDep_}), 1, 3, 1, 2);
     g->addWidget(etiquette(u"Nb Pers."_qs, edNbPers_, c), 2, 0);
     auto* labelLangue = etiquette(u"Langue"_qs, edLangue_, c);
-    g->addLayout(rangee({edNbPers_, labelLangue, edLangue_}), 2, 1);
+    g->addLayout(rangee({edNbPers_, labelLangue, edLangue_, btnTaxe_, lbTaxe_}), 2, 1);
     auto* labelEtat = etiquette(u"Type de réservation "_qs, cbEtat_, c);
     g->addLayout(rangee({labelEtat, cbEtat_}), 2, 2, 1, 3);
     auto* labelRemarques = etiquette(u"Remarques"_qs, edRemarques_, c);
@@ -837,8 +844,28 @@ void TCadreReserv::AfficherReservation(const TReservation& r)
     rechargerPrestations();
     rechargerRepas();
     appliquerVerrou();
+    afficherTaxe();
     chargement_ = false;
     modifiee_ = false;
+}
+
+void TCadreReserv::afficherTaxe()
+{
+    btnTaxe_->setVisible(static_cast<bool>(taxeSejour));
+    lbTaxe_->setText(taxeSejour && reservation_ > 0 ? taxeSejour(reservation_, false) : QString());
+}
+
+void TCadreReserv::TaxeSejour()
+{
+    if (!taxeSejour) return;
+    if (reservation_ <= 0) {
+        dialogues_.information(u"Enregistrez d'abord la réservation : la taxe de séjour se calcule sur ses nuits et "
+                               "ses personnes enregistrées."_qs);
+        return;
+    }
+    // The persons and nights as typed count: saved first when changed.
+    if (!EnregistrerSiModifiee()) return;
+    lbTaxe_->setText(taxeSejour(reservation_, true));
 }
 
 void TCadreReserv::afficherReservationVide()

@@ -161,8 +161,15 @@ public:
     // built). While it is not set the "Editions / Mails" button stays disabled.
     std::function<void(DocumentReservation quoi, int idReservation)> editerDocument;
 
+    // The tourist tax of a saved reservation as the editor shows it beside the persons
+    // ("Taxe de séjour : 5,81 €"), after its dialog (exempt persons, platform) when modifier is
+    // set. While it is not set the tax button stays hidden.
+    std::function<QString(int idReservation, bool modifier)> taxeSejour;
+
     // The payment entry, behind its button; public for hosting screens.
     void SaisirPaiements();
+    // The tourist tax dialog of the saved reservation, behind its button.
+    void TaxeSejour();
     // An entry of "Editions / Mails": the reservation recomputed, checked and saved as the entry
     // needs, then the document or mail made by editerDocument.
     void EditerDocument(DocumentReservation quoi);
@@ -207,6 +214,7 @@ private:
     void connecter();
     void ordreTabulation();
     void appliquerVerrou();
+    void afficherTaxe();
     void afficherLignesHebergement();
     void afficherLigneHebergement(int ligne);
     void viderEcran();
@@ -298,6 +306,8 @@ private:
     QToolButton* btnRechercherHote_ = nullptr;
     SaisieEntier* edNbPers_ = nullptr;
     QLineEdit* edLangue_ = nullptr;
+    QPushButton* btnTaxe_ = nullptr;
+    QLabel* lbTaxe_ = nullptr;
     ChampDate* edDateDeb_ = nullptr;
     SaisieHeure* edHeureArr_ = nullptr;
     ChampDate* edDateFin_ = nullptr;

@@ -42,6 +42,7 @@ void TCadreReserv::connecter()
     connect(edNom_, &QLineEdit::textEdited, this, &TCadreReserv::nomsTapes);
     connect(edPrenom_, &QLineEdit::textEdited, this, &TCadreReserv::nomsTapes);
     connect(btnRechercherHote_, &QToolButton::clicked, this, &TCadreReserv::rechercherHote);
+    connect(btnTaxe_, &QPushButton::clicked, this, &TCadreReserv::TaxeSejour);
     connect(edNbPers_, &QLineEdit::textEdited, this, modification);
     connect(edHeureArr_, &QLineEdit::textEdited, this, modification);
     connect(edHeureDep_, &QLineEdit::textEdited, this, modification);

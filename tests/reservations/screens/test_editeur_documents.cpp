@@ -186,3 +186,47 @@ TEST_F(EditeurDocuments, UnContratEnvoyeParLeCompteArriveAvecSonPdf)
 }
 
 } // namespace
+
+#include "billing/TaxeSejour.h"
+#include "billing/screens/TFrmTaxeReservation.h"
+
+#include <QCheckBox>
+#include <QSpinBox>
+
+namespace {
+
+// The editor shows the stay's tourist tax beside its persons; its button opens the exemptions,
+// whose tax follows as they change, and OK stores them.
+TEST_F(EditeurDocuments, LaTaxeDeSejourSeVoitEtSeRegleDepuisLEditeur)
+{
+    TaxeSejour taxe(commun.base(), env.dialogues, 0);
+    ASSERT_TRUE(taxe.enregistrerParam({"Nyons", "Chambres d'hôtes", 3,
+                                       {{QDate(2026, 1, 1), TarifTaxe::Regime::Fixe, 0.88, 0, 10, 0}}}));
+    const int id = reservationStockee(dupont, {bleue}, QDate(2026, 7, 10), QDate(2026, 7, 12));
+    sql("UPDATE Reservation SET NbPers = 3 WHERE Identifiant = ?", {id});
+    brancherEcransReservation(cadre(), contexte);
+    ASSERT_TRUE(cadre().OuvrirReservation(id));
+    auto* libelle = cadre().findChild<QLabel*>("lbTaxe");
+    // 3 persons × 3 nights × 0,968.
+    EXPECT_EQ(libelle->text(), u"Taxe de séjour : 8,71 €"_qs);
+
+    QString enDirect;
+    quandModal<TFrmTaxeReservation>([&](TFrmTaxeReservation* dialogue) {
+        dialogue->findChild<QSpinBox*>("spMotif1")->setValue(1);
+        enDirect = dialogue->findChild<QLabel*>("lbMontant")->text();
+        dialogue->btnOK()->click();
+    });
+    bouton("BtnTaxe")->click();
+    EXPECT_TRUE(enDirect.startsWith(u"Taxe de séjour : 5,81 €"_qs)) << enDirect.toStdString();
+    EXPECT_EQ(libelle->text(), u"Taxe de séjour : 5,81 €"_qs);
+    EXPECT_EQ(compter("SELECT COUNT(*) FROM ExonerationTaxe WHERE IdReserv = ? AND Motif = 1 AND Nombre = 1", {id}), 1);
+
+    quandModal<TFrmTaxeReservation>([&](TFrmTaxeReservation* dialogue) {
+        dialogue->findChild<QCheckBox*>("cbPlateforme")->setChecked(true);
+        dialogue->btnOK()->click();
+    });
+    bouton("BtnTaxe")->click();
+    EXPECT_EQ(libelle->text(), u"Taxe de séjour : collectée par la plateforme (5,81 €)"_qs);
+}
+
+} // namespace
