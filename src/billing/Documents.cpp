@@ -20,6 +20,7 @@
 #include "store/Dialecte.h"
 #include "store/Options.h"
 #include "store/RequetePreparee.h"
+#include "settings/Immatriculation.h"
 #include "settings/TextesDocuments.h"
 
 #include <QDir>
@@ -29,6 +30,8 @@
 #include <QSqlRecord>
 #include <QTextDocument>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace velorin {
@@ -43,7 +46,8 @@ const QString formatLigne = QStringLiteral("#,0.00;-#,0.00");
 bool colonneDate(const QString& nom)
 {
     static const QStringList dates{u"DateDeb"_qs, u"DateFin"_qs, u"DateEnvContrat"_qs, u"DateSaisie"_qs,
-                                   u"DateRecContrat"_qs, u"DateFact"_qs, u"DateValid"_qs};
+                                   u"DateRecContrat"_qs, u"DateFact"_qs, u"DateValid"_qs, u"PremDate"_qs,
+                                   u"DerDate"_qs};
     return dates.contains(nom);
 }
 bool colonneHeure(const QString& nom) { return nom == u"HeureArr"_qs || nom == u"HeureDep"_qs; }
@@ -148,15 +152,19 @@ Place trait(double x, double y, double l)
 }
 
 constexpr int droite = Qt::AlignRight | Qt::AlignVCenter;
+// Rows of the VAT summary of an invoice: one per rate found on its lines.
+constexpr int lignesTVA = 4;
 constexpr int centre = Qt::AlignHCenter | Qt::AlignVCenter;
 
 // The host's details printed in headers and footers.
 void placesHote(Bande& bande, double y)
 {
+    // The guest house's name, then who runs it and in which legal form.
     bande.ajouter(etiquette(u"NomHeb"_qs, 0, y, 95, 6, {}, 12, true));
-    bande.ajouter(etiquette(u"Adr1Heb"_qs, 0, y + 6, 95, 4.5));
-    bande.ajouter(etiquette(u"Adr2Heb"_qs, 0, y + 10.5, 95, 4.5));
-    Place cp = etiquette(u"CPVilleHeb"_qs, 0, y + 15, 95, 4.5, {});
+    bande.ajouter(etiquette(u"ExploitantHeb"_qs, 0, y + 6, 95, 4, {}, 8));
+    bande.ajouter(etiquette(u"Adr1Heb"_qs, 0, y + 10, 95, 4.5));
+    bande.ajouter(etiquette(u"Adr2Heb"_qs, 0, y + 14.5, 95, 4.5));
+    Place cp = etiquette(u"CPVilleHeb"_qs, 0, y + 19, 95, 4.5, {});
     cp.gestionnaire = u"CPVilleHebGetText"_qs;
     bande.ajouter(cp);
 }
@@ -205,6 +213,13 @@ void colonnes(Etat& etat, const QString& avantDetail, const QString& groupe = {}
     Place libelle = champ(u"NomChambre"_qs, 0, 0, 70, 5);
     libelle.etirable = true;
     detail.ajouter(libelle);
+    // The heading of a stay of a group, in place of the label: the whole width, as it names the
+    // guest and the dates (shown by the detail's handler).
+    Place sejour = champ(u"NomChambre"_qs, 0, 0, 190, 5, {}, 9, true);
+    sejour.nom = u"LibelleSejour"_qs;
+    sejour.gestionnaire = u"LibelleLigneGetText"_qs;
+    sejour.visible = false;
+    detail.ajouter(sejour);
     detail.ajouter(champ(u"PrixUnit"_qs, 70, 0, 25, 5, formatLigne, 9, false, droite));
     detail.ajouter(calcule(q.quantite, q.quantite, q.gestionnaireQuantite, 96, 0, 20, 5, {}, droite));
     detail.ajouter(calcule(q.total, q.total, q.gestionnaireTotal, 117, 0, 25, 5, formatLigne, droite));
@@ -255,14 +270,67 @@ void coordonneesHote(Bande& bande, double y)
     bande.ajouter(etiquette(u"SiteHeb"_qs, 130, y, 60, 4, {}, 8));
     bande.ajouter(etiquette(u"RCSHeb"_qs, 0, y + 4, 95, 4, {}, 8));
     bande.ajouter(etiquette(u"APEHeb"_qs, 95, y + 4, 95, 4, {}, 8));
+    bande.ajouter(etiquette(u"SiretHeb"_qs, 0, y + 8, 95, 4, {}, 8));
+    bande.ajouter(etiquette(u"TVAHeb"_qs, 95, y + 8, 95, 4, {}, 8));
+}
+
+// Below an invoice's lines: the discount, the VAT by rate (or the franchise mention), and for a
+// professional customer the payment terms; each band sized by its handler.
+void piedFacture(Etat& etat)
+{
+    Bande& remise = etat.ajouter(TypeBande::PiedGroupe, 12, u"BasRemise"_qs);
+    remise.champGroupe = u"IdReg"_qs;
+    remise.avantImpression = u"BasRemiseBeforePrint"_qs;
+    remise.ajouter(trait(0, 1, 190));
+    remise.ajouter(etiquette(u"LabelAvantRemise"_qs, 70, 2, 45, 5, u"Total avant remise"_qs));
+    remise.ajouter(etiquette(u"TotalAvantRemise"_qs, 117, 2, 25, 5, {}, 9, false, droite));
+    remise.ajouter(etiquette(u"LabelRemise"_qs, 70, 7, 45, 5, u"Remise"_qs));
+    remise.ajouter(etiquette(u"MontantRemise"_qs, 117, 7, 25, 5, {}, 9, false, droite));
+
+    Bande& tva = etat.ajouter(TypeBande::PiedGroupe, 14, u"BasTVA"_qs);
+    tva.champGroupe = u"IdReg"_qs;
+    tva.avantImpression = u"BasTVABeforePrint"_qs;
+    tva.ajouter(trait(0, 1, 190));
+    // The gross column under the lines' totals.
+    const double x[]{44, 70, 95, 117};
+    const double l[]{24, 24, 21, 25};
+    tva.ajouter(etiquette(u"LabelTauxTVA"_qs, x[0], 2, l[0], 5, u"Taux de TVA"_qs, 8, true, droite));
+    tva.ajouter(etiquette(u"LabelBaseHT"_qs, x[1], 2, l[1], 5, u"Base HT"_qs, 8, true, droite));
+    tva.ajouter(etiquette(u"LabelMontantTVA"_qs, x[2], 2, l[2], 5, u"Montant TVA"_qs, 8, true, droite));
+    tva.ajouter(etiquette(u"LabelTTCTVA"_qs, x[3], 2, l[3], 5, u"Total TTC"_qs, 8, true, droite));
+    for (int i = 0; i < lignesTVA; ++i) {
+        const QString n = QString::number(i + 1);
+        const double y = 7 + 4.5 * i;
+        tva.ajouter(etiquette(u"TauxTVA"_qs + n, x[0], y, l[0], 4.5, {}, 8, false, droite));
+        tva.ajouter(etiquette(u"BaseHT"_qs + n, x[1], y, l[1], 4.5, {}, 8, false, droite));
+        tva.ajouter(etiquette(u"MontantTVA"_qs + n, x[2], y, l[2], 4.5, {}, 8, false, droite));
+        tva.ajouter(etiquette(u"TTCTVA"_qs + n, x[3], y, l[3], 4.5, {}, 8, false, droite));
+    }
+    tva.ajouter(etiquette(u"LabelTotalTVA"_qs, x[0], 7, l[0], 4.5, u"Total"_qs, 8, true, droite));
+    tva.ajouter(etiquette(u"TotalHT"_qs, x[1], 7, l[1], 4.5, {}, 8, true, droite));
+    tva.ajouter(etiquette(u"TotalTVA"_qs, x[2], 7, l[2], 4.5, {}, 8, true, droite));
+    tva.ajouter(etiquette(u"TotalTTC"_qs, x[3], 7, l[3], 4.5, {}, 8, true, droite));
+    tva.ajouter(etiquette(u"MentionTVA"_qs, 0, 2, 190, 5, {}, 9, true));
+}
+
+void mentionsProfessionnels(Etat& etat)
+{
+    Bande& pros = etat.ajouter(TypeBande::PiedGroupe, 6, u"BasMentionsPro"_qs);
+    pros.champGroupe = u"IdReg"_qs;
+    pros.avantImpression = u"BasMentionsProBeforePrint"_qs;
+    Place mentions = etiquette(u"MentionsPro"_qs, 0, 1, 190, 4, {}, 8);
+    mentions.etirable = true;
+    pros.ajouter(mentions);
 }
 
 const QString ligneTaxeSejour = u"La taxe de séjour est comprise dans le prix."_qs;
+const QString mentionFranchise = u"TVA non applicable, art. 293 B du CGI"_qs;
 
 // ---- Values used by the handlers
 
 struct Hote {
     QString nom, adr1, adr2, codPost, ville, tel, mail, site, rcs, ape;
+    QString civilite{}, prenom{}, etablissement{}, formeJuridique{}, siret{}, numTVA{};
 };
 
 struct Contexte {
@@ -286,13 +354,36 @@ Hote lireHote(BaseDonnees& base)
     if (!requete.next()) return h;
     const auto v = [&](const char* colonne) { return requete.value(QString::fromLatin1(colonne)).toString().trimmed(); };
     h = {v("Nom"), v("Adr1"), v("Adr2"), v("CodPost"), v("Ville"), v("Tel"), v("Mail"), v("Site"), v("RCS"), v("APE")};
+    h.civilite = v("Civilite");
+    h.prenom = v("Prenom");
+    h.etablissement = v("Societe");
+    h.formeJuridique = v("FormeJuridique");
+    h.siret = v("Siret");
+    h.numTVA = v("NumTVA");
     return h;
+}
+
+// Who runs the guest house, in which legal form: the line under its name.
+QString exploitant(const Hote& h)
+{
+    QStringList parties;
+    if (!h.etablissement.isEmpty()) parties.append(joindre({h.prenom, h.nom}));
+    parties.append(h.formeJuridique);
+    parties.removeAll(QString());
+    return parties.join(u", "_qs);
 }
 
 // Fills the host's places a layout holds.
 void remplirHote(Etat& etat, const Hote& h)
 {
-    etat.definirTexte(u"NomHeb"_qs, h.nom);
+    // Documents are headed by the guest house's name; the owner's name and legal form follow.
+    etat.definirTexte(u"NomHeb"_qs, h.etablissement.isEmpty() ? h.nom : h.etablissement);
+    etat.definirTexte(u"EtablissementHeb"_qs, h.etablissement);
+    etat.definirTexte(u"ExploitantHeb"_qs, exploitant(h));
+    etat.definirTexte(u"FormeJuridiqueHeb"_qs, h.formeJuridique);
+    etat.definirTexte(u"SiretHeb"_qs, h.siret.isEmpty() ? QString()
+            : immatriculation::libelleSiret(h.siret) + u" : "_qs + immatriculation::formaterSiret(h.siret));
+    etat.definirTexte(u"TVAHeb"_qs, h.numTVA.isEmpty() ? QString() : u"N° TVA intracom. : "_qs + h.numTVA);
     etat.definirTexte(u"Adr1Heb"_qs, h.adr1);
     etat.definirTexte(u"Adr2Heb"_qs, h.adr2);
     etat.definirTexte(u"TelHeb"_qs, u"Tél : "_qs + h.tel);
@@ -308,6 +399,109 @@ QString libelleAcompte(const Options& o)
 {
     if (o.ModeArrhes != 0) return o.AcompteArrhes ? u"Acompte "_qs : u"Arrhes "_qs;
     return (o.AcompteArrhes ? u"Acompte de "_qs : u"Arrhes de "_qs) + nombres::texteFr(o.PourcentAcompte) + u" %"_qs;
+}
+
+// What a professional customer's invoice must say of its payment.
+QString mentionsProfessionnel(const Options& o)
+{
+    const QString conditions = o.CondPaiement.trimmed().isEmpty() ? u"paiement à réception de la facture"_qs
+                                                                  : o.CondPaiement.trimmed();
+    const QString taux = o.TauxPenalites > 0
+        ? u"au taux annuel de "_qs + nombres::texteFr(o.TauxPenalites) + u" %"_qs
+        : u"au taux directeur de la Banque centrale européenne majoré de 10 points"_qs;
+    QString phrase = u"Conditions de paiement : "_qs + conditions;
+    if (!phrase.endsWith(QLatin1Char('.'))) phrase += QLatin1Char('.');
+    return phrase + u" Pas d'escompte pour paiement anticipé. En cas de retard de paiement, pénalités "_qs + taux
+        + u", et indemnité forfaitaire pour frais de recouvrement de 40 € (articles L441-10 et D441-5 du Code de "
+          u"commerce)."_qs;
+}
+
+// One VAT rate of an invoice: its base, its tax and both together.
+struct LigneTVA {
+    double taux = 0;
+    double ht = 0;
+    double tva = 0;
+    double ttc = 0;
+};
+
+struct VentilationTVA {
+    std::vector<LigneTVA> taux; // by rate
+    double avantRemise = 0;     // the lines before the discount
+    double remise = 0;          // the discount lines (negative)
+    bool avecRemise = false;
+};
+
+// The rows of the group of the row being printed (same IdReg), first and past-the-last.
+std::pair<int, int> bornesGroupe(const LigneEtat& l)
+{
+    if (!l.donnees || l.ligne < 0) return {0, 0};
+    const DonneesEtat& d = *l.donnees;
+    const QString cle = d.valeur(l.ligne, u"IdReg"_qs).toString();
+    int debut = l.ligne, fin = l.ligne + 1;
+    while (debut > 0 && d.valeur(debut - 1, u"IdReg"_qs).toString() == cle) --debut;
+    while (fin < static_cast<int>(d.lignes.size()) && d.valeur(fin, u"IdReg"_qs).toString() == cle) ++fin;
+    return {debut, fin};
+}
+
+// The VAT of a document by rate, from its lines' two parts (an invoice), or from the document's
+// own split when its lines carry none (a gift voucher). Each rate's tax and gross amount are
+// rounded to the cent, the base being their difference; what rounding leaves between the rates
+// and the document's total goes to the largest rate, so that the rates add up to the total.
+VentilationTVA ventilerTVA(const LigneEtat& l)
+{
+    VentilationTVA v;
+    if (!l.donnees || l.ligne < 0) return v;
+    const DonneesEtat& d = *l.donnees;
+    std::map<qint64, LigneTVA> parTaux;
+    const auto ajouter = [&](const QVariant& taux, const QVariant& ht, const QVariant& tva) {
+        if (qFuzzyIsNull(ht.toDouble()) && qFuzzyIsNull(tva.toDouble())) return;
+        LigneTVA& t = parTaux[qRound64(taux.toDouble() * 100)];
+        t.taux = qRound64(taux.toDouble() * 100) / 100.0;
+        t.ht += ht.toDouble();
+        t.tva += tva.toDouble();
+    };
+    const auto [debut, fin] = bornesGroupe(l);
+    if (d.indexColonne(u"TVA1"_qs) >= 0) {
+        for (int r = debut; r < fin; ++r) {
+            const int type = d.valeur(r, u"TypePrest"_qs).toInt();
+            if (type == TypeLigneFacture::EnTete || d.valeur(r, u"Offert"_qs).toBool()) continue;
+            ajouter(d.valeur(r, u"Taux1"_qs), d.valeur(r, u"HT1"_qs), d.valeur(r, u"TVA1"_qs));
+            ajouter(d.valeur(r, u"Taux2"_qs), d.valeur(r, u"HT2"_qs), d.valeur(r, u"TVA2"_qs));
+            const double total = d.valeur(r, u"PrixTotP"_qs).toDouble();
+            if (type == TypeLigneFacture::Remise) {
+                v.remise += total;
+                v.avecRemise = true;
+            } else {
+                v.avantRemise += total;
+            }
+        }
+    } else {
+        ajouter(l.valeur(u"ResTaux1"_qs), l.valeur(u"ResHT1"_qs), l.valeur(u"ResTVA1"_qs));
+        ajouter(l.valeur(u"ResTaux2"_qs), l.valeur(u"ResHT2"_qs), l.valeur(u"ResTVA2"_qs));
+    }
+    v.avantRemise = round2(v.avantRemise);
+    v.remise = round2(v.remise);
+    for (auto& [cle, t] : parTaux) {
+        const double ttc = round2(t.ht + t.tva);
+        t.tva = round2(t.tva);
+        t.ttc = ttc;
+        t.ht = round2(ttc - t.tva);
+        v.taux.push_back(t);
+    }
+    const QVariant total = l.valeur(u"PrixTotal"_qs);
+    if (!v.taux.empty() && total.isValid() && !total.isNull()) {
+        double somme = 0;
+        for (const LigneTVA& t : v.taux) somme += t.ttc;
+        const double ecart = round2(round2(total.toDouble()) - somme);
+        // Only rounding is evened out: a real difference stays visible.
+        if (std::abs(ecart) > 0.001 && std::abs(ecart) <= 0.01 * static_cast<double>(v.taux.size())) {
+            auto plusGrand = std::max_element(v.taux.begin(), v.taux.end(),
+                [](const LigneTVA& a, const LigneTVA& b) { return std::abs(a.ttc) < std::abs(b.ttc); });
+            plusGrand->ttc = round2(plusGrand->ttc + ecart);
+            plusGrand->ht = round2(plusGrand->ttc - plusGrand->tva);
+        }
+    }
+    return v;
 }
 
 void remplirRiche(Etat& etat, const QString& nom, const QTextDocument* document)
@@ -637,7 +831,11 @@ std::optional<DonneesEtat> Documents::DonneesContrat(int IdReserv, bool fiche)
         for (const auto& [c, nom] : parts) montants << somme(c, c, nom);
         QSqlQuery requete = b.executer(
             u"SELECT R.Identifiant AS Identifiant, "_qs + dates +
-            u", R.NbPers, R.DateEnvContrat, R.AvecAcompte, R.NumFac, R.Remarque, R.DateSaisie, R.DateRecContrat, "
+            // A group's contract counts the persons of every stay; the sheet those of its own.
+            (fiche ? u", R.NbPers"_qs
+                   : u", CASE WHEN G.Identifiant IS NULL THEN R.NbPers ELSE (SELECT SUM(M.NbPers) FROM Reservation M "
+                     "WHERE M.IdReg = G.Identifiant) END AS NbPers"_qs) +
+            u", R.DateEnvContrat, R.AvecAcompte, R.NumFac, R.Remarque, R.DateSaisie, R.DateRecContrat, "
             "R.HeureArr, R.HeureDep, "_qs +
             montants.join(u", "_qs) +
             u", C.Civilite, C.Nom, C.Prenom, C.Adr1, C.Adr2, C.Adr3, C.CodPost, C.Ville, C.Mail, C.Pays, "
@@ -671,9 +869,18 @@ std::optional<DonneesEtat> Documents::DonneesFacture(int IdFact)
                 "F.TVA1 AS ResTVA1, F.TVA2 AS ResTVA2, F.TTC1 AS ResTTC1, F.TTC2 AS ResTTC2, C.Civilite, C.Nom, "
                 "C.Prenom, C.Adr1, C.Adr2, C.Adr3, C.CodPost, C.Ville, C.Mail, C.Pays, C.Societe, C.Langue, C.Tel, "
                 "L.Libelle AS NomChambre, L.Capacite, L.IdPrest, L.NumLig, L.IdTarif, L.PrixUnit, L.Offert, "
-                "L.NbJours, L.PrixTotP, L.HT1, L.HT2, L.Taux1, L.Taux2, L.TVA1, L.TVA2, L.TTC1, L.TTC2 "
+                "L.NbJours, L.PrixTotP, L.HT1, L.HT2, L.Taux1, L.Taux2, L.TVA1, L.TVA2, L.TTC1, L.TTC2, "
+                // The guest of each stay, and what the whole invoice covers.
+                "S.Civilite AS CivSejour, S.Prenom AS PrenomSejour, S.Nom AS NomSejour, "
+                "(SELECT MIN(D.DateDeb) FROM Reservation D WHERE D.Identifiant IN (SELECT M.IdReserv FROM FactLig M "
+                "WHERE M.IdFact = F.Identifiant)) AS PremDate, "
+                "(SELECT MAX(D.DateFin) FROM Reservation D WHERE D.Identifiant IN (SELECT M.IdReserv FROM FactLig M "
+                "WHERE M.IdFact = F.Identifiant)) AS DerDate, "
+                "(SELECT SUM(D.NbPers) FROM Reservation D WHERE D.Identifiant IN (SELECT M.IdReserv FROM FactLig M "
+                "WHERE M.IdFact = F.Identifiant)) AS NbPersTotal "
                 "FROM Factures F JOIN FactLig L ON L.IdFact = F.Identifiant "
                 "LEFT JOIN Reservation R ON R.Identifiant = L.IdReserv "
+                "LEFT JOIN Contact S ON S.Identifiant = R.IdContact "
                 "LEFT JOIN Contact C ON C.Identifiant = F.IdContact WHERE F.Identifiant = ? ORDER BY L.NumLig"),
             {IdFact});
         return lireDonnees(requete);
@@ -722,7 +929,7 @@ Etat Documents::ContratIntegre()
     pied.avantImpression = u"BasGroupeBeforePrint"_qs;
     totaux(pied);
     texteLibreEtAcompte(etat, u"TexteLibre"_qs, u"RegAcompte"_qs, u"LibelleAcompte"_qs);
-    Bande& signatures = etat.ajouter(TypeBande::PiedGroupe, 44, u"BasSignatures"_qs);
+    Bande& signatures = etat.ajouter(TypeBande::PiedGroupe, 48, u"BasSignatures"_qs);
     signatures.champGroupe = u"IdReg"_qs;
     signatures.ajouter(etiquette(u"FaitA"_qs, 0, 2, 80, 5));
     signatures.ajouter(etiquette(u"LabelLe"_qs, 80, 2, 8, 5, u"Le "_qs));
@@ -730,7 +937,7 @@ Etat Documents::ContratIntegre()
     signatures.ajouter(etiquette(u"LabelLocataire"_qs, 10, 9, 60, 5, u"Le locataire"_qs, 9, true));
     signatures.ajouter(etiquette(u"LabelProprietaire"_qs, 120, 9, 60, 5, u"Le propriétaire"_qs, 9, true));
     coordonneesHote(signatures, 30);
-    signatures.ajouter(etiquette(u"LabelTaxeSejour"_qs, 0, 39, 190, 4, ligneTaxeSejour, 8, false, centre));
+    signatures.ajouter(etiquette(u"LabelTaxeSejour"_qs, 0, 43, 190, 4, ligneTaxeSejour, 8, false, centre));
 
     Bande& conditions = etat.ajouter(TypeBande::SousEtat, 0, u"ConditionsGen"_qs);
     conditions.sousEtat = std::make_shared<Etat>(ConditionsIntegrees());
@@ -778,29 +985,33 @@ Etat Documents::FactureIntegree()
     entete.ajouter(etiquette(u"LabelLe"_qs, 105, 15, 45, 5, u"Le"_qs, 9, false, droite));
     entete.ajouter(champ(u"DateFact"_qs, 151, 15, 39, 5, {}, 9, false, droite));
     placesClient(entete, 26);
+    // The stays the invoice covers, from the first arrival to the last departure, and every
+    // person of them.
     entete.ajouter(etiquette(u"LabelConcerne"_qs, 0, 61, 40, 5, u"Concerne votre séjour :"_qs));
-    entete.ajouter(champ(u"NbJours"_qs, 40, 61, 8, 5, {}, 9, true, droite));
+    entete.ajouter(calcule(u"NbNuits"_qs, u"PremDate"_qs, u"NuitsFactureGetText"_qs, 40, 61, 8, 5, {}, droite));
     entete.ajouter(etiquette(u"LabelNuitsDu"_qs, 49, 61, 18, 5, u"nuit(s) du"_qs));
-    entete.ajouter(champ(u"DateDeb"_qs, 67, 61, 35, 5, u"dd MMMM yyyy"_qs, 9, true));
+    entete.ajouter(champ(u"PremDate"_qs, 67, 61, 35, 5, u"dd MMMM yyyy"_qs, 9, true));
     entete.ajouter(etiquette(u"LabelAu"_qs, 102, 61, 8, 5, u"au"_qs));
-    Place depart = calcule(u"DateDep"_qs, u"DateFin"_qs, u"DateFinFactureGetText"_qs, 110, 61, 40, 5, u"dd MMMM yyyy"_qs);
+    Place depart = calcule(u"DateDep"_qs, u"DerDate"_qs, u"DateFinFactureGetText"_qs, 110, 61, 40, 5, u"dd MMMM yyyy"_qs);
     depart.gras = true;
     entete.ajouter(depart);
     entete.ajouter(etiquette(u"LabelNbPers"_qs, 0, 67, 40, 5, u"Nombre de personnes :"_qs));
-    entete.ajouter(champ(u"NbPers"_qs, 40, 67, 20, 5, {}, 9, true));
+    entete.ajouter(champ(u"NbPersTotal"_qs, 40, 67, 20, 5, {}, 9, true));
     entete.ajouter(riche(u"TexteEnteteFacture"_qs, 0, 74, 190, 0.1));
     colonnes(etat, u"DetailBeforePrint"_qs, u"IdReg"_qs);
+    piedFacture(etat);
     Bande& pied = etat.ajouter(TypeBande::PiedGroupe, 19, u"BasGroupeFacture"_qs);
     pied.champGroupe = u"IdReg"_qs;
     pied.avantImpression = u"BasGroupeFactureBeforePrint"_qs;
     totaux(pied);
-    Bande& bas = etat.ajouter(TypeBande::PiedGroupe, 2, u"BasTexteFacture"_qs);
+    mentionsProfessionnels(etat);
+    Bande& bas = etat.ajouter(TypeBande::PiedGroupe, 3, u"BasTexteFacture"_qs);
     bas.champGroupe = u"IdReg"_qs;
-    bas.ajouter(riche(u"TexteBasFacture"_qs, 0, 0, 190, 0.1));
+    bas.ajouter(riche(u"TexteBasFacture"_qs, 0, 2, 190, 0.1));
     Bande& taxe = etat.ajouter(TypeBande::PiedGroupe, 8, u"BasTaxe"_qs);
     taxe.champGroupe = u"IdReg"_qs;
     taxe.ajouter(etiquette(u"LabelTaxeSejour"_qs, 0, 2, 190, 4, ligneTaxeSejour, 8, false, centre));
-    Bande& piedPage = etat.ajouter(TypeBande::PiedPage, 10, u"PiedPage"_qs);
+    Bande& piedPage = etat.ajouter(TypeBande::PiedPage, 14, u"PiedPage"_qs);
     coordonneesHote(piedPage, 1);
     return etat;
 }
@@ -906,12 +1117,28 @@ Gestionnaires Documents::gestionnaires(const QString& langue)
         return joindre({c->hote.codPost, c->hote.ville});
     };
     g.textes[u"DateFinFactureGetText"_qs] = [](const Place& p, const LigneEtat& l) {
-        const QDate fin = l.valeur(u"DateFin"_qs).toDate();
+        // The last night of the place's column (DateFin, or DerDate for a whole invoice).
+        const QString colonne = p.champ.isEmpty() || !l.donnees || l.donnees->indexColonne(p.champ) < 0 ? u"DateFin"_qs
+                                                                                                     : p.champ;
+        const QDate fin = l.valeur(colonne).toDate();
         return fin.isValid() ? texteValeur(fin.addDays(1), p.format) : QString();
     };
     g.textes[u"NuitsSejourGetText"_qs] = [](const Place&, const LigneEtat& l) {
         const QDate deb = l.valeur(u"DateDeb"_qs).toDate(), fin = l.valeur(u"DateFin"_qs).toDate();
         return deb.isValid() && fin.isValid() ? QString::number(deb.daysTo(fin) + 1) : QString();
+    };
+    g.textes[u"NuitsFactureGetText"_qs] = [](const Place&, const LigneEtat& l) {
+        const QDate deb = l.valeur(u"PremDate"_qs).toDate(), fin = l.valeur(u"DerDate"_qs).toDate();
+        return deb.isValid() && fin.isValid() ? QString::number(deb.daysTo(fin) + 1) : QString();
+    };
+    // The heading of a stay of a group names its guest: "Séjour de Mme Anne Morel du … au …".
+    g.textes[u"LibelleLigneGetText"_qs] = [type](const Place& p, const LigneEtat& l) {
+        const QString libelle = l.valeur(p.champ.isEmpty() ? u"NomChambre"_qs : p.champ).toString();
+        const QString hote = joindre({l.valeur(u"CivSejour"_qs).toString(), l.valeur(u"PrenomSejour"_qs).toString(),
+            l.valeur(u"NomSejour"_qs).toString()});
+        const QString sejourDu = u"Séjour du "_qs;
+        if (type(l) != TypeLigneFacture::EnTete || hote.isEmpty() || !libelle.startsWith(sejourDu)) return libelle;
+        return u"Séjour de "_qs + hote + u" du "_qs + libelle.mid(sejourDu.size());
     };
     g.textes[u"LibCaractGetText"_qs] = [c, type](const Place&, const LigneEtat& l) {
         if (type(l) != TypeLigneFacture::Nuits) return QString();
@@ -952,6 +1179,52 @@ Gestionnaires Documents::gestionnaires(const QString& langue)
     g.bandes[u"BasGroupeFactureBeforePrint"_qs] = [c](Etat& etat, const LigneEtat&) {
         remplirRiche(etat, u"TexteBasFacture"_qs, c->texteBasFacture.get());
     };
+    g.bandes[u"BasRemiseBeforePrint"_qs] = [montant](Etat& etat, const LigneEtat& l) {
+        const VentilationTVA v = ventilerTVA(l);
+        etat.montrer(u"BasRemise"_qs, v.avecRemise);
+        etat.definirTexte(u"TotalAvantRemise"_qs, montant(v.avantRemise));
+        etat.definirTexte(u"MontantRemise"_qs, montant(v.remise));
+    };
+    g.bandes[u"BasTVABeforePrint"_qs] = [c, montant](Etat& etat, const LigneEtat& l) {
+        const bool franchise = c->options.FranchiseTVA;
+        const VentilationTVA v = ventilerTVA(l);
+        const int n = franchise ? 0 : static_cast<int>(std::min<size_t>(v.taux.size(), lignesTVA));
+        for (const char* nom : {"LabelTauxTVA", "LabelBaseHT", "LabelMontantTVA", "LabelTTCTVA", "LabelTotalTVA",
+                 "TotalHT", "TotalTVA", "TotalTTC"})
+            etat.montrer(QString::fromLatin1(nom), !franchise);
+        etat.montrer(u"MentionTVA"_qs, franchise);
+        etat.definirTexte(u"MentionTVA"_qs, franchise ? mentionFranchise : QString());
+        double ht = 0, tva = 0, ttc = 0;
+        for (int i = 0; i < lignesTVA; ++i) {
+            const QString numero = QString::number(i + 1);
+            const bool montree = i < n;
+            const LigneTVA ligne = montree ? v.taux.at(static_cast<size_t>(i)) : LigneTVA{};
+            const std::pair<QString, QString> textes[]{{u"TauxTVA"_qs, nombres::texteFr(ligne.taux) + u" %"_qs},
+                {u"BaseHT"_qs, montant(ligne.ht)}, {u"MontantTVA"_qs, montant(ligne.tva)},
+                {u"TTCTVA"_qs, montant(ligne.ttc)}};
+            for (const auto& [nom, texte] : textes) {
+                etat.montrer(nom + numero, montree);
+                etat.definirTexte(nom + numero, montree ? texte : QString());
+            }
+            if (!montree) continue;
+            ht += ligne.ht;
+            tva += ligne.tva;
+            ttc += ligne.ttc;
+        }
+        etat.definirTexte(u"TotalHT"_qs, montant(round2(ht)));
+        etat.definirTexte(u"TotalTVA"_qs, montant(round2(tva)));
+        etat.definirTexte(u"TotalTTC"_qs, montant(round2(ttc)));
+        const double basTable = 7 + 4.5 * n;
+        for (const char* nom : {"LabelTotalTVA", "TotalHT", "TotalTVA", "TotalTTC"})
+            if (Place* p = etat.trouver(QString::fromLatin1(nom))) p->cadre.moveTop(basTable);
+        if (Bande* bande = etat.bande(u"BasTVA"_qs)) bande->hauteur = franchise ? 8 : basTable + 6;
+    };
+    g.bandes[u"BasMentionsProBeforePrint"_qs] = [c](Etat& etat, const LigneEtat& l) {
+        const bool professionnel = !l.valeur(u"Societe"_qs).toString().trimmed().isEmpty()
+            || !l.valeur(u"SocieteDon"_qs).toString().trimmed().isEmpty();
+        etat.montrer(u"BasMentionsPro"_qs, professionnel);
+        etat.definirTexte(u"MentionsPro"_qs, professionnel ? mentionsProfessionnel(c->options) : QString());
+    };
     g.bandes[u"BasGroupeBeforePrint"_qs] = [c](Etat& etat, const LigneEtat& l) {
         remplirRiche(etat, u"TexteLibre"_qs, c->texteLibre.get());
         remplirRiche(etat, u"TexteLibreBonC"_qs, c->texteLibre.get());
@@ -969,6 +1242,11 @@ Gestionnaires Documents::gestionnaires(const QString& langue)
     g.bandes[u"DetailCondGenBeforePrint"_qs] = condGen;
     g.bandes[u"TexteCondGenPrint"_qs] = condGen;
     g.bandes[u"DetailBeforePrint"_qs] = [c, type](Etat& etat, const LigneEtat& l) {
+        if (Place* sejour = etat.trouver(u"LibelleSejour"_qs)) {
+            const bool entete = type(l) == TypeLigneFacture::EnTete;
+            sejour->visible = entete;
+            if (Place* libelle = etat.trouver(u"NomChambre"_qs)) libelle->visible = !entete;
+        }
         Place* p = etat.trouver(u"DescrChambre"_qs);
         if (!p) return;
         QString html;
@@ -1390,7 +1668,6 @@ Etat Documents::ContratBonCIntegre()
     signatures.ajouter(etiquette(u"LabelLe"_qs, 80, 2, 8, 5, u"Le "_qs));
     signatures.ajouter(champ(u"DateEnvContrat"_qs, 88, 2, 40, 5));
     coordonneesHote(signatures, 18);
-    signatures.ajouter(etiquette(u"TVAHeb"_qs, 0, 26, 95, 4, {}, 8));
     return etat;
 }
 
@@ -1404,6 +1681,8 @@ Etat Documents::FactureBonCIntegree()
     entete.ajouter(etiquette(u"LabelFacture"_qs, 105, 0, 85, 9, u"Facture"_qs, 16, true, droite));
     entete.ajouter(etiquette(u"LabelNumFac"_qs, 105, 10, 45, 5, u"Facture N°"_qs, 9, false, droite));
     entete.ajouter(champ(u"NumFac"_qs, 151, 10, 39, 5, {}, 9, true, droite));
+    entete.ajouter(etiquette(u"LabelLe"_qs, 105, 15, 45, 5, u"Le"_qs, 9, false, droite));
+    entete.ajouter(champ(u"DateFact"_qs, 151, 15, 39, 5, {}, 9, false, droite));
     placesDonateur(entete, 26, {});
     entete.ajouter(etiquette(u"LabelPour"_qs, 0, 62, 15, 5, u"pour :"_qs));
     Place benef = etiquette(u"Beneficiaire"_qs, 15, 62, 100, 5, {}, 10, true);
@@ -1411,12 +1690,13 @@ Etat Documents::FactureBonCIntegree()
     entete.ajouter(benef);
     enteteBonC(entete, 69);
     colonnesBonC(etat);
+    piedFacture(etat);
     Bande& pied = etat.ajouter(TypeBande::PiedGroupe, 19, u"BasGroupeFacture"_qs);
     pied.champGroupe = u"IdReg"_qs;
     totaux(pied);
+    mentionsProfessionnels(etat);
     Bande& piedPage = etat.ajouter(TypeBande::PiedPage, 14, u"PiedPage"_qs);
     coordonneesHote(piedPage, 1);
-    piedPage.ajouter(etiquette(u"TVAHeb"_qs, 0, 9, 95, 4, {}, 8));
     return etat;
 }
 
@@ -1433,6 +1713,10 @@ std::optional<DonneesEtat> Documents::DonneesBonC(int idBon)
             "K.Civilite AS CivBen, K.Nom AS NomBen, K.Prenom AS PrenomBen, K.Adr1 AS Adr1Ben, K.Adr2 AS Adr2Ben, "
             "K.Adr3 AS Adr3Ben, K.CodPost AS CPostBen, K.Ville AS VilleBen, K.Mail AS MailBen, K.Pays AS PaysBen, "
             "K.Langue AS LangueBen, ");
+        // After the line's columns, so that the positions the order names stay.
+        const QString fin = QStringLiteral(
+            ", B.HT1 AS ResHT1, B.HT2 AS ResHT2, B.Taux1 AS ResTaux1, B.Taux2 AS ResTaux2, B.TVA1 AS ResTVA1, "
+            "B.TVA2 AS ResTVA2, B.TTC1 AS ResTTC1, B.TTC2 AS ResTTC2, B.DateFact, D.Societe AS SocieteDon");
         const QString depuis = QStringLiteral(
             " FROM BonsCadeau B LEFT JOIN Contact D ON D.Identifiant = B.IdDonateur "
             "LEFT JOIN Contact K ON K.Identifiant = B.IdBenef ");
@@ -1442,14 +1726,15 @@ std::optional<DonneesEtat> Documents::DonneesBonC(int idBon)
             entete
                 + u"1 AS TypePrest, P.Nom, P.Nom AS NomChambre, P.Capacite, L.IdPrest, L.IdTarif, 0 AS Offert, L.PrixUnit, "
                   u"L.Qte, L.PrixTot, L.Identifiant AS Ordre"_qs
-                + depuis + u"JOIN BonCHeb L ON L.IdBon = B.Identifiant LEFT JOIN Prestation P ON P.Identifiant = "
+                + fin + depuis + u"JOIN BonCHeb L ON L.IdBon = B.Identifiant LEFT JOIN Prestation P ON P.Identifiant = "
                            u"L.IdPrest WHERE B.Identifiant = :Id UNION ALL "_qs
                 + entete
                 + u"2, P.Nom, P.Nom, 0, L.IdPrest, 0, 0, L.PrixUnit, SUM(L.Qte), SUM(L.PrixTot), MIN(L.Identifiant)"_qs
-                + depuis + u"JOIN BonCRepas L ON L.IdBon = B.Identifiant LEFT JOIN Prestation P ON P.Identifiant = "
+                + fin + depuis + u"JOIN BonCRepas L ON L.IdBon = B.Identifiant LEFT JOIN Prestation P ON P.Identifiant = "
                            u"L.IdPrest WHERE B.Identifiant = :Id GROUP BY L.IdPrest, L.PrixUnit UNION ALL "_qs
                 + entete
-                + u"3, P.Nom, P.Nom, 0, L.IdPrest, 0, L.Offert, L.PrixUnit, L.Qte, L.PrixTot, L.Identifiant"_qs + depuis
+                + u"3, P.Nom, P.Nom, 0, L.IdPrest, 0, L.Offert, L.PrixUnit, L.Qte, L.PrixTot, L.Identifiant"_qs + fin
+                + depuis
                 + u"JOIN BonCPrest L ON L.IdBon = B.Identifiant LEFT JOIN Prestation P ON P.Identifiant = "
                   u"L.IdPrest WHERE B.Identifiant = :Id ORDER BY 34, 44"_qs,
             QVariantMap{{u"Id"_qs, idBon}});

@@ -280,6 +280,10 @@ QString Facturation::NumeroterBonCadeau(int idBon)
                 numero = prendreNumero();
                 b.executer(QStringLiteral("UPDATE BonsCadeau SET NumFac = ? WHERE Identifiant = ?"), {numero, idBon});
             }
+            // The invoice is dated the day it is first numbered, and keeps that date.
+            b.executer(QStringLiteral("UPDATE BonsCadeau SET DateFact = ? WHERE Identifiant = ? AND (DateFact IS NULL "
+                                      "OR DateFact = '')"),
+                {dialecte::valeurDate(dm_.commun().services().horloge.aujourdhui()), idBon});
             b.executer(QStringLiteral("UPDATE DepRec SET RefPiece = ? WHERE TypeEcr = 1 AND IdRef = ?"), {numero, -idBon});
             return numero;
         });

@@ -86,7 +86,8 @@ public:
     bool AffecterNumFac(int idReserv, const QString& numFac);
     // The invoice number of a gift voucher: the one it has, else a new one from the same
     // pattern and counter, written on the voucher and its income entries and kept. One
-    // transaction; an empty number after a failure (shown).
+    // transaction; an empty number after a failure (shown). The voucher's invoice is dated the
+    // day it first gets a number (DateFact).
     QString NumeroterBonCadeau(int idBon);
 
     // The lines of a reservation: its nights by accommodation, tariff type and unit price, its

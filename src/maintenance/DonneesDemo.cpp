@@ -6,6 +6,7 @@
 #include "catalogue/CalculsSejour.h"
 #include "catalogue/MontantsTVA.h"
 #include "maintenance/AnnuaireDemo.h"
+#include "maintenance/TextesDemo.h"
 #include "planning/TypesPlanning.h"
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
@@ -224,6 +225,7 @@ public:
         ecrireRemarques();
         ecrireBonsCadeau();
         transaction.valider();
+        ecrireTextesDemo(velorin_.commun().dossierDonnees());
         etape(u"Les données de démonstration sont prêtes."_qs);
         return bilan_;
     }
@@ -259,6 +261,7 @@ private:
         o.Taux1 = taux1;
         o.Taux2 = taux2;
         o.FormatNumFac = u"FA<#AAAA#>-<#N#>"_qs;
+        o.CondPaiement = u"Paiement à réception de la facture"_qs;
         if (!gestion.enregistrer(o)) throw Erreur(u"Les options n'ont pas pu être enregistrées."_qs);
         gestion.ChargerOptions();
     }
@@ -268,10 +271,13 @@ private:
         RequetePreparee contact(base_, u"INSERT INTO Contact (Identifiant, TypeContact, Civilite, Nom, Prenom, Societe, "
                                        "Adr1, CodPost, Ville, Pays, Tel, Mail, Site, Langue, Siret, APE, RCS, NumTVA) "
                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_qs);
+        // Registration numbers of the right shape (keys included), made up for the example.
         contact.executer({++dernierContact_, 0, u"Mme"_qs, u"Arnaud"_qs, u"Claire"_qs, u"Le Mas des Glycines"_qs,
                           u"Chemin des Glycines"_qs, u"26110"_qs, u"Nyons"_qs, u"France"_qs, u"01 99 00 12 34"_qs,
-                          u"contact@example.org"_qs, u"www.example.org"_qs, u"FR"_qs, u"123 456 789 00012"_qs,
-                          u"5520Z"_qs, u"RCS Romans 123 456 789"_qs, u"FR00123456789"_qs});
+                          u"contact@example.org"_qs, u"www.example.org"_qs, u"FR"_qs, u"123 456 782 00010"_qs,
+                          u"5520Z"_qs, u"RCS Romans 123 456 782"_qs, u"FR11123456782"_qs});
+        base_.executer(u"UPDATE Contact SET FormeJuridique = ? WHERE Identifiant = ?"_qs,
+                       {u"Entrepreneur individuel (EI)"_qs, dernierContact_});
         // An organisation that sends guests and two suppliers of the ledger.
         contact.executer({++dernierContact_, 3, QVariant(), QVariant(), QVariant(), u"Office de tourisme des Baronnies"_qs,
                           u"Place de la Libération"_qs, u"26110"_qs, u"Nyons"_qs, u"France"_qs, u"01 99 00 26 10"_qs,

@@ -7,6 +7,7 @@
 #include "base/Erreur.h"
 #include "base/Fichiers.h"
 #include "reservations/Ecritures.h"
+#include "settings/Immatriculation.h"
 #include "store/AccesDonnees.h"
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
@@ -51,6 +52,7 @@ const ColonneTexte colonnesTexte[] = {
     {"APE", &TContact::APE},
     {"RCS", &TContact::RCS},
     {"NumTVA", &TContact::NumTVA},
+    {"FormeJuridique", &TContact::FormeJuridique},
 };
 
 // At most this many names are listed in a refusal; the others are counted.
@@ -146,6 +148,16 @@ bool Contacts::EnregistrerContact(TContact& contact)
         && contact.Prenom.trimmed().isEmpty()) {
         dialogues().avertissement(u"Vous devez renseigner soit le nom, soit le prénom."_qs);
         return false;
+    }
+    if (contact.TypeContact == TypeContact::Etablissement) {
+        // The numbers an invoice carries are checked before anything is written.
+        const QStringList erreurs{immatriculation::erreurSiret(contact.Siret),
+            immatriculation::erreurNumTVA(contact.NumTVA, contact.Siret)};
+        for (const QString& erreur : erreurs)
+            if (!erreur.isEmpty()) {
+                dialogues().avertissement(erreur);
+                return false;
+            }
     }
     const QString phrase = contact.nouveau ? u"Erreur lors de la création d'un nouveau contact"_qs
                                            : u"Erreur lors de la mise à jour d'un contact"_qs;

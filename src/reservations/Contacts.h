@@ -46,6 +46,7 @@ struct TContact {
     QString APE;
     QString RCS;
     QString NumTVA;
+    QString FormeJuridique{}; // the guest house's legal form, printed on its invoices
     // True until the row is first stored.
     bool nouveau = false;
     // The row's change counter when it was read (see NumModif).

@@ -61,6 +61,9 @@ const Colonne colonnesOptions[] = {
     {"AvertirVista", &Options::AvertirVista},
     {"SyncCalendriers", &Options::SyncCalendriers},
     {"HorizonCalendriers", &Options::HorizonCalendriers},
+    {"FranchiseTVA", &Options::FranchiseTVA},
+    {"CondPaiement", &Options::CondPaiement},
+    {"TauxPenalites", &Options::TauxPenalites},
 };
 
 // Older data may hold an empty text where a value is missing.

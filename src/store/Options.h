@@ -48,6 +48,12 @@ struct Options {
     bool SyncCalendriers = false;
     // Months ahead every published calendar covers.
     int HorizonCalendriers = 18;
+    // Invoices of an owner under the VAT franchise carry no VAT, and say why.
+    bool FranchiseTVA{};
+    // Printed on the invoices of professional customers: the payment terms and the annual rate
+    // of late-payment penalties (0: the legal rate).
+    QString CondPaiement{};
+    double TauxPenalites{};
 
     bool operator==(const Options&) const = default;
 

@@ -97,6 +97,32 @@ TEST_F(DocumentsBonC, ContratEtFactureEnPdf)
     EXPECT_TRUE(env.dialogues.textes().isEmpty()) << env.dialogues.textes().join("\n").toStdString();
 }
 
+// The voucher's invoice as a French invoice: dated the day it is first numbered, headed by the
+// guest house's name with its numbers, the voucher's VAT by rate; the franchise mention instead.
+TEST_F(DocumentsBonC, LaFactureDuBonPorteLesMentionsObligatoires)
+{
+    sql("UPDATE Contact SET Societe = 'Les Glycines de Guérande', Siret = '12345678200010', "
+        "NumTVA = 'FR11123456782' WHERE Identifiant = 900");
+    ASSERT_TRUE(velorin.bonsCadeau().EditionBonCadeau(id, EditionBonC::Facture, true));
+    EXPECT_EQ(valeur("SELECT DateFact FROM BonsCadeau").toString(), "2024-05-02");
+    env.horloge.reglerJour(QDate(2024, 6, 1));
+    ASSERT_TRUE(velorin.bonsCadeau().EditionBonCadeau(id, EditionBonC::Facture, true));
+    const QString facture = texte(sortie.documents.last());
+    for (const char* attendu : {"Les Glycines de Guérande", "Facture N° BC7", "Le 02/05/2024",
+             "SIRET : 123 456 782 00010", "N° TVA intracom. : FR11123456782", "Taux de TVA Base HT Montant TVA Total TTC",
+             "Total de la réservation 1 234,56"})
+        EXPECT_TRUE(facture.contains(QString::fromUtf8(attendu))) << attendu << "\n" << facture.toStdString();
+    EXPECT_FALSE(facture.contains("293 B"));
+    EXPECT_FALSE(facture.contains(u"40 €"_qs));
+
+    sql("UPDATE options SET FranchiseTVA = 1");
+    ASSERT_TRUE(velorin.bonsCadeau().EditionBonCadeau(id, EditionBonC::Facture, true));
+    const QString franchise = texte(sortie.documents.last());
+    EXPECT_TRUE(franchise.contains("TVA non applicable, art. 293 B du CGI")) << franchise.toStdString();
+    EXPECT_FALSE(franchise.contains("Taux de TVA"));
+    EXPECT_TRUE(env.dialogues.textes().isEmpty()) << env.dialogues.textes().join("\n").toStdString();
+}
+
 // Meals of several days print as one row per meal and unit price.
 TEST_F(DocumentsBonC, LesRepasSontGroupesParRepasEtPrixUnitaire)
 {

@@ -233,6 +233,36 @@ TEST_F(EcranOptions, HeuresEtTauxSaisis)
     EXPECT_DOUBLE_EQ(velorin.options().memoire().Taux1, 5.51);
 }
 
+// The invoicing settings of the VAT page: the franchise, the terms printed for professional
+// customers, and a penalty rate that must be a percentage.
+TEST_F(EcranOptions, FranchiseEtConditionsDesProfessionnels)
+{
+    {
+        TFrmOptions ecran(contexte);
+        ecran.show();
+        EXPECT_FALSE(controle<QCheckBox>(ecran, "cbFranchiseTVA")->isChecked());
+        controle<QCheckBox>(ecran, "cbFranchiseTVA")->setChecked(true);
+        controle<QLineEdit>(ecran, "edCondPaiement")->setText(u"Paiement à 30 jours"_qs);
+        controle<EditNombre>(ecran, "edTauxPenalites")->setText("150");
+        ecran.btnOK()->click();
+        EXPECT_TRUE(ecran.isVisible());
+        EXPECT_EQ(env.dialogues.textes(),
+            QStringList{u"Le taux des pénalités de retard doit être compris entre 0 et 100 %."_qs});
+        EXPECT_TRUE(valeur("SELECT FranchiseTVA FROM options").isNull());
+        controle<EditNombre>(ecran, "edTauxPenalites")->setText("12,5");
+        ecran.btnOK()->click();
+        EXPECT_EQ(ecran.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(valeur("SELECT FranchiseTVA FROM options").toInt(), 1);
+    EXPECT_EQ(valeur("SELECT CondPaiement FROM options").toString(), u"Paiement à 30 jours"_qs);
+    EXPECT_DOUBLE_EQ(valeur("SELECT TauxPenalites FROM options").toDouble(), 12.5);
+    TFrmOptions encore(contexte);
+    encore.show();
+    EXPECT_TRUE(controle<QCheckBox>(encore, "cbFranchiseTVA")->isChecked());
+    EXPECT_EQ(controle<QLineEdit>(encore, "edCondPaiement")->text(), u"Paiement à 30 jours"_qs);
+    EXPECT_EQ(controle<EditNombre>(encore, "edTauxPenalites")->text(), "12,5");
+}
+
 // Rooms priced before the rates were set (at 0 %), then rates of 10 and 20 %: every price
 // keeps its gross amount and its VAT parts follow the new rates, except an item without VAT.
 TEST_F(EcranOptions, DeNouveauxTauxRepartissentLesPrixDuCatalogueEtDesTarifs)

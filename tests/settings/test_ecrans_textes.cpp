@@ -503,7 +503,7 @@ TEST_F(EcransTextes, CoordonneesCreeesSurUneTableVide)
         EXPECT_EQ(valeur("SELECT COUNT(*) FROM Contact").toInt(), 0); // nothing written before OK
         ecran.cadreContact()->edNom()->setText(u"Gîte du Moulin"_qs);
         ecran.cadreContact()->edVille()->setText("Gordes");
-        controle<QLineEdit>(ecran, "edSiret")->setText("123 456 789 00012");
+        controle<QLineEdit>(ecran, "edSiret")->setText("123 456 782 00010");
         controle<QLineEdit>(ecran, "edSite")->setText("https://moulin.example.org");
         ecran.btnOK()->click();
         EXPECT_EQ(ecran.result(), QDialog::Accepted);
@@ -511,7 +511,7 @@ TEST_F(EcransTextes, CoordonneesCreeesSurUneTableVide)
     EXPECT_EQ(valeur("SELECT COUNT(*) FROM Contact").toInt(), 1);
     EXPECT_EQ(valeur("SELECT TypeContact FROM Contact").toInt(), 0);
     EXPECT_EQ(valeur("SELECT Nom FROM Contact").toString(), u"Gîte du Moulin"_qs);
-    EXPECT_EQ(valeur("SELECT Siret FROM Contact").toString(), "123 456 789 00012");
+    EXPECT_EQ(valeur("SELECT Siret FROM Contact").toString(), "123 456 782 00010");
 
     // Opened again: the same record, changed; Cancel keeps what is stored.
     sql("INSERT INTO Contact (Identifiant, TypeContact, Nom) VALUES (50, 2, 'Morel')");
@@ -528,4 +528,68 @@ TEST_F(EcransTextes, CoordonneesCreeesSurUneTableVide)
     encore.btnOK()->click();
     EXPECT_EQ(valeur("SELECT RCS FROM Contact WHERE TypeContact = 0").toString(), "Avignon B 123");
     EXPECT_EQ(valeur("SELECT COUNT(*) FROM Contact WHERE TypeContact = 0").toInt(), 1);
+}
+
+// The seller's identity an invoice carries: the guest house's name and legal form are kept; a
+// SIRET or VAT number of the wrong shape is refused with its reason, the cursor on it and
+// nothing written; the VAT number must name the SIRET's SIREN.
+TEST_F(EcransTextes, IdentiteDuVendeurControlee)
+{
+    sql("DELETE FROM Contact");
+    sql("INSERT INTO Contact (Identifiant, TypeContact, Civilite, Nom, Prenom) VALUES (1, 0, 'Mme', 'Arnaud', "
+        "'Claire')");
+    struct Cas {
+        const char* siret;
+        const char* numTVA;
+        const char* debutMessage; // nullptr: accepted
+        const char* champRefuse;
+    };
+    const Cas cas[] = {
+        {"123 456 782 00011", "", "Le numéro SIRET « 123 456 782 00011 » n'est pas valide", "edSiret"},
+        {"123 456 782 0001", "", "Le numéro SIRET « 123 456 782 0001 » doit compter 14 chiffres", "edSiret"},
+        {"123 456 78A 00010", "", "Le numéro SIRET « 123 456 78A 00010 » ne doit contenir que des chiffres", "edSiret"},
+        {"123 456 782 00010", "FR12123456782", "La clé du numéro de TVA intracommunautaire « FR12123456782 »",
+         "edNumTVA"},
+        {"123 456 782 00010", "FR 44 732829320",
+         "Le numéro de TVA intracommunautaire « FR 44 732829320 » ne correspond pas au numéro SIRET", "edNumTVA"},
+        {"123 456 782", "FR11123456782", nullptr, nullptr},
+        {"123 456 782 00010", "FR 11 123 456 782", nullptr, nullptr},
+    };
+    for (const Cas& c : cas) {
+        env.dialogues.vider();
+        TFrmSociete ecran(contexte);
+        ecran.show();
+        controle<QLineEdit>(ecran, "edSociete")->setText(u"Le Mas des Glycines"_qs);
+        controle<QComboBox>(ecran, "cbFormeJuridique")->setCurrentText(u"Entrepreneur individuel (EI)"_qs);
+        controle<QLineEdit>(ecran, "edSiret")->setText(QString::fromUtf8(c.siret));
+        controle<QLineEdit>(ecran, "edNumTVA")->setText(QString::fromUtf8(c.numTVA));
+        const QVariant avant = valeur("SELECT Siret FROM Contact WHERE TypeContact = 0");
+        ecran.btnOK()->click();
+        if (c.debutMessage) {
+            EXPECT_NE(ecran.result(), QDialog::Accepted) << c.siret << " " << c.numTVA;
+            ASSERT_EQ(env.dialogues.textes().size(), 1) << c.siret;
+            EXPECT_TRUE(env.dialogues.textes().first().startsWith(QString::fromUtf8(c.debutMessage)))
+                << env.dialogues.textes().first().toStdString();
+            EXPECT_EQ(valeur("SELECT Siret FROM Contact WHERE TypeContact = 0"), avant);
+            EXPECT_EQ(ecran.focusWidget(), controle<QLineEdit>(ecran, c.champRefuse)) << c.champRefuse;
+        } else {
+            EXPECT_EQ(ecran.result(), QDialog::Accepted) << env.dialogues.textes().join("\n").toStdString();
+            EXPECT_EQ(valeur("SELECT Siret FROM Contact WHERE TypeContact = 0").toString(), QString::fromUtf8(c.siret));
+            EXPECT_EQ(valeur("SELECT NumTVA FROM Contact WHERE TypeContact = 0").toString(),
+                QString::fromUtf8(c.numTVA));
+        }
+    }
+    EXPECT_EQ(valeur("SELECT Societe FROM Contact WHERE TypeContact = 0").toString(), u"Le Mas des Glycines"_qs);
+    EXPECT_EQ(valeur("SELECT FormeJuridique FROM Contact WHERE TypeContact = 0").toString(),
+        u"Entrepreneur individuel (EI)"_qs);
+    EXPECT_EQ(valeur("SELECT Nom FROM Contact WHERE TypeContact = 0").toString(), u"Arnaud"_qs);
+
+    // VELORIN_CAPTURE names a folder that receives the screen as a picture.
+    const QString capture = qEnvironmentVariable("VELORIN_CAPTURE");
+    if (!capture.isEmpty()) {
+        TFrmSociete ecran(contexte);
+        ecran.show();
+        QDir().mkpath(capture);
+        EXPECT_TRUE(ecran.grab().save(QDir(capture).filePath("hebergeur.png")));
+    }
 }

@@ -436,6 +436,31 @@ void TFrmOptions::construireTVA()
     grille->addWidget(texte(QStringLiteral("%"), contenu), 1, 2);
     grille->setColumnStretch(3, 1);
     d->addLayout(grille);
+    cbFranchiseTVA_ = caseACocher(u"Franchise en base de TVA (art. 293 B du CGI) : factures sans TVA"_qs,
+        QStringLiteral("cbFranchiseTVA"), contenu);
+    d->addWidget(cbFranchiseTVA_);
+
+    auto* pros = new QGroupBox(u"Factures aux clients professionnels (contact portant un nom de société)"_qs, contenu);
+    pros->setObjectName(QStringLiteral("panelProfessionnels"));
+    auto* p = new QGridLayout(pros);
+    edCondPaiement_ = new QLineEdit(pros);
+    edCondPaiement_->setObjectName(QStringLiteral("edCondPaiement"));
+    edCondPaiement_->setMaxLength(100);
+    edCondPaiement_->setPlaceholderText(u"Paiement à réception de la facture"_qs);
+    edTauxPenalites_ = new EditNombre(pros);
+    edTauxPenalites_->setObjectName(QStringLiteral("edTauxPenalites"));
+    edTauxPenalites_->setMaximumWidth(80);
+    edTauxPenalites_->setToolTip(u"Taux annuel des pénalités de retard. Laissé à 0, la facture indique le taux "
+                                 u"légal : le taux directeur de la BCE majoré de 10 points."_qs);
+    p->addWidget(texte(u"Conditions de paiement :"_qs, pros), 0, 0);
+    p->addWidget(edCondPaiement_, 0, 1, 1, 2);
+    p->addWidget(texte(u"Taux des pénalités de retard :"_qs, pros), 1, 0);
+    p->addWidget(edTauxPenalites_, 1, 1);
+    p->addWidget(texte(u"% par an (0 : taux légal)"_qs, pros), 1, 2);
+    p->addWidget(texte(u"Les factures aux professionnels indiquent aussi l'indemnité forfaitaire de 40 € pour "
+                       u"frais de recouvrement."_qs, pros), 2, 0, 1, 3);
+    p->setColumnStretch(2, 1);
+    d->addWidget(pros);
     d->addStretch(1);
 }
 
@@ -520,6 +545,9 @@ void TFrmOptions::charger()
 
     edTaux1_->setValeur(o.Taux1);
     edTaux2_->setValeur(o.Taux2);
+    cbFranchiseTVA_->setChecked(o.FranchiseTVA);
+    edCondPaiement_->setText(o.CondPaiement);
+    edTauxPenalites_->setValeur(o.TauxPenalites);
 
     if (pageReseau_) {
         edDossierReseau_->setText(QDir::toNativeSeparators(info.dossierReseau()));
@@ -586,9 +614,12 @@ bool TFrmOptions::Valider()
     };
     if (!nombre(edPourcentAcompte_, o.PourcentAcompte, "PourcentAcompte")
         || !nombre(edArrhesDefaut_, o.ArrhesDefaut, "ArrhesDefaut") || !nombre(edTaux1_, o.Taux1, "Taux1")
-        || !nombre(edTaux2_, o.Taux2, "Taux2") || !heure(edHeureArr_, o.HeureArr, "HeureArr")
+        || !nombre(edTaux2_, o.Taux2, "Taux2") || !nombre(edTauxPenalites_, o.TauxPenalites, "TauxPenalites")
+        || !heure(edHeureArr_, o.HeureArr, "HeureArr")
         || !heure(edHeureDep_, o.HeureDep, "HeureDep"))
         return false;
+    if (o.TauxPenalites < 0 || o.TauxPenalites > 100)
+        return refuser(edTauxPenalites_, u"Le taux des pénalités de retard doit être compris entre 0 et 100 %."_qs);
     const QString format = edFormatNumFac_->text().trimmed();
     if (!format.isEmpty() && !format.contains(QStringLiteral("<#N#>")))
         return refuser(edFormatNumFac_,
@@ -624,7 +655,10 @@ bool TFrmOptions::Valider()
         QStringLiteral("ModeArrhes"), QStringLiteral("ArrondiAcompte"), QStringLiteral("FormatNumFac"),
         QStringLiteral("EnrPDF"), QStringLiteral("AffPDF"), QStringLiteral("BloqueFact"), QStringLiteral("RecRempLib"),
         QStringLiteral("RecRempNat"), QStringLiteral("RecMontantAuto"), QStringLiteral("ModeReserv"),
-        QStringLiteral("LangueDef"), QStringLiteral("MilieuSej"), QStringLiteral("SyncCalendriers")};
+        QStringLiteral("LangueDef"), QStringLiteral("MilieuSej"), QStringLiteral("SyncCalendriers"),
+        QStringLiteral("FranchiseTVA"), QStringLiteral("CondPaiement")};
+    o.FranchiseTVA = cbFranchiseTVA_->isChecked();
+    o.CondPaiement = edCondPaiement_->text().trimmed();
     // The invoice counter moves on with every invoice: it is written only when changed here,
     // so that a number given meanwhile on another workstation is not handed out again.
     if (edNumFac_->value() != options_.NumFac) {

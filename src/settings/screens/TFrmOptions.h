@@ -106,6 +106,9 @@ private:
     // TVA
     EditNombre* edTaux1_ = nullptr;
     EditNombre* edTaux2_ = nullptr;
+    QCheckBox* cbFranchiseTVA_ = nullptr;
+    QLineEdit* edCondPaiement_ = nullptr;
+    EditNombre* edTauxPenalites_ = nullptr;
     // Réseau
     QLineEdit* edDossierReseau_ = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "reservations/Contacts.h"
 #include "ui/T_FrmSaisieStd.h"
 
+class QComboBox;
 class QLineEdit;
 
 namespace velorin {
@@ -30,6 +31,8 @@ private:
 
     TContact contact_;
     TfrmContact* frmContact_ = nullptr;
+    QLineEdit* edSociete_ = nullptr;
+    QComboBox* cbFormeJuridique_ = nullptr;
     QLineEdit* edNumTVA_ = nullptr;
     QLineEdit* edRCS_ = nullptr;
     QLineEdit* edSiret_ = nullptr;
