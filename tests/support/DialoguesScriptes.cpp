@@ -2,9 +2,9 @@
 
 namespace velorin::test {
 
-void DialoguesScriptes::noter(Genre genre, const QString& texte)
+void DialoguesScriptes::noter(Genre genre, const QString& texte, bool nonParDefaut, const QStringList& lignes)
 {
-    messages.append({genre, texte});
+    messages.append({genre, texte, nonParDefaut, lignes});
     if (surMessage) surMessage(messages.last());
 }
 
@@ -15,6 +15,12 @@ void DialoguesScriptes::erreur(const QString& texte) { noter(Genre::Erreur, text
 bool DialoguesScriptes::question(const QString& texte)
 {
     noter(Genre::Question, texte);
+    return reponses.isEmpty() ? reponseParDefaut : reponses.dequeue();
+}
+
+bool DialoguesScriptes::questionNonParDefaut(const QString& texte)
+{
+    noter(Genre::Question, texte, true);
     return reponses.isEmpty() ? reponseParDefaut : reponses.dequeue();
 }
 
@@ -47,6 +53,12 @@ QColor DialoguesScriptes::choisirCouleur(const QColor& depart)
 {
     noter(Genre::Couleur, depart.name());
     return couleurs.isEmpty() ? QColor() : couleurs.dequeue();
+}
+
+int DialoguesScriptes::choisirDansListe(const QString& texte, const QStringList& lignes, const QString&)
+{
+    noter(Genre::Liste, texte, false, lignes);
+    return lignesChoisies.isEmpty() ? -1 : lignesChoisies.dequeue();
 }
 
 QStringList DialoguesScriptes::textes() const
