@@ -28,6 +28,9 @@ public:
     virtual void erreur(const QString& texte) = 0;
     // Yes/No confirmation: true for Yes.
     virtual bool question(const QString& texte) = 0;
+    // Yes/No confirmation whose default answer (Enter) is No: a Yes that cannot be taken back
+    // is never given by a blind Enter.
+    virtual bool questionNonParDefaut(const QString& texte) { return question(texte); }
     // Yes/No/Cancel confirmation.
     virtual Reponse questionAnnulable(const QString& texte) = 0;
     // Folder chooser; empty when the user cancelled.
@@ -50,6 +53,15 @@ public:
     {
         Q_UNUSED(brouillon);
         return false;
+    }
+    // A choice among lines, the first one selected, validated by a button captioned valider:
+    // the index chosen, -1 when cancelled. Dialogs without a list answer "cancelled".
+    virtual int choisirDansListe(const QString& texte, const QStringList& lignes, const QString& valider)
+    {
+        Q_UNUSED(texte);
+        Q_UNUSED(lignes);
+        Q_UNUSED(valider);
+        return -1;
     }
 };
 

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStorageInfo>
 #include <QSysInfo>
 #include <QUrl>
 #include <QWindow>
@@ -18,6 +19,12 @@
 #include <sys/types.h>
 
 namespace velorin {
+
+qint64 Plateforme::espaceLibre(const QString& dossier) const
+{
+    const QStorageInfo disque(dossier);
+    return disque.isValid() ? disque.bytesAvailable() : -1;
+}
 
 QString erreurAdresseMail(const QString& adresse)
 {

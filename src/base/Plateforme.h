@@ -39,6 +39,8 @@ public:
     virtual bool ouvrir(const QString& documentOuAdresse) = 0;
     // Brings the program's own windows to the front.
     virtual void amenerAuPremierPlan() = 0;
+    // Bytes free for this user on the disk of a folder; -1 when unknown.
+    virtual qint64 espaceLibre(const QString& dossier) const;
 };
 
 class PlateformeSysteme : public Plateforme {

@@ -8,6 +8,7 @@
 #include "maintenance/Sauvegarde.h"
 #include "maintenance/TravauxInterrompus.h"
 #include "store/DMCommun.h"
+#include "store/DescriptionStructures.h"
 #include "store/Reparations.h"
 #include "store/VerificationTables.h"
 
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 
@@ -78,6 +80,8 @@ private:
 
 const QString fichierDeplacements = QStringLiteral("deplacements");
 const QString fichierVersionBase = QStringLiteral("base");
+// In place of the schema cookie: the database is replaced whole, by a move.
+const QByteArray marqueRemplacementEntier = QByteArrayLiteral("entier");
 
 // The files moved during the replacement, undone in reverse order on failure. Each move is
 // written to a journal first, so that a run killed midway can be undone at the next start.
@@ -265,7 +269,8 @@ ResultatChargement chargerSauvegarde(
         }
         try {
             verifierIntegrite(nouveau.filePath(DMCommun::nomBase()));
-            resultat.objetsRetires = retirerDeclencheursEtVues(nouveau.filePath(DMCommun::nomBase()));
+            resultat.objetsRetires
+                = retirerDeclencheursEtVues(nouveau.filePath(DMCommun::nomBase()), limites.tablesConnues);
         } catch (const Erreur& e) {
             throw Echec{QStringLiteral("la base de données de l'archive est inutilisable : %1.").arg(e.texte())};
         }
@@ -303,15 +308,37 @@ ResultatChargement chargerSauvegarde(
             }
             QString base = fichiers::trouverSansCasse(dossierDonnees, DMCommun::nomBase());
             if (base.isEmpty()) base = donnees.filePath(DMCommun::nomBase());
+            // A file that does not read as a database (damaged, cut short) cannot have its
+            // content replaced: it is replaced whole, and kept aside under a hidden name.
+            const bool entier = QFileInfo::exists(base) && !baseLisible(base);
             // The schema cookie before: a changed one says, after a kill, that the
             // replacement was committed.
             QFile version(QDir(travail.path()).filePath(fichierVersionBase));
-            const QByteArray avant = QByteArray::number(versionSchema(base));
+            const QByteArray avant = entier ? marqueRemplacementEntier : QByteArray::number(versionSchema(base));
             if (!version.open(QIODevice::WriteOnly) || version.write(avant) != avant.size() || !version.flush())
                 throw Erreur(QStringLiteral("impossible d'écrire %1").arg(version.fileName()));
             version.close();
             if (limites.etape) limites.etape(false);
-            remplacerContenuBase(nouveau.filePath(DMCommun::nomBase()), base);
+            if (entier) {
+                const QFileInfo ancienne(base);
+                QString garde = donnees.filePath(QStringLiteral(".%1-endommage-%2.db")
+                                                     .arg(ancienne.completeBaseName(),
+                                                         ancienne.lastModified().toString(u"yyyyMMdd-HHmmss"_qs)));
+                for (int n = 2; QFileInfo::exists(garde); ++n)
+                    garde = donnees.filePath(QStringLiteral(".%1-endommage-%2-%3.db")
+                                                 .arg(ancienne.completeBaseName(),
+                                                     ancienne.lastModified().toString(u"yyyyMMdd-HHmmss"_qs))
+                                                 .arg(n));
+                // Its journals would be played back into the new file.
+                for (const QString& suffixe : {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
+                    if (QFileInfo::exists(base + suffixe)) deplacements.deplacer(base + suffixe, garde + suffixe);
+                deplacements.deplacer(base, garde);
+                // The last move: once done, the replacement is committed.
+                deplacements.deplacer(nouveau.filePath(DMCommun::nomBase()), base);
+                resultat.baseEndommageeGardee = garde;
+            } else {
+                remplacerContenuBase(nouveau.filePath(DMCommun::nomBase()), base);
+            }
             if (limites.etape) limites.etape(true);
         } catch (const std::exception& e) {
             deplacements.annuler();
@@ -335,14 +362,22 @@ void reprendreChargementInterrompu(const QString& travail, const QString& dossie
     QFile version(dossier.filePath(fichierVersionBase));
     if (version.open(QIODevice::ReadOnly)) {
         bool ok = false;
-        const int avant = version.readAll().trimmed().toInt(&ok);
+        const QByteArray marque = version.readAll().trimmed();
+        const int avant = marque.toInt(&ok);
         QString base = fichiers::trouverSansCasse(dossierDonnees, DMCommun::nomBase());
         if (base.isEmpty()) base = QDir(dossierDonnees).filePath(DMCommun::nomBase());
-        try {
-            // Committed: the documents moved belong with the new database.
-            if (ok && versionSchema(base) != avant) return;
-        } catch (const std::exception&) {
-            return; // unreadable now: better leave the documents than guess
+        // Replaced whole: committed once the new file has left the work folder.
+        if (marque == marqueRemplacementEntier) {
+            if (!QFileInfo::exists(dossier.filePath(QStringLiteral("nouveau/") + DMCommun::nomBase()))
+                && QFileInfo::exists(base))
+                return;
+        } else {
+            try {
+                // Committed: the documents moved belong with the new database.
+                if (ok && versionSchema(base) != avant) return;
+            } catch (const std::exception&) {
+                return; // unreadable now: better leave the documents than guess
+            }
         }
     }
     const QList<QByteArray> lignes = journal.readAll().split('\n');
@@ -358,11 +393,36 @@ void reprendreChargementInterrompu(const QString& travail, const QString& dossie
     }
 }
 
+namespace {
+// The tables of the schema description, and the planning printout's work table, which each
+// printout creates with its own columns. Empty when the description cannot be read: the
+// verification that follows the load then says why.
+QStringList tablesDecrites(const QString& dossierProgramme)
+{
+    QStringList tables;
+    try {
+        const QString dossier = VerificationTables::dossierStructures(dossierProgramme);
+        if (!DescriptionStructures::presente(dossier)) return tables;
+        DescriptionStructures description;
+        description.charger(dossier);
+        QSqlQuery requete = description.base().executer(
+            QStringLiteral("SELECT DISTINCT trim(NomTable) FROM ChampDescription WHERE trim(coalesce(NomTable, '')) <> ''"));
+        while (requete.next()) tables.append(requete.value(0).toString());
+    } catch (const std::exception&) {
+        return {};
+    }
+    if (!tables.isEmpty()) tables.append(QStringLiteral("TmpEdPlan"));
+    return tables;
+}
+} // namespace
+
 ResultatChargement restaurerSauvegarde(DMCommun& commun, const QString& archive, Progression* progression)
 {
+    LimitesChargement limites;
+    limites.tablesConnues = tablesDecrites(commun.dossierProgramme());
     const bool ouverte = commun.base().estOuverte();
     commun.base().fermer();
-    const ResultatChargement resultat = chargerSauvegarde(archive, commun.dossierDonnees(), progression);
+    const ResultatChargement resultat = chargerSauvegarde(archive, commun.dossierDonnees(), progression, limites);
     if (!resultat.reussi) {
         if (ouverte) commun.setDossierDonnees(commun.dossierDonnees());
         return resultat;
@@ -378,6 +438,9 @@ ResultatChargement restaurerSauvegarde(DMCommun& commun, const QString& archive,
     // After the verification, which gives the restored database its trace table.
     for (const QString& objet : resultat.objetsRetires)
         commun.TracerEvenement(QStringLiteral("Retiré de la sauvegarde chargée : ") + objet);
+    if (!resultat.baseEndommageeGardee.isEmpty())
+        commun.TracerEvenement(QStringLiteral("Base illisible remplacée, gardée sous ")
+                               + QFileInfo(resultat.baseEndommageeGardee).fileName());
     reparations.creerFacturesManquantes();
     reparations.convertirRemarques();
     reparations.convertirRemarquesReservations();

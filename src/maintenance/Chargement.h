@@ -17,6 +17,9 @@ struct ResultatChargement {
     // What the archive's database held besides our tables and indexes, dropped before it
     // took the place of the data ("déclencheur Nom", "vue Nom").
     QStringList objetsRetires;
+    // A database file that could not be read was replaced whole: where it was kept (a
+    // hidden file of the data folder), empty otherwise.
+    QString baseEndommageeGardee{};
 };
 
 // What an archive may unpack to, checked on the sizes its entries declare before anything is
@@ -29,6 +32,9 @@ struct LimitesChargement {
     // Called with false once the documents are in place, with true once the database is
     // replaced (the points where an interrupted restore is taken up at the next start).
     std::function<void(bool baseRemplacee)> etape;
+    // The tables the database may hold (those of the schema description, and the work
+    // tables made on demand); the others are dropped. Empty: no table is dropped.
+    QStringList tablesConnues{};
 };
 
 // Loads a backup into a data folder. Everything is checked before anything of the folder
@@ -36,7 +42,8 @@ struct LimitesChargement {
 // CRC check, no entry name leaves the folder, language names are letters and digits, and the
 // database entry, extracted aside, is a SQLite database that passes its integrity check.
 // The entries' declared sizes must fit under the ceiling and, with a margin, in the free
-// space of the data folder's disk; triggers and views of the database are dropped.
+// space of the data folder's disk; triggers, views and unknown tables of the database are
+// dropped.
 // Then the documents and language folders are put in place and the database content is
 // replaced by SQLite from the verified copy (connections others hold stay valid); a
 // failure there puts the previous files back. The progress follows the bytes extracted.

@@ -89,19 +89,27 @@ void verifierIntegrite(const QString& fichier)
         throw Erreur(QStringLiteral("la base de données n'est pas intègre (%1)").arg(texte.left(300)));
 }
 
-QStringList retirerDeclencheursEtVues(const QString& fichier)
+QStringList retirerDeclencheursEtVues(const QString& fichier, const QStringList& tablesConnues)
 {
     Connexion c(fichier, SQLITE_OPEN_READWRITE);
     QList<std::pair<QString, QString>> objets;
     {
-        Requete liste(c, "SELECT type, name FROM sqlite_master WHERE type IN ('trigger', 'view') ORDER BY type, name");
+        // Triggers first: a table's own go with it.
+        Requete liste(c, "SELECT type, name FROM sqlite_master WHERE type IN ('trigger', 'view', 'table') "
+                         "ORDER BY CASE type WHEN 'trigger' THEN 0 WHEN 'view' THEN 1 ELSE 2 END, name");
         int code;
         while ((code = liste.pas()) == SQLITE_ROW) {
             const auto texte = [&](int colonne) {
                 const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(liste.st(), colonne));
                 return QString::fromUtf8(t ? t : "");
             };
-            objets.append({texte(0), texte(1)});
+            const QString type = texte(0);
+            const QString nom = texte(1);
+            if (type == QLatin1String("table")
+                && (tablesConnues.isEmpty() || tablesConnues.contains(nom, Qt::CaseInsensitive)
+                    || nom.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)))
+                continue;
+            objets.append({type, nom});
         }
         if (code != SQLITE_DONE) throw Erreur(pourMessage(code, c));
     }
@@ -113,15 +121,18 @@ QStringList retirerDeclencheursEtVues(const QString& fichier)
         QString nomSql = nom;
         nomSql.replace(QLatin1Char('"'), QStringLiteral("\"\""));
         const bool declencheur = type == QLatin1String("trigger");
+        const bool vue = type == QLatin1String("view");
         const QByteArray sql = QStringLiteral("DROP %1 IF EXISTS \"%2\"")
-                                   .arg(declencheur ? QStringLiteral("TRIGGER") : QStringLiteral("VIEW"), nomSql)
+                                   .arg(declencheur ? QStringLiteral("TRIGGER") : vue ? QStringLiteral("VIEW") : QStringLiteral("TABLE"),
+                                       nomSql)
                                    .toUtf8();
         if (sqlite3_exec(c.db(), sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
             const QString texte = c.texte();
             sqlite3_exec(c.db(), "ROLLBACK", nullptr, nullptr, nullptr);
             throw Erreur(QStringLiteral("impossible de retirer %1 : %2").arg(nom, texte));
         }
-        retires.append((declencheur ? QStringLiteral("déclencheur ") : QStringLiteral("vue ")) + nom);
+        retires.append((declencheur ? QStringLiteral("déclencheur ") : vue ? QStringLiteral("vue ") : QStringLiteral("table "))
+                       + nom);
     }
     if (sqlite3_exec(c.db(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
         const QString texte = c.texte();
@@ -140,6 +151,17 @@ int versionSchema(const QString& fichier)
     const int code = version.pas();
     if (code != SQLITE_ROW) throw Erreur(pourMessage(code, c));
     return sqlite3_column_int(version.st(), 0);
+}
+
+bool baseLisible(const QString& fichier)
+{
+    try {
+        Connexion c(fichier, SQLITE_OPEN_READONLY);
+        Requete liste(c, "SELECT COUNT(*) FROM sqlite_master");
+        return liste.pas() == SQLITE_ROW;
+    } catch (const Erreur&) {
+        return false;
+    }
 }
 
 void remplacerContenuBase(const QString& source, const QString& destination)

@@ -12,13 +12,18 @@ namespace velorin {
 void copierBaseCoherente(const QString& source, const QString& copie);
 // Opens the file as a database and runs SQLite's full integrity check.
 void verifierIntegrite(const QString& fichier);
-// Drops from a database every trigger and view: our tables and indexes are all it may hold,
-// and a trigger or view of a foreign file would run with our statements. Returns the names
-// dropped, each as "déclencheur Nom" or "vue Nom".
-QStringList retirerDeclencheursEtVues(const QString& fichier);
+// Drops from a database every trigger and view, and every table not in tablesConnues
+// (compared ignoring case; none when the list is empty) with its indexes: our tables and
+// indexes are all it may hold, a trigger or view of a foreign file would run with our
+// statements, and a foreign table would travel in every later backup. SQLite's own tables
+// stay. Returns the names dropped, each as "déclencheur Nom", "vue Nom" or "table Nom".
+QStringList retirerDeclencheursEtVues(const QString& fichier, const QStringList& tablesConnues = {});
 // The schema cookie of a database (PRAGMA schema_version), -1 when the file is absent. A
 // replacement by remplacerContenuBase changes it: it tells whether one was committed.
 int versionSchema(const QString& fichier);
+// True when the file opens as a database whose table list reads: its content can be replaced
+// page by page. A file that is not a database, or one cut short, is not.
+bool baseLisible(const QString& fichier);
 // Replaces the content of the database destination with that of source, page by page in
 // one transaction of the destination: connections others hold on it stay valid and see the
 // new content; on failure the destination is unchanged.

@@ -15,6 +15,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -259,6 +260,52 @@ QDate dateSauvegarde(const QString& archive)
         QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
     const auto trouve = date.match(QString::fromUtf8(contenu));
     return trouve.hasMatch() ? QDate::fromString(trouve.captured(1), u"dd/MM/yyyy") : QDate();
+}
+
+QString SauvegardeTrouvee::texteMoment() const
+{
+    return moment.toString(avecHeure ? u"dd/MM/yyyy HH:mm"_qs : u"dd/MM/yyyy"_qs);
+}
+
+QList<SauvegardeTrouvee> sauvegardesDuDossier(const QString& dossier)
+{
+    QList<SauvegardeTrouvee> resultat;
+    if (dossier.isEmpty()) return resultat;
+    const QFileInfoList zips
+        = QDir(dossier).entryInfoList({QStringLiteral("*.zip")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo& zip : zips) {
+        if (!estSauvegarde(zip.absoluteFilePath())) continue;
+        // The marker holds the day; the time is the archive's, written when the backup ended,
+        // unless the file was touched on another day since (a copy).
+        const QDateTime ecrite = zip.lastModified();
+        QDate date = dateSauvegarde(zip.absoluteFilePath());
+        if (!date.isValid()) date = ecrite.date();
+        SauvegardeTrouvee trouvee;
+        trouvee.fichier = zip.absoluteFilePath();
+        trouvee.avecHeure = date == ecrite.date();
+        trouvee.moment = QDateTime(date, trouvee.avecHeure ? ecrite.time() : QTime(0, 0));
+        trouvee.taille = zip.size();
+        resultat.append(trouvee);
+    }
+    return resultat;
+}
+
+QList<SauvegardeTrouvee> sauvegardesRecentes(const QStringList& dossiers)
+{
+    QList<SauvegardeTrouvee> resultat;
+    QStringList vus;
+    for (const QString& dossier : dossiers) {
+        if (dossier.isEmpty()) continue;
+        const QString propre = QDir(dossier).canonicalPath();
+        if (propre.isEmpty() || vus.contains(propre)) continue;
+        vus.append(propre);
+        resultat += sauvegardesDuDossier(propre);
+    }
+    std::stable_sort(resultat.begin(), resultat.end(), [](const SauvegardeTrouvee& a, const SauvegardeTrouvee& b) {
+        if (a.moment != b.moment) return a.moment > b.moment;
+        return QFileInfo(a.fichier).lastModified() > QFileInfo(b.fichier).lastModified();
+    });
+    return resultat;
 }
 
 } // namespace velorin

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -41,5 +43,22 @@ inline const QString fichierMarqueurSauvegarde = QStringLiteral("SauveVelorin.tx
 bool estSauvegarde(const QString& archive);
 // The marker's date of a backup (invalid when it has none or none readable).
 QDate dateSauvegarde(const QString& archive);
+
+// A backup found in a folder, as the lists show it.
+struct SauvegardeTrouvee {
+    QString fichier;
+    // The marker's day, with the archive's time when the archive was written that day
+    // (avecHeure); else the day at midnight.
+    QDateTime moment{};
+    bool avecHeure = false;
+    qint64 taille = 0;
+    // "dd/MM/yyyy HH:mm", or "dd/MM/yyyy" without a time.
+    QString texteMoment() const;
+};
+
+// The backups of a folder (its *.zip recognised by estSauvegarde).
+QList<SauvegardeTrouvee> sauvegardesDuDossier(const QString& dossier);
+// The backups of several folders, each file once, the newest first.
+QList<SauvegardeTrouvee> sauvegardesRecentes(const QStringList& dossiers);
 
 } // namespace velorin

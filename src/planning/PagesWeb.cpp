@@ -412,7 +412,7 @@ private:
         selecteurMois();
         if (export_.AvecCoordonnees)
             out(u"<div class=\"detailreserv\"><center>D&eacute;tails de la r&eacute;servation :</center><br> <div "
-                u"class=\"gauche\">Nom : <span id=\"nom\">&nbsp;</span> </div> <div class=\"droite\">Prenom : <span "
+                u"class=\"gauche\">Nom : <span id=\"nom\">&nbsp;</span> </div> <div class=\"droite\">Pr&eacute;nom : <span "
                 u"id=\"prenom\">&nbsp;</span></div><br> <div class=\"gauche\">Date arriv&eacute;e : <span "
                 u"id=\"datearr\">&nbsp;</span> </div> <div class=\"droite\">Date D&eacute;part : <span "
                 u"id=\"datedep\">&nbsp;</span> </div><br> <div class=\"gauche\">T&eacute;l : <span id=\"tel\">&nbsp;</span> "

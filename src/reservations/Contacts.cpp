@@ -491,8 +491,10 @@ RequeteSql Contacts::requeteSelection(const CriteresSelectionHotes& criteres)
 
     requete.sql = QStringLiteral("SELECT C.* FROM Contact C WHERE ") + conditions.join(QStringLiteral(" AND "))
         + (criteres.tri == CriteresSelectionHotes::Tri::Nom
-                ? QStringLiteral(" ORDER BY C.Nom, C.Prenom, C.Identifiant")
-                : QStringLiteral(" ORDER BY C.CodPost, C.Nom, C.Prenom, C.Identifiant"));
+                ? QStringLiteral(" ORDER BY %1, %2, C.Identifiant")
+                      .arg(dialecte::triFrancais(u"C.Nom"_qs), dialecte::triFrancais(u"C.Prenom"_qs))
+                : QStringLiteral(" ORDER BY C.CodPost, %1, %2, C.Identifiant")
+                      .arg(dialecte::triFrancais(u"C.Nom"_qs), dialecte::triFrancais(u"C.Prenom"_qs)));
     return requete;
 }
 

@@ -1,6 +1,7 @@
 #include "store/BaseDonnees.h"
 
 #include "base/Erreur.h"
+#include "store/Dialecte.h"
 #include "store/ErreursSql.h"
 
 #include <QAtomicInt>
@@ -10,13 +11,34 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
+#include <sqlite3.h>
+
 #include <map>
 
 namespace velorin {
 
 namespace {
 QAtomicInt compteurConnexions;
+
+// Texts in the order of a French dictionary: letter case and accents count only between
+// otherwise equal words ("Céline" before "Chloé", "van den Berg" before "Willems").
+int comparerEnFrancais(void*, int longueurA, const void* a, int longueurB, const void* b)
+{
+    return dialecte::comparaisonFrancaise(QStringView(static_cast<const char16_t*>(a), longueurA / 2),
+                                QStringView(static_cast<const char16_t*>(b), longueurB / 2));
+}
+
+void installerTriFrancais(const QSqlDatabase& db)
+{
+    const QVariant poignee = db.driver()->handle();
+    if (!poignee.isValid() || qstrcmp(poignee.typeName(), "sqlite3*") != 0) return;
+    sqlite3* connexion = *static_cast<sqlite3* const*>(poignee.constData());
+    if (!connexion) return;
+    const QByteArray nom = dialecte::nomTriFrancais().toLatin1();
+    sqlite3_create_collation_v2(connexion, nom.constData(), SQLITE_UTF16, nullptr, comparerEnFrancais, nullptr);
+}
 } // namespace
+
 
 // The statements kept prepared, by their text; each one belongs to the open connection.
 struct BaseDonnees::Preparees {
@@ -48,6 +70,7 @@ void BaseDonnees::ouvrir(const QString& fichier)
             QSqlDatabase::removeDatabase(nomConnexion_);
             throw Erreur(texte);
         }
+        installerTriFrancais(db);
     }
     fichier_ = fichier;
 }

@@ -51,13 +51,7 @@ void DMCommun::creer()
         lireFrequence();
         choisirDossierDonnees();
         if (!dossierDonnees_.isEmpty()) {
-            if (!dossierInscriptible()) return;
-            const QFileInfo avant(fichierBase());
-            setDossierDonnees(dossierDonnees_);
-            if (!baseUtilisable(avant.exists(), avant.exists() ? avant.size() : 0)) return;
-            dossierPrincipal_ = dossierDonnees_;
-            LireCouleurs();
-            baseArchives_.ouvrir(QDir(dossierPrincipal_).filePath(nomBaseArchives()));
+            ouvrirDonnees();
         } else {
             TracerEtAfficher(u"Le dossier des données n'a pas été correctement initialisé, le programme va s'arrêter."_qs);
             terminaisonDemandee_ = true;
@@ -70,6 +64,57 @@ void DMCommun::creer()
         donneesInutilisables_ = true;
         base_.fermer();
     }
+}
+
+void DMCommun::ouvrirDonnees()
+{
+    if (!dossierInscriptible() || disquePlein()) return;
+    const QFileInfo avant(fichierBase());
+    if (avant.exists() && !avant.isWritable()) {
+        arreterSansDonnees(u"Le fichier de données "_qs + QDir::toNativeSeparators(avant.absoluteFilePath()) +
+                           u" est en lecture seule : le programme ne pourrait pas y enregistrer vos données."_qs +
+                           u"\n"_qs + u"Vérifiez les droits sur ce fichier, puis relancez le programme."_qs + u"\n"_qs +
+                           u"Le programme va se fermer."_qs);
+        return;
+    }
+    setDossierDonnees(dossierDonnees_);
+    if (!baseUtilisable(avant.exists(), avant.exists() ? avant.size() : 0)) return;
+    LireCouleurs();
+    ouvrirBaseArchives();
+}
+
+bool DMCommun::reprendreApresChargement()
+{
+    terminaisonDemandee_ = false;
+    donneesInutilisables_ = false;
+    baseARemplacer_ = false;
+    baseIllisible_ = false;
+    messageBase_.clear();
+    try {
+        ouvrirDonnees();
+    } catch (const std::exception& e) {
+        TracerEtAfficher(u"Erreur pendant l'initialisation des données (module commun) : "_qs + texteErreur(e) +
+                         u"\n"_qs + u"Le programme va se fermer."_qs);
+        terminaisonDemandee_ = true;
+        donneesInutilisables_ = true;
+        base_.fermer();
+    }
+    return !donneesInutilisables_;
+}
+
+bool DMCommun::disquePlein()
+{
+    // Under this, the start itself (its checks, the trace) could not be written whole, and
+    // every save would fail midway.
+    const qint64 minimum = 8 * 1024 * 1024;
+    const qint64 libre = services_.plateforme.espaceLibre(dossierDonnees_);
+    if (libre < 0 || libre >= minimum) return false;
+    arreterSansDonnees(u"Le disque du dossier de données "_qs + QDir::toNativeSeparators(dossierDonnees_) +
+                       u" est plein (il y reste "_qs + QString::number(libre / 1024) +
+                       u" Ko) : le programme ne pourrait pas y enregistrer vos données."_qs + u"\n"_qs +
+                       u"Libérez de la place sur ce disque, puis relancez le programme."_qs + u"\n"_qs +
+                       u"Le programme va se fermer."_qs);
+    return true;
 }
 
 bool DMCommun::dossierInscriptible()
@@ -96,9 +141,15 @@ bool DMCommun::baseUtilisable(bool existait, qint64 taille)
         const int code = erreur.nativeErrorCode().toInt() & 0xff;
         // SQLITE_CORRUPT, SQLITE_NOTADB
         if (code != 11 && code != 26) throw Erreur(texteErreurSql(erreur));
-        arreterSansDonnees(u"Le fichier de données "_qs + fichier + u" est endommagé et ne peut pas être lu ("_qs +
-                           erreur.databaseText() + u")."_qs + u"\n"_qs +
-                           u"Il n'a pas été modifié. Remplacez-le par votre dernière sauvegarde (dossier Sauvegardes "_qs +
+        const QString raison = code == 26 ? u"ce n'est pas une base de données"_qs
+                                          : u"son contenu est abîmé ou tronqué"_qs;
+        const QString etat = u"Le fichier de données "_qs + fichier + u" est endommagé et ne peut pas être lu ("_qs +
+            raison + u")."_qs + u"\n"_qs + u"Il n'a pas été modifié."_qs;
+        if (chargementPropose_) {
+            remplacerBase(etat, true);
+            return false;
+        }
+        arreterSansDonnees(etat + u" Remplacez-le par votre dernière sauvegarde (dossier Sauvegardes "_qs +
                            u"du programme), puis relancez le programme."_qs + u"\n"_qs + u"Le programme va se fermer."_qs);
         return false;
     }
@@ -110,19 +161,44 @@ bool DMCommun::baseUtilisable(bool existait, qint64 taille)
     const QString version = VerifIni(dossierDonnees_).version();
     if (!vide || taille > 0 || version.isEmpty()) return true;
     const QString etat = existait ? u"est vide"_qs : u"est absent"_qs;
-    if (services_.dialogues.question(
-            u"Le fichier de données "_qs + fichier + u" "_qs + etat + u", alors que ce dossier de données contenait "_qs +
-            u"des tables (version "_qs + version + u")."_qs + u"\n"_qs +
+    const QString constat = u"Le fichier de données "_qs + fichier + u" "_qs + etat +
+        u", alors que ce dossier de données contenait des tables (version "_qs + version + u")."_qs;
+    // No by default: a blind Enter must not start the owner on empty tables.
+    if (services_.dialogues.questionNonParDefaut(
+            constat + u"\n"_qs +
             u"S'il a été effacé ou vidé par erreur, répondez Non et remettez en place votre dernière sauvegarde "_qs +
             u"(dossier Sauvegardes du programme)."_qs + u"\n"_qs +
             u"Voulez-vous créer des tables vides et commencer avec un fichier de données neuf ?"_qs))
         return true;
-    base_.fermer();
     // The file SQLite created on opening goes again, so that the folder is left as it was.
-    if (!existait) QFile::remove(fichierBase());
+    if (!existait) {
+        base_.fermer();
+        QFile::remove(fichierBase());
+    }
+    if (chargementPropose_) {
+        remplacerBase(constat, false);
+        return false;
+    }
+    base_.fermer();
     terminaisonDemandee_ = true;
     donneesInutilisables_ = true;
     return false;
+}
+
+void DMCommun::remplacerBase(const QString& constat, bool illisible)
+{
+    baseIllisible_ = illisible;
+    base_.fermer();
+    terminaisonDemandee_ = true;
+    donneesInutilisables_ = true;
+    baseARemplacer_ = true;
+    messageBase_ = constat;
+}
+
+void DMCommun::ouvrirBaseArchives()
+{
+    dossierPrincipal_ = dossierDonnees_;
+    baseArchives_.ouvrir(QDir(dossierPrincipal_).filePath(nomBaseArchives()));
 }
 
 void DMCommun::arreterSansDonnees(const QString& message)

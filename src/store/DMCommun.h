@@ -35,6 +35,23 @@ public:
     // before anything else reads or writes them.
     bool donneesInutilisables() const { return donneesInutilisables_; }
     void demanderTerminaison() { terminaisonDemandee_ = true; }
+    // The program's start-up offers to load a backup in place of a damaged or emptied
+    // database: set before creer, the message about such a file is not shown but left to it
+    // (baseARemplacer, messageBase).
+    void proposerChargement() { chargementPropose_ = true; }
+    // The database file is damaged, or emptied and the owner did not take empty tables: a
+    // backup may take its place. The data is unusable meanwhile (donneesInutilisables).
+    bool baseARemplacer() const { return baseARemplacer_; }
+    // What is wrong with the database file, in French, for the message that offers a backup.
+    const QString& messageBase() const { return messageBase_; }
+    // The database file to replace cannot be read at all (rather than emptied).
+    bool baseIllisible() const { return baseIllisible_; }
+    // After a backup was loaded in place of the database: opens the data folder again as
+    // creer does, and tells whether it can be used now.
+    bool reprendreApresChargement();
+    // Opens the archive register of the data folder (which becomes the main one): a backup
+    // loaded in place of a damaged database has its tables verified there too.
+    void ouvrirBaseArchives();
     // Refresh period of network installations, in milliseconds.
     int periodeRafraichissement() const { return periodeMs_; }
     void lireFrequence();
@@ -79,7 +96,10 @@ private:
     // when they cannot be used.
     bool dossierInscriptible();
     bool baseUtilisable(bool existait, qint64 taille);
+    bool disquePlein();
+    void ouvrirDonnees();
     void arreterSansDonnees(const QString& message);
+    void remplacerBase(const QString& constat, bool illisible);
 
     Services services_;
     QString dossierProgramme_;
@@ -88,6 +108,10 @@ private:
     bool reseau_ = false;
     bool terminaisonDemandee_ = false;
     bool donneesInutilisables_ = false;
+    bool chargementPropose_ = false;
+    bool baseARemplacer_ = false;
+    bool baseIllisible_ = false;
+    QString messageBase_;
     int periodeMs_ = 5000;
     QString utilisateurTrace_;
     InfoIni info_;

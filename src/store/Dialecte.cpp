@@ -3,7 +3,9 @@
 #include "base/DatesFr.h"
 #include "base/Erreur.h"
 
+#include <QCollator>
 #include <QDateTime>
+#include <QLocale>
 
 namespace velorin::dialecte {
 
@@ -18,6 +20,24 @@ Erreur valeurInvalide(const QVariant& valeur, const QString& genre)
     return Erreur(u"La valeur \""_qs + valeur.toString() + u"\" n'est pas "_qs + genre + u"."_qs);
 }
 } // namespace
+
+int comparaisonFrancaise(QStringView a, QStringView b)
+{
+    thread_local const QCollator collateur = [] {
+        QCollator c{QLocale(QLocale::French, QLocale::France)};
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        c.setNumericMode(true);
+        return c;
+    }();
+    const int resultat = collateur.compare(a, b);
+    // Equal to the dictionary (case aside): in a stable order all the same.
+    if (resultat != 0) return resultat;
+    return a.compare(b);
+}
+
+QString nomTriFrancais() { return QStringLiteral("FRANCAIS"); }
+
+QString triFrancais(const QString& expression) { return expression + QStringLiteral(" COLLATE ") + nomTriFrancais(); }
 
 QString identifiant(const QString& nom)
 {

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QTime>
 #include <QVariant>
 
@@ -14,6 +15,15 @@ namespace velorin {
 // of the schema description's codes, how typed values are stored, and how the described
 // indexes are named.
 namespace dialecte {
+
+// Texts in the order of a French dictionary (QCollator, French): letters first, accents and
+// letter case only between otherwise equal words, numbers by their value; texts equal in
+// that order are ordered by their characters. Negative, zero or positive.
+int comparaisonFrancaise(QStringView a, QStringView b);
+// The collation of that order, installed on every connection the program opens, and an
+// expression sorted by it in ORDER BY ("Nom COLLATE FRANCAIS").
+QString nomTriFrancais();
+QString triFrancais(const QString& expression);
 
 // Identifier quoted for a statement (a table, column or index name of the description or
 // of the program, never a text typed by the user).

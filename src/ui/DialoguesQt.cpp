@@ -7,6 +7,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 #include <QFileDialog>
@@ -32,12 +33,24 @@ const char* genre(QMessageBox::Icon icone)
     }
 }
 
+// A splash window stays on top of every other: a box raised under it could not be read,
+// and Enter would answer it blind. The splash goes before any box.
+void retirerEcransDAccueil()
+{
+    const QWidgetList fenetres = QApplication::topLevelWidgets();
+    for (QWidget* fenetre : fenetres)
+        if (fenetre->isVisible() && fenetre->windowType() == Qt::SplashScreen) fenetre->hide();
+}
+
 QMessageBox::StandardButton afficher(QWidget* parent, QMessageBox::Icon icone, const QString& texte,
-                                     QMessageBox::StandardButtons boutons)
+                                     QMessageBox::StandardButtons boutons,
+                                     QMessageBox::StandardButton parDefaut = QMessageBox::NoButton)
 {
     qCInfo(lcDialogues, "%s : %s", genre(icone), qUtf8Printable(texte));
     if (abandon) return QMessageBox::Cancel;
+    retirerEcransDAccueil();
     QMessageBox boite(icone, QGuiApplication::applicationDisplayName(), texte, boutons, parent);
+    if (parDefaut != QMessageBox::NoButton) boite.setDefaultButton(parDefaut);
     // The program's messages are text; some quote what came from outside (a platform's event).
     boite.setTextFormat(Qt::PlainText);
     // French captions whatever translations are installed.
@@ -89,6 +102,12 @@ bool DialoguesQt::question(const QString& texte)
     return afficher(parent(), QMessageBox::Question, texte, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
+bool DialoguesQt::questionNonParDefaut(const QString& texte)
+{
+    return afficher(parent(), QMessageBox::Question, texte, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
+}
+
 Dialogues::Reponse DialoguesQt::questionAnnulable(const QString& texte)
 {
     switch (afficher(parent(), QMessageBox::Question, texte,
@@ -102,18 +121,21 @@ Dialogues::Reponse DialoguesQt::questionAnnulable(const QString& texte)
 QString DialoguesQt::choisirDossier(const QString& invite, const QString& depart)
 {
     if (abandon) return {};
+    retirerEcransDAccueil();
     return QFileDialog::getExistingDirectory(parent(), invite, depart);
 }
 
 QString DialoguesQt::choisirFichierAOuvrir(const QString& titre, const QString& depart, const QString& filtre)
 {
     if (abandon) return {};
+    retirerEcransDAccueil();
     return QFileDialog::getOpenFileName(parent(), titre, depart, filtre);
 }
 
 QString DialoguesQt::choisirFichierAEnregistrer(const QString& titre, const QString& depart, const QString& filtre)
 {
     if (abandon) return {};
+    retirerEcransDAccueil();
     return QFileDialog::getSaveFileName(parent(), titre, depart, filtre, nullptr, QFileDialog::DontConfirmOverwrite);
 }
 
@@ -163,7 +185,43 @@ bool DialoguesQt::composerMail(BrouillonMail& brouillon)
 QColor DialoguesQt::choisirCouleur(const QColor& depart)
 {
     if (abandon) return {};
+    retirerEcransDAccueil();
     return QColorDialog::getColor(depart, parent(), QStringLiteral("Couleur"));
+}
+
+int DialoguesQt::choisirDansListe(const QString& texte, const QStringList& lignes, const QString& valider)
+{
+    qCInfo(lcDialogues, "Choix : %s\n%s", qUtf8Printable(texte), qUtf8Printable(lignes.join(QLatin1Char('\n'))));
+    if (abandon || lignes.isEmpty()) return -1;
+    retirerEcransDAccueil();
+    QDialog boite(parent());
+    boite.setObjectName(QStringLiteral("ChoixDansListe"));
+    boite.setWindowTitle(QGuiApplication::applicationDisplayName());
+    auto* disposition = new QVBoxLayout(&boite);
+    auto* libelle = new QLabel(&boite);
+    libelle->setTextFormat(Qt::PlainText);
+    libelle->setWordWrap(true);
+    libelle->setText(texte);
+    disposition->addWidget(libelle);
+    auto* liste = new QListWidget(&boite);
+    liste->setObjectName(QStringLiteral("Liste"));
+    liste->addItems(lignes);
+    liste->setCurrentRow(0);
+    // Every line whole.
+    liste->setMinimumWidth(qMin(liste->sizeHintForColumn(0) + 40, 900));
+    disposition->addWidget(liste);
+    auto* boutons = new QDialogButtonBox(&boite);
+    QPushButton* ok = boutons->addButton(valider, QDialogButtonBox::AcceptRole);
+    ok->setDefault(true);
+    boutons->addButton(QStringLiteral("Annuler"), QDialogButtonBox::RejectRole);
+    QObject::connect(boutons, &QDialogButtonBox::accepted, &boite, &QDialog::accept);
+    QObject::connect(boutons, &QDialogButtonBox::rejected, &boite, &QDialog::reject);
+    QObject::connect(liste, &QListWidget::itemDoubleClicked, &boite, &QDialog::accept);
+    disposition->addWidget(boutons);
+    liste->setFocus();
+    const bool choisi = boite.exec() == QDialog::Accepted;
+    if (abandon || !choisi) return -1;
+    return liste->currentRow();
 }
 
 } // namespace velorin

@@ -4,6 +4,7 @@
 #include "base/Dialogues.h"
 #include "base/Erreur.h"
 #include "store/DMCommun.h"
+#include "store/Dialecte.h"
 #include "store/TexteSansCasse.h"
 #include "ui/EditMajuscules.h"
 #include "ui/Edition.h"
@@ -14,6 +15,7 @@
 #include "ui/TFrmSelChamps.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -313,9 +315,21 @@ ConditionSql T_FrmRecherchePI::instruction() const
         instruction.valeurs += fixe_.valeurs;
     }
     const int tri = cbTri_->currentIndex();
-    if (tri >= 0 && tri < tris_.size())
-        instruction.sql += QStringLiteral(" ORDER BY ") + colonnesDuTri(tris_.at(tri).colonnes).join(QStringLiteral(", "));
+    if (tri >= 0 && tri < tris_.size()) instruction.sql += QStringLiteral(" ORDER BY ") + ordre(tris_.at(tri).colonnes);
     return instruction;
+}
+
+QString T_FrmRecherchePI::ordre(const QString& colonnes) const
+{
+    // Texts as a French reader expects them; numbers and dates as they are.
+    QStringList termes;
+    for (const QString& colonne : colonnesDuTri(colonnes)) {
+        const auto type = typesTable_.constFind(colonne.toLower());
+        const bool texte = type != typesTable_.cend()
+            && (type->type == TypeColonne::Texte || type->type == TypeColonne::TexteLong);
+        termes.append(texte ? dialecte::triFrancais(colonne) : colonne);
+    }
+    return termes.join(QStringLiteral(", "));
 }
 
 int T_FrmRecherchePI::triChoisi() const
@@ -357,9 +371,11 @@ void T_FrmRecherchePI::RelireSource()
     if (table_.isEmpty()) return;
     const QVariant identifiant = modele_.valeur(ligne_, QStringLiteral("Identifiant"));
     const int ancienneLigne = ligne_;
+    // The table's column types first: the sort of its text columns depends on them.
+    const QHash<QString, ColonneSource> types = typesSource();
     const ConditionSql requete = instruction();
     try {
-        modele_.charger(commun().base(), requete.sql, requete.valeurs, typesSource());
+        modele_.charger(commun().base(), requete.sql, requete.valeurs, types);
     } catch (const std::exception& e) {
         modele_.vider();
         dialogues().erreur(u"Erreur lors de la lecture des données de la liste : "_qs + texteErreur(e));
@@ -600,17 +616,40 @@ void T_FrmRecherchePI::appliquerLargeursGrille()
 {
     applicationLargeurs_ = true;
     const auto& grille = modele_.colonnesGrille();
+    const QFontMetrics police = grille_->fontMetrics();
+    const QFontMetrics policeTitres = grille_->horizontalHeader()->fontMetrics();
+    // The room a cell's text takes besides the text itself.
+    const int marge = 2 * grille_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grille_) + 12;
     for (int i = 0; i < grille.size(); ++i) {
         int largeur = largeursGrille_.value(i);
-        if (largeur <= 0) {
-            const int index = modele_.indexSource(grille.at(i).nomChamp);
-            largeur = index >= 0 ? largeurParDefaut(modele_.colonnesSource().at(index)) : 100;
-            // Titles stay readable.
-            largeur = qMax(largeur, grille_->fontMetrics().horizontalAdvance(grille.at(i).titre) + 24);
+        const int index = modele_.indexSource(grille.at(i).nomChamp);
+        if (largeur <= 0) largeur = index >= 0 ? largeurParDefaut(modele_.colonnesSource().at(index)) : 100;
+        // Titles stay whole (with the room of the sort mark)...
+        largeur = qMax(largeur, policeTitres.horizontalAdvance(grille.at(i).titre) + marge + 12);
+        if (index >= 0) {
+            // ...and so do dates, and the values of the columns that must be read whole.
+            const TypeColonne type = modele_.colonnesSource().at(index).type;
+            if (type == TypeColonne::Date) largeur = qMax(largeur, police.horizontalAdvance(u"00/00/0000"_qs) + marge);
+            if (colonnesEntieres_.contains(grille.at(i).nomChamp, Qt::CaseInsensitive))
+                largeur = qMax(largeur, largeurValeurs(index, police) + marge);
         }
         grille_->setColumnWidth(i, largeur);
     }
     applicationLargeurs_ = false;
+}
+
+int T_FrmRecherchePI::largeurValeurs(int indexSource, const QFontMetrics& police) const
+{
+    // Only the longest texts can be the widest: a list of years is measured in a few.
+    qsizetype plusLong = 0;
+    for (int ligne = 0; ligne < modele_.rowCount(); ++ligne)
+        plusLong = qMax(plusLong, modele_.valeur(ligne, indexSource).toString().size());
+    int largeur = 0;
+    for (int ligne = 0; ligne < modele_.rowCount(); ++ligne) {
+        const QString texte = modele_.valeur(ligne, indexSource).toString();
+        if (texte.size() + 2 >= plusLong) largeur = qMax(largeur, police.horizontalAdvance(modele_.texte(ligne, indexSource)));
+    }
+    return largeur;
 }
 
 void T_FrmRecherchePI::ChoisirColonnes()

@@ -16,6 +16,8 @@ class QProgressBar;
 class QTableView;
 class QToolButton;
 
+class QFontMetrics;
+
 namespace velorin {
 
 class Edition;
@@ -74,6 +76,9 @@ public:
     void AjouterTri(const QString& colonnes, const QString& libelle);
     // A default column of the grid; 0 keeps the default width of its kind.
     void AjouterColonne(const QString& nomChamp, const QString& titre, int largeur = 0);
+    // The grid's column of that field is always wide enough for its every value (invoice
+    // numbers, references: a cut one would be read as another).
+    void setColonneEntiere(const QString& nomChamp) { colonnesEntieres_.append(nomChamp); }
     void setMessage(const QString& texte);
     // Selection mode: the values of colonnesRetour (names separated by ';') of the record
     // chosen, as text, or as an integer when there is one column and retourEntier is set.
@@ -102,6 +107,9 @@ public:
     const ConditionSql& filtre() const { return filtre_; }
     // The statement RelireSource runs; a list over a statement of its own gives it here.
     virtual ConditionSql instruction() const;
+    // The ORDER BY terms of a sort's columns ("A;B"): the text columns of the table in
+    // French order.
+    QString ordre(const QString& colonnes) const;
     // The sort chosen in "Tri par" (its order of AjouterTri), -1 when none.
     int triChoisi() const;
     const QList<ChampRecherche>& champsRecherche() const { return champs_; }
@@ -178,6 +186,8 @@ private:
     QStringList exclusions_;
     QHash<QString, ColonneSource> typesDeclares_;
     QHash<QString, ColonneSource> typesTable_;
+    QStringList colonnesEntieres_;
+    int largeurValeurs(int indexSource, const QFontMetrics& police) const;
     bool typesTableLus_ = false;
     QList<Tri> tris_;
     QList<ChampRecherche> champs_;

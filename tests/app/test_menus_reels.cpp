@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace velorin;
 using namespace velorin::test;
 
@@ -193,4 +195,39 @@ TEST_F(MenusReels, LesStatistiquesDesEditionsOuvrentLaSelectionDansLeurMode)
         EXPECT_EQ(ouvert, mode) << TfrmPrincipale::libelle(entree).toStdString();
     }
     EXPECT_TRUE(env.dialogues.textes().isEmpty()) << env.dialogues.textes().join("\n").toStdString();
+}
+
+// Each of these screens says in the help panel what it does, as the others do.
+TEST_F(MenusReels, LesEcransSansAideOntLeurTexte)
+{
+    velorin.creerModesPaiement();
+    commun.base().executer("INSERT INTO prestation (Identifiant, TypePrest, Nom, NumOrdre) VALUES (1, 0, 'Chambre', 1)");
+    struct Entree {
+        EntreeMenu entree;
+        const char* titre;
+        bool modale;
+    };
+    const Entree entrees[]{{EntreeMenu::CalendriersPlateformes, "CALENDRIERS DES PLATEFORMES", false},
+        {EntreeMenu::Reindexation, "RÉINDEXATION", true}, {EntreeMenu::RegistreLogeur, "REGISTRE DU LOGEUR", true},
+        {EntreeMenu::EditionPlanning, "EDITION DU PLANNING", true}};
+    auto* texte = fenetre->findChild<QTextEdit*>("TexteAide");
+    ASSERT_NE(texte, nullptr);
+    for (const Entree& e : entrees) {
+        SCOPED_TRACE(e.titre);
+        auto aide = std::make_shared<QString>();
+        if (e.modale)
+            quandModal<QDialog>([aide, texte](QDialog* ecran) {
+                *aide = texte->toPlainText();
+                ecran->reject();
+            });
+        fenetre->action(e.entree)->trigger();
+        if (!e.modale) {
+            // A child screen: the help stays while it is open.
+            *aide = texte->toPlainText();
+            for (T_FrmPI* ecran : fenetre->ecransOuverts()) ecran->close();
+            QApplication::processEvents();
+        }
+        EXPECT_TRUE(aide->startsWith(QString::fromUtf8(e.titre))) << aide->toStdString();
+        EXPECT_GT(aide->size(), 200);
+    }
 }

@@ -197,7 +197,9 @@ TEST(MarqueurArchives, TroisEtats)
         "DONNEES ARCHIVEES du 01/01/2019 au 31/12/2020");
 }
 
-TEST_F(Principale, UnSeulEcranParClasseRameneAuPremierPlanEtEnTailleNormale)
+// A screen already open comes to the front: out of its icon when minimised, still maximised
+// when it was, with the other screens left maximised (not restored into a pile).
+TEST_F(Principale, UnSeulEcranParClasseRameneAuPremierPlanSansRetaillerLesAutres)
 {
     auto fenetre = creerFenetre();
     fenetre->show();
@@ -211,14 +213,25 @@ TEST_F(Principale, UnSeulEcranParClasseRameneAuPremierPlanEtEnTailleNormale)
     fenetre->action(EntreeMenu::TypesTarifs)->trigger();
     EXPECT_EQ(fenetre->zoneEcrans()->activeSubWindow(), cadre(ecrans<TFrmPlanningEssai>(*fenetre).first()));
 
-    for (const auto etat : {Qt::WindowMinimized, Qt::WindowMaximized}) {
-        cadre(premier)->setWindowState(etat);
-        fenetre->action(EntreeMenu::Hebergeur)->trigger();
-        EXPECT_EQ(ecrans<TFrmEssai>(*fenetre).size(), 1) << "the same screen, not a second one";
-        EXPECT_EQ(ecrans<TFrmEssai>(*fenetre).first(), premier);
-        EXPECT_FALSE(cadre(premier)->isMinimized());
-        EXPECT_FALSE(cadre(premier)->isMaximized());
-        EXPECT_EQ(fenetre->zoneEcrans()->activeSubWindow(), cadre(premier));
+    cadre(premier)->setWindowState(Qt::WindowMinimized);
+    fenetre->action(EntreeMenu::Hebergeur)->trigger();
+    EXPECT_EQ(ecrans<TFrmEssai>(*fenetre).size(), 1) << "the same screen, not a second one";
+    EXPECT_EQ(ecrans<TFrmEssai>(*fenetre).first(), premier);
+    EXPECT_FALSE(cadre(premier)->isMinimized());
+    EXPECT_FALSE(cadre(premier)->isMaximized());
+    EXPECT_EQ(fenetre->zoneEcrans()->activeSubWindow(), cadre(premier));
+
+    // The owner works with maximised screens, going from one to the other by the toolbar.
+    TFrmPlanningEssai* second = ecrans<TFrmPlanningEssai>(*fenetre).first();
+    cadre(premier)->showMaximized();
+    for (const EntreeMenu entree : {EntreeMenu::TypesTarifs, EntreeMenu::Hebergeur, EntreeMenu::TypesTarifs}) {
+        fenetre->action(entree)->trigger();
+        QCoreApplication::processEvents();
+        T_FrmPI* attendu = entree == EntreeMenu::Hebergeur ? static_cast<T_FrmPI*>(premier) : second;
+        EXPECT_EQ(fenetre->zoneEcrans()->activeSubWindow(), cadre(attendu));
+        EXPECT_TRUE(cadre(attendu)->isMaximized());
+        EXPECT_EQ(ecrans<TFrmEssai>(*fenetre).size(), 1);
+        EXPECT_EQ(ecrans<TFrmPlanningEssai>(*fenetre).size(), 1);
     }
     EXPECT_TRUE(env.dialogues.messages.isEmpty());
 }

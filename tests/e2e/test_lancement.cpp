@@ -10,8 +10,12 @@
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QThread>
+
+#include <QImage>
 
 #include <csignal>
+#include <dlfcn.h>
 #include <functional>
 #include <unistd.h>
 
@@ -39,11 +43,13 @@ public:
         }
     }
 
-    // Starts the program, under another user when one is given (root writes everywhere).
-    void demarrer(bool autreUtilisateur = false)
+    // Starts the program, under another user when one is given (root writes everywhere), on
+    // an X display when one is given.
+    void demarrer(bool autreUtilisateur = false, const QString& affichage = {})
     {
         QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
-        environnement.insert("QT_QPA_PLATFORM", "offscreen");
+        environnement.insert("QT_QPA_PLATFORM", affichage.isEmpty() ? "offscreen" : "xcb");
+        if (!affichage.isEmpty()) environnement.insert("DISPLAY", affichage);
         // The start-up's milestones and every message shown, in the program's output.
         environnement.insert("QT_LOGGING_RULES", "velorin.*=true");
         processus.setProcessEnvironment(environnement);
@@ -137,6 +143,119 @@ void creerBase(const QString& fichier)
     QSqlDatabase::removeDatabase("e2e");
 }
 
+// An X display of its own (Xvfb, without a window manager), whose keyboard is pressed and
+// screen read through Xlib and its test extension, loaded when the display opens.
+class EcranX {
+public:
+    ~EcranX()
+    {
+        if (affichage_ && fermer_) fermer_(affichage_);
+        xvfb_.terminate();
+        xvfb_.waitForFinished(10000);
+        if (xtst_) dlclose(xtst_);
+        if (x11_) dlclose(x11_);
+    }
+
+    // False, with the reason, when there is no Xvfb or no Xlib.
+    bool ouvrir(QString* raison)
+    {
+        x11_ = dlopen("libX11.so.6", RTLD_NOW);
+        xtst_ = dlopen("libXtst.so.6", RTLD_NOW);
+        if (!x11_ || !xtst_) return (*raison = "Xlib or its test extension absent"), false;
+        ouvrir_ = reinterpret_cast<OuvrirAffichage>(dlsym(x11_, "XOpenDisplay"));
+        fermer_ = reinterpret_cast<FermerAffichage>(dlsym(x11_, "XCloseDisplay"));
+        code_ = reinterpret_cast<CodeTouche>(dlsym(x11_, "XKeysymToKeycode"));
+        vider_ = reinterpret_cast<Vider>(dlsym(x11_, "XFlush"));
+        image_ = reinterpret_cast<LireImage>(dlsym(x11_, "XGetImage"));
+        detruire_ = reinterpret_cast<DetruireImage>(dlsym(x11_, "XDestroyImage"));
+        racine_ = reinterpret_cast<Racine>(dlsym(x11_, "XDefaultRootWindow"));
+        touche_ = reinterpret_cast<FausseTouche>(dlsym(xtst_, "XTestFakeKeyEvent"));
+        if (!ouvrir_ || !fermer_ || !code_ || !vider_ || !image_ || !racine_ || !touche_)
+            return (*raison = "Xlib functions missing"), false;
+        xvfb_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        if (!xvfb_.waitForStarted(10000)) return (*raison = "Xvfb absent"), false;
+        QDeadlineTimer limite(20000);
+        while (nom_.isEmpty() && !limite.hasExpired()) {
+            xvfb_.waitForReadyRead(500);
+            const QString lu = QString::fromLatin1(xvfb_.readAllStandardOutput()).trimmed();
+            if (!lu.isEmpty()) nom_ = ":" + lu;
+        }
+        if (nom_.isEmpty()) return (*raison = "Xvfb gave no display"), false;
+        affichage_ = ouvrir_(nom_.toLatin1().constData());
+        if (!affichage_) return (*raison = "the display does not open"), false;
+        return true;
+    }
+    QString nom() const { return nom_; }
+
+    // Enter, pressed and released where the keyboard's focus is.
+    void entree()
+    {
+        const unsigned char code = code_(affichage_, 0xff0d); // XK_Return
+        touche_(affichage_, code, 1, 0);
+        touche_(affichage_, code, 0, 0);
+        vider_(affichage_);
+    }
+
+    // The whole screen, as a person sees it.
+    QImage ecran()
+    {
+        struct DebutXImage { // the leading members of Xlib's XImage
+            int width, height, xoffset, format;
+            char* data;
+            int byte_order, bitmap_unit, bitmap_bit_order, bitmap_pad, depth, bytes_per_line, bits_per_pixel;
+        };
+        auto* image = static_cast<DebutXImage*>(image_(affichage_, racine_(affichage_), 0, 0, 1024, 768, ~0UL, 2));
+        if (!image) return {};
+        QImage copie;
+        if (image->bits_per_pixel == 32)
+            copie = QImage(reinterpret_cast<const uchar*>(image->data), image->width, image->height,
+                           image->bytes_per_line, QImage::Format_RGB32).copy();
+        if (detruire_) detruire_(image);
+        return copie;
+    }
+
+private:
+    using OuvrirAffichage = void* (*)(const char*);
+    using FermerAffichage = int (*)(void*);
+    using CodeTouche = unsigned char (*)(void*, unsigned long);
+    using Vider = int (*)(void*);
+    using LireImage = void* (*)(void*, unsigned long, int, int, unsigned int, unsigned int, unsigned long, int);
+    using DetruireImage = int (*)(void*);
+    using Racine = unsigned long (*)(void*);
+    using FausseTouche = int (*)(void*, unsigned int, int, unsigned long);
+    QProcess xvfb_;
+    QString nom_;
+    void* x11_ = nullptr;
+    void* xtst_ = nullptr;
+    void* affichage_ = nullptr;
+    OuvrirAffichage ouvrir_ = nullptr;
+    FermerAffichage fermer_ = nullptr;
+    CodeTouche code_ = nullptr;
+    Vider vider_ = nullptr;
+    LireImage image_ = nullptr;
+    DetruireImage detruire_ = nullptr;
+    Racine racine_ = nullptr;
+    FausseTouche touche_ = nullptr;
+};
+
+// The guests' names of a database.
+QString nomsContacts(const QString& fichier)
+{
+    QString noms;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "noms");
+        db.setDatabaseName(fichier);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec("SELECT group_concat(Nom, ',') FROM (SELECT Nom FROM Contact ORDER BY Nom)") && q.next())
+                noms = q.value(0).toString();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("noms");
+    return noms;
+}
+
 } // namespace
 
 // Starts the real program on a fresh program folder, waits for its event loop, and asks it
@@ -214,6 +333,7 @@ TEST(Lancement, DonneesInutilisablesUnSeulMessageEtRienNeChange)
         std::function<void(const QString& donnees)> preparer;
         QString message; // the start of the one message, after the data folder's path
         bool lectureSeule = false;
+        bool fichierLectureSeule = false;
     };
     const QList<Cas> cas{
         {"un fichier qui n'est pas une base",
@@ -222,7 +342,8 @@ TEST(Lancement, DonneesInutilisablesUnSeulMessageEtRienNeChange)
              for (int i = 0; i < 40000; ++i) octets += static_cast<char>((i * 7919) % 251);
              ecrireFichier(donnees + "/Velorin.db", octets);
          },
-         "Erreur : Le fichier de données %1/Velorin.db est endommagé et ne peut pas être lu (file is not a database)."},
+         "Erreur : Le fichier de données %1/Velorin.db est endommagé et ne peut pas être lu (ce n'est pas une base de "
+         "données).\nIl n'a pas été modifié.\nAucune sauvegarde n'a été trouvée (dossier "},
         {"une base tronquée",
          [](const QString& donnees) {
              creerBase(donnees + "/Velorin.db");
@@ -230,14 +351,21 @@ TEST(Lancement, DonneesInutilisablesUnSeulMessageEtRienNeChange)
              ASSERT_GT(fichier.size(), 100000);
              fichier.resize(fichier.size() / 2);
          },
-         "Erreur : Le fichier de données %1/Velorin.db est endommagé et ne peut pas être lu (database disk image is "
-         "malformed)."},
+         "Erreur : Le fichier de données %1/Velorin.db est endommagé et ne peut pas être lu (son contenu est abîmé "
+         "ou tronqué).\nIl n'a pas été modifié.\nAucune sauvegarde n'a été trouvée (dossier "},
         {"une base vide de 0 octet", [](const QString& donnees) { ecrireFichier(donnees + "/Velorin.db", {}); },
          "Question : Le fichier de données %1/Velorin.db est vide, alors que ce dossier de données contenait des "
          "tables (version 1.0.1)."},
         {"un dossier en lecture seule",
          [](const QString& donnees) { creerBase(donnees + "/Velorin.db"); },
          "Erreur : Le dossier de données %1 n'est pas accessible en écriture", true},
+        {"un fichier de données en lecture seule",
+         [](const QString& donnees) {
+             creerBase(donnees + "/Velorin.db");
+             QFile::setPermissions(donnees + "/Velorin.db", QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+         },
+         "Erreur : Le fichier de données %1/Velorin.db est en lecture seule : le programme ne pourrait pas y "
+         "enregistrer vos données.", false, true},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
@@ -246,11 +374,21 @@ TEST(Lancement, DonneesInutilisablesUnSeulMessageEtRienNeChange)
         QDir().mkpath(donnees);
         ecrireFichier(donnees + "/verif.ini", "[Verification]\nEnCours=0\nAFaire=0\nVersion=1.0.1\n");
         c.preparer(donnees);
-        const bool autreUtilisateur = c.lectureSeule && ::geteuid() == 0;
+        const bool autreUtilisateur = (c.lectureSeule || c.fichierLectureSeule) && ::geteuid() == 0;
         const QString parent = QFileInfo(QDir(velorin.env.programme()).absolutePath()).absolutePath();
         if (autreUtilisateur && !accessibleATous(parent)) {
             ADD_FAILURE() << "the temporary folder cannot be reached by another user: set TMPDIR to /tmp";
             continue;
+        }
+        if (c.fichierLectureSeule) {
+            // Another user reaches and writes both folders, and only reads the database.
+            for (const QString& dossier : {velorin.env.programme(), donnees})
+                QFile::setPermissions(dossier, QFile::permissions(dossier) | QFile::ReadOther | QFile::ExeOther |
+                                                   QFile::WriteOther);
+            const QStringList fichiers = QDir(donnees).entryList(QDir::Files);
+            for (const QString& f : fichiers)
+                if (f != "Velorin.db")
+                    QFile::setPermissions(donnees + "/" + f, QFile::permissions(donnees + "/" + f) | QFile::WriteOther);
         }
         if (c.lectureSeule) {
             // Another user must reach the program folder, and write nowhere in the data folder.
@@ -274,5 +412,103 @@ TEST(Lancement, DonneesInutilisablesUnSeulMessageEtRienNeChange)
         if (c.lectureSeule)
             QFile::setPermissions(donnees, QFile::permissions(donnees) | QFile::WriteOwner);
         EXPECT_EQ(empreintes(donnees), avant) << "the data folder is left byte for byte";
+    }
+}
+
+// A garbage, a truncated or an emptied Velorin.db beside a backup made at the previous close:
+// on a real display, the program's box is alone on the screen, and Enter on each box (No to
+// empty tables, Yes to a backup, the newest one, OK) loads it and the program starts on its
+// data. With VELORIN_CAPTURE set, the screen at the first box is pictured there.
+TEST(Lancement, BaseEndommageeUneSauvegardeChargeeDepuisLaBoite)
+{
+    struct Cas {
+        const char* nom;
+        std::function<void(const QString& base)> abimer;
+        const char* premiere; // the first message, after "velorin.dialogues: "
+    };
+    const QList<Cas> cas{
+        {"ordures",
+         [](const QString& base) {
+             QByteArray octets;
+             for (int i = 0; i < 40000; ++i) octets += static_cast<char>((i * 7919) % 251);
+             ecrireFichier(base, octets);
+         },
+         "Question : Le fichier de données"},
+        {"tronquée",
+         [](const QString& base) {
+             QFile fichier(base);
+             ASSERT_GT(fichier.size(), 100000);
+             fichier.resize(fichier.size() / 2);
+         },
+         "Question : Le fichier de données"},
+        {"0 octet", [](const QString& base) { ecrireFichier(base, {}); }, "Question : Le fichier de données"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        Velorin velorin;
+        const QString base = velorin.env.donnees() + "/Velorin.db";
+        // A first run, closed with its backup; the guests written while it ran are in it.
+        ecrireFichier(velorin.env.chemin("info.ini"), "[SauvegardesAuto]\nFaireSauvegarde=0\nNbJours=7\nSauverFermeture=1\n");
+        velorin.demarrer();
+        ASSERT_TRUE(velorin.attendre("Boucle d'événements atteinte")) << velorin.sortie.toStdString();
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "hotes");
+            db.setDatabaseName(base);
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec("INSERT INTO Contact (Identifiant, Nom, TypeContact) VALUES (1, 'Dupont', 2)"));
+            ASSERT_TRUE(q.exec("WITH RECURSIVE n(i) AS (SELECT 10 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
+                               "INSERT INTO Contact (Identifiant, Nom, TypeContact) SELECT i, 'Z' || printf('%.200c', 'x'), 2 FROM n"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("hotes");
+        ASSERT_TRUE(velorin.terminer());
+        ASSERT_EQ(QDir(velorin.env.chemin("Sauvegardes")).entryList({"SauveFerme*.zip"}).size(), 1);
+        const QString attendus = nomsContacts(base);
+        ASSERT_TRUE(attendus.startsWith("Dupont,Z"));
+        ecrireFichier(velorin.env.chemin("info.ini"), "[SauvegardesAuto]\nFaireSauvegarde=0\nNbJours=7\n");
+        c.abimer(base);
+
+        EcranX ecran;
+        QString raison;
+        if (!ecran.ouvrir(&raison)) GTEST_SKIP() << raison.toStdString();
+        velorin.sortie.clear();
+        velorin.demarrer(false, ecran.nom());
+        ASSERT_TRUE(velorin.attendre(QByteArray("velorin.dialogues: ") + c.premiere)) << velorin.sortie.toStdString();
+        // The box drawn, and nothing of the splash (its roof's red) left on the screen.
+        const auto splashVisible = [](const QImage& i) {
+            for (int y = 0; y < i.height(); y += 2)
+                for (int x = 0; x < i.width(); x += 2)
+                    if ((i.pixel(x, y) & 0xffffff) == 0xB23A2E) return true;
+            return false;
+        };
+        QImage image;
+        bool boiteSeule = false;
+        for (QDeadlineTimer limite(20000); !limite.hasExpired() && !boiteSeule;) {
+            image = ecran.ecran();
+            boiteSeule = !image.isNull() && image.pixel(512, 384) != image.pixel(0, 0) && !splashVisible(image);
+            if (!boiteSeule) QThread::msleep(100);
+        }
+        ASSERT_FALSE(image.isNull());
+        EXPECT_TRUE(boiteSeule) << "the splash stays on the screen with the box";
+        const QString capture = qEnvironmentVariable("VELORIN_CAPTURE");
+        if (!capture.isEmpty())
+            image.save(QDir(capture).filePath(QStringLiteral("lancement-base-%1.png").arg(c.nom).replace(' ', '-')));
+        // Enter on each box in turn, until the event loop runs.
+        for (QDeadlineTimer limite(60000); !velorin.sortie.contains("Boucle d'événements atteinte") && !limite.hasExpired()
+             && velorin.processus.state() == QProcess::Running;) {
+            ecran.entree();
+            velorin.processus.waitForReadyRead(400);
+            velorin.sortie += velorin.processus.readAll();
+        }
+        ASSERT_TRUE(velorin.attendre("Boucle d'événements atteinte")) << velorin.sortie.toStdString();
+        const QStringList messages = velorin.messages();
+        EXPECT_TRUE(messages.join("\n").contains("Voulez-vous charger une sauvegarde maintenant ?"))
+            << messages.join("\n").toStdString();
+        EXPECT_FALSE(messages.join("\n").contains("database")) << "no English of the engine";
+        EXPECT_TRUE(messages.last().startsWith("Information : Chargement terminé")) << messages.join("\n").toStdString();
+        ASSERT_TRUE(velorin.terminer());
+        EXPECT_EQ(velorin.processus.exitCode(), 0) << velorin.sortie.toStdString();
+        EXPECT_EQ(nomsContacts(base), attendus) << "the program ran on the backup's data";
     }
 }

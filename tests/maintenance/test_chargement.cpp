@@ -243,6 +243,9 @@ ecrire('declencheur.zip', [('SauveVelorin.txt', marqueur), ('Velorin.db', piegee
 ecrire('vue.zip', [('SauveVelorin.txt', marqueur), ('Velorin.db', piegee(
     'CREATE VIEW Clients AS SELECT * FROM Client; '
     'CREATE TRIGGER Remplace INSTEAD OF INSERT ON Clients BEGIN DELETE FROM Photo; END;'))])
+ecrire('table.zip', [('SauveVelorin.txt', marqueur), ('Velorin.db', piegee(
+    "CREATE TABLE Espion (Texte TEXT); CREATE INDEX EspionTexte ON Espion (Texte); "
+    "INSERT INTO Espion VALUES ('x');"))])
 ecrire('bombe.zip', [('SauveVelorin.txt', marqueur), ('Velorin.db', base), ('Notes.txt', bytes(40 * 1024 * 1024))])
 ecrire('nombreuses.zip', [('SauveVelorin.txt', marqueur), ('Velorin.db', base)]
        + [('N%05d.txt' % i, b'') for i in range(200)])
@@ -280,6 +283,9 @@ TEST(Chargement, SauvegardesPiegeesRienNEntre)
     petites.plafondEntrees = 100;
     LimitesChargement disquePlein;
     disquePlein.espaceLibre = 80 * 1024 * 1024;
+    // Our tables, as the description would name them (letter case aside).
+    LimitesChargement decrites;
+    decrites.tablesConnues = {"client", "PHOTO"};
     struct Cas {
         const char* fichier;
         LimitesChargement limites;
@@ -289,6 +295,8 @@ TEST(Chargement, SauvegardesPiegeesRienNEntre)
     const QList<Cas> cas{
         {"declencheur.zip", {}, {"déclencheur vide \"Client\""}, nullptr},
         {"vue.zip", {}, {"déclencheur Remplace", "vue Clients"}, nullptr},
+        {"table.zip", decrites, {"table Espion"}, nullptr},
+        {"vue.zip", decrites, {"déclencheur Remplace", "vue Clients"}, nullptr},
         {"bombe.zip", petites, {}, "l'archive bombe.zip se décompresserait en plus de 16 Mo, "},
         {"bombe.zip", disquePlein, {},
             "la place libre sur le disque des données (80 Mo) ne suffit pas pour décompresser l'archive ("},
@@ -312,6 +320,8 @@ TEST(Chargement, SauvegardesPiegeesRienNEntre)
         EXPECT_EQ(r.objetsRetires, c.retires);
         EXPECT_EQ(lignesBase(d.base(), "SELECT type || ' ' || name FROM sqlite_master WHERE type IN ('trigger', 'view')"),
             QList<QStringList>{});
+        EXPECT_EQ(lignesBase(d.base(), "SELECT name FROM sqlite_master WHERE name LIKE 'Espion%'"), QList<QStringList>{})
+            << "the foreign table goes with its index";
         // The next write keeps every row.
         lignesBase(d.base(), "INSERT INTO Client VALUES (9, 'Nouveau')");
         EXPECT_EQ(lignesBase(d.base(), "SELECT COUNT(*) FROM Client"), QList<QStringList>{{"3"}});
@@ -321,8 +331,8 @@ TEST(Chargement, SauvegardesPiegeesRienNEntre)
     }
 }
 
-// A backup whose database gained a trigger and a view: the restore drops both, says so in
-// the trace, and the ledger keeps its rows at the next write.
+// A backup whose database gained a trigger, a view and a table: the restore drops the three,
+// says so in the trace, and the ledger keeps its rows at the next write.
 TEST(Chargement, RestaurationRetireDeclencheurEtVueEtLeTrace)
 {
     EnvironnementTest env;
@@ -336,6 +346,8 @@ TEST(Chargement, RestaurationRetireDeclencheurEtVueEtLeTrace)
     const QString donnees = commun.dossierDonnees();
     commun.base().executer("CREATE TRIGGER Vider AFTER INSERT ON Trace BEGIN DELETE FROM DepRec; END");
     commun.base().executer("CREATE VIEW Ecritures AS SELECT * FROM DepRec");
+    commun.base().executer("CREATE TABLE Espion (Texte TEXT)");
+    commun.base().executer("INSERT INTO Espion VALUES ('x')");
     const auto tables = contenuTables(commun.base());
     ASSERT_GT(tables.value("DepRec").size(), 10);
     const ResultatSauvegarde sauvegarde
@@ -344,12 +356,19 @@ TEST(Chargement, RestaurationRetireDeclencheurEtVueEtLeTrace)
 
     const ResultatChargement r = restaurerSauvegarde(commun, sauvegarde.fichier, nullptr);
     ASSERT_TRUE(r.reussi) << r.message.toStdString();
-    EXPECT_EQ(r.objetsRetires, (QStringList{"déclencheur Vider", "vue Ecritures"}));
+    EXPECT_EQ(r.objetsRetires, (QStringList{"déclencheur Vider", "vue Ecritures", "table Espion"}));
     EXPECT_EQ(commun.base().valeur("SELECT COUNT(*) FROM sqlite_master WHERE type IN ('trigger', 'view')").toInt(), 0);
+    EXPECT_FALSE(commun.base().tableExiste("Espion"));
+    // Every described table came back.
+    for (auto it = tables.cbegin(); it != tables.cend(); ++it)
+        if (it.key() != "Espion") {
+            EXPECT_TRUE(commun.base().tableExiste(it.key())) << it.key().toStdString();
+        }
     EXPECT_EQ(commun.base().valeur("SELECT COUNT(*) FROM DepRec").toInt(), tables.value("DepRec").size());
     QStringList trace;
     for (QSqlQuery q = commun.base().executer("SELECT Evenement FROM Trace ORDER BY rowid"); q.next();)
         trace.append(q.value(0).toString());
     EXPECT_TRUE(trace.contains("Retiré de la sauvegarde chargée : déclencheur Vider")) << trace.join("|").toStdString();
     EXPECT_TRUE(trace.contains("Retiré de la sauvegarde chargée : vue Ecritures")) << trace.join("|").toStdString();
+    EXPECT_TRUE(trace.contains("Retiré de la sauvegarde chargée : table Espion")) << trace.join("|").toStdString();
 }

@@ -2,9 +2,9 @@
 
 namespace velorin::test {
 
-void DialoguesScriptes::noter(Genre genre, const QString& texte)
+void DialoguesScriptes::noter(Genre genre, const QString& texte, bool nonParDefaut, const QStringList& lignes)
 {
-    messages.append({genre, texte});
+    messages.append({genre, texte, nonParDefaut, lignes});
     if (surMessage) surMessage(messages.last());
 }
 
@@ -15,6 +15,12 @@ void DialoguesScriptes::erreur(const QString& texte) { noter(Genre::Erreur, text
 bool DialoguesScriptes::question(const QString& texte)
 {
     noter(Genre::Question, texte);
+    return reponses.isEmpty() ? reponseParDefaut : reponses.dequeue();
+}
+
+bool DialoguesScriptes::questionNonParDefaut(const QString& texte)
+{
+    noter(Genre::Question, texte, true);
     return reponses.isEmpty() ? reponseParDefaut : reponses.dequeue();
 }
 
@@ -55,6 +61,12 @@ bool DialoguesScriptes::composerMail(BrouillonMail& brouillon)
     brouillons.append(brouillon);
     if (changerBrouillon) changerBrouillon(brouillon);
     return envoyerBrouillons;
+}
+
+int DialoguesScriptes::choisirDansListe(const QString& texte, const QStringList& lignes, const QString&)
+{
+    noter(Genre::Liste, texte, false, lignes);
+    return lignesChoisies.isEmpty() ? -1 : lignesChoisies.dequeue();
 }
 
 QStringList DialoguesScriptes::textes() const

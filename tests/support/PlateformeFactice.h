@@ -20,6 +20,11 @@ public:
                      const QString& copieCachee, const QString& pieceJointe = {}) override;
     bool ouvrir(const QString& documentOuAdresse) override;
     void amenerAuPremierPlan() override { ++premierPlan; }
+    // The system's answer unless espaceLibreImpose is set (0 or more).
+    qint64 espaceLibre(const QString& dossier) const override
+    {
+        return espaceLibreImpose >= 0 ? espaceLibreImpose : Plateforme::espaceLibre(dossier);
+    }
 
     QString nom = QStringLiteral("POSTE-TEST");
     QMap<qint64, QString> processus; // pid -> executable path
@@ -34,6 +39,7 @@ public:
     QStringList corpsMails;    // body of each mail
     QStringList ouverts;
     int premierPlan = 0;
+    qint64 espaceLibreImpose = -1;
     // Run by executerEtAttendre with the program, as if it ran then (a stand-in assistant).
     std::function<void(const QString& programme)> pendantExecution;
     // Journal of every call in order, for sequence checks.

@@ -145,8 +145,10 @@ TEST_F(Listes, AffichageTriEtEtatsDesBoutons)
     TFrmContactsEssai liste(contexte);
     liste.show();
     // The first sort, the fixed condition.
-    EXPECT_EQ(liste.instruction().sql, "SELECT * FROM Contact WHERE (TypeContact = ?) ORDER BY Nom, Ville");
-    EXPECT_EQ(identifiants(liste), (QList<int>{2, 1, 3, 7, 6, 4}));
+    // Texts in French order: "dup" with the other DUP, before DUPONT.
+    EXPECT_EQ(liste.instruction().sql,
+        "SELECT * FROM Contact WHERE (TypeContact = ?) ORDER BY Nom COLLATE FRANCAIS, Ville COLLATE FRANCAIS");
+    EXPECT_EQ(identifiants(liste), (QList<int>{2, 1, 4, 3, 7, 6}));
     // "Nom, Ville" is the same column list as "Nom;Ville".
     EXPECT_EQ(liste.findChild<QComboBox*>("CbTri")->count(), 2);
     EXPECT_FALSE(liste.findChild<QPushButton*>("BtnOk")->isVisible());
@@ -267,7 +269,7 @@ TEST_F(Listes, ModeSelectionRenvoieLaValeurDemandee)
         EXPECT_TRUE(liste.findChild<QPushButton*>("BtnOk")->isVisible());
         for (const char* nom : {"BtnAjouter", "BtnSupprimer", "BtnImprimer", "BtnExporter"})
             EXPECT_FALSE(liste.findChild<QPushButton*>(nom)->isVisible()) << nom;
-        liste.allerLigne(4); // O'HARA
+        liste.allerLigne(5); // O'HARA
         liste.findChild<QPushButton*>("BtnOk")->click();
         EXPECT_EQ(liste.result(), QDialog::Accepted);
         EXPECT_EQ(liste.resultatEntier(), 6);
@@ -287,7 +289,7 @@ TEST_F(Listes, ModeSelectionRenvoieLaValeurDemandee)
         liste.EntrerModeMultiSelection();
         liste.show();
         auto* modele = liste.grille()->model();
-        modele->setData(modele->index(4, 0), Qt::Checked, Qt::CheckStateRole);
+        modele->setData(modele->index(5, 0), Qt::Checked, Qt::CheckStateRole);
         modele->setData(modele->index(0, 0), Qt::Checked, Qt::CheckStateRole);
         liste.findChild<QPushButton*>("BtnOk")->click();
         EXPECT_EQ(liste.identifiantsSelectionnes(), (QList<int>{2, 6}));
@@ -479,7 +481,7 @@ TEST_F(Listes, BoutonActualiserSurUneInstallationReseau)
     liste.show();
     auto* actualiser = liste.findChild<QToolButton*>("BtnActualiser");
     EXPECT_TRUE(actualiser->isVisible());
-    liste.allerLigne(2);
+    liste.allerLigne(3); // DUPONT
     base().executer("INSERT INTO Contact (Identifiant, Nom, Ville, TypeContact) VALUES (8, 'ABEL', 'PAU', 2)");
     actualiser->click();
     EXPECT_EQ(identifiants(liste).first(), 8);

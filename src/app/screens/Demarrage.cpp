@@ -11,6 +11,8 @@
 #include "app/screens/SplashScreen.h"
 #include "app/screens/TfrmPrincipale.h"
 #include "planning/screens/SynchroCalendriers.h"
+#include "maintenance/Chargement.h"
+#include "maintenance/Sauvegarde.h"
 #include "maintenance/SauvegardeAuto.h"
 #include "maintenance/TravauxInterrompus.h"
 #include "maintenance/screens/TFrmSauveAuto.h"
@@ -116,12 +118,15 @@ void Demarrage::demarrer()
 
     // 3. Common data module.
     commun_ = std::make_unique<DMCommun>(services_, dossierProgramme_);
+    commun_->proposerChargement();
     commun_->creer();
-    // A damaged, emptied or read-only data folder: its one message was shown, and nothing
+    // A read-only data folder or file, a full disk: its one message was shown, and nothing
     // more may read or write it.
-    if (commun_->donneesInutilisables()) return;
+    if (commun_->donneesInutilisables() && !commun_->baseARemplacer()) return;
     if (!seulSurLeDossier()) return;
     nettoyerTravaux();
+    // A damaged or emptied database: a backup may take its place at once.
+    if (commun_->baseARemplacer() && !chargerUneSauvegarde()) return;
 
     // 4. Business data module.
     velorin_ = std::make_unique<DMVelorin>(*commun_);
@@ -202,6 +207,59 @@ void Demarrage::nettoyerTravaux()
     const QStringList retires
         = nettoyerTravauxInterrompus(commun_->dossierDonnees(), sauvegardes, QDateTime::currentDateTime());
     for (const QString& chemin : retires) qCInfo(lcDemarrage) << "Reste d'un travail interrompu retiré :" << chemin;
+}
+
+bool Demarrage::chargerUneSauvegarde()
+{
+    const QList<SauvegardeTrouvee> sauvegardes
+        = sauvegardesRecentes({QDir(dossierProgramme_).filePath(u"Sauvegardes"_qs), InfoIni(dossierProgramme_).repDest()});
+    const QString dossierSauvegardes = QDir::toNativeSeparators(QDir(dossierProgramme_).filePath(u"Sauvegardes"_qs));
+    if (sauvegardes.isEmpty()) {
+        // An emptied file: the question already said what to do.
+        if (commun_->baseIllisible())
+            commun_->TracerEtAfficher(commun_->messageBase() + u"\n"_qs + u"Aucune sauvegarde n'a été trouvée (dossier "_qs +
+                                      dossierSauvegardes + u") : remettez en place une copie de vos données, puis "_qs +
+                                      u"relancez le programme."_qs + u"\n"_qs + u"Le programme va se fermer."_qs);
+        return false;
+    }
+    QStringList lignes;
+    for (const SauvegardeTrouvee& sauvegarde : sauvegardes)
+        lignes << sauvegarde.texteMoment() + u"  —  "_qs + QFileInfo(sauvegarde.fichier).fileName() + u"  ("_qs +
+                QString::number((sauvegarde.taille + 1023) / 1024) + u" Ko, dossier "_qs +
+                QDir::toNativeSeparators(QFileInfo(sauvegarde.fichier).absolutePath()) + u")"_qs;
+    for (;;) {
+        const QString plusRecente = sauvegardes.first().texteMoment();
+        if (!services_.dialogues.question(
+                commun_->messageBase() + u"\n"_qs + u"Voulez-vous charger une sauvegarde maintenant ? La plus récente date du "_qs +
+                plusRecente + u"."_qs + u"\n"_qs + u"Si vous répondez Non, le programme va se fermer sans rien modifier."_qs))
+            return false;
+        const int choix = services_.dialogues.choisirDansListe(
+            u"Sauvegarde à charger à la place du fichier de données (la plus récente en premier) :"_qs, lignes,
+            u"&Charger"_qs);
+        if (choix < 0 || choix >= sauvegardes.size()) return false;
+        const SauvegardeTrouvee& sauvegarde = sauvegardes.at(choix);
+        splash_->show();
+        splash_->setLibelle(u"Chargement de la sauvegarde du "_qs + sauvegarde.texteMoment() + u"..."_qs);
+        QCoreApplication::processEvents();
+        ResultatChargement resultat;
+        try {
+            commun_->ouvrirBaseArchives();
+            resultat = restaurerSauvegarde(*commun_, sauvegarde.fichier, splash_.get());
+        } catch (const std::exception& e) {
+            resultat.message = u"Erreur pendant le chargement des données : "_qs + texteErreur(e);
+        }
+        splash_->setLibelle({});
+        if (resultat.reussi) {
+            qCInfo(lcDemarrage) << "Sauvegarde chargée au démarrage :" << sauvegarde.fichier;
+            if (!commun_->reprendreApresChargement()) return false;
+            services_.dialogues.information(u"Chargement terminé : le programme démarre sur les données de la "_qs +
+                                            u"sauvegarde du "_qs + sauvegarde.texteMoment() + u"."_qs);
+            splash_->show();
+            return true;
+        }
+        // Another one may do: the question comes again.
+        services_.dialogues.erreur(resultat.message);
+    }
 }
 
 void Demarrage::reparerColGrille()

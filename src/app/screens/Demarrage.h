@@ -45,6 +45,9 @@ private:
     void demarrer();
     bool seulSurLeDossier();
     void nettoyerTravaux();
+    // Offers the backups, newest first, in place of a damaged or emptied database; true
+    // once one is loaded and the data folder opens again.
+    bool chargerUneSauvegarde();
     void reparerColGrille();
     void verifierTables();
     bool baseEndommagee();

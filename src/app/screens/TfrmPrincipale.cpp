@@ -83,9 +83,10 @@ const std::array<Definition, nombreEntreesMenu> definitions{{
     {E::Reservations, "mnuReservations", u"&Réservations", u"Reserv.txt"},
     {E::PlanningMenus, "mnuPlanningMenus", u"Planning des &menus", u"Planrep.txt"},
     {E::BonsCadeaux, "mnuBonsCadeaux", u"&Bons cadeaux", u"bonscadeau.txt"},
-    {E::EditionPlanning, "mnuEditionPlanning", u"&Edition du planning"},
+    {E::EditionPlanning, "mnuEditionPlanning", u"&Edition du planning", u"EditionPlanning.txt"},
     {E::PlanningInternet, "mnuPlanningInternet", u"Envoyer le planning sur &Internet", u"ExpInternet.txt"},
-    {E::CalendriersPlateformes, "mnuCalendriersPlateformes", u"&Calendriers des plateformes"},
+    {E::CalendriersPlateformes, "mnuCalendriersPlateformes", u"&Calendriers des plateformes",
+        u"CalendriersPlateformes.txt"},
     {E::Factures, "mnuFactures", u"&Factures", u"factures.txt"},
     {E::Recettes, "mnuRecettes", u"&Recettes", u"DepRec.txt", Groupe::Ecritures, u"recettes"},
     {E::Depenses, "mnuDepenses", u"&Dépenses", u"DepRec.txt", Groupe::Ecritures, u"dépenses"},
@@ -96,14 +97,14 @@ const std::array<Definition, nombreEntreesMenu> definitions{{
     {E::ListeCommissions, "mnuListeCommissions", u"&Liste des Commissions", u"EditionCom.txt"},
     {E::RepartitionOrigine, "mnuRepartitionOrigine", u"&Répartition par origine de contact"},
     {E::ComparaisonAnnees, "mnuComparaisonAnnees", u"&Comparaison des années"},
-    {E::RegistreLogeur, "mnuRegistreLogeur", u"R&egistre du Logeur"},
+    {E::RegistreLogeur, "mnuRegistreLogeur", u"R&egistre du Logeur", u"RegistreLogeur.txt"},
     {E::Sauvegarde, "mnuSauvegarde", u"&Sauvegarde", u"ChargeSauve.txt", Groupe::Aucun, nullptr,
         u"Avant de sauvegarder les données, vous devez fermer toutes les fenêtres de l'application."},
     {E::ChargementSauvegarde, "mnuChargementSauvegarde", u"&Chargement d'une sauvegarde", u"ChargeSauve.txt",
         Groupe::Aucun, nullptr,
         u"Avant de charger une sauvegarde, vous devez fermer toutes les fenêtres de l'application."},
     // Its work closes the database every screen reads.
-    {E::Reindexation, "mnuReindexation", u"&Réindexation", nullptr, Groupe::Aucun, nullptr,
+    {E::Reindexation, "mnuReindexation", u"&Réindexation", u"Reindexation.txt", Groupe::Aucun, nullptr,
         u"Avant de réindexer les tables, vous devez fermer toutes les fenêtres de l'application."},
     {E::MiseAJour, "mnuMiseAJour", u"&Mise à jour du programme", u"MajProg.txt", Groupe::Aucun, nullptr,
         u"Avant de faire une mise à jour du programme, vous devez fermer toutes les fenêtres de l'application."},
@@ -686,7 +687,9 @@ T_FrmPI* TfrmPrincipale::chercherEcran(const QMetaObject* classe, bool avecFenet
 void TfrmPrincipale::amenerAuPremierPlan(T_FrmPI* ecran)
 {
     if (auto* sous = qobject_cast<QMdiSubWindow*>(ecran->parentWidget())) {
-        if (sous->isMinimized() || sous->isMaximized()) sous->showNormal();
+        // A maximised screen stays so: restoring it would restore every other screen of the
+        // area with it, into a pile.
+        if (sous->isMinimized()) sous->showNormal();
         zone_->setActiveSubWindow(sous);
         sous->raise();
         return;

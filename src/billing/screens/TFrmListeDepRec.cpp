@@ -50,6 +50,7 @@ TFrmListeDepRec::TFrmListeDepRec(ContexteEcrans& contexte, int typeEcr, QWidget*
     for (const char* cachee : {"Identifiant", "TypeEcr", "IdRef"}) ajouterExclusion(QLatin1String(cachee));
     AjouterColonne(QStringLiteral("DateEcr"), u"Date"_qs, 80);
     AjouterColonne(QStringLiteral("RefPiece"), u"Réf. pièce"_qs, 80);
+    setColonneEntiere(QStringLiteral("RefPiece"));
     AjouterColonne(QStringLiteral("Modepaie"), u"Mode paiement"_qs, 130);
     AjouterColonne(QStringLiteral("Libelle"), u"Libellé"_qs, 130);
     AjouterColonne(QStringLiteral("Montant"), u"Montant"_qs, 80);

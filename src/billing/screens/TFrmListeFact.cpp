@@ -46,6 +46,7 @@ TFrmListeFact::TFrmListeFact(ContexteEcrans& contexte, QWidget* parent)
         setTypeColonne(QString::fromLatin1(montant), TypeColonne::Reel);
     AjouterColonne(QStringLiteral("DateFact"), u"Date facture"_qs, 80);
     AjouterColonne(QStringLiteral("NumFac"), u"Numéro facture"_qs, 80);
+    setColonneEntiere(QStringLiteral("NumFac"));
     AjouterColonne(QStringLiteral("Nom"), u"Nom"_qs, 150);
     AjouterColonne(QStringLiteral("Prenom"), u"Prénom"_qs, 150);
     AjouterColonne(QStringLiteral("PrixTotal"), u"Prix total"_qs, 80);

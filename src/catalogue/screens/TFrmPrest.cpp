@@ -118,7 +118,7 @@ TFrmPrest::TFrmPrest(ContexteEcrans& contexte, int mode, QWidget* parent)
     principale->insertWidget(principale->indexOf(findChild<QWidget*>(QStringLiteral("PanelRecherche"))), panelRepas_);
     panelRepas_->hide();
 
-    btnCopierTarifs_ = new QPushButton(QStringLiteral("&CopierTarifs"), panelBas());
+    btnCopierTarifs_ = new QPushButton(QStringLiteral("&Copier les tarifs"), panelBas());
     btnCopierTarifs_->setObjectName(QStringLiteral("BtnCopierTarifs"));
     btnCopierTarifs_->setMinimumWidth(85);
     QPushButton* quitter = findChild<QPushButton*>(QStringLiteral("BtnQuitter"));

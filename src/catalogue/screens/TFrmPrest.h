@@ -55,7 +55,7 @@ public:
     void Supprimer() override;
     // Moves the current item up (-1) or down (+1) in the display order.
     void Deplacer(int direction);
-    // "&CopierTarifs": chooses a source and destinations, then copies.
+    // "&Copier les tarifs": chooses a source and destinations, then copies.
     void CopierTarifs();
     // Opens the edit screen on the current item.
     void Modifier();

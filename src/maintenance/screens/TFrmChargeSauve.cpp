@@ -142,23 +142,16 @@ void TFrmChargeSauve::ListerSauvegardes()
     lvFichiers_->clear();
     if (!dossierValide()) return;
     CurseurAttente attente;
-    const QFileInfoList zips = QDir(edDossier_->text().trimmed())
-                                   .entryInfoList({QStringLiteral("*.zip")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    const QList<SauvegardeTrouvee> sauvegardes = sauvegardesDuDossier(edDossier_->text().trimmed());
     lvFichiers_->setSortingEnabled(false);
-    for (const QFileInfo& zip : zips) {
-        if (!estSauvegarde(zip.absoluteFilePath())) continue;
-        // The marker holds the day; the time is the archive's, written when the backup ended,
-        // unless the file was touched on another day since (a copy).
-        const QDateTime ecrite = zip.lastModified();
-        QDate date = dateSauvegarde(zip.absoluteFilePath());
-        if (!date.isValid()) date = ecrite.date();
-        const bool avecHeure = date == ecrite.date();
-        const QDateTime moment(date, avecHeure ? ecrite.time() : QTime(0, 0));
-        const qint64 ko = std::llround(static_cast<double>(zip.size()) / 1024.0);
+    for (const SauvegardeTrouvee& sauvegarde : sauvegardes) {
+        const QFileInfo zip(sauvegarde.fichier);
+        const QDateTime& moment = sauvegarde.moment;
+        const qint64 ko = std::llround(static_cast<double>(sauvegarde.taille) / 1024.0);
         auto* ligne = new LigneSauvegarde(lvFichiers_);
         ligne->setText(ColNom, zip.fileName());
-        ligne->setText(ColDate, avecHeure ? moment.toString(u"dd/MM/yyyy HH:mm") : date.toString(u"dd/MM/yyyy"));
-        ligne->setData(ColDate, RoleTri, date.toJulianDay() * 86400 + moment.time().msecsSinceStartOfDay() / 1000);
+        ligne->setText(ColDate, sauvegarde.texteMoment());
+        ligne->setData(ColDate, RoleTri, moment.date().toJulianDay() * 86400 + moment.time().msecsSinceStartOfDay() / 1000);
         ligne->setText(ColTaille, QString::number(ko) + QStringLiteral(" Ko"));
         ligne->setData(ColTaille, RoleTri, ko);
         ligne->setTextAlignment(ColTaille, Qt::AlignRight | Qt::AlignVCenter);

@@ -44,7 +44,7 @@ const Panneau panneaux[] = {
     {"CoulLibre", u"Couleur chambre libre", 17},
     {"CoulOccup", u"Couleur chambre occupée", 18},
     {"CoulCadre", u"Couleur des traits de grille", 19},
-    {"CoulTitre", u"Couleur de fond fes titres de mois", 20},
+    {"CoulTitre", u"Couleur de fond des titres de mois", 20},
 };
 
 int entier(bool valeur) { return valeur ? 1 : 0; }
@@ -84,9 +84,9 @@ TFrmExportPlanning::TFrmExportPlanning(ContexteEcrans& contexte, QWidget* parent
     style->addWidget(new QLabel(u"Style du planning"_qs, centre()));
     cbStylePlan_ = new QComboBox(centre());
     cbStylePlan_->setObjectName(u"cbStylePlan"_qs);
-    cbStylePlan_->addItems({u"En colonnes"_qs, u"Calendrier mois par mois"_qs, u"Calendirer mois par mois global"_qs,
-                            u"Par mois en lignes"_qs, u"Avec boite de sélection des mois"_qs,
-                            u"Planning détaillé avec boite de sélection des mois"_qs,
+    cbStylePlan_->addItems({u"En colonnes"_qs, u"Calendrier mois par mois"_qs, u"Calendrier mois par mois global"_qs,
+                            u"Par mois en lignes"_qs, u"Avec boîte de sélection des mois"_qs,
+                            u"Planning détaillé avec boîte de sélection des mois"_qs,
                             u"Calendriers iCal 1 par chambre"_qs});
     style->addWidget(cbStylePlan_, 1);
     colonne->addLayout(style);

@@ -226,8 +226,8 @@ TFrmPlanning::TFrmPlanning(ContexteEcrans& contexte, QWidget* parent)
                               u"Calendrier mois par mois"_qs,
                               u"Calendrier mois par mois global"_qs,
                               u"Par mois en lignes"_qs,
-                              u"Avec boite de sélection des mois"_qs,
-                              u"Planning détaillé avec boite de sélection des mois"_qs,
+                              u"Avec boîte de sélection des mois"_qs,
+                              u"Planning détaillé avec boîte de sélection des mois"_qs,
                               u"Calendrier iCal 1 par chambre"_qs};
     for (int style = 0; style < stylesPlanning::nombre; ++style) {
         connect(menuExport->addAction(styles[style]), &QAction::triggered, this, [this, style] {
@@ -258,7 +258,7 @@ TFrmPlanning::TFrmPlanning(ContexteEcrans& contexte, QWidget* parent)
     QPushButton* supprimer = ajouterBouton(u"&Supprimer"_qs, "BtnSupprimerReserv");
     supprimer->setToolTip(u"Supprimer la réservation sélectionnée"_qs);
     connect(supprimer, &QPushButton::clicked, this, [this] { SupprimerReservation(); });
-    QPushButton* ajouter = ajouterBouton(u"&Enregister"_qs, "BtnAjouter");
+    QPushButton* ajouter = ajouterBouton(u"&Enregistrer"_qs, "BtnAjouter");
     ajouter->setToolTip(u"Enregistrer la réservation affichée"_qs);
     connect(ajouter, &QPushButton::clicked, this, [this] { EnregistrerReservation(); });
     supprimer->setMinimumWidth(std::max(ajouter->sizeHint().width(), ajouter->minimumWidth()));

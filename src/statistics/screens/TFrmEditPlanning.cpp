@@ -174,8 +174,10 @@ TFrmEditPlanning::TFrmEditPlanning(ContexteEcrans& contexte, int mode, QWidget* 
     auto* lbTri = new QLabel(u"Tri"_qs, centre());
     grille->addWidget(lbTri, 1, 0);
     grille->addWidget(cbTri_, 1, 1, 1, 3);
-    lbTri->setVisible(mode == ListeDepenses || mode == ListeRecettes);
-    cbTri_->setVisible(lbTri->isVisible());
+    // Said by the mode: the screen itself is not shown yet, so neither are its controls.
+    const bool avecTri = mode == ListeDepenses || mode == ListeRecettes;
+    lbTri->setVisible(avecTri);
+    cbTri_->setVisible(avecTri);
 
     cbApercu_ = new QCheckBox(u"Aperçu"_qs, centre());
     cbApercu_->setObjectName(QStringLiteral("cbApercu"));

@@ -1,5 +1,6 @@
 #include "billing/FacturationTest.h"
 
+#include "billing/EditionEcritures.h"
 #include "billing/ModesPaiement.h"
 #include "billing/Recettes.h"
 #include "billing/screens/TFrmDepRec.h"
@@ -18,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -25,6 +27,9 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
+
+#include <optional>
+#include <tuple>
 
 using namespace velorin;
 using namespace velorin::test;
@@ -350,4 +355,63 @@ TEST_F(EcransGrandLivre, LApercuMontreLaListeDeLaPeriode)
     });
     selection.findChild<QPushButton*>("BtnImprimer")->click();
     EXPECT_TRUE(vu);
+}
+
+// The listings of income and expenses offer their order ("Tri") and print in the one chosen:
+// by payment mode with a sub-total each, or by date; the other selections have no order.
+TEST_F(EcransGrandLivre, LeTriDesListesEstProposeEtApplique)
+{
+    int id = 100;
+    for (const auto& [jour, mode, montant] : {std::tuple{juillet(20), 2, 40.0}, std::tuple{juillet(3), 1, 10.0},
+             std::tuple{juillet(12), 2, 25.0}, std::tuple{juillet(8), 1, 5.0}})
+        sql("INSERT INTO DepRec (Identifiant, TypeEcr, DateEcr, Montant, ModePaie, IdRef, RefPiece) "
+            "VALUES (?, 1, ?, ?, ?, ?, '')",
+            {++id, iso(jour), montant, mode, sejour});
+    for (const int mode : {TFrmEditPlanning::ListeRecettes, TFrmEditPlanning::ListeDepenses, TFrmEditPlanning::Registre}) {
+        SCOPED_TRACE(mode);
+        TFrmEditPlanning selection(contexte, mode);
+        selection.show();
+        const bool avecTri = mode != TFrmEditPlanning::Registre;
+        auto* tri = selection.findChild<QComboBox*>("cbTri");
+        EXPECT_EQ(tri->isVisible(), avecTri);
+        bool libelle = false;
+        for (QLabel* l : selection.findChildren<QLabel*>())
+            if (l->text() == "Tri") libelle = l->isVisible();
+        EXPECT_EQ(libelle, avecTri);
+    }
+
+    TFrmEditPlanning selection(contexte, TFrmEditPlanning::ListeRecettes);
+    selection.show();
+    std::optional<ListeGroupee> imprimee;
+    selection.setImpressionEcritures([&](int typeEcr, bool, int tri, QDate debut, QDate fin) {
+        imprimee = ListeEcrituresImprimee(velorin.recettes(), typeEcr, tri, debut, fin);
+        return imprimee.has_value();
+    });
+    selection.findChild<ChampDate*>("edDateDeb")->saisir(juillet(1));
+    selection.findChild<ChampDate*>("edDateFin")->saisir(juillet(31));
+    const auto jours = [](const GroupeListe& g) {
+        QList<int> resultat;
+        for (const QVariantList& ligne : g.lignes) resultat.append(ligne.at(0).toDate().day());
+        return resultat;
+    };
+
+    selection.findChild<QComboBox*>("cbTri")->setCurrentText("Par mode de paiement et date");
+    selection.findChild<QPushButton*>("BtnImprimer")->click();
+    ASSERT_TRUE(imprimee);
+    ASSERT_EQ(imprimee->groupes.size(), 2u);
+    EXPECT_EQ(imprimee->groupes[0].entete, "Espèces");
+    EXPECT_EQ(imprimee->groupes[0].pied, "Sous-total");
+    EXPECT_EQ(jours(imprimee->groupes[0]), (QList<int>{3, 8}));
+    EXPECT_DOUBLE_EQ(imprimee->totalGroupe(imprimee->groupes[0], 4), 15);
+    EXPECT_EQ(imprimee->groupes[1].entete, "Chèque");
+    EXPECT_EQ(jours(imprimee->groupes[1]), (QList<int>{12, 20}));
+    EXPECT_DOUBLE_EQ(imprimee->totalGroupe(imprimee->groupes[1], 4), 65);
+
+    imprimee.reset();
+    selection.findChild<QComboBox*>("cbTri")->setCurrentText("Par date");
+    selection.findChild<QPushButton*>("BtnImprimer")->click();
+    ASSERT_TRUE(imprimee);
+    ASSERT_EQ(imprimee->groupes.size(), 1u);
+    EXPECT_EQ(imprimee->groupes[0].pied, "");
+    EXPECT_EQ(jours(imprimee->groupes[0]), (QList<int>{3, 8, 12, 20}));
 }

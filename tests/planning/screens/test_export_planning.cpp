@@ -56,8 +56,8 @@ TEST(EcranExportPlanning, ChoixGardesEtRestitues)
         EXPECT_EQ(e.windowTitle(), u"Envoi du planning sur Internet"_qs);
         EXPECT_EQ(t.w<ChampDate>(e, "edDateDeb")->valeur(), jour("2026-07-10"));
         EXPECT_EQ(t.w<ChampDate>(e, "edDateFin")->valeur(), jour("2026-12-31"));
-        EXPECT_EQ(t.w<QComboBox>(e, "cbStylePlan")->itemText(2), u"Calendirer mois par mois global"_qs);
-        EXPECT_EQ(t.w<QLabel>(e, "CoulTitre")->text(), u"Couleur de fond fes titres de mois"_qs);
+        EXPECT_EQ(t.w<QComboBox>(e, "cbStylePlan")->itemText(2), u"Calendrier mois par mois global"_qs);
+        EXPECT_EQ(t.w<QLabel>(e, "CoulTitre")->text(), u"Couleur de fond des titres de mois"_qs);
         EXPECT_EQ(t.w<QSpinBox>(e, "speTrait")->value(), 1);
         EXPECT_FALSE(t.w<QPlainTextEdit>(e, "TexteAcc")->isEnabled());
 

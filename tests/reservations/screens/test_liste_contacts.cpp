@@ -279,3 +279,23 @@ TEST_F(ListeContacts, MessageDUneAutreListeOuverte)
     EXPECT_EQ(TFrmClients::messageAutreGenre(TypeContact::Fournisseur),
         "Vous devez tout d'abord refermer la saisie des fournisseurs avant de passer à cette saisie.");
 }
+
+// Names as a French reader looks them up: letter case, accents and particles do not put a
+// name after the whole alphabet ("van den Berg" before "Willems", "Céline" before "Chloé").
+TEST_F(ListeContacts, LesNomsSuiventLOrdreDuDictionnaire)
+{
+    sql("DELETE FROM Contact WHERE TypeContact = 2");
+    int id = 10;
+    for (const char* nom : {"Willems", "van den Berg", "Chloé", "Céline", "Éluard", "DUBOIS", "d'Alembert", "Zoé", "eric"})
+        sql("INSERT INTO Contact (Identifiant, TypeContact, Nom, Prenom) VALUES (?, 2, ?, '')", {id++, QString::fromUtf8(nom)});
+    TFrmClients liste(contexte, TypeContact::Hote);
+    liste.show();
+    const QStringList attendus{"Céline", "Chloé", "d'Alembert", "DUBOIS", "Éluard", "eric", "van den Berg", "Willems", "Zoé"};
+    EXPECT_EQ(colonne(liste, "Nom"), attendus);
+    // The same order on the other sorts' ties, and back on "Nom".
+    auto* tri = liste.findChild<QComboBox*>("CbTri");
+    tri->setCurrentIndex(1);
+    tri->setCurrentIndex(0);
+    EXPECT_EQ(colonne(liste, "Nom"), attendus);
+    liste.close();
+}

@@ -1,6 +1,7 @@
 #include "billing/FacturationTest.h"
 
 #include "base/NombresFr.h"
+#include "editions/Rendu.h"
 #include "editions/screens/ApercuEtat.h"
 #include "reservations/screens/TfrmSelContact.h"
 #include "statistics/screens/TFrmEditPlanning.h"
@@ -143,6 +144,28 @@ TEST_F(EcransImpressions, LabelsScreenSwitchesBetweenLabelsAndEnvelopes)
     ecran.findChild<QRadioButton*>("rbEtiquettes")->setChecked(true);
     EXPECT_EQ(nbL->value(), 3);
     EXPECT_EQ(dimH->value(), 42);
+}
+
+// The address labels in the order of a French dictionary, as the owner files them.
+TEST_F(EcransImpressions, LesEtiquettesSuiventLOrdreDuDictionnaire)
+{
+    for (const char* nom : {"Willems", "van den Berg", "Chloé", "Céline", "Éluard", "Dubois"}) {
+        const int id = hote(QString::fromUtf8(nom), "Anne");
+        sql("UPDATE Contact SET Adr1 = '1 rue Haute', CodPost = '35000', Ville = 'Rennes' WHERE Identifiant = ?", {id});
+    }
+    TFrmEtiquettes ecran(contexte);
+    ecran.show();
+    QStringList noms;
+    for (const AdresseEtiquette& a : ecran.adresses()) noms.append(a.Nom);
+    EXPECT_EQ(noms, (QStringList{"Céline", "Chloé", "Dubois", "Éluard", "van den Berg", "Willems"}));
+
+    // The printed sheet: the labels run along its lines in that order.
+    const TParamEtiquettes p{false, 3, 7, 70, 42, true};
+    const Rendu rendu(etiquettes::etat(p), etiquettes::donnees(ecran.adresses(), p));
+    QStringList imprimes;
+    for (const QString& texte : rendu.textes(0))
+        if (texte.startsWith("Anne ")) imprimes.append(texte.mid(5));
+    EXPECT_EQ(imprimes, noms);
 }
 
 } // namespace
