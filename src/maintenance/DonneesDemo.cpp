@@ -191,6 +191,30 @@ double occupationSaison(const QDate& jour)
     return std::min(taux, 0.95);
 }
 
+// The page cache of the connection made large for the time of the generation, then put back.
+class CachePendant {
+public:
+    explicit CachePendant(BaseDonnees& base)
+        : base_(base)
+        , avant_(base.valeur(u"PRAGMA cache_size"_qs))
+    {
+        base_.executer(u"PRAGMA cache_size = -262144"_qs);
+    }
+    ~CachePendant()
+    {
+        try {
+            base_.executer(u"PRAGMA cache_size = "_qs + QString::number(avant_.toLongLong()));
+        } catch (const std::exception&) {
+        }
+    }
+    CachePendant(const CachePendant&) = delete;
+    CachePendant& operator=(const CachePendant&) = delete;
+
+private:
+    BaseDonnees& base_;
+    QVariant avant_;
+};
+
 class Generation {
 public:
     Generation(DMVelorin& velorin, const ParametresDemo& parametres, Progression* progression)
@@ -205,6 +229,9 @@ public:
     BilanDemo executer()
     {
         etape(u"Catalogue et tarifs"_qs);
+        // The whole house is written in one transaction: its pages stay in memory until the
+        // end instead of being written and synced to the disk many times over on the way.
+        const CachePendant cache(base_);
         Transaction transaction(base_);
         ecrireOptions();
         ecrireHote();

@@ -2,6 +2,7 @@
 
 #include "base/Erreur.h"
 #include "store/ErreursSql.h"
+#include "store/PendantRequetes.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -76,6 +77,9 @@ bool BaseDonnees::estOuverte() const
 QSqlDatabase BaseDonnees::db() const
 {
     if (!estOuverte()) throw Erreur(QStringLiteral("La base de données n'est pas ouverte."));
+    // SQLite forbids it while the connection is inside one of its statements.
+    if (PendantRequetes::enCours(nomConnexion_))
+        throw Erreur(QStringLiteral("La base de données est occupée par une opération en cours."));
     return QSqlDatabase::database(nomConnexion_, false);
 }
 
