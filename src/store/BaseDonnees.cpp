@@ -145,10 +145,38 @@ QStringList BaseDonnees::tables() const { return db().tables(QSql::Tables); }
 
 QString BaseDonnees::nomTable(const QString& table) const
 {
-    const QStringList noms = tables();
-    for (const QString& nom : noms)
-        if (nom.compare(table, Qt::CaseInsensitive) == 0) return nom;
-    return {};
+    // Asked before many statements of per-row work: one read of the schema kept prepared,
+    // rather than the list of every table built again. The name is compared as tables() does.
+    const QSqlDatabase base = db();
+    auto& requete = preparees_->requetes[QStringLiteral("\nnomTable")];
+    if (!requete) {
+        auto nouvelle = std::make_unique<QSqlQuery>(base);
+        nouvelle->setForwardOnly(true);
+        if (!nouvelle->prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? "
+                                              "COLLATE NOCASE UNION ALL SELECT name FROM sqlite_temp_master "
+                                              "WHERE type = 'table' AND name = ? COLLATE NOCASE")))
+            throw Erreur(texteErreurSql(nouvelle->lastError()));
+        requete = std::move(nouvelle);
+    }
+    QSqlQuery& q = *requete;
+    q.bindValue(0, table);
+    q.bindValue(1, table);
+    if (!q.exec()) {
+        const QString texte = texteErreurSql(q.lastError());
+        q.finish();
+        throw Erreur(texte);
+    }
+    QString nom;
+    while (q.next()) {
+        const QString trouve = q.value(0).toString();
+        // The tables' names are ASCII, which NOCASE folds; the comparison of tables() decides.
+        if (trouve.compare(table, Qt::CaseInsensitive) == 0) {
+            nom = trouve;
+            break;
+        }
+    }
+    q.finish();
+    return nom;
 }
 
 bool BaseDonnees::tableExiste(const QString& table) const { return !nomTable(table).isEmpty(); }
@@ -165,8 +193,9 @@ void BaseDonnees::commencerTransaction()
 {
     // The first level takes the write lock at once, so that two workstations never
     // interleave the reads and writes of one operation.
-    executer(profondeur_ == 0 ? QStringLiteral("BEGIN IMMEDIATE")
-                              : QStringLiteral("SAVEPOINT niveau%1").arg(profondeur_));
+    // Save points open and close around per-row work: kept prepared.
+    if (profondeur_ == 0) executer(QStringLiteral("BEGIN IMMEDIATE"));
+    else executerPreparee(QStringLiteral("SAVEPOINT niveau%1").arg(profondeur_)).finish();
     ++profondeur_;
 }
 
@@ -174,7 +203,8 @@ void BaseDonnees::validerTransaction()
 {
     if (profondeur_ <= 0) return;
     --profondeur_;
-    executer(profondeur_ == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE niveau%1").arg(profondeur_));
+    if (profondeur_ == 0) executer(QStringLiteral("COMMIT"));
+    else executerPreparee(QStringLiteral("RELEASE niveau%1").arg(profondeur_)).finish();
 }
 
 void BaseDonnees::annulerTransaction()
