@@ -82,7 +82,8 @@ public:
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override
     {
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < colonnesGrille().size())
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0
+            && section < colonnesGrille().size())
             return colonnesGrille().at(section).titre;
         return QAbstractTableModel::headerData(section, orientation, role);
     }

@@ -353,14 +353,14 @@ private:
 
 } // namespace
 
-// A long statement (here every step counts as one: the engine calls back every few hundred
-// steps) does not freeze the screen: the window asked to repaint meanwhile (a 0 ms timer
+// A long statement (the engine calls back every 5,000 of its steps here, so that the small
+// data has long statements too) does not freeze the screen: the window asked to repaint meanwhile (a 0 ms timer
 // stands for the desktop's requests) repaints its label and bar inside the statements of the
 // copy and of the removal, the wait cursor shown; the archive is made all the same.
 TEST_F(EcransMaintenance, ArchivageRepeintLaFenetrePendantSesRequetes)
 {
     struct PasCourt {
-        PasCourt() { PendantRequetes::definirPas(500); }
+        PasCourt() { PendantRequetes::definirPas(5000); }
         ~PasCourt() { PendantRequetes::definirPas(0); }
     } pasCourt;
     env.horloge.surTraitement = [] { QCoreApplication::processEvents(); };
