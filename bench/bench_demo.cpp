@@ -6,7 +6,8 @@
 //   its guest selection shown (--benchmark_filter=Etiquettes).
 //
 // VELORIN_BANC_GRAND may name a data folder already generated (velorin-demo --grand) for the
-// labels screen; the generation benchmarks always generate.
+// labels screen; the generation benchmarks always generate. VELORIN_CAPTURE may name a folder
+// that receives a picture of the labels screen.
 
 #include "InstallationBanc.h"
 
@@ -16,6 +17,8 @@
 #include "ui/ContexteEcrans.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QPixmap>
 #include <QLabel>
 
 #include <benchmark/benchmark.h>
@@ -61,6 +64,9 @@ void BM_EcranEtiquettesGrand(benchmark::State& state)
         QApplication::processEvents();
         lignes = static_cast<int>(ecran.selection()->lignes().size());
         state.PauseTiming();
+        // VELORIN_CAPTURE names a folder that receives the screen as the owner sees it.
+        if (const QString capture = qEnvironmentVariable("VELORIN_CAPTURE"); !capture.isEmpty())
+            ecran.grab().save(QDir(capture).filePath(u"etiquettes-grand.png"_qs));
         ecran.close();
         QApplication::processEvents();
         state.ResumeTiming();

@@ -7,6 +7,7 @@
 #include <QAtomicInt>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -22,6 +23,11 @@ QAtomicInt compteurConnexions;
 // The statements kept prepared, by their text; each one belongs to the open connection.
 struct BaseDonnees::Preparees {
     std::map<QString, std::unique_ptr<QSqlQuery>> requetes;
+    // The tables' names by their lower-case form, as read at these versions of the schema
+    // (the database's and the temporary one's).
+    QHash<QString, QString> tables;
+    qint64 versionMain = -1;
+    qint64 versionTemp = -1;
 };
 
 BaseDonnees::BaseDonnees()
@@ -59,6 +65,8 @@ void BaseDonnees::fermer()
 {
     // A statement must not outlive its connection.
     preparees_->requetes.clear();
+    preparees_->tables.clear();
+    preparees_->versionMain = preparees_->versionTemp = -1;
     if (!QSqlDatabase::contains(nomConnexion_)) return;
     {
         QSqlDatabase db = QSqlDatabase::database(nomConnexion_, false);
@@ -145,38 +153,43 @@ QStringList BaseDonnees::tables() const { return db().tables(QSql::Tables); }
 
 QString BaseDonnees::nomTable(const QString& table) const
 {
-    // Asked before many statements of per-row work: one read of the schema kept prepared,
-    // rather than the list of every table built again. The name is compared as tables() does.
+    // Asked before many statements of per-row work: the names read once are kept while the
+    // schema's versions (SQLite's own counters of its changes, whichever connection made them)
+    // stay the same.
     const QSqlDatabase base = db();
-    auto& requete = preparees_->requetes[QStringLiteral("\nnomTable")];
-    if (!requete) {
-        auto nouvelle = std::make_unique<QSqlQuery>(base);
-        nouvelle->setForwardOnly(true);
-        if (!nouvelle->prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? "
-                                              "COLLATE NOCASE UNION ALL SELECT name FROM sqlite_temp_master "
-                                              "WHERE type = 'table' AND name = ? COLLATE NOCASE")))
-            throw Erreur(texteErreurSql(nouvelle->lastError()));
-        requete = std::move(nouvelle);
-    }
-    QSqlQuery& q = *requete;
-    q.bindValue(0, table);
-    q.bindValue(1, table);
-    if (!q.exec()) {
-        const QString texte = texteErreurSql(q.lastError());
-        q.finish();
-        throw Erreur(texte);
-    }
-    QString nom;
-    while (q.next()) {
-        const QString trouve = q.value(0).toString();
-        // The tables' names are ASCII, which NOCASE folds; the comparison of tables() decides.
-        if (trouve.compare(table, Qt::CaseInsensitive) == 0) {
-            nom = trouve;
-            break;
+    const auto version = [&](const QString& pragma) {
+        auto& requete = preparees_->requetes[QStringLiteral("\n") + pragma];
+        if (!requete) {
+            auto nouvelle = std::make_unique<QSqlQuery>(base);
+            nouvelle->setForwardOnly(true);
+            if (!nouvelle->prepare(pragma)) throw Erreur(texteErreurSql(nouvelle->lastError()));
+            requete = std::move(nouvelle);
         }
+        QSqlQuery& q = *requete;
+        if (!q.exec()) {
+            const QString texte = texteErreurSql(q.lastError());
+            q.finish();
+            throw Erreur(texte);
+        }
+        const qint64 valeur = q.next() ? q.value(0).toLongLong() : -1;
+        q.finish();
+        return valeur;
+    };
+    const qint64 versionMain = version(QStringLiteral("PRAGMA main.schema_version"));
+    const qint64 versionTemp = version(QStringLiteral("PRAGMA temp.schema_version"));
+    if (versionMain < 0 || versionTemp < 0 || versionMain != preparees_->versionMain
+        || versionTemp != preparees_->versionTemp) {
+        preparees_->tables.clear();
+        for (const QString& nom : tables()) preparees_->tables.insert(nom.toLower(), nom);
+        preparees_->versionMain = versionMain;
+        preparees_->versionTemp = versionTemp;
     }
-    q.finish();
-    return nom;
+    const auto trouve = preparees_->tables.constFind(table.toLower());
+    if (trouve != preparees_->tables.cend()) return trouve.value();
+    // Names that differ beyond simple case folding are compared as before.
+    for (auto it = preparees_->tables.cbegin(); it != preparees_->tables.cend(); ++it)
+        if (it.value().compare(table, Qt::CaseInsensitive) == 0) return it.value();
+    return {};
 }
 
 bool BaseDonnees::tableExiste(const QString& table) const { return !nomTable(table).isEmpty(); }
