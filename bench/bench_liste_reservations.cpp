@@ -49,11 +49,15 @@ void BM_ListeReservationsUnMois(benchmark::State& state)
     lireListe(state, criteres);
 }
 
-// "Afficher tout"; range(0) = 1 hides the past stays (the box ticked when the list opens).
+// "Afficher tout"; range(0) = 1 hides the past stays (the box ticked when the list opens);
+// range(1) = 1 reads the columns the list uses (as the screen does), 0 every column of the
+// reservations.
 void BM_ListeReservationsAfficherTout(benchmark::State& state)
 {
     TCriteresListe criteres;
     criteres.masquerPassees = state.range(0) == 1;
+    if (state.range(1) == 1)
+        criteres.colonnes = {u"DateSaisie"_qs, u"DateRecContrat"_qs, u"DateDeb"_qs, u"DateFin"_qs, u"NbPers"_qs};
     lireListe(state, criteres);
 }
 
@@ -64,4 +68,9 @@ BENCHMARK(BM_ListeReservationsUnMois)
     ->Arg(ListeReservations::TriSaisie)
     ->Arg(ListeReservations::TriNom)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ListeReservationsAfficherTout)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListeReservationsAfficherTout)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);

@@ -351,47 +351,63 @@ int Facturation::creerFacture(
     RequetesLignes& lecteur, int idReserv, const QString& numFac, int idFact, const QDate& dateFact)
 {
     BaseDonnees& b = base();
+    const auto ecrire = [&b](const QString& sql, const QVariantList& valeurs) {
+        b.executerPreparee(sql, valeurs).finish();
+    };
     int idReg = 0;
     int destinataire = -1;
     {
-        QSqlQuery reservation
-            = b.executer(QStringLiteral("SELECT R.IdReg, R.IdContact, B.IdDonateur FROM Reservation R "
+        // Run for every invoice of a first start: the statements stay prepared.
+        QSqlQuery& reservation
+            = b.executerPreparee(QStringLiteral("SELECT R.IdReg, R.IdContact, B.IdDonateur FROM Reservation R "
                                         "LEFT JOIN BonsCadeau B ON R.IdBonSource > 0 AND B.Identifiant = R.IdBonSource "
                                         "WHERE R.Identifiant = ?"),
                 {idReserv});
-        if (!reservation.next()) throw Erreur(u"la réservation %1 n'existe pas."_qs.arg(idReserv));
+        if (!reservation.next()) {
+            reservation.finish();
+            throw Erreur(u"la réservation %1 n'existe pas."_qs.arg(idReserv));
+        }
         idReg = qMax(0, reservation.value(0).toInt());
         // A stay given as a gift is invoiced to the donor, while the voucher exists.
         destinataire = reservation.value(2).isNull() ? reservation.value(1).toInt() : reservation.value(2).toInt();
+        reservation.finish();
     }
 
     QList<Membre> membres;
     {
-        QSqlQuery requete = idReg > 0
-            ? b.executer(QStringLiteral("SELECT Identifiant, DateDeb, DateFin, DejaPaye FROM Reservation "
+        QSqlQuery& requete = idReg > 0
+            ? b.executerPreparee(QStringLiteral("SELECT Identifiant, DateDeb, DateFin, DejaPaye FROM Reservation "
                                         "WHERE IdReg = ? ORDER BY DateDeb, DateFin, Identifiant"),
                 {idReg})
-            : b.executer(QStringLiteral("SELECT Identifiant, DateDeb, DateFin, DejaPaye FROM Reservation "
-                                        "WHERE Identifiant = ?"),
+            : b.executerPreparee(QStringLiteral("SELECT Identifiant, DateDeb, DateFin, DejaPaye FROM Reservation "
+                                                "WHERE Identifiant = ?"),
                 {idReserv});
         while (requete.next())
             membres.append({requete.value(0).toInt(), lireDate(requete.value(1)), lireDate(requete.value(2)),
                 requete.value(3).toDouble()});
+        requete.finish();
     }
     if (idReg > 0) {
-        const QVariant contactGroupe
-            = b.valeur(QStringLiteral("SELECT IdContact FROM Regroupements WHERE Identifiant = ?"), {idReg});
+        QSqlQuery& groupe
+            = b.executerPreparee(QStringLiteral("SELECT IdContact FROM Regroupements WHERE Identifiant = ?"), {idReg});
+        const QVariant contactGroupe = groupe.next() ? groupe.value(0) : QVariant();
+        groupe.finish();
         if (contactGroupe.isValid() && !contactGroupe.isNull()) destinataire = contactGroupe.toInt();
     }
 
-    const bool existe = idFact > 0
-        && b.valeur(QStringLiteral("SELECT COUNT(*) FROM Factures WHERE Identifiant = ?"), {idFact}).toInt() > 0;
+    bool existe = false;
+    if (idFact > 0) {
+        QSqlQuery& facture
+            = b.executerPreparee(QStringLiteral("SELECT COUNT(*) FROM Factures WHERE Identifiant = ?"), {idFact});
+        existe = facture.next() && facture.value(0).toInt() > 0;
+        facture.finish();
+    }
     if (!existe) {
         idFact = dm_.acces().allouerIdentifiant(QStringLiteral("Factures"));
-        b.executer(QStringLiteral("INSERT INTO Factures (Identifiant, NumFac, DateFact) VALUES (?, ?, ?)"),
+        ecrire(QStringLiteral("INSERT INTO Factures (Identifiant, NumFac, DateFact) VALUES (?, ?, ?)"),
             {idFact, numFac.left(longueurNumero), valeurDate(dateFact)});
     }
-    b.executer(QStringLiteral("DELETE FROM FactLig WHERE IdFact = ?"), {idFact});
+    ecrire(QStringLiteral("DELETE FROM FactLig WHERE IdFact = ?"), {idFact});
 
     // Every line first, so that their identifiers are taken together.
     QList<QPair<int, TLigneFacture>> lignes; // the reservation, the line
@@ -431,17 +447,17 @@ int Facturation::creerFacture(
     }
 
     const OptionsMemoire& options = dm_.options().memoire();
-    b.executer(QStringLiteral("UPDATE Factures SET HT1 = ?, HT2 = ?, TVA1 = ?, TVA2 = ?, TTC1 = ?, TTC2 = ?, "
+    ecrire(QStringLiteral("UPDATE Factures SET HT1 = ?, HT2 = ?, TVA1 = ?, TVA2 = ?, TTC1 = ?, TTC2 = ?, "
                               "PrixTotal = ?, Taux1 = ?, Taux2 = ?, DejaPaye = ?, IdReg = ?, IdContact = ? "
                               "WHERE Identifiant = ?"),
         {totaux.HT1, totaux.HT2, totaux.TVA1, totaux.TVA2, totaux.TTC1, totaux.TTC2, totaux.Total, options.Taux1,
             options.Taux2, paye, idReg, destinataire, idFact});
     if (idReg > 0) {
-        b.executer(QStringLiteral("UPDATE Regroupements SET NumFac = ?, IdFact = ? WHERE Identifiant = ?"),
+        ecrire(QStringLiteral("UPDATE Regroupements SET NumFac = ?, IdFact = ? WHERE Identifiant = ?"),
             {numFac.left(longueurNumero), idFact, idReg});
-        b.executer(QStringLiteral("UPDATE Reservation SET IdFact = ? WHERE IdReg = ?"), {idFact, idReg});
+        ecrire(QStringLiteral("UPDATE Reservation SET IdFact = ? WHERE IdReg = ?"), {idFact, idReg});
     } else {
-        b.executer(QStringLiteral("UPDATE Reservation SET IdFact = ? WHERE Identifiant = ?"), {idFact, idReserv});
+        ecrire(QStringLiteral("UPDATE Reservation SET IdFact = ? WHERE Identifiant = ?"), {idFact, idReserv});
     }
     return idFact;
 }

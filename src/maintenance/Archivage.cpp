@@ -12,6 +12,7 @@
 #include "store/DMVelorin.h"
 #include "store/Dialecte.h"
 #include "store/Droits.h"
+#include "store/PendantRequetes.h"
 #include "store/Sites.h"
 #include "store/VerificationTables.h"
 
@@ -112,6 +113,13 @@ void evenements(Progression* progression)
     if (progression) progression->traiterEvenements();
 }
 
+// Window events also run inside each long statement of the connection.
+std::function<void()> pendant(Progression* progression)
+{
+    if (!progression) return {};
+    return [progression] { progression->traiterEvenements(); };
+}
+
 void libelle(Progression* progression, const QString& texte)
 {
     if (progression) progression->setLibelle(texte);
@@ -190,7 +198,7 @@ int Archivage::CreerArchive(const QString& nom, bool supprimer, Progression* pro
     try {
         if (!QDir().mkpath(dossier)) throw Erreur(u"Impossible de créer le dossier "_qs + dossier);
         libelle(progression, u"Copie des données"_qs);
-        copierBase(dossier);
+        copierBase(dossier, progression);
         if (progression) progression->setPosition(1);
         evenements(progression);
         copierDonnees(dossier, progression);
@@ -232,6 +240,7 @@ int Archivage::CreerArchive(const QString& nom, bool supprimer, Progression* pro
         // keeps the file from being rewritten: it then keeps its size, its data trimmed all
         // the same.
         try {
+            const PendantRequetes evenementsPendant(commun_.base(), pendant(progression));
             commun_.base().executer(u"VACUUM"_qs);
         } catch (const std::exception&) {
         }
@@ -241,13 +250,13 @@ int Archivage::CreerArchive(const QString& nom, bool supprimer, Progression* pro
     return identifiant;
 }
 
-void Archivage::copierBase(const QString& dossier)
+void Archivage::copierBase(const QString& dossier, Progression* progression)
 {
     // SQLite writes a consistent copy even while another workstation writes: never a raw
     // copy of the file. It is trimmed aside and takes its name only once complete.
     const QString copie = QDir(dossier).filePath(nomStaging());
     if (QFileInfo::exists(copie) && !QFile::remove(copie)) throw Erreur(u"Impossible de supprimer "_qs + copie);
-    copierBaseCoherente(commun_.fichierBase(), copie);
+    copierBaseCoherente(commun_.fichierBase(), copie, pendant(progression));
 }
 
 void Archivage::finirBase(const QString& dossier, const QDate& debut, const QDate& fin, Progression* progression)
@@ -258,6 +267,7 @@ void Archivage::finirBase(const QString& dossier, const QDate& debut, const QDat
         archive.ouvrir(copie);
         LimiterAPeriode(Mode::Conserver, archive, debut, fin, progression);
         // The copy keeps only its period: it shrinks to it.
+        const PendantRequetes evenementsPendant(archive, pendant(progression));
         archive.executer(u"VACUUM"_qs);
     }
     const QString finale = QDir(dossier).filePath(DMCommun::nomBase());
@@ -295,6 +305,7 @@ void Archivage::LimiterAPeriode(Mode mode, BaseDonnees& base, const QDate& debut
     for (const Groupe& g : groupes) nombre += static_cast<int>(g.etapes.size());
     const QVariantMap bornes{{u":Deb"_qs, dialecte::valeurDate(debut)}, {u":Fin"_qs, dialecte::valeurDate(fin)}};
 
+    const PendantRequetes evenementsPendant(base, pendant(progression));
     Transaction transaction(base);
     int fait = 0;
     for (const Groupe& groupe : groupes) {

@@ -69,7 +69,7 @@ public:
 
 private:
     void copierDonnees(const QString& dossier, Progression* progression);
-    void copierBase(const QString& dossier);
+    void copierBase(const QString& dossier, Progression* progression);
     void finirBase(const QString& dossier, const QDate& debut, const QDate& fin, Progression* progression);
 
     DMCommun& commun_;

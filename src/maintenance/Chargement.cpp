@@ -71,6 +71,25 @@ public:
     {
         if (p_) p_->setPosition(p_->maximum());
     }
+    // SQLite's full check of the restored database reads all of it: said on the label, the
+    // bar busy while it runs, the window repainting.
+    template <typename F>
+    void verifier(F&& verification)
+    {
+        if (!p_) {
+            verification(std::function<void()>());
+            return;
+        }
+        const int maximum = p_->maximum();
+        p_->setLibelle(QStringLiteral("Vérification de l'intégrité de la base de données restaurée...."));
+        p_->setMaximum(0);
+        p_->traiterEvenements();
+        Progression* p = p_;
+        verification(std::function<void()>([p] { p->traiterEvenements(); }));
+        p_->setMaximum(maximum);
+        p_->setPosition(maximum);
+        p_->traiterEvenements();
+    }
 
 private:
     Progression* p_;
@@ -268,7 +287,9 @@ ResultatChargement chargerSauvegarde(
             QFile::remove(nouveau.filePath(nom));
         }
         try {
-            verifierIntegrite(nouveau.filePath(DMCommun::nomBase()));
+            progres.verifier([&](const std::function<void()>& pendant) {
+                verifierIntegrite(nouveau.filePath(DMCommun::nomBase()), pendant);
+            });
             resultat.objetsRetires
                 = retirerDeclencheursEtVues(nouveau.filePath(DMCommun::nomBase()), limites.tablesConnues);
         } catch (const Erreur& e) {

@@ -1,6 +1,7 @@
 #include "maintenance/CopieBase.h"
 
 #include "base/Erreur.h"
+#include "store/PendantRequetes.h"
 
 #include <QFile>
 
@@ -55,9 +56,10 @@ QString pourMessage(int code, const Connexion& c)
 
 } // namespace
 
-void copierBaseCoherente(const QString& source, const QString& copie)
+void copierBaseCoherente(const QString& source, const QString& copie, const std::function<void()>& pendant)
 {
     Connexion c(source, SQLITE_OPEN_READONLY);
+    const PendantRequetes evenements(c.db(), pendant);
     Requete vacuum(c, "VACUUM INTO ?1");
     const QByteArray chemin = QFile::encodeName(copie);
     sqlite3_bind_text(vacuum.st(), 1, chemin.constData(), static_cast<int>(chemin.size()), SQLITE_TRANSIENT);
@@ -69,9 +71,10 @@ void copierBaseCoherente(const QString& source, const QString& copie)
     }
 }
 
-void verifierIntegrite(const QString& fichier)
+void verifierIntegrite(const QString& fichier, const std::function<void()>& pendant)
 {
     Connexion c(fichier, SQLITE_OPEN_READONLY);
+    const PendantRequetes evenements(c.db(), pendant);
     QString texte;
     try {
         Requete verification(c, "PRAGMA integrity_check");

@@ -3,15 +3,18 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace velorin {
 
 // Database copies made by SQLite itself, so that a copy is consistent even while another
 // workstation writes. Each throws Erreur with a French text on failure.
 
-// Writes a compacted copy of source into copie (which must not exist).
-void copierBaseCoherente(const QString& source, const QString& copie);
-// Opens the file as a database and runs SQLite's full integrity check.
-void verifierIntegrite(const QString& fichier);
+// Writes a compacted copy of source into copie (which must not exist). pendant, when given,
+// runs every few milliseconds of the work (window events of a long operation).
+void copierBaseCoherente(const QString& source, const QString& copie, const std::function<void()>& pendant = {});
+// Opens the file as a database and runs SQLite's full integrity check; pendant as above.
+void verifierIntegrite(const QString& fichier, const std::function<void()>& pendant = {});
 // Drops from a database every trigger and view, and every table not in tablesConnues
 // (compared ignoring case; none when the list is empty) with its indexes: our tables and
 // indexes are all it may hold, a trigger or view of a foreign file would run with our

@@ -192,6 +192,58 @@ double occupationSaison(const QDate& jour)
     return std::min(taux, 0.95);
 }
 
+// The tables of an empty folder created without syncing each to the disk, then the connections'
+// setting put back.
+class SansSynchro {
+public:
+    explicit SansSynchro(DMCommun& commun)
+    {
+        for (BaseDonnees* base : {&commun.base(), &commun.baseArchives()}) {
+            if (!base->estOuverte()) continue;
+            avant_.append({base, base->valeur(u"PRAGMA synchronous"_qs)});
+            base->executer(u"PRAGMA synchronous = OFF"_qs);
+        }
+    }
+    ~SansSynchro()
+    {
+        for (const auto& [base, valeur] : avant_) {
+            try {
+                base->executer(u"PRAGMA synchronous = "_qs + QString::number(valeur.isValid() ? valeur.toInt() : 2));
+            } catch (const std::exception&) {
+            }
+        }
+    }
+    SansSynchro(const SansSynchro&) = delete;
+    SansSynchro& operator=(const SansSynchro&) = delete;
+
+private:
+    QList<std::pair<BaseDonnees*, QVariant>> avant_;
+};
+
+// The page cache of the connection made large for the time of the generation, then put back.
+class CachePendant {
+public:
+    explicit CachePendant(BaseDonnees& base)
+        : base_(base)
+        , avant_(base.valeur(u"PRAGMA cache_size"_qs))
+    {
+        base_.executer(u"PRAGMA cache_size = -262144"_qs);
+    }
+    ~CachePendant()
+    {
+        try {
+            base_.executer(u"PRAGMA cache_size = "_qs + QString::number(avant_.toLongLong()));
+        } catch (const std::exception&) {
+        }
+    }
+    CachePendant(const CachePendant&) = delete;
+    CachePendant& operator=(const CachePendant&) = delete;
+
+private:
+    BaseDonnees& base_;
+    QVariant avant_;
+};
+
 class Generation {
 public:
     Generation(DMVelorin& velorin, const ParametresDemo& parametres, Progression* progression)
@@ -206,6 +258,9 @@ public:
     BilanDemo executer()
     {
         etape(u"Catalogue et tarifs"_qs);
+        // The whole house is written in one transaction: its pages stay in memory until the
+        // end instead of being written and synced to the disk many times over on the way.
+        const CachePendant cache(base_);
         Transaction transaction(base_);
         ecrireOptions();
         ecrireHote();
@@ -1122,9 +1177,15 @@ BilanDemo GenerateurDemo::generer(const ParametresDemo& parametres, Progression*
         progression->setPosition(0);
         progression->setLibelle(u"Vérification des tables"_qs);
     }
-    // The tables are those of a real installation: the verification creates them.
-    VerificationTables(commun).VerifierTables();
-    velorin_.creerModesPaiement();
+    // The tables are those of a real installation: the verification creates them. In a folder
+    // without data, each table's creation does not wait for the disk: a failure there leaves a
+    // folder without data to remove; the house itself is then written with the usual safety.
+    {
+        std::unique_ptr<SansSynchro> sansSynchro;
+        if (donneesVides(commun.base())) sansSynchro = std::make_unique<SansSynchro>(commun);
+        VerificationTables(commun).VerifierTables();
+        velorin_.creerModesPaiement();
+    }
     for (const QString& table : {u"prestation"_qs, u"TypeTarif"_qs, u"Tarifs"_qs, u"Contact"_qs, u"Reservation"_qs,
                                  u"Planning"_qs, u"PrestCompl"_qs, u"Repas"_qs, u"DepRec"_qs, u"Remarques"_qs,
                                  u"JoursFerie"_qs, u"options"_qs})

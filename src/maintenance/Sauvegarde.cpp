@@ -180,8 +180,11 @@ ResultatSauvegarde sauvegarder(const DescriptionSauvegarde& description, Progres
         const QString base = fichiers::trouverSansCasse(description.dossierDonnees, QStringLiteral("Velorin.db"));
         if (!base.isEmpty()) {
             const QString copie = QDir(travail->path()).filePath(QStringLiteral("Velorin.db"));
-            copierBaseCoherente(base, copie);
-            verifierIntegrite(copie);
+            // The window keeps repainting while SQLite copies and checks the database.
+            std::function<void()> pendant;
+            if (progression) pendant = [progression] { progression->traiterEvenements(); };
+            copierBaseCoherente(base, copie, pendant);
+            verifierIntegrite(copie, pendant);
             tailleBase = QFileInfo(copie).size();
             liste.append({copie, QStringLiteral("Velorin.db"), false});
         }

@@ -16,7 +16,9 @@
 #include "store/NumModif.h"
 
 #include <QDir>
+#include <QSet>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <algorithm>
 
@@ -504,7 +506,15 @@ QList<QSqlRecord> Contacts::SelectionnerHotes(const CriteresSelectionHotes& crit
         const RequeteSql requete = requeteSelection(criteres);
         QSqlQuery resultat = base().executer(requete.sql, requete.valeurs);
         QList<QSqlRecord> lignes;
-        while (resultat.next()) lignes.append(resultat.record());
+        // The columns are described once; each row copies that description with its values
+        // (the driver describing every row again weighs on a large address book).
+        QSqlRecord description;
+        while (resultat.next()) {
+            if (lignes.isEmpty()) description = resultat.record();
+            QSqlRecord ligne = description;
+            for (int i = 0; i < ligne.count(); ++i) ligne.setValue(i, resultat.value(i));
+            lignes.append(std::move(ligne));
+        }
         return lignes;
     });
 }
@@ -512,9 +522,14 @@ QList<QSqlRecord> Contacts::SelectionnerHotes(const CriteresSelectionHotes& crit
 QStringList Contacts::valeursAffichees(const QList<QSqlRecord>& lignes, const QString& colonne)
 {
     QStringList valeurs;
+    QSet<QString> vues;
+    const int index = lignes.isEmpty() ? -1 : lignes.first().indexOf(colonne);
+    if (index < 0) return valeurs;
     for (const QSqlRecord& ligne : lignes) {
-        const QString valeur = ligne.value(colonne).toString();
-        if (!valeur.trimmed().isEmpty() && !valeurs.contains(valeur)) valeurs.append(valeur);
+        const QString valeur = ligne.value(index).toString();
+        if (valeur.trimmed().isEmpty() || vues.contains(valeur)) continue;
+        vues.insert(valeur);
+        valeurs.append(valeur);
     }
     return valeurs;
 }

@@ -7,6 +7,8 @@
 #include "store/Dialecte.h"
 #include "store/TexteSansCasse.h"
 
+#include <QRegularExpression>
+
 namespace velorin {
 
 namespace {
@@ -113,9 +115,28 @@ ConditionListe ListeReservations::instruction(const TCriteresListe& criteres, co
     case TriNom: ordre = QStringLiteral("C.Nom, C.Prenom, R.DateDeb, R.Identifiant"); break;
     default: ordre = QStringLiteral("R.DateDeb, R.DateFin, R.Identifiant"); break;
     }
-    return {u"SELECT R.*, C.Nom, C.Prenom FROM Reservation R, Contact C WHERE "_qs + conditions.sql
+    // The columns the list uses, not all the reservation's: "Afficher tout" keeps every row.
+    QString colonnes = u"R.*"_qs;
+    if (!criteres.colonnes.isEmpty()) {
+        QStringList lues = colonnesListe();
+        static const QRegularExpression nomColonne(u"^[A-Za-z_][A-Za-z0-9_]*$"_qs);
+        for (const QString& c : criteres.colonnes)
+            if (nomColonne.match(c).hasMatch() && !lues.contains(c, Qt::CaseInsensitive) &&
+                c.compare(u"Nom"_qs, Qt::CaseInsensitive) != 0 && c.compare(u"Prenom"_qs, Qt::CaseInsensitive) != 0)
+                lues.append(c);
+        for (QString& c : lues) c.prepend(u"R."_qs);
+        colonnes = lues.join(u", "_qs);
+    }
+    return {u"SELECT "_qs + colonnes + u", C.Nom, C.Prenom FROM Reservation R, Contact C WHERE "_qs + conditions.sql
             + u" ORDER BY "_qs + ordre,
         conditions.valeurs};
+}
+
+QStringList ListeReservations::colonnesListe()
+{
+    return {u"Identifiant"_qs, u"DateSaisie"_qs, u"DateRecContrat"_qs, u"DateEnvContrat"_qs, u"DateDeb"_qs,
+        u"DateFin"_qs, u"NbPers"_qs, u"PrixTotal"_qs, u"Acompte"_qs, u"DejaPaye"_qs, u"NumFac"_qs, u"IdContact"_qs,
+        u"Etat"_qs};
 }
 
 QString ListeReservations::sousTitre(int etat, const QDate& du, const QDate& au, bool masquerPassees, int tri)

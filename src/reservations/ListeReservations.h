@@ -35,6 +35,9 @@ struct TCriteresListe {
     QDate debutPeriode;
     QDate finPeriode;
     int tri = 0; // ListeReservations::Tri
+    // The reservation's columns read besides those the list always needs (colonnesListe):
+    // those its grid shows. Empty: every column of the reservation.
+    QStringList colonnes{};
 };
 
 // A reservation as the export writes it.
@@ -82,6 +85,9 @@ public:
     // The list's statement: every column of the reservation, the guest's Nom and Prenom.
     // A stay whose last night is today is not past: its guests sleep here tonight.
     static ConditionListe instruction(const TCriteresListe& criteres, const QDate& aujourdhui);
+    // The reservation's columns the list always reads: its identifier, its searches and sorts,
+    // its printout and its export.
+    static QStringList colonnesListe();
 
     // The subtitle of the printed list ("LRSousTitre").
     static QString sousTitre(int etat, const QDate& du, const QDate& au, bool masquerPassees, int tri);

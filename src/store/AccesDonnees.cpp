@@ -66,7 +66,10 @@ int AccesDonnees::allouerIdentifiants(const QString& table, int nombre)
     // BEGIN IMMEDIATE: the read of the counter and its update cannot interleave with
     // another workstation's.
     Transaction transaction(b);
-    const int plusGrand = b.valeur(QStringLiteral("SELECT MAX(Identifiant) FROM %1").arg(nom)).toInt();
+    // Run for each record of per-row work (the invoices of a first start): kept prepared.
+    QSqlQuery& maximum = b.executerPreparee(QStringLiteral("SELECT MAX(Identifiant) FROM %1").arg(nom));
+    const int plusGrand = maximum.next() ? maximum.value(0).toInt() : 0;
+    maximum.finish();
     const int nouvel = avancerCompteur(b, nom, plusGrand, nombre);
     transaction.valider();
     return nouvel;
@@ -88,14 +91,19 @@ int AccesDonnees::avancerCompteur(BaseDonnees& b, const QString& nom, int plusGr
         b.executer(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1 ON Compteurs (NomTable)")
                        .arg(dialecte::identifiant(dialecte::nomIndex(tableCompteurs(), {}))));
     }
-    const QVariant dernier =
-        b.valeur(QStringLiteral("SELECT Dernier FROM Compteurs WHERE LOWER(NomTable) = LOWER(?)"), {nom});
+    QSqlQuery& lecture =
+        b.executerPreparee(QStringLiteral("SELECT Dernier FROM Compteurs WHERE LOWER(NomTable) = LOWER(?)"), {nom});
+    const QVariant dernier = lecture.next() ? lecture.value(0) : QVariant();
+    lecture.finish();
     const int nouvel = std::max(plusGrand, dernier.toInt()) + 1;
     const int derniere = nouvel + nombre - 1;
     if (dernier.isValid())
-        b.executer(QStringLiteral("UPDATE Compteurs SET Dernier = ? WHERE LOWER(NomTable) = LOWER(?)"), {derniere, nom});
+        b.executerPreparee(QStringLiteral("UPDATE Compteurs SET Dernier = ? WHERE LOWER(NomTable) = LOWER(?)"),
+                           {derniere, nom})
+            .finish();
     else
-        b.executer(QStringLiteral("INSERT INTO Compteurs (NomTable, Dernier) VALUES (?, ?)"), {nom, derniere});
+        b.executerPreparee(QStringLiteral("INSERT INTO Compteurs (NomTable, Dernier) VALUES (?, ?)"), {nom, derniere})
+            .finish();
     return nouvel;
 }
 

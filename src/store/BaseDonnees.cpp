@@ -3,10 +3,12 @@
 #include "base/Erreur.h"
 #include "store/Dialecte.h"
 #include "store/ErreursSql.h"
+#include "store/PendantRequetes.h"
 
 #include <QAtomicInt>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -43,6 +45,11 @@ void installerTriFrancais(const QSqlDatabase& db)
 // The statements kept prepared, by their text; each one belongs to the open connection.
 struct BaseDonnees::Preparees {
     std::map<QString, std::unique_ptr<QSqlQuery>> requetes;
+    // The tables' names by their lower-case form, as read at these versions of the schema
+    // (the database's and the temporary one's).
+    QHash<QString, QString> tables;
+    qint64 versionMain = -1;
+    qint64 versionTemp = -1;
 };
 
 BaseDonnees::BaseDonnees()
@@ -81,6 +88,8 @@ void BaseDonnees::fermer()
 {
     // A statement must not outlive its connection.
     preparees_->requetes.clear();
+    preparees_->tables.clear();
+    preparees_->versionMain = preparees_->versionTemp = -1;
     if (!QSqlDatabase::contains(nomConnexion_)) return;
     {
         QSqlDatabase db = QSqlDatabase::database(nomConnexion_, false);
@@ -99,6 +108,9 @@ bool BaseDonnees::estOuverte() const
 QSqlDatabase BaseDonnees::db() const
 {
     if (!estOuverte()) throw Erreur(QStringLiteral("La base de données n'est pas ouverte."));
+    // SQLite forbids it while the connection is inside one of its statements.
+    if (PendantRequetes::enCours(nomConnexion_))
+        throw Erreur(QStringLiteral("La base de données est occupée par une opération en cours."));
     return QSqlDatabase::database(nomConnexion_, false);
 }
 
@@ -164,9 +176,42 @@ QStringList BaseDonnees::tables() const { return db().tables(QSql::Tables); }
 
 QString BaseDonnees::nomTable(const QString& table) const
 {
-    const QStringList noms = tables();
-    for (const QString& nom : noms)
-        if (nom.compare(table, Qt::CaseInsensitive) == 0) return nom;
+    // Asked before many statements of per-row work: the names read once are kept while the
+    // schema's versions (SQLite's own counters of its changes, whichever connection made them)
+    // stay the same.
+    const QSqlDatabase base = db();
+    const auto version = [&](const QString& pragma) {
+        auto& requete = preparees_->requetes[QStringLiteral("\n") + pragma];
+        if (!requete) {
+            auto nouvelle = std::make_unique<QSqlQuery>(base);
+            nouvelle->setForwardOnly(true);
+            if (!nouvelle->prepare(pragma)) throw Erreur(texteErreurSql(nouvelle->lastError()));
+            requete = std::move(nouvelle);
+        }
+        QSqlQuery& q = *requete;
+        if (!q.exec()) {
+            const QString texte = texteErreurSql(q.lastError());
+            q.finish();
+            throw Erreur(texte);
+        }
+        const qint64 valeur = q.next() ? q.value(0).toLongLong() : -1;
+        q.finish();
+        return valeur;
+    };
+    const qint64 versionMain = version(QStringLiteral("PRAGMA main.schema_version"));
+    const qint64 versionTemp = version(QStringLiteral("PRAGMA temp.schema_version"));
+    if (versionMain < 0 || versionTemp < 0 || versionMain != preparees_->versionMain
+        || versionTemp != preparees_->versionTemp) {
+        preparees_->tables.clear();
+        for (const QString& nom : tables()) preparees_->tables.insert(nom.toLower(), nom);
+        preparees_->versionMain = versionMain;
+        preparees_->versionTemp = versionTemp;
+    }
+    const auto trouve = preparees_->tables.constFind(table.toLower());
+    if (trouve != preparees_->tables.cend()) return trouve.value();
+    // Names that differ beyond simple case folding are compared as before.
+    for (auto it = preparees_->tables.cbegin(); it != preparees_->tables.cend(); ++it)
+        if (it.value().compare(table, Qt::CaseInsensitive) == 0) return it.value();
     return {};
 }
 
@@ -184,8 +229,9 @@ void BaseDonnees::commencerTransaction()
 {
     // The first level takes the write lock at once, so that two workstations never
     // interleave the reads and writes of one operation.
-    executer(profondeur_ == 0 ? QStringLiteral("BEGIN IMMEDIATE")
-                              : QStringLiteral("SAVEPOINT niveau%1").arg(profondeur_));
+    // Save points open and close around per-row work: kept prepared.
+    if (profondeur_ == 0) executer(QStringLiteral("BEGIN IMMEDIATE"));
+    else executerPreparee(QStringLiteral("SAVEPOINT niveau%1").arg(profondeur_)).finish();
     ++profondeur_;
 }
 
@@ -193,7 +239,8 @@ void BaseDonnees::validerTransaction()
 {
     if (profondeur_ <= 0) return;
     --profondeur_;
-    executer(profondeur_ == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE niveau%1").arg(profondeur_));
+    if (profondeur_ == 0) executer(QStringLiteral("COMMIT"));
+    else executerPreparee(QStringLiteral("RELEASE niveau%1").arg(profondeur_)).finish();
 }
 
 void BaseDonnees::annulerTransaction()

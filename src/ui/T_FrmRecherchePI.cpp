@@ -593,6 +593,22 @@ void T_FrmRecherchePI::construireListeColonnes()
             }
             colonnes_.append(entree);
         }
+        // A list that reads only the columns it shows still offers the rest of its table's.
+        const QHash<QString, ColonneSource> types = distinct_ || source.isEmpty() ? QHash<QString, ColonneSource>()
+                                                                                  : typesSource();
+        if (!types.isEmpty()) {
+            const QStringList table = commun().base().colonnes(table_);
+            for (int i = 0; i < table.size(); ++i) {
+                const QString& nom = table.at(i);
+                const QString minuscules = nom.toLower();
+                const ColonneSource type = types.value(minuscules);
+                if (modele_.indexSource(nom) >= 0 || type.type == TypeColonne::TexteLong ||
+                    minuscules == QLatin1String("typeprest") || minuscules == QLatin1String("typecontact") ||
+                    (!tvaOfferte_ && colonnesTva.contains(minuscules)) || exclusions_.contains(minuscules))
+                    continue;
+                colonnes_.append({int(grille.size() + source.size()) + i, nom, nom, false, largeurParDefaut(type)});
+            }
+        }
     } catch (const std::exception& e) {
         dialogues().erreur(u"Erreur en enregistrant la liste des champs : "_qs + texteErreur(e));
         modele_.vider();
@@ -657,7 +673,11 @@ void T_FrmRecherchePI::ChoisirColonnes()
     construireListeColonnes();
     if (!TFrmSelChamps::ChoisirColonnes(contexte(), colonnes_, this)) return;
     appliquerColonnes(colonnes_);
-    if (distinct_) RelireSource();
+    // A column chosen that the statement did not read yet is read now.
+    bool aLire = distinct_;
+    for (const ColonneAffichee& c : modele_.colonnesGrille())
+        if (modele_.indexSource(c.nomChamp) < 0) aLire = true;
+    if (aLire) RelireSource();
 }
 
 void T_FrmRecherchePI::appliquerLargeurs()

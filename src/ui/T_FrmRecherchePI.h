@@ -101,6 +101,7 @@ public:
     QTableView* grille() const { return grille_; }
     QProgressBar* barreProgression() const { return barreProgression_; }
     ModeleListe& modele() { return modele_; }
+    const ModeleListe& modele() const { return modele_; }
     int ligneCourante() const { return ligne_; }
     void allerLigne(int ligne);
     QVariant valeurCourante(const QString& colonne) const { return modele_.valeur(ligne_, colonne); }

@@ -201,6 +201,10 @@ TEST(Chargement, AllerRetourDesDonneesDeDemonstration)
     ASSERT_TRUE(r.reussi) << r.message.toStdString();
     EXPECT_TRUE(env.dialogues.textes().isEmpty()) << env.dialogues.textes().join("\n").toStdString();
     EXPECT_TRUE(progression.libelles.contains("Vérification de la structure des tables....")) << progression.libelles.join("|").toStdString();
+    // SQLite's full check of the restored database is named while it runs, before the tables'.
+    const qsizetype integrite = progression.libelles.indexOf("Vérification de l'intégrité de la base de données restaurée....");
+    EXPECT_GE(integrite, 0) << progression.libelles.join("|").toStdString();
+    EXPECT_LT(integrite, progression.libelles.indexOf("Vérification de la structure des tables...."));
 
     ASSERT_TRUE(commun.base().estOuverte());
     EXPECT_EQ(contenuTables(commun.base()), tables);

@@ -6,6 +6,7 @@
 #include "reservations/Reservations.h"
 #include "reservations/screens/TCadreReserv.h"
 #include "reservations/screens/TFrmReserv.h"
+#include "store/DMCommun.h"
 #include "store/DMVelorin.h"
 #include "ui/ChampDate.h"
 #include "ui/ExportListe.h"
@@ -150,6 +151,16 @@ TCriteresListe TListeReservations::criteres() const
     c.finPeriode = selDates_->fin();
     c.tri = qMax(0, triChoisi());
     c.recherche = {filtre().sql, filtre().valeurs};
+    // The statement reads the columns the grid shows besides those the list needs; a column a
+    // saved layout names and the table no longer has is left out.
+    try {
+        const QStringList table = commun().base().colonnes(QStringLiteral("Reservation"));
+        for (const ColonneAffichee& colonne : modele().colonnesGrille())
+            if (table.contains(colonne.nomChamp, Qt::CaseInsensitive)) c.colonnes.append(colonne.nomChamp);
+    } catch (const std::exception&) {
+        // The statement then reports the closed database.
+    }
+    if (c.colonnes.isEmpty()) c.colonnes = ListeReservations::colonnesListe();
     return c;
 }
 

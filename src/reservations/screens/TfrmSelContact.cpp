@@ -14,7 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScopedValueRollback>
-#include <QStandardItemModel>
+#include <QAbstractTableModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -40,6 +40,59 @@ const QList<ColonneGrille>& colonnesGrille()
         {"Mail", u"Mail"_qs, 160}};
     return colonnes;
 }
+
+// The guests shown, read from the rows kept: no item per cell, as the other lists.
+class ModeleHotes : public QAbstractTableModel {
+public:
+    ModeleHotes(const QList<QSqlRecord>& lignes, QObject* parent)
+        : QAbstractTableModel(parent)
+        , lignes_(lignes)
+    {
+    }
+
+    // The rows changed: every row of one statement has the same columns.
+    void recharger()
+    {
+        beginResetModel();
+        index_.clear();
+        identifiant_ = -1;
+        if (!lignes_.isEmpty()) {
+            const QSqlRecord& premiere = lignes_.first();
+            for (const ColonneGrille& c : colonnesGrille()) index_.append(premiere.indexOf(QLatin1String(c.colonne)));
+            identifiant_ = premiere.indexOf(QLatin1String("Identifiant"));
+        }
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(lignes_.size()); }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(colonnesGrille().size());
+    }
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override
+    {
+        if (!index.isValid() || index.row() >= lignes_.size()) return {};
+        const QSqlRecord& ligne = lignes_.at(index.row());
+        if (role == Qt::DisplayRole) {
+            const int colonne = index_.value(index.column(), -1);
+            return colonne >= 0 ? ligne.value(colonne).toString() : QString();
+        }
+        if (role == Qt::UserRole && index.column() == 0 && identifiant_ >= 0) return ligne.value(identifiant_).toInt();
+        return {};
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0
+            && section < colonnesGrille().size())
+            return colonnesGrille().at(section).titre;
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+
+private:
+    const QList<QSqlRecord>& lignes_;
+    QList<int> index_;
+    int identifiant_ = -1;
+};
 
 CriteresSelectionHotes::Plage modePlage(const QComboBox* mode)
 {
@@ -165,10 +218,7 @@ void TfrmSelContact::construire()
     connect(cbTri_, &QComboBox::currentIndexChanged, this, &TfrmSelContact::Actualiser);
     criteres->setColumnStretch(7, 1);
 
-    modele_ = new QStandardItemModel(0, int(colonnesGrille().size()), this);
-    QStringList titres;
-    for (const ColonneGrille& c : colonnesGrille()) titres.append(c.titre);
-    modele_->setHorizontalHeaderLabels(titres);
+    modele_ = new ModeleHotes(lignes_, this);
     grille_ = new QTableView(this);
     grille_->setObjectName(QStringLiteral("GrilleSelContact"));
     grille_->setModel(modele_);
@@ -260,17 +310,7 @@ void TfrmSelContact::remplirPlages()
 void TfrmSelContact::Actualiser()
 {
     lignes_ = contexte_.velorin.contacts().SelectionnerHotes(criteres());
-    modele_->removeRows(0, modele_->rowCount());
-    modele_->setRowCount(int(lignes_.size()));
-    for (int ligne = 0; ligne < lignes_.size(); ++ligne) {
-        const QSqlRecord& contact = lignes_.at(ligne);
-        for (int colonne = 0; colonne < colonnesGrille().size(); ++colonne) {
-            auto* item = new QStandardItem(
-                contact.value(QString::fromLatin1(colonnesGrille().at(colonne).colonne)).toString());
-            if (colonne == 0) item->setData(contact.value(QStringLiteral("Identifiant")).toInt(), Qt::UserRole);
-            modele_->setItem(ligne, colonne, item);
-        }
-    }
+    static_cast<ModeleHotes*>(modele_)->recharger();
     majCompteur();
     emit selectionModifiee();
 }

@@ -10,7 +10,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QStandardItemModel;
+class QAbstractTableModel;
 class QTableView;
 
 namespace velorin {
@@ -89,7 +89,7 @@ private:
     QCheckBox* chkAdresseComplete_ = nullptr;
     QComboBox* cbTri_ = nullptr;
     QTableView* grille_ = nullptr;
-    QStandardItemModel* modele_ = nullptr;
+    QAbstractTableModel* modele_ = nullptr;
     QLabel* lblCompteur_ = nullptr;
     QPushButton* btnAnnulerSelection_ = nullptr;
 };

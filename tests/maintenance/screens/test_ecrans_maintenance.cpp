@@ -10,11 +10,13 @@
 #include "maintenance/screens/TFrmReindexer.h"
 #include "reservations/screens/ChampsSaisie.h"
 #include "store/Dialecte.h"
+#include "store/PendantRequetes.h"
 
 #include "base/Version.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -23,7 +25,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QTableWidget>
+#include <QTimer>
 
 #include <memory>
 
@@ -319,4 +323,134 @@ TEST_F(EcransMaintenance, MiseAJourDuProgramme)
     cliquer(ecran, "BtnQuitter");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(fenetre->ecransOuverts().isEmpty());
+}
+
+namespace {
+
+// Counts the paintings of the watched widgets that happen inside a statement of SQLite.
+class PeinturesPendantRequetes : public QObject {
+public:
+    explicit PeinturesPendantRequetes(QLabel* libelle)
+        : libelle_(libelle)
+    {
+    }
+    bool eventFilter(QObject* objet, QEvent* evenement) override
+    {
+        if (evenement->type() == QEvent::Paint && PendantRequetes::enCours()) {
+            ++peintures;
+            libelles.insert(libelle_->text());
+            if (auto* barre = qobject_cast<QProgressBar*>(objet); barre && barre->isVisible()) ++barres;
+        }
+        return false;
+    }
+    int peintures = 0;
+    int barres = 0;
+    QSet<QString> libelles;
+
+private:
+    QLabel* libelle_;
+};
+
+} // namespace
+
+// A long statement (the engine calls back every 5,000 of its steps here, so that the small
+// data has long statements too) does not freeze the screen: the window asked to repaint meanwhile (a 0 ms timer
+// stands for the desktop's requests) repaints its label and bar inside the statements of the
+// copy and of the removal, the wait cursor shown; the archive is made all the same.
+TEST_F(EcransMaintenance, ArchivageRepeintLaFenetrePendantSesRequetes)
+{
+    struct PasCourt {
+        PasCourt() { PendantRequetes::definirPas(5000); }
+        ~PasCourt() { PendantRequetes::definirPas(0); }
+    } pasCourt;
+    env.horloge.surTraitement = [] { QCoreApplication::processEvents(); };
+    const QString periode = u" BETWEEN '2024-01-01' AND '2024-12-31'"_qs;
+    ASSERT_GT(nombre(u"SELECT COUNT(*) FROM Reservation WHERE DateDeb"_qs + periode), 0);
+
+    TFrmArchivage* ecran = ouvrirArchivage();
+    ASSERT_NE(ecran, nullptr);
+    ecran->setSauvegardeAvant([](const QString&, Progression*) { return true; });
+    auto* libelle = controle<QLabel>(ecran, "lbInfo");
+    auto* barre = controle<QProgressBar>(ecran, "BarreProgression");
+    PeinturesPendantRequetes peintures(libelle);
+    libelle->installEventFilter(&peintures);
+    barre->installEventFilter(&peintures);
+    int curseurs = 0;
+    QTimer demandes;
+    demandes.setInterval(0);
+    QObject::connect(&demandes, &QTimer::timeout, [&] {
+        if (!PendantRequetes::enCours()) return;
+        if (QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor) ++curseurs;
+        libelle->update();
+        barre->update();
+    });
+    demandes.start();
+
+    controle<ChampDate>(ecran, "edDateDeb")->saisir(QDate(2024, 1, 1));
+    controle<ChampDate>(ecran, "edDateFin")->saisir(QDate(2024, 12, 31));
+    controle<QCheckBox>(ecran, "cbSupprimer")->setChecked(true);
+    env.dialogues.reponses.enqueue(true);
+    cliquer(ecran, "BtnArchiver");
+    demandes.stop();
+    env.horloge.surTraitement = nullptr;
+
+    EXPECT_EQ(env.dialogues.textes(), QStringList{u"L'archivage des données est terminé."_qs});
+    EXPECT_EQ(registre(), 1);
+    if (!commun.base().estOuverte()) velorin.AffecterDossier();
+    EXPECT_EQ(nombre(u"SELECT COUNT(*) FROM Reservation WHERE DateDeb"_qs + periode), 0);
+    {
+        BaseDonnees archive;
+        archive.ouvrir(env.programme() + u"Archives/Arch-00001/Velorin.db"_qs);
+        EXPECT_GT(archive.valeur(u"SELECT COUNT(*) FROM Reservation WHERE DateDeb"_qs + periode).toInt(), 0);
+        EXPECT_EQ(archive.valeur(u"SELECT COUNT(*) FROM Reservation WHERE DateDeb NOT"_qs + periode).toInt(), 0);
+    }
+
+    EXPECT_GT(peintures.peintures, 0);
+    EXPECT_GT(peintures.barres, 0) << "the bar is repainted inside the statements";
+    EXPECT_GT(curseurs, 0);
+    // The copy, its trimming and the removal each repaint with their own label.
+    const QStringList libelles = peintures.libelles.values();
+    const auto vu = [&](const QStringList& possibles) {
+        for (const QString& l : possibles)
+            if (peintures.libelles.contains(l)) return true;
+        return false;
+    };
+    EXPECT_TRUE(vu({u"Copie des données"_qs})) << libelles.join(u'|').toStdString();
+    EXPECT_TRUE(vu({u"Archivage des bons cadeaux"_qs, u"Archivage des réservations"_qs,
+                    u"Archivage des autres tables"_qs}))
+        << libelles.join(u'|').toStdString();
+    EXPECT_TRUE(vu({u"Suppression des bons cadeaux archivés"_qs, u"Suppression des réservations archivées"_qs,
+                    u"suppression des autres données archivées"_qs}))
+        << libelles.join(u'|').toStdString();
+}
+
+// Inside a statement's call back, the connection refuses any other statement with a message
+// instead of breaking SQLite's rule; out of it, everything works again.
+TEST_F(EcransMaintenance, UneRequeteDansLeRappelEstRefusee)
+{
+    struct PasCourt {
+        PasCourt() { PendantRequetes::definirPas(100); }
+        ~PasCourt() { PendantRequetes::definirPas(0); }
+    } pasCourt;
+    if (!commun.base().estOuverte()) velorin.AffecterDossier();
+    QStringList erreurs;
+    int rappels = 0;
+    {
+        const PendantRequetes pendant(commun.base(), [&] {
+            ++rappels;
+            try {
+                commun.base().valeur(u"SELECT COUNT(*) FROM Contact"_qs);
+            } catch (const std::exception& e) {
+                erreurs.append(texteErreur(e));
+            }
+        });
+        EXPECT_GT(commun.base().valeur(u"SELECT COUNT(*) FROM Planning P, Reservation R "
+                                       u"WHERE P.IdReservation = R.Identifiant"_qs)
+                      .toInt(),
+                  0);
+    }
+    EXPECT_GT(rappels, 0);
+    EXPECT_EQ(erreurs.size(), rappels);
+    EXPECT_EQ(erreurs.value(0), u"La base de données est occupée par une opération en cours."_qs);
+    EXPECT_GT(nombre(u"SELECT COUNT(*) FROM Contact"_qs), 0);
 }

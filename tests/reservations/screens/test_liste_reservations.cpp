@@ -6,14 +6,19 @@
 #include "support/CellulesTableur.h"
 #include "support/Modaux.h"
 #include "ui/ChampDate.h"
+#include "ui/TFrmSelChamps.h"
 #include "ui/TSelDates.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProgressBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QTimer>
+#include <QToolButton>
 #include <QtEndian>
 
 #include <sys/fsuid.h>
@@ -407,4 +412,46 @@ TEST_F(ListeReservationsTest, UnExportImpossibleLeDitEtGardeLAncienFichier)
     EXPECT_TRUE(dernierMessage().startsWith("Erreur lors de l'exportation vers le fichier " + fichier + " : "))
         << dernierMessage().toStdString();
     EXPECT_EQ(lireFichier(fichier), "ancien");
+}
+
+// "Afficher tout" over many stays reads the columns the list uses and those its grid shows,
+// not every column of each reservation; the column chooser still offers the others, and a
+// column chosen there is read at once.
+TEST_F(ListeReservationsTest, LaListeNeLitQueSesColonnesEtLeChoixEnAjoute)
+{
+    const int id = sejour(dupont, juillet(10), juillet(12), EtatReservation::Reserve, 300, 100, juillet(1));
+    sql("UPDATE Reservation SET Remarque = 'Arrivée tardive', HT1 = 272.73 WHERE Identifiant = ?", {id});
+
+    TListeReservations liste(contexte);
+    liste.show();
+    ASSERT_EQ(lignesListe(liste), QList<int>{id});
+    const ModeleListe& modele = liste.modele();
+    for (const char* lue : {"Identifiant", "DateSaisie", "DateRecContrat", "Nom", "Prenom", "DateDeb", "DateFin",
+             "NbPers", "PrixTotal", "Acompte", "DejaPaye", "NumFac"})
+        EXPECT_GE(modele.indexSource(QString::fromLatin1(lue)), 0) << lue;
+    for (const char* laissee : {"Remarque", "HT1", "TTC2", "HeureArr", "IdCom", "MontantCom"})
+        EXPECT_LT(modele.indexSource(QString::fromLatin1(laissee)), 0) << laissee;
+
+    bool vu = false;
+    QStringList offertes;
+    QTimer::singleShot(0, [&] {
+        auto* choix = qobject_cast<TFrmSelChamps*>(QApplication::activeModalWidget());
+        if (!choix) return;
+        vu = true;
+        for (QCheckBox* c : choix->casesColonnes()) {
+            offertes.append(c->objectName());
+            if (c->objectName() == "ChkRemarque") c->setChecked(true);
+        }
+        choix->btnOK()->click();
+    });
+    liste.findChild<QToolButton*>("BtnSelChamps")->click();
+    ASSERT_TRUE(vu);
+    for (const char* offerte : {"ChkRemarque", "ChkHeureArr", "ChkNbPers", "ChkNom"})
+        EXPECT_TRUE(offertes.contains(QString::fromLatin1(offerte)))
+            << offerte << " " << offertes.join(' ').toStdString();
+    EXPECT_EQ(offertes.size(), QSet<QString>(offertes.cbegin(), offertes.cend()).size()) << "each column offered once";
+    const int remarque = modele.indexSource("Remarque");
+    ASSERT_GE(remarque, 0) << "the column chosen is read";
+    EXPECT_EQ(modele.valeur(0, remarque).toString(), "Arrivée tardive");
+    EXPECT_EQ(modele.colonnesGrille().last().nomChamp, "Remarque");
 }
