@@ -61,6 +61,7 @@ const Colonne colonnesOptions[] = {
     {"AvertirVista", &Options::AvertirVista},
     {"SyncCalendriers", &Options::SyncCalendriers},
     {"HorizonCalendriers", &Options::HorizonCalendriers},
+    {"MoisValidBonC", &Options::MoisValidBonC},
 };
 
 // Older data may hold an empty text where a value is missing.

@@ -48,6 +48,8 @@ struct Options {
     bool SyncCalendriers = false;
     // Months ahead every published calendar covers.
     int HorizonCalendriers = 18;
+    // Months a new gift voucher is valid for.
+    int MoisValidBonC = 12;
 
     bool operator==(const Options&) const = default;
 
