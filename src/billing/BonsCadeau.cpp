@@ -241,7 +241,8 @@ TBonCadeau BonsCadeau::LireBonCadeau(int identifiant)
         QSqlQuery r = b.executer(
             QStringLiteral("SELECT IdDonateur, IdBenef, NbJours, NbPers, DateSaisie, DateValid, DateEnvContrat, "
                            "DateRecContrat, DateDebRes, HT1, HT2, TVA1, TVA2, TTC1, TTC2, PrixTotal, Acompte, "
-                           "AvecAcompte, Remarque, NumFac, IdReservDest, NumModif FROM BonsCadeau WHERE Identifiant = ?"),
+                           "AvecAcompte, Remarque, NumFac, IdReservDest, NumModif, DateFact FROM BonsCadeau "
+                           "WHERE Identifiant = ?"),
             {identifiant});
         if (!r.next()) return vide;
         TBonCadeau bon;
@@ -269,7 +270,14 @@ TBonCadeau BonsCadeau::LireBonCadeau(int identifiant)
         bon.NumFac = r.value(19).toString();
         bon.IdReservDest = entier(20);
         bon.NumModif = numModif::valeur(r.value(21));
+        bon.DateFact = lireDate(r.value(22));
         r.finish();
+        // Converted: its receipts moved to the stay with it.
+        if (bon.transforme())
+            bon.PayeSejour = b.valeur(QStringLiteral("SELECT COALESCE(SUM(Montant), 0) FROM DepRec "
+                                                     "WHERE TypeEcr = 1 AND IdRef = ?"),
+                                  {bon.IdReservDest})
+                                 .toDouble();
         // What the ledger holds, whatever was stored last.
         bon.DejaPaye = b.valeur(QStringLiteral("SELECT COALESCE(SUM(Montant), 0) FROM DepRec "
                                                "WHERE TypeEcr = 1 AND IdRef = ?"),
@@ -434,15 +442,16 @@ void BonsCadeau::BonCPrestBeforePost(TLigneBonCadeau& ligne)
 // ---------------------------------------------------------------------------------------------
 // Price
 
-QStringList BonsCadeau::TarifsBonC(int idPrest, const QDate& dateValid)
+QStringList BonsCadeau::TarifsBonC(int idPrest, const QDate& dateValid, const QDate& jour)
 {
-    return Tarification::trierTarifs(dm_.tarification().TarifsPossibles(idPrest, aujourdhui(), dateValid));
+    return Tarification::trierTarifs(
+        dm_.tarification().TarifsPossibles(idPrest, jour.isValid() ? jour : aujourdhui(), dateValid));
 }
 
-void BonsCadeau::PrixHebergementBonC(TLigneBonCadeau& ligne, int nbJours)
+void BonsCadeau::PrixHebergementBonC(TLigneBonCadeau& ligne, int nbJours, const QDate& jour)
 {
     const int nuits = std::max(1, nbJours);
-    const QDate debut = aujourdhui();
+    const QDate debut = jour.isValid() ? jour : aujourdhui();
     const TMontantsTVA prix = dm_.tarification().PrixSejour(ligne.IdTarif, ligne.IdPrest, debut, debut.addDays(nuits - 1));
     ligne.Qte = nuits;
     ligne.HT1 = prix.HT1;
@@ -455,13 +464,13 @@ void BonsCadeau::PrixHebergementBonC(TLigneBonCadeau& ligne, int nbJours)
     ligne.PrixUnit = ligne.PrixTot / nuits;
 }
 
-TPrixBonC BonsCadeau::CalculerPrixBonC(TBonCadeau& bon)
+TPrixBonC BonsCadeau::CalculerPrixBonC(TBonCadeau& bon, const QDate& jour)
 {
     if (bon.NbJours < 1) bon.NbJours = 1;
     TMontantsTVA total;
     for (TLigneBonCadeau& l : bon.lignes) {
         if (l.Genre != GenreLigneBonC::Hebergement) continue;
-        PrixHebergementBonC(l, bon.NbJours);
+        PrixHebergementBonC(l, bon.NbJours, jour);
         sommer(total, l, 1);
     }
     total += TotauxPrestBonC(bon);
@@ -503,7 +512,7 @@ QStringList BonsCadeau::RaisonsRefusBonC(TSaisieBonC& s)
 
     if (!s.DateValid.isValid())
         raisons.append(u" - vous devez renseigner une date de fin de validité."_qs);
-    else if (nuits && aujourdhui().daysTo(s.DateValid) < *nuits)
+    else if (!s.PourConversion && nuits && aujourdhui().daysTo(s.DateValid) < *nuits)
         raisons.append(
             u"- la date de fin de validité est trop proche de la date actuelle, par rapport au nombre de jours."_qs);
 
@@ -552,6 +561,29 @@ QStringList BonsCadeau::RaisonsRefusBonC(TSaisieBonC& s)
     else if (prix && *acompte > *prix + 0.001)
         raisons.append(u"- Le montant des arrhes ne peut pas être supérieur au prix total."_qs);
     return raisons;
+}
+
+double TBonCadeau::paye() const
+{
+    // The stay's later payments (its extras) are not the voucher's.
+    return transforme() ? std::min(PrixTotal, DejaPaye + PayeSejour) : DejaPaye;
+}
+
+QString BonsCadeau::texteReservationDuBon(int idReservation)
+{
+    return u" - transformé en réservation n° "_qs + QString::number(idReservation);
+}
+
+QString BonsCadeau::questionBonPerime(const QDate& dateValid)
+{
+    return u"Ce bon cadeau n'était valable que jusqu'au "_qs + dates::courte(dateValid)
+        + u". Voulez-vous quand même le transformer en réservation ?"_qs;
+}
+
+QDate BonsCadeau::DateValidParDefaut()
+{
+    const int mois = dm_.options().lire().MoisValidBonC;
+    return aujourdhui().addMonths(mois > 0 ? mois : 12);
 }
 
 QString BonsCadeau::MessageRefusBonC(const QStringList& raisons)
@@ -610,7 +642,8 @@ int BonsCadeau::BonVersReservation(int idBon, const QDate& dateDebut)
                     {QStringLiteral("PrixUnit"), l.PrixUnit}, {QStringLiteral("Qte"), l.Qte},
                     {QStringLiteral("PrixTot"), l.PrixTot},
                     {QStringLiteral("Offert"), dialecte::valeurBooleen(l.Offert)},
-                    {QStringLiteral("Taux1"), options.Taux1}, {QStringLiteral("Taux2"), options.Taux2},
+                    {QStringLiteral("Taux1"), ecritures::tauxDesParts(l.HT1, l.TVA1, options.Taux1)},
+                    {QStringLiteral("Taux2"), ecritures::tauxDesParts(l.HT2, l.TVA2, options.Taux2)},
                     {QStringLiteral("DateDeb"), valeurDate(dateDebut)},
                     {QStringLiteral("DateFin"), valeurDate(dateFin)}};
                 v.append(partsLigne(l));
@@ -623,7 +656,8 @@ int BonsCadeau::BonVersReservation(int idBon, const QDate& dateDebut)
                     {QStringLiteral("Jour"), valeurDate(dateDebut.addDays(l.NumJour - 1))},
                     {QStringLiteral("IdPrest"), l.IdPrest}, {QStringLiteral("Nombre"), l.Qte},
                     {QStringLiteral("PrixUnit"), l.PrixUnit}, {QStringLiteral("PrixTot"), l.PrixTot},
-                    {QStringLiteral("Taux1"), options.Taux1}, {QStringLiteral("Taux2"), options.Taux2}};
+                    {QStringLiteral("Taux1"), ecritures::tauxDesParts(l.HT1, l.TVA1, options.Taux1)},
+                    {QStringLiteral("Taux2"), ecritures::tauxDesParts(l.HT2, l.TVA2, options.Taux2)}};
                 v.append(partsLigne(l));
                 ecritures::inserer(b, QStringLiteral("Repas"), v);
             }

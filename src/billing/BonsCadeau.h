@@ -79,10 +79,16 @@ struct TBonCadeau {
     bool AvecAcompte = false;
     QString Remarque;
     QString NumFac; // given by the first invoice printed; read only
+    QDate DateFact; // the date of that invoice; read only
+    // Converted: what the stay made from it has received, the voucher's payments having moved
+    // there with it (read only).
+    double PayeSejour = 0;
     QList<TLigneBonCadeau> lignes;
 
     // Turned into a reservation: read-only from then on.
     bool transforme() const { return IdReservDest > 0; }
+    // What was paid for it: its receipts, or once converted those of its stay up to its price.
+    double paye() const;
     QList<TLigneBonCadeau> lignesDeGenre(int genre) const;
 };
 
@@ -112,6 +118,8 @@ struct TSaisieBonC {
     QString Prix;
     QString Acompte;
     QString DejaPaye;
+    // Checked before a conversion: the voucher is used now, its validity was asked about first.
+    bool PourConversion = false;
     // Opens the contact editor prefilled with the typed names (donateur: the donor's) once the
     // user said Yes to "Ce contact n'existe pas, voulez-vous le créer ?"; returns the new
     // contact's identifier, -1 when cancelled. Without it, creating is refused.
@@ -174,13 +182,14 @@ public:
     // ---- Price
 
     // Tariff names offered for the accommodation from today to the validity date (TarifsPossibles).
-    QStringList TarifsBonC(int idPrest, const QDate& dateValid);
-    // Prices the accommodation line for NbJours nights from today with its tariff type (all 0
-    // when the tariff has no price there: the screen then shows no price).
-    void PrixHebergementBonC(TLigneBonCadeau& ligne, int nbJours);
+    // jour: the day the voucher is made, today when empty (the demonstration's own "today").
+    QStringList TarifsBonC(int idPrest, const QDate& dateValid, const QDate& jour = {});
+    // Prices the accommodation line for NbJours nights from today (or jour) with its tariff type
+    // (all 0 when the tariff has no price there: the screen then shows no price).
+    void PrixHebergementBonC(TLigneBonCadeau& ligne, int nbJours, const QDate& jour = {});
     // Recomputes bon: each accommodation line's price, the voucher's parts and PrixTotal, its
     // Acompte; returns the panel's figures. Run after every change of the screen.
-    TPrixBonC CalculerPrixBonC(TBonCadeau& bon);
+    TPrixBonC CalculerPrixBonC(TBonCadeau& bon, const QDate& jour = {});
 
     // ---- Validation
 
@@ -212,6 +221,12 @@ public:
     static QString messageTransforme() {
         return u"Le bon n'est pas modifiable car il a été transformé en réservation commençant le : "_qs;
     }
+    // " - transformé en réservation n° " + the stay's identifier, after the date above.
+    static QString texteReservationDuBon(int idReservation);
+    // The question asked before converting a voucher past its validity date.
+    static QString questionBonPerime(const QDate& dateValid);
+    // The validity date of a voucher entered today: today + the options' months.
+    QDate DateValidParDefaut();
 
     // ---- List
 

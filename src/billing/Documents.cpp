@@ -638,7 +638,7 @@ QString Documents::RemplacerVariables(const QString& Texte, int Id)
         } else {
             QSqlQuery v = b.executer(
                 QStringLiteral("SELECT D.Nom, D.Prenom, B.DateEnvContrat, B.PrixTotal, B.Acompte, E.Nom, E.Prenom, "
-                               "B.NbJours FROM BonsCadeau B LEFT JOIN Contact D ON D.Identifiant = B.IdDonateur "
+                               "B.NbJours, B.DateValid FROM BonsCadeau B LEFT JOIN Contact D ON D.Identifiant = B.IdDonateur "
                                "LEFT JOIN Contact E ON E.Identifiant = B.IdBenef WHERE B.Identifiant = ?"),
                 {-Id});
             if (v.next()) {
@@ -650,6 +650,7 @@ QString Documents::RemplacerVariables(const QString& Texte, int Id)
                 valeurs[u"BENOM"_qs] = v.value(5).toString();
                 valeurs[u"BEPRENOM"_qs] = v.value(6).toString();
                 valeurs[u"DUREE"_qs] = duree(v.value(7).toInt());
+                valeurs[u"VALIDITE"_qs] = date(v.value(8));
             }
         }
     } catch (const std::exception& e) {
@@ -1590,7 +1591,9 @@ void gestionnairesBonC(Gestionnaires& g, const std::shared_ptr<QTextDocument>& e
     };
     g.bandes[u"BasBonCBeforePrint"_qs] = [libre, options, numTVA](Etat& etat, const LigneEtat& l) {
         remplirRiche(etat, u"TexteLibreBonC"_qs, libre.get());
-        etat.montrer(u"RegAcompteBonC"_qs, l.valeur(u"AvecAcompte"_qs).toBool());
+        // A deposit is asked only while something is due.
+        const double du = l.valeur(u"PrixTotal"_qs).toDouble() - l.valeur(u"DejaPaye"_qs).toDouble();
+        etat.montrer(u"RegAcompteBonC"_qs, l.valeur(u"AvecAcompte"_qs).toBool() && du >= 0.005);
         etat.definirTexte(u"LbAcompteBonC"_qs, libelleAcompte(options));
         etat.definirTexte(u"TVAHeb"_qs, u"N° TVA intracom. : "_qs + numTVA);
     };
@@ -1625,6 +1628,8 @@ void enteteBonC(Bande& bande, double y)
     bande.ajouter(champ(u"NbPers"_qs, 40, y, 15, 5, {}, 9, true));
     bande.ajouter(champ(u"NbJours"_qs, 60, y, 10, 5, {}, 9, true, droite));
     bande.ajouter(etiquette(u"LabelNuits"_qs, 71, y, 20, 5, u"nuit(s)"_qs));
+    bande.ajouter(etiquette(u"LabelValidite"_qs, 105, y, 35, 5, u"Valable jusqu'au :"_qs));
+    bande.ajouter(champ(u"DateValid"_qs, 140, y, 25, 5, {}, 9, true));
 }
 
 QString pdfBonC(const QString& donnees, const QString& prefixe, const QString& nomDon, const QString& nomBen)
@@ -1705,9 +1710,13 @@ std::optional<DonneesEtat> Documents::DonneesBonC(int idBon)
     try {
         const QString entete = QStringLiteral(
             "SELECT B.Identifiant, 0 AS IdReg, B.NbJours, B.NbPers, B.PrixTotal, B.Acompte, "
-            "(SELECT COALESCE(SUM(E.Montant), 0) FROM DepRec E WHERE E.TypeEcr = 1 AND E.IdRef = -B.Identifiant) "
-            "AS DejaPaye, "
-            "B.DateEnvContrat, B.AvecAcompte, B.NumFac, B.DateValid, D.Civilite AS CivDon, D.Nom AS NomDon, "
+            // Converted, its receipts went to the stay: what they paid of it, up to its price.
+            "CASE WHEN COALESCE(B.IdReservDest, -1) > 0 THEN (SELECT CASE WHEN SUM(E.Montant) > B.PrixTotal "
+            "THEN B.PrixTotal ELSE COALESCE(SUM(E.Montant), 0) END FROM DepRec E WHERE E.TypeEcr = 1 "
+            "AND E.IdRef IN (-B.Identifiant, B.IdReservDest)) "
+            "ELSE (SELECT COALESCE(SUM(E.Montant), 0) FROM DepRec E WHERE E.TypeEcr = 1 AND E.IdRef = -B.Identifiant) "
+            "END AS DejaPaye, "
+            "B.DateEnvContrat, B.AvecAcompte, B.NumFac, B.DateValid, B.DateFact, D.Civilite AS CivDon, D.Nom AS NomDon, "
             "D.Prenom AS PrenomDon, D.Adr1 AS Adr1Don, D.Adr2 AS Adr2Don, D.Adr3 AS Adr3Don, D.CodPost AS CPostDon, "
             "D.Ville AS VilleDon, D.Mail AS MailDon, D.Pays AS PaysDon, D.Langue AS LangueDon, "
             "K.Civilite AS CivBen, K.Nom AS NomBen, K.Prenom AS PrenomBen, K.Adr1 AS Adr1Ben, K.Adr2 AS Adr2Ben, "
@@ -1736,7 +1745,7 @@ std::optional<DonneesEtat> Documents::DonneesBonC(int idBon)
                 + u"3, P.Nom, P.Nom, 0, L.IdPrest, 0, L.Offert, L.PrixUnit, L.Qte, L.PrixTot, L.Identifiant"_qs + fin
                 + depuis
                 + u"JOIN BonCPrest L ON L.IdBon = B.Identifiant LEFT JOIN Prestation P ON P.Identifiant = "
-                  u"L.IdPrest WHERE B.Identifiant = :Id ORDER BY 34, 44"_qs,
+                  u"L.IdPrest WHERE B.Identifiant = :Id ORDER BY TypePrest, Ordre"_qs,
             QVariantMap{{u"Id"_qs, idBon}});
         return lireDonnees(requete);
     } catch (const std::exception& e) {

@@ -272,18 +272,21 @@ QString Facturation::NumeroterBonCadeau(int idBon)
     return operationFacturation(base(), dialogues(), u"Erreur lors de la numérotation de la facture d'un bon cadeau"_qs,
         QString(), [&] {
             BaseDonnees& b = base();
-            const QVariant stocke
-                = b.valeur(QStringLiteral("SELECT NumFac FROM BonsCadeau WHERE Identifiant = ?"), {idBon});
-            if (!stocke.isValid()) throw Erreur(u"le bon cadeau %1 n'existe pas."_qs.arg(idBon));
-            QString numero = stocke.toString().trimmed();
+            QSqlQuery stocke = b.executer(
+                QStringLiteral("SELECT NumFac, DateFact FROM BonsCadeau WHERE Identifiant = ?"), {idBon});
+            if (!stocke.next()) throw Erreur(u"le bon cadeau %1 n'existe pas."_qs.arg(idBon));
+            QString numero = stocke.value(0).toString().trimmed();
+            const bool sansDate = !lireDate(stocke.value(1)).isValid();
+            stocke.finish();
             if (numero.isEmpty()) {
                 numero = prendreNumero();
                 b.executer(QStringLiteral("UPDATE BonsCadeau SET NumFac = ? WHERE Identifiant = ?"), {numero, idBon});
             }
-            // The invoice is dated the day it is first numbered, and keeps that date.
-            b.executer(QStringLiteral("UPDATE BonsCadeau SET DateFact = ? WHERE Identifiant = ? AND (DateFact IS NULL "
-                                      "OR DateFact = '')"),
-                {dialecte::valeurDate(dm_.commun().services().horloge.aujourdhui()), idBon});
+            // Dated the day it takes its number; one numbered by an older version, the day it is
+            // printed again.
+            if (sansDate)
+                b.executer(QStringLiteral("UPDATE BonsCadeau SET DateFact = ? WHERE Identifiant = ?"),
+                    {dialecte::valeurDate(dm_.commun().services().horloge.aujourdhui()), idBon});
             b.executer(QStringLiteral("UPDATE DepRec SET RefPiece = ? WHERE TypeEcr = 1 AND IdRef = ?"), {numero, -idBon});
             return numero;
         });

@@ -180,6 +180,11 @@ TTotalSejour Tarification::CalculerTotalSejour(const TDonneesSejour& sejour) {
 
         TMontantsTVA t;
         for (TLigneHebergement& ligne : resultat.Lignes) {
+            if (sejour.PrixFixes) {
+                // The donor paid these lines: neither the dates nor the tariffs change them.
+                if (ligne.AvecPrix) t += ligne.Prix;
+                continue;
+            }
             if (ligne.Selectionnee) ligne.Tarif = sejour.TarifChoisi;
             if (ligne.Tarif.isEmpty()) {
                 // No tariff yet (none was offered): the line counts as zero until it gets one.

@@ -35,6 +35,9 @@ struct TDonneesSejour {
     QList<TLigneHebergement> Lignes;
     QString TarifChoisi;  // for the selected lines
     bool Bloquee = false; // invoiced or before the blocking date: priced from the planning rows
+    // Made from a gift voucher: the accommodation lines keep the price the donor paid, whatever
+    // the tariffs of the dates.
+    bool PrixFixes = false;
     QDate DateDeb;
     QDate DateFin;
     QString TypeCom;                       // commission type name, empty for none

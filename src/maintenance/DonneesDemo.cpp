@@ -5,6 +5,7 @@
 #include "billing/BonsCadeau.h"
 #include "catalogue/CalculsSejour.h"
 #include "catalogue/MontantsTVA.h"
+#include "catalogue/Tarification.h"
 #include "maintenance/AnnuaireDemo.h"
 #include "maintenance/TextesDemo.h"
 #include "planning/TypesPlanning.h"
@@ -949,8 +950,9 @@ private:
         }
     }
 
-    // Three gift vouchers of two nights in the first room: one open, one paid, one paid and
-    // already turned into a stay on the first free nights two months ahead.
+    // Three gift vouchers of two nights in the first room, made as the voucher screen makes them
+    // (the first tariff it offers that prices the nights, a meal each day, a service): one open,
+    // one paid, one paid and already turned into a stay on the first free nights two months ahead.
     void ecrireBonsCadeau()
     {
         BonsCadeau& bons = velorin_.bonsCadeau();
@@ -969,13 +971,20 @@ private:
             bon.IdBenef = hotes[2 * i + 1];
             bon.NbJours = 2;
             bon.NbPers = 2;
-            bon.DateValid = p_.reference.addYears(1);
+            bon.DateValid = p_.reference.addMonths(12);
             TLigneBonCadeau hebergement;
             hebergement.IdPrest = chambre.toInt();
+            for (const QString& tarif : bons.TarifsBonC(hebergement.IdPrest, bon.DateValid, p_.reference)) {
+                hebergement.IdTarif = velorin_.tarification().IdentifiantTarif(tarif);
+                bons.PrixHebergementBonC(hebergement, bon.NbJours, p_.reference);
+                if (hebergement.PrixTot > 0) break;
+            }
+            if (hebergement.PrixTot <= 0)
+                throw Erreur(u"Aucun tarif de la première chambre ne donne de prix au bon cadeau de démonstration."_qs);
             bon.lignes.append(hebergement);
             if (!repas.isNull()) bons.AjouterRepasBonC(bon, repas.toInt(), true);
             if (!service.isNull()) bons.AjouterPrestBonC(bon, service.toInt());
-            bons.CalculerPrixBonC(bon);
+            bons.CalculerPrixBonC(bon, p_.reference);
             if (!bons.EnregistrerBonCadeau(bon))
                 throw Erreur(u"Le bon cadeau de démonstration n'a pas pu être enregistré."_qs);
             if (i == 0) continue;

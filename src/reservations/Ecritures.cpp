@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <cmath>
+
 namespace velorin::ecritures {
 
 void inserer(BaseDonnees& base, const QString& table, const Valeurs& valeurs)
@@ -45,6 +47,12 @@ int modifier(BaseDonnees& base, const QString& table, const Valeurs& valeurs, co
 QString texteNombre(double valeur)
 {
     return nombres::texteFr(valeur);
+}
+
+double tauxDesParts(double ht, double tva, double tauxActuel)
+{
+    if (ht == 0 || std::fabs(tva - ht * tauxActuel / 100) <= 0.01 + 0.001 * std::fabs(ht)) return tauxActuel;
+    return std::round(tva / ht * 1000) / 10;
 }
 
 } // namespace velorin::ecritures

@@ -25,5 +25,11 @@ int modifier(BaseDonnees& base, const QString& table, const Valeurs& valeurs, co
 // A number as the program writes it in a text: shortest form, decimal comma.
 QString texteNombre(double valeur);
 
+// The rate written beside a part: the current rate when the part's VAT agrees with it (to a
+// cent, and a tenth of a percent of the net part for sums of rounded units), else the rate the
+// part was priced at, to a tenth (a stay kept at its voucher's or invoice's price after the
+// rates changed), so that no row carries a rate its VAT contradicts.
+double tauxDesParts(double ht, double tva, double tauxActuel);
+
 } // namespace ecritures
 } // namespace velorin

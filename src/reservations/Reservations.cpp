@@ -149,7 +149,7 @@ TReservation Reservations::ChargerReservation(int identifiant)
                                                 "DateRecContrat, HeureArr, HeureDep, HT1, HT2, TVA1, TVA2, TTC1, "
                                                 "TTC2, PrixTotal, ValRemise, TypeRemise, Acompte, DejaPaye, "
                                                 "Remarque, Etat, NbPers, AvecAcompte, IdReg, NumFac, IdCom, "
-                                                "MontantCom, NumModif FROM Reservation WHERE Identifiant = ?"),
+                                                "MontantCom, NumModif, IdBonSource FROM Reservation WHERE Identifiant = ?"),
                 {identifiant});
         if (!ligne.next()) {
             ligne.finish();
@@ -187,6 +187,7 @@ TReservation Reservations::ChargerReservation(int identifiant)
         r.IdCom = ligne.value(25).isNull() ? -1 : ligne.value(25).toInt();
         r.MontantCom = ligne.value(26).toDouble();
         r.NumModif = numModif::valeur(ligne.value(27));
+        r.IdBonSource = ligne.value(28).isNull() ? -1 : ligne.value(28).toInt();
         // Every statement is finished before the next one starts.
         ligne.finish();
 
@@ -292,7 +293,8 @@ void Reservations::ecrireReservation(TReservation& r)
     if (!fermee) {
         valeurs = {{QStringLiteral("IdContact"), r.IdContact}, {QStringLiteral("PrixTotal"), r.montants.Total}};
         valeurs.append(parts(r.montants));
-        valeurs.append({{QStringLiteral("Taux1"), options.Taux1}, {QStringLiteral("Taux2"), options.Taux2},
+        valeurs.append({{QStringLiteral("Taux1"), ecritures::tauxDesParts(r.montants.HT1, r.montants.TVA1, options.Taux1)},
+            {QStringLiteral("Taux2"), ecritures::tauxDesParts(r.montants.HT2, r.montants.TVA2, options.Taux2)},
             {QStringLiteral("NbPers"), r.NbPers}, {QStringLiteral("Acompte"), r.Acompte}});
     } else {
         // A closure has no guest and no price.
@@ -371,8 +373,8 @@ void Reservations::ecrirePlanning(const TReservation& r)
                 {QStringLiteral("TVA2"), fermee ? 0.0 : h.TVA2},
                 {QStringLiteral("TTC1"), fermee ? 0.0 : h.TTC1},
                 {QStringLiteral("TTC2"), fermee ? 0.0 : h.TTC2},
-                {QStringLiteral("Taux1"), options.Taux1},
-                {QStringLiteral("Taux2"), options.Taux2},
+                {QStringLiteral("Taux1"), ecritures::tauxDesParts(h.HT1, h.TVA1, options.Taux1)},
+                {QStringLiteral("Taux2"), ecritures::tauxDesParts(h.HT2, h.TVA2, options.Taux2)},
                 {QStringLiteral("IdReservation"), r.Identifiant},
                 {QStringLiteral("Etat"), r.Etat},
             };
@@ -432,8 +434,10 @@ void Reservations::ecrireLignes(const TReservation& r)
             {QStringLiteral("Identifiant"), dm_.acces().allouerIdentifiant(QStringLiteral("PrestCompl"))},
             {QStringLiteral("TypePrest"), 4}, {QStringLiteral("IdReservation"), id}, {QStringLiteral("IdPrest"), -1},
             {QStringLiteral("Qte"), 1}, {QStringLiteral("Offert"), dialecte::valeurBooleen(false)},
-            {QStringLiteral("Nom"), nom}, {QStringLiteral("Taux1"), options.Taux1},
-            {QStringLiteral("Taux2"), options.Taux2}, {QStringLiteral("PrixUnit"), prix},
+            {QStringLiteral("Nom"), nom},
+            {QStringLiteral("Taux1"), ecritures::tauxDesParts(r.remise.HT1, r.remise.TVA1, options.Taux1)},
+            {QStringLiteral("Taux2"), ecritures::tauxDesParts(r.remise.HT2, r.remise.TVA2, options.Taux2)},
+            {QStringLiteral("PrixUnit"), prix},
             {QStringLiteral("PrixTot"), prix}};
         valeurs.append(parts(r.remise, -1));
         ecritures::inserer(b, QStringLiteral("PrestCompl"), valeurs);

@@ -64,6 +64,7 @@ const Colonne colonnesOptions[] = {
     {"FranchiseTVA", &Options::FranchiseTVA},
     {"CondPaiement", &Options::CondPaiement},
     {"TauxPenalites", &Options::TauxPenalites},
+    {"MoisValidBonC", &Options::MoisValidBonC},
 };
 
 // Older data may hold an empty text where a value is missing.

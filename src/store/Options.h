@@ -54,6 +54,8 @@ struct Options {
     // of late-payment penalties (0: the legal rate).
     QString CondPaiement{};
     double TauxPenalites{};
+    // Months a new gift voucher is valid for.
+    int MoisValidBonC = 12;
 
     bool operator==(const Options&) const = default;
 

@@ -4,6 +4,7 @@
 
 #include "base/Dialogues.h"
 #include "billing/Facturation.h"
+#include "catalogue/MontantsTVA.h"
 #include "base/Erreur.h"
 #include "base/Fichiers.h"
 #include "base/Progression.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPair>
 #include <QSqlQuery>
 
 namespace velorin {
@@ -110,6 +112,7 @@ void Reparations::reparerDonnees(Portee portee)
     }
     nettoyerCatalogue();
     creerHotesManquants();
+    if (portee == Portee::Complete) accorderTVA();
 }
 
 void Reparations::creerFacturesManquantes()
@@ -306,6 +309,132 @@ void Reparations::creerHotesManquants()
         avancer(1, 1);
     } catch (const std::exception& e) {
         signaler(u"Erreur pendant la correction des hôtes manquants"_qs, e);
+    }
+}
+
+namespace {
+
+// The tables whose rows carry the two-rate split with their rates. Reservation comes last: it
+// is the sum of its lines, mended before it.
+const char* const tablesAvecTaux[] = {"Prestation", "Tarifs", "Planning", "PrestCompl", "Repas", "BonCHeb",
+    "BonCRepas", "BonCPrest", "BonsCadeau", "FactLig", "Factures", "Regroupements", "DepRec", "Reservation"};
+
+// A part whose VAT is not its net part at the row's rate: a cent, and a tenth of a percent of
+// the net part for rows that add several rounded units (a stay, a voucher, an invoice).
+QString partDesaccordee(int n)
+{
+    return u"ABS(COALESCE(TVA%1, 0) - COALESCE(HT%1, 0) * COALESCE(Taux%1, 0) / 100.0) "
+           "> 0.01 + 0.001 * ABS(COALESCE(HT%1, 0))"_qs.arg(n);
+}
+
+} // namespace
+
+void Reparations::accorderTVA()
+{
+    try {
+        const QString desaccord = partDesaccordee(1) + u" OR "_qs + partDesaccordee(2);
+        // The tables present with every column of the split.
+        QStringList tables;
+        for (const char* nom : tablesAvecTaux) {
+            const QString table = base_.nomTable(QString::fromLatin1(nom));
+            if (table.isEmpty()) continue;
+            QStringList colonnes = base_.colonnes(table);
+            for (QString& c : colonnes) c = c.toLower();
+            bool complete = true;
+            for (const char* c : {"ht1", "ht2", "taux1", "taux2", "tva1", "tva2", "ttc1", "ttc2"})
+                complete = complete && colonnes.contains(QLatin1String(c));
+            if (complete) tables.append(table);
+        }
+        QStringList aReparerDans;
+        for (const QString& table : tables)
+            if (aReparer(u"SELECT 1 FROM \"%1\" WHERE "_qs.arg(table) + desaccord)) aReparerDans.append(table);
+        if (aReparerDans.isEmpty()) return;
+
+        libelle(u"Mise en accord des montants de TVA avec leurs taux."_qs);
+        Transaction transaction(base_);
+        QList<QPair<QString, int>> bilan;
+        const bool avecSejours = aReparerDans.contains(u"Planning"_qs, Qt::CaseInsensitive)
+            || aReparerDans.contains(u"PrestCompl"_qs, Qt::CaseInsensitive)
+            || aReparerDans.contains(u"Repas"_qs, Qt::CaseInsensitive)
+            || aReparerDans.contains(u"Reservation"_qs, Qt::CaseInsensitive);
+        // The stays whose parts are taken from their lines again, noted before the lines change.
+        if (avecSejours && tables.contains(u"Reservation"_qs, Qt::CaseInsensitive)) {
+            base_.executer(u"CREATE TEMP TABLE IF NOT EXISTS SejoursTVA (IdReservation integer PRIMARY KEY)"_qs);
+            base_.executer(u"DELETE FROM SejoursTVA"_qs);
+            QStringList sources{u"SELECT Identifiant FROM Reservation WHERE "_qs + desaccord};
+            for (const char* ligne : {"Planning", "PrestCompl", "Repas"})
+                if (tables.contains(QString::fromLatin1(ligne), Qt::CaseInsensitive))
+                    sources.append(u"SELECT IdReservation AS Identifiant FROM %1 WHERE "_qs.arg(QLatin1String(ligne)) + desaccord);
+            base_.executer(u"INSERT OR IGNORE INTO SejoursTVA (IdReservation) SELECT Identifiant FROM ("_qs
+                + sources.join(u" UNION "_qs) + u") WHERE Identifiant > 0"_qs);
+        }
+        int etape = 0;
+        avancer(0, static_cast<int>(aReparerDans.size()));
+        for (const QString& table : aReparerDans) {
+            int nombre = 0;
+            if (table.compare(u"Reservation"_qs, Qt::CaseInsensitive) != 0) {
+                // Each row split again from its gross parts at its own rates; a few rows, one
+                // prepared statement.
+                QList<QVariantList> lignes;
+                {
+                    QSqlQuery requete = base_.executer(
+                        u"SELECT rowid, COALESCE(TTC1, 0), COALESCE(TTC2, 0), COALESCE(Taux1, 0), COALESCE(Taux2, 0) "
+                        "FROM \"%1\" WHERE "_qs.arg(table) + desaccord);
+                    while (requete.next())
+                        lignes.append({requete.value(0), requete.value(1), requete.value(2), requete.value(3),
+                            requete.value(4)});
+                }
+                const QString miseAJour
+                    = u"UPDATE \"%1\" SET HT1 = ?, TVA1 = ?, HT2 = ?, TVA2 = ? WHERE rowid = ?"_qs.arg(table);
+                for (const QVariantList& l : lignes) {
+                    const double ttc1 = l.at(1).toDouble();
+                    const double ttc2 = l.at(2).toDouble();
+                    const double ht1 = montantHT(ttc1, l.at(3).toDouble());
+                    const double ht2 = montantHT(ttc2, l.at(4).toDouble());
+                    base_.executerPreparee(
+                        miseAJour, {ht1, round2(ttc1 - ht1), ht2, round2(ttc2 - ht2), l.at(0)});
+                }
+                nombre = static_cast<int>(lignes.size());
+            }
+            if (nombre > 0) bilan.append({table, nombre});
+            avancer(++etape, static_cast<int>(aReparerDans.size()));
+        }
+        if (avecSejours && tables.contains(u"Reservation"_qs, Qt::CaseInsensitive)) {
+            // A stay is the sum of its nights, of its services not given free, of its meals and
+            // of its discount line (stored negated).
+            QStringList sommes;
+            const auto somme = [&](const char* table, const char* facteur, const char* filtre) {
+                if (!tables.contains(QString::fromLatin1(table), Qt::CaseInsensitive)) return;
+                sommes.append(u"SELECT IdReservation, %2 * COALESCE(HT1, 0) AS HT1, %2 * COALESCE(HT2, 0) AS HT2, "
+                              "%2 * COALESCE(TVA1, 0) AS TVA1, %2 * COALESCE(TVA2, 0) AS TVA2 FROM %1 WHERE %3 "
+                              "AND IdReservation IN (SELECT IdReservation FROM SejoursTVA)"_qs.arg(
+                                  QLatin1String(table), QLatin1String(facteur), QLatin1String(filtre)));
+            };
+            somme("Planning", "1", "1 = 1");
+            somme("PrestCompl", "COALESCE(Qte, 0)", "TypePrest = 1 AND COALESCE(Offert, 0) = 0");
+            somme("PrestCompl", "1", "TypePrest = 4");
+            somme("Repas", "COALESCE(Nombre, 0)", "1 = 1");
+            const int nombre = base_.valeur(u"SELECT COUNT(*) FROM Reservation R WHERE R.Identifiant IN "
+                                            "(SELECT IdReservation FROM SejoursTVA) AND COALESCE(R.Etat, 0) IN (2, 3)"_qs)
+                                   .toInt();
+            if (!sommes.isEmpty()) {
+                base_.executer(u"UPDATE Reservation SET HT1 = S.HT1, HT2 = S.HT2, TVA1 = S.TVA1, TVA2 = S.TVA2 "
+                               "FROM (SELECT IdReservation, SUM(HT1) AS HT1, SUM(HT2) AS HT2, SUM(TVA1) AS TVA1, "
+                               "SUM(TVA2) AS TVA2 FROM ("_qs
+                    + sommes.join(u" UNION ALL "_qs)
+                    + u") GROUP BY IdReservation) AS S WHERE Reservation.Identifiant = S.IdReservation "
+                      "AND COALESCE(Reservation.Etat, 0) IN (2, 3)"_qs);
+            }
+            if (nombre > 0) bilan.append({u"Reservation"_qs, nombre});
+            base_.executer(u"DROP TABLE SejoursTVA"_qs);
+        }
+        transaction.valider();
+        // One line per table: a line of the trace holds 100 characters.
+        for (const auto& [table, nombre] : bilan)
+            commun_.TracerEvenement(u"TVA remise en accord avec les taux, TTC inchangés : %1 ligne(s) de %2"_qs.arg(
+                QString::number(nombre), table));
+    } catch (const std::exception& e) {
+        signaler(u"Erreur pendant la mise en accord des montants de TVA avec leurs taux"_qs, e);
     }
 }
 

@@ -41,6 +41,12 @@ public:
     void referencesRecettes();             // 7
     void nettoyerCatalogue();              // 8
     void creerHotesManquants();            // 9
+    // 10. Rows whose VAT parts contradict their own rates (priced at 0 % and stored with the
+    // rates set afterwards, or changed by hand) are split again from their gross parts, which
+    // are what the guest pays and do not change; a stay then takes its net and VAT parts from
+    // its nights, services, meals and discount line again. The counts go to the event trace.
+    // Run with the references (a read of every amount row).
+    void accorderTVA();
 
     // Declared type of a column (upper case), empty when the table or column is missing.
     static QString typeDeclare(BaseDonnees& base, const QString& table, const QString& colonne);

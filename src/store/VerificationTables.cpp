@@ -580,6 +580,23 @@ bool VerificationTables::indexManquants()
                 {dialecte::nomIndex(table, requete.value(1).toString())});
             if (!trouve.isValid()) return true;
         }
+        requete.finish();
+        // A column the description added since the folder was last verified (a new version of
+        // the same number, a folder copied from an older installation): the verification adds it.
+        QSqlQuery champs = description.base().executer(
+            QStringLiteral("SELECT NomTable, NomChamps FROM ChampDescription WHERE trim(coalesce(NomTable, '')) <> '' "
+                           "AND trim(coalesce(NomChamps, '')) <> '' ORDER BY NomTable"));
+        QString tableLue;
+        QStringList colonnes;
+        while (champs.next()) {
+            const QString table = champs.value(0).toString().trimmed();
+            if (table.compare(tableLue, Qt::CaseInsensitive) != 0) {
+                tableLue = table;
+                colonnes = commun_.baseDeTable(table).colonnes(table);
+                for (QString& c : colonnes) c = c.toLower();
+            }
+            if (!colonnes.contains(champs.value(1).toString().trimmed().toLower())) return true;
+        }
         return false;
     } catch (const std::exception&) {
         // What cannot be checked is verified.

@@ -32,7 +32,7 @@ public:
     void VerifierTables(Progression* progression = nullptr);
 
     // The check of the start-up decision: true when a database of the data folder lacks
-    // an index that the description lists.
+    // an index or a column that the description lists.
     bool indexManquants();
 
     static QString dossierStructures(const QString& dossierProgramme);

@@ -123,6 +123,34 @@ TEST_F(DocumentsBonC, LaFactureDuBonPorteLesMentionsObligatoires)
     EXPECT_TRUE(env.dialogues.textes().isEmpty()) << env.dialogues.textes().join("\n").toStdString();
 }
 
+// The contract asks for its deposit only while something is due; the voucher's documents print
+// its validity, which templates and mails reach as <#VALIDITE#>, and the invoice its date.
+TEST_F(DocumentsBonC, AcompteTantQueQuelqueChoseEstDuValiditeEtDateDeFacture)
+{
+    sql("UPDATE options SET ModeArrhes = 0, AcompteArrhes = 1, PourcentAcompte = 30");
+    sql("UPDATE BonsCadeau SET AvecAcompte = 1, Acompte = 370.37");
+    struct Cas {
+        const char* nom;
+        double paye; // in total, before the contract is printed
+        bool acompte;
+    };
+    for (const Cas& c : {Cas{"rien de payé", 0, true}, Cas{"en partie", 400, true}, Cas{"tout payé", 1234.56, false}}) {
+        SCOPED_TRACE(c.nom);
+        const double deja = valeur("SELECT COALESCE(SUM(Montant), 0) FROM DepRec").toDouble();
+        if (c.paye > deja) recette(-id, c.paye - deja);
+        ASSERT_TRUE(velorin.bonsCadeau().EditionBonCadeau(id, EditionBonC::Contrat, true));
+        const QString contrat = texte(sortie.documents.last());
+        EXPECT_EQ(contrat.contains("Acompte de 30 % 370,37"), c.acompte) << contrat.toStdString();
+        EXPECT_TRUE(contrat.contains("Valable jusqu'au : 01/05/2025")) << contrat.toStdString();
+    }
+    ASSERT_TRUE(velorin.bonsCadeau().EditionBonCadeau(id, EditionBonC::Facture, true));
+    const QString facture = texte(sortie.documents.last());
+    EXPECT_TRUE(facture.contains("Facture N° BC7")) << facture.toStdString();
+    EXPECT_TRUE(facture.contains("Le 02/05/2024")) << facture.toStdString();
+    EXPECT_EQ(documents().RemplacerVariables("Valable jusqu'au <#VALIDITE#>.", -id), "Valable jusqu'au 01/05/2025.");
+    EXPECT_TRUE(env.dialogues.textes().isEmpty()) << env.dialogues.textes().join("\n").toStdString();
+}
+
 // Meals of several days print as one row per meal and unit price.
 TEST_F(DocumentsBonC, LesRepasSontGroupesParRepasEtPrixUnitaire)
 {

@@ -132,6 +132,12 @@ TEST(DonneesDemo, BaseCoherente)
                        "AND R.IdBonSource = B.Identifiant AND R.DateDeb = B.DateDebRes "
                        "WHERE ABS(R.DejaPaye - R.PrixTotal) < 0.005 AND ABS(R.PrixTotal - B.PrixTotal) < 0.005"),
               1);
+    // Each as the voucher screen makes it: a room of the catalogue on one of its tariffs, priced.
+    EXPECT_EQ(d.nombre("SELECT COUNT(*) FROM BonsCadeau B JOIN BonCHeb L ON L.IdBon = B.Identifiant "
+                       "JOIN Prestation P ON P.Identifiant = L.IdPrest AND P.TypePrest = 0 "
+                       "JOIN Tarifs T ON T.IdPrest = L.IdPrest AND T.IdTarif = L.IdTarif "
+                       "WHERE L.PrixTot > 0 AND B.PrixTotal >= L.PrixTot"),
+              3);
 
     // The planning reads it.
     DonneesPlanning planning(d.velorin);

@@ -3,6 +3,9 @@
 #include "support/FenetrePrincipaleTest.h"
 
 #include "base/DatesFr.h"
+#include "catalogue/Tarification.h"
+#include "reservations/Reservations.h"
+#include "store/Reparations.h"
 #include "settings/LanguesDocuments.h"
 #include "support/SaisieClavier.h"
 #include "ui/ChampDate.h"
@@ -23,6 +26,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -318,6 +322,77 @@ TEST_F(EcranOptions, DeNouveauxTauxRepartissentLesPrixDuCatalogueEtDesTarifs)
     encore.show();
     encore.btnOK()->click();
     EXPECT_TRUE(env.dialogues.textes().isEmpty()) << env.dialogues.textes().join("\n").toStdString();
+}
+
+// The independent amounts check on the data folder's database: its rows at fault.
+static QString verifierMontants(const QString& donnees)
+{
+    QProcess verification;
+    verification.setProcessChannelMode(QProcess::MergedChannels);
+    verification.start(u"/usr/bin/python3"_qs, {QStringLiteral(VELORIN_VERIFIER_MONTANTS), donnees + u"/Velorin.db"_qs});
+    if (!verification.waitForFinished(60000)) return u"la vérification ne s'est pas terminée"_qs;
+    return QString::fromUtf8(verification.readAll());
+}
+
+// In the welcome help's order: a room priced while the rates are still 0 %, then rates of 10
+// and 20 %, then a stay saved. The independent check finds no row whose VAT contradicts its
+// rate; a night broken by hand afterwards is found, and mended by the start-up repair.
+TEST_F(EcranOptions, ChambresTarifeesAvantLesTauxPuisSejourAucuneTVAEnDesaccord)
+{
+    for (const double taux : {0.0, 10.0}) {
+        TFrmOptions ecran(contexte);
+        ecran.show();
+        controle<EditNombre>(ecran, "edTaux1")->setValeur(taux);
+        controle<EditNombre>(ecran, "edTaux2")->setValeur(taux * 2);
+        ecran.btnOK()->click();
+        ASSERT_EQ(ecran.result(), QDialog::Accepted);
+        if (taux > 0) break;
+        commun.base().executer(
+            "INSERT INTO prestation (Identifiant, TypePrest, Nom, TarifSimple, SansTVA, NumOrdre, Prix, HT1, HT2, Taux1, "
+            "Taux2, TVA1, TVA2, TTC1, TTC2) VALUES (1, 0, 'Chambre bleue', 1, 0, 1, 120, 120, 0, 0, 0, 0, 0, 120, 0)");
+        commun.base().executer("INSERT INTO Contact (Identifiant, TypeContact, Nom) VALUES (1, 2, 'Dupont')");
+    }
+    ASSERT_EQ(velorin.options().memoire().Taux1, 10.0);
+    EXPECT_TRUE(env.dialogues.contient(
+        u"Les taux de TVA ont changé : 1 prestation(s) et 0 tarif(s) ont été répartis à nouveau selon les nouveaux "
+        u"taux. Leurs prix TTC ne changent pas, leurs parts hors taxes et de TVA sont recalculées."_qs))
+        << env.dialogues.textes().join("\n").toStdString();
+
+    const QDate deb(2026, 7, 10), fin(2026, 7, 11);
+    Tarification& tarification = velorin.tarification();
+    TReservation r;
+    r.IdContact = 1;
+    r.DateDeb = deb;
+    r.DateFin = fin;
+    r.NbPers = 2;
+    r.Etat = EtatReservation::Reserve;
+    r.montants = tarification.PrixSejour(-1, 1, deb, fin);
+    const TNuitee nuit = tarification.PrixParNuit(-1, 1, deb, fin, r.Etat);
+    LigneHebergement h;
+    h.IdPrest = 1;
+    h.IdTarif = nuit.IdTarif;
+    h.PrixUnit = nuit.PrixUnit;
+    h.HT1 = nuit.HT1;
+    h.HT2 = nuit.HT2;
+    h.TVA1 = nuit.TVA1;
+    h.TVA2 = nuit.TVA2;
+    h.TTC1 = nuit.TTC1;
+    h.TTC2 = nuit.TTC2;
+    r.hebergements.append(h);
+    ASSERT_TRUE(velorin.reservations().EnregistrerReservation(r)) << env.dialogues.textes().join("\n").toStdString();
+    EXPECT_EQ(valeur("SELECT PrixTotal || ' ' || Taux1 || ' ' || TVA1 FROM Reservation").toString(), "240.0 10.0 21.82");
+
+    QString sortie = verifierMontants(env.donnees());
+    EXPECT_TRUE(sortie.contains(u"Lignes en défaut : 0"_qs)) << sortie.toStdString();
+
+    commun.base().executer("UPDATE Planning SET HT1 = TTC1, TVA1 = 0 WHERE Jour = '2026-07-10'");
+    sortie = verifierMontants(env.donnees());
+    EXPECT_TRUE(sortie.contains(u"Planning : TVA <> HT x taux : 1"_qs)) << sortie.toStdString();
+
+    Reparations(commun, nullptr).accorderTVA();
+    sortie = verifierMontants(env.donnees());
+    EXPECT_TRUE(sortie.contains(u"Lignes en défaut : 0"_qs)) << sortie.toStdString();
+    EXPECT_EQ(valeur("SELECT PrixTotal FROM Reservation").toDouble(), 240.0) << "what the guest pays is kept";
 }
 
 TEST_F(EcranOptions, FormatDuNumeroEtCompteurDesFactures)

@@ -285,9 +285,9 @@ TEST_F(DescriptionLivree, ColonnesDansLOrdreDonne)
     EXPECT_EQ(colonnes(u"TypeMenu"_qs).size(), 21);
     EXPECT_EQ(colonnes(u"PlanRep"_qs).size(), 12);
     EXPECT_EQ(colonnes(u"Editions"_qs).size(), 20);
-    EXPECT_EQ(colonnes(u"options"_qs).size(), 37);
+    EXPECT_EQ(colonnes(u"options"_qs).size(), 38);
     EXPECT_EQ(colonnes(u"options"_qs).mid(34),
-              (QStringList{u"FranchiseTVA"_qs, u"CondPaiement"_qs, u"TauxPenalites"_qs}));
+              (QStringList{u"FranchiseTVA"_qs, u"CondPaiement"_qs, u"TauxPenalites"_qs, u"MoisValidBonC"_qs}));
     for (const QString& table : {u"prestation"_qs, u"Tarifs"_qs, u"Reservation"_qs, u"PrestCompl"_qs, u"Repas"_qs,
                                  u"Factures"_qs, u"FactLig"_qs, u"Regroupements"_qs, u"DepRec"_qs, u"BonsCadeau"_qs,
                                  u"BonCHeb"_qs, u"BonCRepas"_qs, u"BonCPrest"_qs, u"TmpContrat"_qs}) {

@@ -1,4 +1,5 @@
 #include "DonneesTest.h"
+#include "support/BaseVerifiee.h"
 
 #include "app/screens/Demarrage.h"
 #include "store/Reparations.h"
@@ -337,4 +338,73 @@ TEST(Reparations, AuDemarrage)
     EXPECT_EQ(base.valeur("SELECT OuvrirPlanning FROM options").toInt(), 0) << "stored when first read at start-up";
     EXPECT_FALSE(base.valeur("SELECT OuvrirPlanning FROM options").isNull());
     EXPECT_EQ(lireFichier(env.donnees() + "/Langues/FR/contrat.rtm"), "modèle");
+}
+
+// Rows priced at 0 % and stored with rates of 10 and 20 %, on a database the verification
+// built: each is split again from its gross parts at its own rates, the stay takes its net and
+// VAT parts from its lines again, and the trace says what changed. Rows that agree are left.
+TEST(Reparations, TVARemiseEnAccordAvecLesTaux)
+{
+    // Every table as the verification builds it.
+    struct : public RequetesTest {
+        BaseDonnees& base() override { return commun.base(); }
+        EnvironnementTest env; // with the shipped description
+        DMCommun commun{env.services(), env.programme()};
+    } d;
+    ouvrirBaseVerifiee(d.commun, d.env.donnees());
+    d.env.dialogues.vider();
+    const QString parts = "HT1, HT2, Taux1, Taux2, TVA1, TVA2, TTC1, TTC2";
+    d.sql("INSERT INTO Prestation (Identifiant, TypePrest, Nom, SansTVA, Prix, " + parts
+          + ") VALUES (1, 0, 'Chambre bleue', 0, 240, 240, 0, 10, 20, 0, 0, 240, 0), "
+            "(2, 2, 'Dîner', 0, 20, 18.18, 0, 10, 20, 1.82, 0, 20, 0), "
+            "(3, 1, 'Taxe de séjour', 1, 2, 2, 0, 0, 0, 0, 0, 2, 0)");
+    d.sql("INSERT INTO Tarifs (Identifiant, IdPrest, IdTarif, Prix, " + parts
+          + ") VALUES (1, 1, 1, 630, 630, 0, 10, 20, 0, 0, 630, 0), (2, 1, 2, 110, 100, 0, 10, 20, 10, 0, 110, 0)");
+    // A stay of two nights priced at 0 %, with two dinners priced at 10 %.
+    d.sql("INSERT INTO Reservation (Identifiant, IdContact, DateDeb, DateFin, Etat, PrixTotal, " + parts
+          + ") VALUES (7, -1, '2026-07-10', '2026-07-11', 3, 280, 276.36, 0, 10, 20, 3.64, 0, 280, 0)");
+    d.sql("INSERT INTO Planning (Jour, IdReservation, IdPrest, IdTarif, Etat, PrixUnit, " + parts
+          + ") VALUES ('2026-07-10', 7, 1, -1, 3, 120, 120, 0, 10, 20, 0, 0, 120, 0), "
+            "('2026-07-11', 7, 1, -1, 3, 120, 120, 0, 10, 20, 0, 0, 120, 0)");
+    d.sql("INSERT INTO Repas (Identifiant, IdReservation, Jour, IdPrest, Nombre, PrixUnit, PrixTot, " + parts
+          + ") VALUES (1, 7, '2026-07-10', 2, 2, 20, 40, 18.18, 0, 10, 20, 1.82, 0, 20, 0)");
+    // A voucher whose second part was changed by hand.
+    d.sql("INSERT INTO BonsCadeau (Identifiant, IdDonateur, IdBenef, NbJours, PrixTotal, " + parts
+          + ") VALUES (4, 1, 2, 1, 150, 100, 50, 10, 20, 10, 0, 110, 40)");
+    ProgressionTest progression;
+    Reparations(d.commun, &progression).accorderTVA();
+    EXPECT_TRUE(d.env.dialogues.textes().isEmpty()) << d.env.dialogues.textes().join("\n").toStdString();
+
+    const QString montants = "HT1, TVA1, TTC1, HT2, TVA2, TTC2";
+    EXPECT_EQ(d.lignes("SELECT Identifiant, " + montants + " FROM Prestation ORDER BY Identifiant"),
+        (Lignes{{1, 218.18, 21.82, 240.0, 0.0, 0.0, 0.0}, {2, 18.18, 1.82, 20.0, 0.0, 0.0, 0.0},
+            {3, 2.0, 0.0, 2.0, 0.0, 0.0, 0.0}}));
+    EXPECT_EQ(d.lignes("SELECT Identifiant, " + montants + " FROM Tarifs ORDER BY Identifiant"),
+        (Lignes{{1, 572.73, 57.27, 630.0, 0.0, 0.0, 0.0}, {2, 100.0, 10.0, 110.0, 0.0, 0.0, 0.0}}));
+    EXPECT_EQ(d.lignes("SELECT " + montants + " FROM Planning ORDER BY Jour"),
+        (Lignes{{109.09, 10.91, 120.0, 0.0, 0.0, 0.0}, {109.09, 10.91, 120.0, 0.0, 0.0, 0.0}}));
+    // The stay: its two nights and its two dinners, its price unchanged.
+    const QVariantList sejour
+        = d.lignes("SELECT HT1, TVA1, TTC1, HT2, TVA2, TTC2, PrixTotal FROM Reservation").value(0);
+    ASSERT_EQ(sejour.size(), 7);
+    EXPECT_NEAR(sejour[0].toDouble(), 109.09 * 2 + 18.18 * 2, 1e-9);
+    EXPECT_NEAR(sejour[1].toDouble(), 10.91 * 2 + 1.82 * 2, 1e-9);
+    EXPECT_EQ(sejour.mid(2), (QVariantList{280.0, 0.0, 0.0, 0.0, 280.0}));
+    EXPECT_EQ(d.lignes("SELECT " + montants + " FROM BonsCadeau"), (Lignes{{100.0, 10.0, 110.0, 33.33, 6.67, 40.0}}));
+    EXPECT_EQ(progression.libelles, QStringList{"Mise en accord des montants de TVA avec leurs taux."});
+    EXPECT_EQ(d.lignes("SELECT Evenement FROM Trace ORDER BY rowid"),
+        (Lignes{{"TVA remise en accord avec les taux, TTC inchangés : 1 ligne(s) de prestation"},
+            {"TVA remise en accord avec les taux, TTC inchangés : 1 ligne(s) de Tarifs"},
+            {"TVA remise en accord avec les taux, TTC inchangés : 2 ligne(s) de Planning"},
+            {"TVA remise en accord avec les taux, TTC inchangés : 1 ligne(s) de BonsCadeau"},
+            {"TVA remise en accord avec les taux, TTC inchangés : 1 ligne(s) de Reservation"}}));
+
+    // Nothing left to mend: no write, no label, no trace.
+    progression.libelles.clear();
+    d.sql("PRAGMA query_only = 1");
+    Reparations(d.commun, &progression).accorderTVA();
+    d.sql("PRAGMA query_only = 0");
+    EXPECT_TRUE(progression.libelles.isEmpty());
+    EXPECT_EQ(d.valeur("SELECT COUNT(*) FROM Trace").toInt(), 5);
+    EXPECT_TRUE(d.env.dialogues.textes().isEmpty()) << d.env.dialogues.textes().join("\n").toStdString();
 }

@@ -419,6 +419,21 @@ TEST_F(Verification, IndexManquantDeclencheLaVerification)
     EXPECT_TRUE(indexManquants());
 }
 
+// A column the description gained since the last verification is added at the next start, even
+// by a program of the same version.
+TEST_F(Verification, ColonneManquanteDeclencheLaVerification)
+{
+    decrire("Contact|Identifiant|I||Identifiant|\nContact|Nom|C|50|Nom|\nContact|Ville|C|50|Ville|\n",
+            "Contact||Identifiant|IXPRIMARY\n");
+    verifier();
+    EXPECT_FALSE(indexManquants());
+    sql("ALTER TABLE Contact DROP COLUMN Ville");
+    EXPECT_TRUE(indexManquants());
+    verifier();
+    EXPECT_FALSE(indexManquants());
+    EXPECT_TRUE(commun.base().colonnes("Contact").contains("Ville"));
+}
+
 TEST(Dialecte, DefinitionsEtNomsDIndex)
 {
     EXPECT_EQ(dialecte::definitionColonne("C", 50), " CHAR(50)");

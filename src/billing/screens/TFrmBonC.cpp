@@ -441,7 +441,8 @@ void TFrmBonC::charger(int identifiant)
     edPrenomDon_->setText(bon_.PrenomDonateur);
     edNomBen_->setText(bon_.NomBenef);
     edPrenomBen_->setText(bon_.PrenomBenef);
-    edDateValid_->setValeur(bon_.DateValid);
+    // A new voucher is valid for the options' months from today.
+    edDateValid_->setValeur(bon_.Identifiant > 0 ? bon_.DateValid : dm_.bonsCadeau().DateValidParDefaut());
     edNbJours_->setText(QString::number(qMax(1, bon_.NbJours)));
     edNbPers_->setText(bon_.Identifiant > 0 || bon_.NbPers > 0 ? QString::number(bon_.NbPers) : QString());
     edRemarque_->setPlainText(bon_.Remarque);
@@ -505,7 +506,8 @@ void TFrmBonC::rechargerLignes()
 void TFrmBonC::appliquerLectureSeule()
 {
     if (lectureSeule_) {
-        lbConverti_->setText(BonsCadeau::messageTransforme() + dates::courte(bon_.DateDebRes));
+        lbConverti_->setText(BonsCadeau::messageTransforme() + dates::courte(bon_.DateDebRes)
+            + BonsCadeau::texteReservationDuBon(bon_.IdReservDest));
         lbConverti_->show();
     } else {
         lbConverti_->hide();
@@ -542,6 +544,15 @@ int TFrmBonC::nombrePersonnes() const
 void TFrmBonC::RecalculerPrix()
 {
     if (chargement_) return;
+    if (bon_.transforme()) {
+        // Its price is the stay's now: shown as stored, with what was paid for it.
+        edPrixTotal_->setMontant(bon_.PrixTotal);
+        edDontTVA_->setMontant(round2(bon_.TVA1 + bon_.TVA2));
+        edAcompte_->setMontant(bon_.Acompte);
+        edDejaPaye_->setMontant(bon_.paye());
+        edResteDu_->setMontant(round2(bon_.PrixTotal - bon_.paye()));
+        return;
+    }
     // An empty number of nights counts as one, and says so.
     if (edNbJours_->text().trimmed().isEmpty()) edNbJours_->setText(QStringLiteral("1"));
     bon_.NbJours = nombreNuits();
@@ -788,10 +799,11 @@ void TFrmBonC::detailLigne(bool repas)
 // ---------------------------------------------------------------------------------------------
 // Checking and saving
 
-bool TFrmBonC::ValiderBon()
+bool TFrmBonC::ValiderBon(bool pourConversion)
 {
     RecalculerPrix();
     TSaisieBonC saisie;
+    saisie.PourConversion = pourConversion;
     saisie.NbJours = edNbJours_->text();
     saisie.NbPers = edNbPers_->text();
     saisie.DateValid = edDateValid_->valeur();
@@ -910,7 +922,11 @@ void TFrmBonC::CreerReservation()
         dialogues().information(u"Vous devez tout d'abord choisir la date de début de la réservation."_qs);
         return;
     }
-    if (!ValiderBon()) return;
+    const QDate dateValid = edDateValid_->valeur();
+    if (dateValid.isValid() && dateValid < contexte().services.horloge.aujourdhui()
+        && !dialogues().question(BonsCadeau::questionBonPerime(dateValid)))
+        return;
+    if (!ValiderBon(true)) return;
     if (bon_.Identifiant <= 0 || modifie_) {
         if (!EnregistrerBon()) return;
     }

@@ -46,7 +46,8 @@ public:
     // Recomputes the price, VAT, deposit and amount due from what is on screen.
     void RecalculerPrix();
     // Checks the screen: false, with every reason shown, when it cannot be saved.
-    bool ValiderBon();
+    // pourConversion: before a conversion, whose question about an expired voucher came first.
+    bool ValiderBon(bool pourConversion = false);
     // Saves what is on screen (after ValiderBon); false when the data module refused it.
     bool EnregistrerBon();
     // "Détail des paiements ".

@@ -25,11 +25,19 @@ namespace velorin {
 
 namespace {
 
-// The invoices with the name of their addressee.
+// The invoices with the name of their addressee; then the gift vouchers' invoices, under minus
+// the voucher's identifier, addressed to the donor, while no stay's invoice carries their number.
 const char* const sourceFactures
     = "(SELECT F.Identifiant, F.DateFact, F.NumFac, K.Nom, K.Prenom, F.PrixTotal, F.DejaPaye, F.IdContact, F.IdReg, "
       "F.HT1, F.HT2, F.Taux1, F.Taux2, F.TVA1, F.TVA2, F.TTC1, F.TTC2 "
-      "FROM Factures F LEFT JOIN Contact K ON K.Identifiant = F.IdContact) AS ListeFactures";
+      "FROM Factures F LEFT JOIN Contact K ON K.Identifiant = F.IdContact "
+      "UNION ALL "
+      "SELECT -B.Identifiant, B.DateFact, B.NumFac, K.Nom, K.Prenom, B.PrixTotal, "
+      "(SELECT COALESCE(SUM(E.Montant), 0) FROM DepRec E WHERE E.TypeEcr = 1 "
+      "AND E.IdRef IN (-B.Identifiant, COALESCE(B.IdReservDest, 0))), B.IdDonateur, 0, "
+      "B.HT1, B.HT2, B.Taux1, B.Taux2, B.TVA1, B.TVA2, B.TTC1, B.TTC2 "
+      "FROM BonsCadeau B LEFT JOIN Contact K ON K.Identifiant = B.IdDonateur "
+      "WHERE B.NumFac <> '' AND NOT EXISTS (SELECT 1 FROM Factures G WHERE G.NumFac = B.NumFac)) AS ListeFactures";
 
 } // namespace
 
@@ -120,9 +128,12 @@ TFrmListeFact::TFrmListeFact(ContexteEcrans& contexte, QWidget* parent)
 void TFrmListeFact::ImprimerFacture()
 {
     const int idFact = valeurCourante(QStringLiteral("Identifiant")).toInt();
-    if (idFact <= 0) return;
+    if (idFact == 0) return;
     SortieDocumentsActive sortie(contexte(), this);
-    contexte().velorin.documents().ImprimerFacture(idFact, true);
+    if (idFact < 0)
+        contexte().velorin.documents().ImprimerFactureBonC(-idFact, true);
+    else
+        contexte().velorin.documents().ImprimerFacture(idFact, true);
 }
 
 void TFrmListeFact::setPeriode(const QDate& debut, const QDate& fin)
@@ -139,7 +150,7 @@ void TFrmListeFact::setPeriode(const QDate& debut, const QDate& fin)
 void TFrmListeFact::RelireSource()
 {
     T_FrmRecherchePI::RelireSource();
-    factureDetail_ = -1;
+    factureDetail_ = aucuneFacture;
     afficherDetail();
 }
 
@@ -150,15 +161,25 @@ void TFrmListeFact::afficherDetail()
         = ligne >= 0 && ligne < modele().rowCount() ? modele().valeur(ligne, QStringLiteral("Identifiant")).toInt() : 0;
     if (facture == factureDetail_) return;
     factureDetail_ = facture;
-    if (facture <= 0) {
+    if (facture == 0) {
         detail_.vider();
         return;
     }
+    // A voucher's invoice: its accommodations, services and meals.
+    const QString lignesBon = QStringLiteral(
+        "SELECT L.Identifiant, 1 AS NumLig, 1 AS TypePrest, P.Nom AS Libelle, L.PrixUnit, L.Qte AS NbJours, "
+        "L.PrixTot AS PrixTotP, 0 AS Offert FROM BonCHeb L LEFT JOIN Prestation P ON P.Identifiant = L.IdPrest "
+        "WHERE L.IdBon = ? UNION ALL "
+        "SELECT L.Identifiant, 2, 3, P.Nom, L.PrixUnit, L.Qte, L.PrixTot, L.Offert FROM BonCPrest L "
+        "LEFT JOIN Prestation P ON P.Identifiant = L.IdPrest WHERE L.IdBon = ? UNION ALL "
+        "SELECT L.Identifiant, 3, 2, P.Nom, L.PrixUnit, L.Qte, L.PrixTot, 0 FROM BonCRepas L "
+        "LEFT JOIN Prestation P ON P.Identifiant = L.IdPrest WHERE L.IdBon = ? ORDER BY 2, 1");
     try {
         detail_.charger(commun().base(),
-            QStringLiteral("SELECT Identifiant, NumLig, TypePrest, Libelle, PrixUnit, NbJours, PrixTotP, Offert "
-                           "FROM FactLig WHERE IdFact = ? ORDER BY NumLig"),
-            {facture},
+            facture < 0 ? lignesBon
+                        : QStringLiteral("SELECT Identifiant, NumLig, TypePrest, Libelle, PrixUnit, NbJours, PrixTotP, "
+                                         "Offert FROM FactLig WHERE IdFact = ? ORDER BY NumLig"),
+            facture < 0 ? QVariantList{-facture, -facture, -facture} : QVariantList{facture},
             {{QStringLiteral("prixunit"), {QStringLiteral("PrixUnit"), TypeColonne::Reel, 0}},
                 {QStringLiteral("prixtotp"), {QStringLiteral("PrixTotP"), TypeColonne::Reel, 0}}});
     } catch (const std::exception& e) {
@@ -172,6 +193,11 @@ void TFrmListeFact::Supprimer()
     if (ligneCourante() < 0) return;
     const int facture = valeurCourante(QStringLiteral("Identifiant")).toInt();
     const QString numero = valeurCourante(QStringLiteral("NumFac")).toString().trimmed();
+    if (facture < 0) {
+        dialogues().information(u"La facture "_qs + numero
+            + u" est celle d'un bon cadeau : elle reste attachée au bon, qui garde son numéro."_qs);
+        return;
+    }
     // Its number leaves the reservations and receipts with it: the user says so first.
     if (!dialogues().question(u"Confirmez-vous la suppression de la facture "_qs + numero + u" ?"_qs)) return;
     contexte().velorin.facturation().SupprimerFacture(facture);

@@ -5,6 +5,8 @@
 
 #include <QDate>
 
+#include <limits>
+
 class QTableView;
 
 namespace velorin {
@@ -40,7 +42,9 @@ private:
     ModeleListe detail_;
     QTableView* grilleDetail_ = nullptr;
     TSelDates* selDates_ = nullptr;
-    int factureDetail_ = -1;
+    // The invoice whose lines are shown; a voucher's is minus the voucher's identifier.
+    static constexpr int aucuneFacture = std::numeric_limits<int>::min();
+    int factureDetail_ = aucuneFacture;
 };
 
 } // namespace velorin

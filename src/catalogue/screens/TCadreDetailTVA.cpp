@@ -28,6 +28,15 @@ double nombre(const QSqlRecord& ligne, const QString& colonne)
     return ligne.value(colonne).toDouble();
 }
 
+// The rate a column title shows for a part: the rate expected when the VAT agrees with it (to a
+// cent, and a tenth of a percent of the net part for a sum of rounded lines), else the rate the
+// amounts really carry, so that a title never names a rate its VAT contradicts.
+double tauxAffiche(double ht, double tva, double taux)
+{
+    if (std::fabs(tva - ht * taux / 100) <= 0.01 + 0.001 * std::fabs(ht)) return taux;
+    return ht != 0 ? round2(tva / ht * 100) : 0.0;
+}
+
 bool tauxDifferent(double taux, double actuel)
 {
     return taux > 0 && std::abs(taux - actuel) > 1e-9;
@@ -181,13 +190,18 @@ void TCadreDetailTVA::lier(QSqlRecord* ligne)
     if (tauxDifferent(nombre(*ligne_, u"Taux1"_qs), saisie_.tauxActuel1())
         || tauxDifferent(nombre(*ligne_, u"Taux2"_qs), saisie_.tauxActuel2())) {
         if (contexte_.services.dialogues.question(questionTaux())) {
-            // The amounts follow at the next entry.
+            // The gross parts stay what the guest pays; the net and VAT parts follow the new
+            // rates at once, so that the titles never show a rate the amounts do not carry.
             ligne_->setValue(u"Taux1"_qs, saisie_.tauxActuel1());
             ligne_->setValue(u"Taux2"_qs, saisie_.tauxActuel2());
+            calculerDepuisTTC(*ligne_, 1);
+            calculerDepuisTTC(*ligne_, 2);
+            afficherLigne();
             emit ligneModifiee();
         }
     }
-    afficherTitres(nombre(*ligne_, u"Taux1"_qs), nombre(*ligne_, u"Taux2"_qs));
+    afficherTitres(tauxAffiche(nombre(*ligne_, u"HT1"_qs), nombre(*ligne_, u"TVA1"_qs), nombre(*ligne_, u"Taux1"_qs)),
+        tauxAffiche(nombre(*ligne_, u"HT2"_qs), nombre(*ligne_, u"TVA2"_qs), nombre(*ligne_, u"Taux2"_qs)));
 }
 
 void TCadreDetailTVA::afficherLigne(EditNombre* saufCelleCi)
@@ -228,9 +242,8 @@ void TCadreDetailTVA::AfficherMontants(const TMontantsTVA& montants)
     lblTVA2_->setText(nombres::texte(montants.TVA2));
     lblTTC1_->setText(nombres::texte(montants.TTC1));
     lblTTC2_->setText(nombres::texte(montants.TTC2));
-    const double taux1 = montants.HT1 != 0 ? round2(montants.TVA1 / montants.HT1 * 100) : saisie_.tauxActuel1();
-    const double taux2 = montants.HT2 != 0 ? round2(montants.TVA2 / montants.HT2 * 100) : saisie_.tauxActuel2();
-    afficherTitres(taux1, taux2);
+    afficherTitres(tauxAffiche(montants.HT1, montants.TVA1, saisie_.tauxActuel1()),
+        tauxAffiche(montants.HT2, montants.TVA2, saisie_.tauxActuel2()));
     lblTotalHT_->setText(nombres::texte(montants.HT1 + montants.HT2));
     lblTotalTVA_->setText(nombres::texte(montants.TVA1 + montants.TVA2));
     lblTotalTTC_->setText(nombres::texte(montants.Total));

@@ -777,6 +777,7 @@ void TCadreReserv::AfficherReservation(const TReservation& r)
     chargement_ = true;
     reservation_ = r.Identifiant;
     verrouillee_ = r.verrouillee;
+    prixDuBon_ = r.IdBonSource > 0 && r.Etat != EtatReservation::Fermee;
     idReg_ = r.IdReg;
     numModif_ = r.NumModif;
     viderEcran();
@@ -895,6 +896,10 @@ void TCadreReserv::appliquerVerrou()
     modeleRepas_->setLectureSeule(verrouillee_);
     modelePrestations_->setLectureSeule(verrouillee_);
     lbVerrou_->setVisible(verrouillee_);
+    // A stay made from a gift voucher keeps the accommodations and the tariff the donor paid.
+    if (prixDuBon_)
+        for (QWidget* w : std::initializer_list<QWidget*>{btnAjouterHebergement_, btnSupprimerHebergement_, cbTarif_})
+            w->setEnabled(false);
     btnPaiements_->setEnabled(static_cast<bool>(saisirPaiements));
     btnEditions_->setEnabled(static_cast<bool>(editerDocument));
     for (QAction* action : btnEditions_->menu()->actions()) action->setEnabled(static_cast<bool>(editerDocument));

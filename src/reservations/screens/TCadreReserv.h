@@ -280,6 +280,8 @@ private:
     bool chargement_ = false;
     bool modifiee_ = false;
     bool verrouillee_ = false;
+    // Made from a gift voucher: its accommodations keep the voucher's price.
+    bool prixDuBon_ = false;
     bool enregistrement_ = false;
     int disposition_ = -1;
     bool troisColonnes_ = true;

@@ -246,7 +246,7 @@ TReservation TCadreReserv::reservationEcran()
         const int idTarif = l.ligne.Tarif.isEmpty() ? -1 : tarification.IdentifiantTarif(l.ligne.Tarif);
         // A locked reservation keeps the night prices it was stored with.
         const TNuitee nuit = r.Etat == EtatReservation::Fermee ? TNuitee{}
-            : verrouillee_                                     ? calculs::nuitee(idTarif, l.ligne.Prix, nuits)
+            : verrouillee_ || prixDuBon_                       ? calculs::nuitee(idTarif, l.ligne.Prix, nuits)
                            : tarification.PrixParNuit(idTarif, l.idPrest, r.DateDeb, r.DateFin, r.Etat);
         LigneHebergement h;
         h.IdPrest = l.idPrest;

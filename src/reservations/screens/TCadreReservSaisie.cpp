@@ -274,7 +274,9 @@ std::optional<QStringList> TCadreReserv::afficherTarifsLigne(int ligne)
     const QDate fin = edDateFin_->valeur();
     const bool datesValides = deb.isValid() && fin.isValid() && fin >= deb;
     QStringList offerts;
-    if (datesValides)
+    if (prixDuBon_)
+        offerts = QStringList{lignes_.at(ligne).ligne.Tarif}; // the voucher's, whatever the dates
+    else if (datesValides)
         offerts = Tarification::trierTarifs(dm_.tarification().TarifsPossibles(lignes_.at(ligne).idPrest, deb, fin));
     const QString choisi = Tarification::choisirTarif(offerts, lignes_.at(ligne).ligne.Tarif);
     const QSignalBlocker blocage(cbTarif_);
@@ -290,6 +292,8 @@ void TCadreReserv::choisirTarifLigne(int ligne, bool forcer)
     if (ligne < 0 || ligne >= lignes_.size()) return;
     const std::optional<QStringList> tarifs = afficherTarifsLigne(ligne);
     if (!tarifs) return;
+    // The voucher's lines and meals are the stay's: no tariff of the dates replaces them.
+    if (prixDuBon_) return;
     const QStringList& offerts = *tarifs;
     const QString choisi = cbTarif_->currentIndex() >= 0 ? cbTarif_->currentText() : QString();
     if (offerts.isEmpty()) dialogues_.avertissement(Tarification::messageAucunTarif());
@@ -561,6 +565,7 @@ TDonneesSejour TCadreReserv::donneesSejour() const
     }
     s.TarifChoisi = cbTarif_->currentIndex() >= 0 ? cbTarif_->currentText() : QString();
     s.Bloquee = verrouillee_;
+    s.PrixFixes = prixDuBon_;
     s.DateDeb = edDateDeb_->valeur();
     s.DateFin = edDateFin_->valeur();
     s.TypeCom = commissionChoisie();

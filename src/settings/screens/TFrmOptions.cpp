@@ -364,6 +364,16 @@ void TFrmOptions::construireReservations()
     milieu->addWidget(texte(QStringLiteral("jours"), contenu));
     milieu->addStretch(1);
     grille->addLayout(milieu, ligne++, 0, 1, 2);
+
+    auto* validite = new QHBoxLayout;
+    auto* lblValidite = texte(u"Bons cadeaux valables"_qs, contenu);
+    edMoisValidBonC_ = compteur(QStringLiteral("edMoisValidBonC"), 1, 120, contenu);
+    lblValidite->setBuddy(edMoisValidBonC_);
+    validite->addWidget(lblValidite);
+    validite->addWidget(edMoisValidBonC_);
+    validite->addWidget(texte(u"mois à partir de leur saisie"_qs, contenu));
+    validite->addStretch(1);
+    grille->addLayout(validite, ligne++, 0, 1, 2);
     grille->setColumnStretch(1, 1);
     d->addSpacing(4);
     d->addLayout(grille);
@@ -533,6 +543,7 @@ void TFrmOptions::charger()
         if (langues.at(i).compare(o.LangueDef, Qt::CaseInsensitive) == 0) cbLangueDef_->setCurrentIndex(i);
     cbMilieuSej_->setChecked(o.MilieuSej >= 3);
     edMilieuSej_->setValue(qBound(2, o.MilieuSej, 100));
+    edMoisValidBonC_->setValue(o.MoisValidBonC > 0 ? qMin(o.MoisValidBonC, 120) : 12);
 
     InfoIni& info = commun().info();
     cbFaireSauvegarde_->setChecked(info.faireSauvegarde());
@@ -649,6 +660,7 @@ bool TFrmOptions::Valider()
     o.ModeReserv = rgModeReserv_->checkedId() == 1 ? 3 : 2;
     o.LangueDef = cbLangueDef_->currentText();
     o.MilieuSej = cbMilieuSej_->isChecked() ? edMilieuSej_->value() : 0;
+    o.MoisValidBonC = edMoisValidBonC_->value();
     colonnes += {QStringLiteral("OuvrirPlanning"), QStringLiteral("ModeAffPlan"), QStringLiteral("AffRepas"),
         QStringLiteral("AffCA"), QStringLiteral("ModeCalcCA"), QStringLiteral("CAAvecRes"), QStringLiteral("DimCACom"),
         QStringLiteral("TxOccFerme"), QStringLiteral("AvecAcompte"), QStringLiteral("AcompteArrhes"),
@@ -656,7 +668,7 @@ bool TFrmOptions::Valider()
         QStringLiteral("EnrPDF"), QStringLiteral("AffPDF"), QStringLiteral("BloqueFact"), QStringLiteral("RecRempLib"),
         QStringLiteral("RecRempNat"), QStringLiteral("RecMontantAuto"), QStringLiteral("ModeReserv"),
         QStringLiteral("LangueDef"), QStringLiteral("MilieuSej"), QStringLiteral("SyncCalendriers"),
-        QStringLiteral("FranchiseTVA"), QStringLiteral("CondPaiement")};
+        QStringLiteral("FranchiseTVA"), QStringLiteral("CondPaiement"), QStringLiteral("MoisValidBonC")};
     o.FranchiseTVA = cbFranchiseTVA_->isChecked();
     o.CondPaiement = edCondPaiement_->text().trimmed();
     // The invoice counter moves on with every invoice: it is written only when changed here,

@@ -96,6 +96,7 @@ private:
     QComboBox* cbLangueDef_ = nullptr;
     QCheckBox* cbMilieuSej_ = nullptr;
     QSpinBox* edMilieuSej_ = nullptr;
+    QSpinBox* edMoisValidBonC_ = nullptr;
     // Sauvegardes
     QCheckBox* cbFaireSauvegarde_ = nullptr;
     QSpinBox* edNbJours_ = nullptr;

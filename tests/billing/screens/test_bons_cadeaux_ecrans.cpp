@@ -5,6 +5,8 @@
 #include "billing/screens/TFrmBonC.h"
 #include "billing/screens/TFrmDepRec.h"
 #include "billing/screens/TFrmListeDepRec.h"
+#include "billing/screens/TFrmListeFact.h"
+#include "billing/Facturation.h"
 #include "billing/screens/TFrmSaisieRecettes.h"
 #include "billing/screens/TListeBonsC.h"
 #include "catalogue/screens/TFrmPrest.h"
@@ -290,6 +292,7 @@ TEST_F(EcransBons, LaFicheDuGrandLivreChoisitUnBonEtGardeMoinsSonIdentifiant)
 TEST_F(EcransBons, UnBonTransformeEstEnLectureSeule)
 {
     const int bon = bonStocke(dupont, martin, QDate(2026, 8, 31), 3);
+    payer(bon, 100);
     TFrmBonC fiche(contexte, bon);
     fiche.show();
     EXPECT_FALSE(fiche.lectureSeule());
@@ -307,7 +310,126 @@ TEST_F(EcransBons, UnBonTransformeEstEnLectureSeule)
     EXPECT_TRUE(fiche.lectureSeule());
     auto* converti = dans<QLabel>(fiche, "lbConverti");
     EXPECT_TRUE(converti->isVisible());
-    EXPECT_EQ(converti->text(), BonsCadeau::messageTransforme() + "10/07/2026");
+    EXPECT_EQ(converti->text(),
+        BonsCadeau::messageTransforme() + "10/07/2026" + " - transformé en réservation n° " + QString::number(reservation));
     for (const char* nom : {"edNomDon", "edNbJours", "BtnAjouterHebergement", "BtnAjouterRepas", "BtnPaiements"})
         EXPECT_FALSE(dans<QWidget>(fiche, nom)->isEnabled()) << nom;
+    // What the donor paid moved to the stay with the voucher: still shown as paid for it.
+    EXPECT_EQ(valeur("SELECT DejaPaye FROM BonsCadeau WHERE Identifiant = ?", {bon}).toDouble(), 0.0);
+    EXPECT_EQ(dans<QLineEdit>(fiche, "edPrixTotal")->text(), "300,00");
+    EXPECT_EQ(dans<QLineEdit>(fiche, "edDejaPaye")->text(), "100,00");
+    EXPECT_EQ(dans<QLineEdit>(fiche, "edResteDu")->text(), "200,00");
+    // Reopened later, the same.
+    TFrmBonC relu(contexte, bon);
+    relu.show();
+    EXPECT_EQ(dans<QLineEdit>(relu, "edDejaPaye")->text(), "100,00");
+    EXPECT_EQ(dans<QLabel>(relu, "lbConverti")->text(), converti->text());
+}
+
+// The stay made from a voucher keeps the voucher's accommodation and price, though no tariff is
+// offered for its dates: the donor paid them. It is invoiced at that price, with nothing due.
+TEST_F(EcransBons, LeSejourIssuDUnBonEstFactureAuPrixDuBon)
+{
+    const int bon = bonStocke(dupont, martin, QDate(2026, 12, 31), 2);
+    ASSERT_EQ(valeur("SELECT PrixTotal FROM BonsCadeau WHERE Identifiant = ?", {bon}).toDouble(), 200.0);
+    payer(bon, 200);
+    // The rate goes up before the beneficiary books: the voucher was priced at 10 %.
+    reglerOptions([](Options& o) { o.Taux1 = 20; });
+    // November: "Haute saison" ends in August.
+    const int reservation = velorin.bonsCadeau().BonVersReservation(bon, QDate(2026, 11, 10));
+    ASSERT_GT(reservation, 0) << dernierMessage().toStdString();
+    env.dialogues.vider();
+
+    ASSERT_TRUE(cadre().OuvrirReservation(reservation));
+    EXPECT_EQ(edit("edPrixTotal")->text(), "200,00");
+    EXPECT_EQ(liste("cbTarif")->currentText(), "Haute saison");
+    EXPECT_FALSE(liste("cbTarif")->isEnabled());
+    hebergements()->selectRow(0); // a click on the line offers no other tariff
+    EXPECT_EQ(edit("edPrixTotal")->text(), "200,00");
+
+    const QString numero = cadre().Facturer();
+    EXPECT_FALSE(numero.isEmpty()) << env.dialogues.textes().join("\n").toStdString();
+    EXPECT_EQ(lignes("SELECT PrixTotal, DejaPaye FROM Reservation WHERE Identifiant = ?", {reservation}),
+        (QList<QVariantList>{{200.0, 200.0}}));
+    EXPECT_EQ(lignes("SELECT SUM(PrixUnit), SUM(TTC1) FROM Planning WHERE IdReservation = ?", {reservation}),
+        (QList<QVariantList>{{200.0, 200.0}}));
+    EXPECT_EQ(lignes("SELECT NumFac, PrixTotal FROM Factures"), (QList<QVariantList>{{numero, 200.0}}));
+    // Its rows carry the rate their VAT was priced at.
+    EXPECT_EQ(lignes("SELECT DISTINCT Taux1, TVA1 FROM Reservation WHERE Identifiant = ?", {reservation}),
+        (QList<QVariantList>{{10.0, 18.18}}));
+    EXPECT_EQ(lignes("SELECT DISTINCT Taux1 FROM Planning WHERE IdReservation = ?", {reservation}),
+        (QList<QVariantList>{{10.0}}));
+    EXPECT_EQ(edit("edResteDu")->text(), "0,00");
+    for (const QString& texte : env.dialogues.textes())
+        EXPECT_NE(texte, u"Aucun tarif n'a été trouvé pour les dates mentionnées."_qs);
+}
+
+// A voucher past its validity date is converted only after the owner says so.
+TEST_F(EcransBons, UnBonPerimeNEstTransformeQuApresConfirmation)
+{
+    const QString question = BonsCadeau::questionBonPerime(juillet(20));
+    EXPECT_EQ(question,
+        u"Ce bon cadeau n'était valable que jusqu'au 20/07/2026. Voulez-vous quand même le transformer en "
+        u"réservation ?"_qs);
+    struct Cas {
+        const char* nom;
+        bool reponse;
+        bool transforme;
+    };
+    for (const Cas& c : {Cas{"refusé", false, false}, Cas{"accepté", true, true}}) {
+        SCOPED_TRACE(c.nom);
+        env.horloge.reglerJour(juillet(1));
+        const int bon = bonStocke(dupont, martin, juillet(20), 2);
+        env.horloge.reglerJour(QDate(2026, 8, 1));
+        TFrmBonC fiche(contexte, bon);
+        fiche.show();
+        dans<ChampDate>(fiche, "edDateDebRes")->saisir(QDate(2026, 8, 10));
+        env.dialogues.vider();
+        env.dialogues.reponses.clear();
+        env.dialogues.reponses.enqueue(c.reponse);
+        dans<QPushButton>(fiche, "BtnConvertir")->click();
+        EXPECT_EQ(env.dialogues.questions(), QStringList{question});
+        EXPECT_EQ(valeur("SELECT COALESCE(IdReservDest, -1) > 0 FROM BonsCadeau WHERE Identifiant = ?", {bon}).toBool(),
+            c.transforme);
+        EXPECT_EQ(fiche.lectureSeule(), c.transforme);
+        if (c.transforme) {
+            EXPECT_EQ(dernierMessage(), BonsCadeau::messageSucces());
+        }
+    }
+}
+
+// A new voucher is valid for the options' months from today; its invoice, once numbered, is
+// dated and listed among the invoices under its donor.
+TEST_F(EcransBons, ValiditeParDefautEtFactureDuBonDansLesFactures)
+{
+    for (const int mois : {12, 6}) {
+        if (mois != 12) reglerOptions([mois](Options& o) { o.MoisValidBonC = mois; });
+        TFrmBonC fiche(contexte, -1);
+        fiche.show();
+        EXPECT_EQ(dans<ChampDate>(fiche, "edDateValid")->valeur(), juillet(1).addMonths(mois)) << mois;
+    }
+
+    const int bon = bonStocke(dupont, martin, QDate(2026, 12, 31), 2);
+    payer(bon, 50);
+    env.horloge.reglerJour(juillet(3));
+    const QString numero = velorin.facturation().NumeroterBonCadeau(bon);
+    ASSERT_FALSE(numero.isEmpty());
+    EXPECT_EQ(valeur("SELECT DateFact FROM BonsCadeau WHERE Identifiant = ?", {bon}).toString(), "2026-07-03");
+    // Printed again later: its date stays.
+    env.horloge.reglerJour(juillet(9));
+    EXPECT_EQ(velorin.facturation().NumeroterBonCadeau(bon), numero);
+    EXPECT_EQ(valeur("SELECT DateFact FROM BonsCadeau WHERE Identifiant = ?", {bon}).toString(), "2026-07-03");
+
+    TFrmListeFact factures(contexte);
+    factures.show();
+    factures.setPeriode({}, {});
+    QAbstractItemModel* modele = factures.grille()->model();
+    ASSERT_EQ(modele->rowCount(), 1);
+    QStringList ligne;
+    for (int c = 0; c < modele->columnCount(); ++c) ligne.append(modele->index(0, c).data().toString());
+    EXPECT_EQ(ligne, (QStringList{"03/07/2026", numero, "Dupont", "Jean", "200,00", "50,00"}));
+    factures.allerLigne(0);
+    QAbstractItemModel* detail = factures.grilleDetail()->model();
+    ASSERT_EQ(detail->rowCount(), 1);
+    EXPECT_EQ(detail->index(0, 0).data().toString(), "Chambre bleue");
 }

@@ -176,10 +176,48 @@ TEST_F(CadreTVA, TauxDifferentsDesTauxActuels)
         EXPECT_EQ(modifications.size(), remplace ? 1 : 0) << cas.libelle;
         if (remplace) {
             EXPECT_EQ(ligne.value("Taux2").toDouble(), 20) << cas.libelle;
-            // The amounts wait for the next entry.
+            // What the guest pays stays; the net and VAT parts follow the new rates.
             EXPECT_DOUBLE_EQ(ligne.value("TTC1").toDouble(), 110) << cas.libelle;
         }
     }
+}
+
+// The titles agree with the amounts shown beside them. A room priced at older rates whose new
+// rates are applied is split again at once from its gross price; a row whose VAT contradicts its rate
+// shows the rate its amounts carry; a stay's total summed from rounded nights shows its rate.
+TEST_F(CadreTVA, LesTitresSAccordentAvecLesMontants)
+{
+    struct Cas {
+        const char* libelle;
+        double taux1, ht1, tva1, ttc1;
+        bool question;
+        QString titre, ht, tva;
+    };
+    const Cas lesCas[] = {
+        {"prix à 5,5 %, nouveaux taux appliqués", 5.5, 227.49, 12.51, 240, true, u"TVA à 10 %"_qs, "218,18", "21,82"},
+        {"taux de 10 % sans TVA", 10, 240, 0, 240, false, u"TVA à 0 %"_qs, "240", "0"},
+        {"en accord", 10, 218.18, 21.82, 240, false, u"TVA à 10 %"_qs, "218,18", "21,82"},
+    };
+    for (const Cas& cas : lesCas) {
+        SCOPED_TRACE(cas.libelle);
+        dialogues().vider();
+        dialogues().reponses.clear();
+        dialogues().reponses.enqueue(true);
+        ligne = lignes::nouvelle(t.base(), "PrestCompl");
+        for (const auto& [colonne, valeur] : {std::pair{"Taux1", cas.taux1}, {"Taux2", 20.0}, {"HT1", cas.ht1},
+                 {"TVA1", cas.tva1}, {"TTC1", cas.ttc1}, {"HT2", 0.0}, {"TVA2", 0.0}, {"TTC2", 0.0}})
+            ligne.setValue(colonne, valeur);
+        cadre->lier(&ligne);
+        EXPECT_EQ(dialogues().questions().size(), cas.question ? 1 : 0);
+        EXPECT_EQ(titre1(), cas.titre);
+        EXPECT_EQ(cadre->edHT(1)->text(), cas.ht);
+        EXPECT_EQ(texte("LblTVA1"), cas.tva);
+        EXPECT_DOUBLE_EQ(ligne.value("TTC1").toDouble(), cas.ttc1) << "what the guest pays is kept";
+    }
+    cadre->AfficherMontants(TMontantsTVA{90.9, 0, 9.1, 0, 100, 0, 100});
+    EXPECT_EQ(titre1(), u"TVA à 10 %"_qs);
+    cadre->AfficherMontants(TMontantsTVA{240, 0, 0, 0, 240, 0, 240});
+    EXPECT_EQ(titre1(), u"TVA à 0 %"_qs);
 }
 
 TEST_F(CadreTVA, SansLigneEtMontantsFixes)
