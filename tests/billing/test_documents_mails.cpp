@@ -11,10 +11,6 @@
 #include <QJsonObject>
 #include <QProcess>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace velorin;
 using namespace velorin::test;
@@ -52,20 +48,6 @@ QString python(const QString& script, const QStringList& arguments)
         return {};
     }
     return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// A port of 127.0.0.1 nobody listens on.
-int portLibre()
-{
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in adresse{};
-    adresse.sin_family = AF_INET;
-    adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t taille = sizeof adresse;
-    ::bind(s, reinterpret_cast<sockaddr*>(&adresse), taille);
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&adresse), &taille);
-    ::close(s);
-    return ntohs(adresse.sin_port);
 }
 
 void rendreExecutable(const QString& chemin)
@@ -241,7 +223,7 @@ TEST_F(MailsDocuments, ChaqueMailFaitCeQuIlDitOuDitPourquoi)
         reglages.assistant = m.assistant;
         reglages.envoiDirect = m.compte != Compte::Aucun;
         commun.info().setMessagerie(reglages);
-        const QString port = QString::number(m.compte == Compte::Injoignable ? portLibre() : serveur.port());
+        const QString port = QString::number(m.compte == Compte::Injoignable ? portFerme() : serveur.port());
         commun.info().setConnexion(InfoIni::Connexion::Mail,
             {"maison@example.org", {}, m.compte == Compte::NonParametre ? QString() : u"127.0.0.1"_qs, {}, port, false});
         QFile::remove(env.programme() + nomExecutableMissivo());

@@ -10,7 +10,26 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace velorin::test {
+
+// A port of 127.0.0.1 nobody listens on.
+inline int portFerme()
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in adresse{};
+    adresse.sin_family = AF_INET;
+    adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t taille = sizeof adresse;
+    ::bind(s, reinterpret_cast<sockaddr*>(&adresse), taille);
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&adresse), &taille);
+    ::close(s);
+    return ntohs(adresse.sin_port);
+}
 
 // A real mail server (aiosmtpd) on 127.0.0.1, started for the test; what it received is read
 // back from its folder.

@@ -18,12 +18,9 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace velorin;
+using velorin::test::portFerme;
 using velorin::test::ServeurSmtp;
 
 namespace {
@@ -51,20 +48,6 @@ QList<DestinataireMail> hotes(int nombre)
     for (int i = 1; i <= nombre; ++i)
         liste.append({u"Hôte %1"_qs.arg(i), u"hote%1@exemple.fr"_qs.arg(i)});
     return liste;
-}
-
-// A port of 127.0.0.1 nobody listens on.
-int portFerme()
-{
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in adresse{};
-    adresse.sin_family = AF_INET;
-    adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t taille = sizeof adresse;
-    ::bind(s, reinterpret_cast<sockaddr*>(&adresse), taille);
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&adresse), &taille);
-    ::close(s);
-    return ntohs(adresse.sin_port);
 }
 
 const QDateTime maintenant(QDate(2026, 12, 13), QTime(10, 5, 37), QTimeZone(3600));

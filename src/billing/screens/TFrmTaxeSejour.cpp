@@ -128,7 +128,7 @@ TFrmTaxeSejour::TFrmTaxeSejour(ContexteEcrans& contexte, QWidget* parent)
     connect(supprimer, &QPushButton::clicked, this, &TFrmTaxeSejour::SupprimerTarif);
     connect(apercu, &QPushButton::clicked, this, &TFrmTaxeSejour::Apercu);
     connect(csv, &QPushButton::clicked, this, &TFrmTaxeSejour::ExporterCsv);
-    resize(820, 520);
+    resize(900, 540);
 }
 
 TaxeSejour TFrmTaxeSejour::service()

@@ -58,6 +58,8 @@ TEST_F(EcranTaxeSejour, LeProprietaireRegleLaTaxeEtDeclareSonTrimestre)
     EXPECT_TRUE(env.dialogues.textes().last().contains("n'est pas un nombre"));
     EXPECT_TRUE(ecran.isVisible());
     grille->item(0, 3)->setText("0");
+    if (const QString capture = qEnvironmentVariable("VELORIN_CAPTURE"); !capture.isEmpty())
+        ecran.grab().save(capture + "/taxe-sejour.png");
 
     int lignes = 0;
     quandModal<ApercuEtat>([&](ApercuEtat* apercu) {
