@@ -56,6 +56,7 @@ inline QString dossierModele()
     const QString donne = qEnvironmentVariable("VELORIN_BANC_GRAND");
     if (!donne.isEmpty()) return donne;
     static std::unique_ptr<Installation> modele;
+    static QString dossier;
     if (!modele) {
         modele = std::make_unique<Installation>();
         const BilanDemo bilan = GenerateurDemo(*modele->velorin).generer(ParametresDemo::grand(reference));
@@ -64,8 +65,13 @@ inline QString dossierModele()
             static_cast<long long>(QFileInfo(modele->commun->fichierBase()).size() / 1000000));
         modele->commun->base().fermer();
         modele->commun->baseArchives().fermer();
+        dossier = modele->commun->dossierDonnees();
+        // Only the folder is kept: data modules left to the end of the program would close
+        // their connections after Qt's database registry is gone.
+        modele->velorin.reset();
+        modele->commun.reset();
     }
-    return modele->commun->dossierDonnees();
+    return dossier;
 }
 
 } // namespace velorin::banc

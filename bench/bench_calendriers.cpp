@@ -59,6 +59,9 @@ const QString& modele()
         }
         i->commun->base().fermer();
         dossier = i->commun->dossierDonnees();
+        // The modules go now, not after Qt's database registry at the end of the program.
+        i->velorin.reset();
+        i->commun.reset();
     }
     return dossier;
 }
