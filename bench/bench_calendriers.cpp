@@ -19,15 +19,16 @@ namespace {
 constexpr int nbFlux = 60;
 constexpr int nbEvenements = 500;
 
-// Three nights out of four, from the reference day on, as a busy listing's calendar.
+// Stays of two nights back to back, from a year before the reference day on, as a busy
+// listing's calendar: every event within the nights a sync reads (a year back, three ahead).
 QByteArray calendrierPlateforme(int hebergement)
 {
     QByteArray octets = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Plateforme//Hosting Calendar//EN\r\n";
     for (int i = 0; i < nbEvenements; ++i) {
-        const QDate debut = banc::reference.addDays(4 * i + hebergement % 4);
+        const QDate debut = banc::reference.addDays(-364 + 2 * i);
         octets += "BEGIN:VEVENT\r\nDTSTAMP:20250601T080000Z\r\nDTSTART;VALUE=DATE:"
             + debut.toString(u"yyyyMMdd"_qs).toLatin1() + "\r\nDTEND;VALUE=DATE:"
-            + debut.addDays(3).toString(u"yyyyMMdd"_qs).toLatin1() + "\r\nUID:" + QByteArray::number(hebergement) + "-"
+            + debut.addDays(2).toString(u"yyyyMMdd"_qs).toLatin1() + "\r\nUID:" + QByteArray::number(hebergement) + "-"
             + QByteArray::number(i) + "@plateforme.example\r\nSUMMARY:Reserved\r\nDESCRIPTION:Reservation URL: https://"
               "plateforme.example/hosting/reservations/details/HM"
             + QByteArray::number(hebergement * 1000 + i) + "\\nPhone Number (Last 4 Digits): 1234\r\nEND:VEVENT\r\n";
@@ -66,14 +67,27 @@ const QString& modele()
     return dossier;
 }
 
-void verifier(benchmark::State& etat, const QList<ResultatSynchro>& resultats, int ajoutesAttendus)
+// False, the run skipped with its reason, when a feed failed or the count is not the one expected.
+bool verifier(benchmark::State& etat, const QList<ResultatSynchro>& resultats, int ajoutesAttendus)
 {
     int ajoutes = 0;
     for (const ResultatSynchro& r : resultats) {
-        if (!r.reussi) etat.SkipWithError(r.erreur.toUtf8().constData());
+        if (!r.reussi) {
+            etat.SkipWithError(r.erreur.toUtf8().constData());
+            return false;
+        }
         ajoutes += r.ajoutes;
     }
-    if (resultats.size() != nbFlux || ajoutes != ajoutesAttendus) etat.SkipWithError("synchronisation incomplète");
+    if (resultats.size() != nbFlux || ajoutes != ajoutesAttendus) {
+        const QByteArray raison = QStringLiteral("synchronisation incomplète : %1 flux, %2 ajouts sur %3")
+                                      .arg(resultats.size())
+                                      .arg(ajoutes)
+                                      .arg(ajoutesAttendus)
+                                      .toUtf8();
+        etat.SkipWithError(raison.constData());
+        return false;
+    }
+    return true;
 }
 
 void BM_SynchroPlateformesPremiere(benchmark::State& etat)
@@ -85,8 +99,9 @@ void BM_SynchroPlateformesPremiere(benchmark::State& etat)
         etat.ResumeTiming();
         const QList<ResultatSynchro> resultats = calendriers.SynchroniserTout();
         etat.PauseTiming();
-        verifier(etat, resultats, nbFlux * nbEvenements);
+        const bool ok = verifier(etat, resultats, nbFlux * nbEvenements);
         i.commun->base().fermer();
+        if (!ok) break;
         etat.ResumeTiming();
     }
 }
@@ -96,8 +111,9 @@ void BM_SynchroPlateformesSansChangement(benchmark::State& etat)
 {
     banc::Installation i(modele());
     CalendriersPlateformes calendriers(*i.velorin);
-    verifier(etat, calendriers.SynchroniserTout(), nbFlux * nbEvenements);
-    for (auto _ : etat) verifier(etat, calendriers.SynchroniserTout(), 0);
+    if (!verifier(etat, calendriers.SynchroniserTout(), nbFlux * nbEvenements)) return;
+    for (auto _ : etat)
+        if (!verifier(etat, calendriers.SynchroniserTout(), 0)) break;
 }
 BENCHMARK(BM_SynchroPlateformesSansChangement)->Unit(benchmark::kMillisecond)->Iterations(3);
 
