@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 using namespace velorin;
 using namespace velorin::test;
 using missivo::TFichePrincipale;
@@ -236,21 +238,44 @@ TEST(Missivo, VelorinLanceLAssistantEtAttendSaFin)
 // session closing), it stops waiting at once instead of spinning until Missivo is closed.
 TEST(AttenteMissivo, UnArretDemandeTermineLAttente)
 {
+    // The process's resident memory (kB) and its processor time (ms) so far.
+    const auto memoire = [] {
+        QFile statut(u"/proc/self/status"_qs);
+        if (!statut.open(QIODevice::ReadOnly)) return 0LL;
+        for (const QByteArray& ligne : statut.readAll().split('\n'))
+            if (ligne.startsWith("VmRSS:")) return ligne.mid(6).trimmed().split(' ').value(0).toLongLong();
+        return 0LL;
+    };
+    const auto processeur = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+    };
     PlateformeSysteme plateforme;
     HorlogeSysteme horloge;
     QElapsedTimer chrono;
     bool termine = false;
     bool resultat = true;
+    qint64 memoireAvant = 0, memoirePendant = 0, processeurAvant = 0, processeurPendant = 0;
     QTimer::singleShot(0, [&] {
         chrono.start();
+        memoireAvant = memoire();
+        processeurAvant = processeur();
         resultat = plateforme.executerEtAttendre(u"/bin/sleep"_qs, {u"30"_qs}, horloge);
         termine = true;
     });
-    QTimer::singleShot(300, [] { QCoreApplication::quit(); });
+    // Measured while the wait goes on: the busy loop it replaced grew by 70 MB a second.
+    QTimer::singleShot(1500, [&] {
+        memoirePendant = memoire();
+        processeurPendant = processeur();
+        QCoreApplication::quit();
+    });
     QCoreApplication::exec();
     EXPECT_TRUE(termine);
     EXPECT_FALSE(resultat) << "the program did not end by itself";
     EXPECT_LT(chrono.elapsed(), 5000);
+    EXPECT_LT(memoirePendant - memoireAvant, 10 * 1024) << "kB grown while waiting";
+    EXPECT_LT(processeurPendant - processeurAvant, 500) << "ms of processor while waiting 1.5 s";
 
     // Without a stop, the wait lasts as long as the program and tells how it ended.
     EXPECT_TRUE(plateforme.executerEtAttendre(u"/bin/sh"_qs, {u"-c"_qs, u"sleep 0.2"_qs}, horloge));
