@@ -1458,10 +1458,9 @@ void Documents::envoyer(const DocumentPret& document, bool apercu, bool assistan
     // open: to the assistant, or to the mail account after its compose box. Otherwise the
     // assistant starts once the document is out.
     bool assistantLance = false;
-    EnvoiMail envoi = envoiMail();
     const auto remettre = [&](const QString& pdf) {
         assistantLance = true;
-        return envoi.envoyer(
+        return envoiMail().envoyer(
             {document.mail.a, document.mail.copie, document.mail.objet, document.mail.corps, QFileInfo(pdf).absoluteFilePath()});
     };
     if (sortie_) {

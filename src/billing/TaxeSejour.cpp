@@ -384,9 +384,10 @@ std::optional<TaxeCalculee> TaxeSejour::taxeReservation(int idReserv)
     }
 }
 
-std::optional<DeclarationTaxe> TaxeSejour::declaration(const QDate& debut, const QDate& fin)
+std::optional<DeclarationTaxe> TaxeSejour::declaration(const QDate& debut, const QDate& fin,
+                                                       const std::optional<ParamTaxeSejour>& donne)
 {
-    const ParamTaxeSejour param = lireParam();
+    const ParamTaxeSejour param = donne ? *donne : lireParam();
     DeclarationTaxe d;
     d.debut = debut;
     d.fin = fin;

@@ -127,8 +127,10 @@ public:
     // failure (shown) or for a reservation that does not exist.
     std::optional<TaxeCalculee> taxeReservation(int idReserv);
 
-    // The stays arriving from debut to fin (booked firm), for the commune's statement.
-    std::optional<DeclarationTaxe> declaration(const QDate& debut, const QDate& fin);
+    // The stays arriving from debut to fin (booked firm), for the commune's statement, with the
+    // stored settings or those given (a screen's, not stored yet).
+    std::optional<DeclarationTaxe> declaration(const QDate& debut, const QDate& fin,
+                                               const std::optional<ParamTaxeSejour>& param = std::nullopt);
 
 private:
     BaseDonnees& base_;

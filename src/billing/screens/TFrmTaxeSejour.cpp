@@ -236,10 +236,14 @@ std::optional<DeclarationTaxe> TFrmTaxeSejour::declaration()
                                 u"qui ne la précède pas."_qs);
         return std::nullopt;
     }
-    // The declaration counts with the tariffs the screen shows: stored first.
+    // The declaration counts with the tariffs the screen shows; they are stored only by OK.
     const std::optional<ParamTaxeSejour> p = parametres();
-    if (!p || !service().enregistrerParam(*p)) return std::nullopt;
-    return service().declaration(debut, fin);
+    if (!p) return std::nullopt;
+    if (const QStringList raisons = verifierParam(*p); !raisons.isEmpty()) {
+        dialogues().avertissement(raisons.join(QLatin1Char('\n')));
+        return std::nullopt;
+    }
+    return service().declaration(debut, fin, p);
 }
 
 void TFrmTaxeSejour::Apercu()

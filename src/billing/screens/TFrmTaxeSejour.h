@@ -24,7 +24,7 @@ public:
     std::optional<ParamTaxeSejour> parametres();
     void AjouterTarif();
     void SupprimerTarif();
-    // The declaration of the period shown, with the screen's settings stored first.
+    // The declaration of the period shown, with the settings the screen shows.
     void Apercu();
     void ExporterCsv();
     // The last whole collection period before today.

@@ -78,6 +78,7 @@ TEST_F(EcranTaxeSejour, LeProprietaireRegleLaTaxeEtDeclareSonTrimestre)
                   dossier.filePath("trimestre.csv")));
     EXPECT_TRUE(lireFichier(dossier.filePath("trimestre.csv")).contains("Total dû;;;;;;;;;5,81"));
 
+    EXPECT_TRUE(TaxeSejour(commun.base(), env.dialogues, 0).lireParam().commune.isEmpty()) << "stored by OK only";
     ecran.btnOK()->click();
     EXPECT_FALSE(ecran.isVisible());
     const ParamTaxeSejour lu = TaxeSejour(commun.base(), env.dialogues, 0).lireParam();
