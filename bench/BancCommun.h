@@ -19,8 +19,8 @@ public:
     QDate aujourdhui() const override { return reference; }
     QDateTime maintenant() const override { return QDateTime(reference, QTime(9, 0)); }
     // The verification pauses half a second at its end for the user to read it: not measured.
-    void attendre(int) override {}
-    void traiterEvenements() override {}
+    void attendre(int) override { }
+    void traiterEvenements() override { }
 };
 
 inline void copierStructures(const QString& programme)

@@ -27,9 +27,10 @@ QByteArray calendrierPlateforme(int hebergement)
     for (int i = 0; i < nbEvenements; ++i) {
         const QDate debut = banc::reference.addDays(-364 + 2 * i);
         octets += "BEGIN:VEVENT\r\nDTSTAMP:20250601T080000Z\r\nDTSTART;VALUE=DATE:"
-            + debut.toString(u"yyyyMMdd"_qs).toLatin1() + "\r\nDTEND;VALUE=DATE:"
-            + debut.addDays(2).toString(u"yyyyMMdd"_qs).toLatin1() + "\r\nUID:" + QByteArray::number(hebergement) + "-"
-            + QByteArray::number(i) + "@plateforme.example\r\nSUMMARY:Reserved\r\nDESCRIPTION:Reservation URL: https://"
+            + debut.toString(u"yyyyMMdd"_qs).toLatin1()
+            + "\r\nDTEND;VALUE=DATE:" + debut.addDays(2).toString(u"yyyyMMdd"_qs).toLatin1()
+            + "\r\nUID:" + QByteArray::number(hebergement) + "-" + QByteArray::number(i)
+            + "@plateforme.example\r\nSUMMARY:Reserved\r\nDESCRIPTION:Reservation URL: https://"
               "plateforme.example/hosting/reservations/details/HM"
             + QByteArray::number(hebergement * 1000 + i) + "\\nPhone Number (Last 4 Digits): 1234\r\nEND:VEVENT\r\n";
     }
@@ -47,11 +48,13 @@ const QString& modele()
         BaseDonnees& b = i->commun->base();
         CalendriersPlateformes calendriers(*i->velorin);
         for (int h = 1; h <= nbFlux; ++h) {
-            b.executer(QStringLiteral("INSERT INTO prestation (Identifiant, TypePrest, Nom, NumOrdre) VALUES (?, 0, ?, ?)"),
+            b.executer(
+                QStringLiteral("INSERT INTO prestation (Identifiant, TypePrest, Nom, NumOrdre) VALUES (?, 0, ?, ?)"),
                 {h, u"Chambre %1"_qs.arg(h), h});
             const QString fichier = QDir(i->programme.path()).filePath(u"flux-%1.ics"_qs.arg(h));
             QFile f(fichier);
-            if (!f.open(QIODevice::WriteOnly) || f.write(calendrierPlateforme(h)) < 0) throw Erreur(u"Écriture impossible"_qs);
+            if (!f.open(QIODevice::WriteOnly) || f.write(calendrierPlateforme(h)) < 0)
+                throw Erreur(u"Écriture impossible"_qs);
             TFluxCalendrier flux;
             flux.IdPrest = h;
             flux.Adresse = fichier;

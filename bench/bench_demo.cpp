@@ -18,8 +18,8 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QPixmap>
 #include <QLabel>
+#include <QPixmap>
 
 #include <benchmark/benchmark.h>
 
@@ -36,12 +36,11 @@ void BM_GenerationDemo(benchmark::State& state)
         state.PauseTiming();
         auto installation = std::make_unique<banc::Installation>();
         state.ResumeTiming();
-        bilan = GenerateurDemo(*installation->velorin)
-                    .generer(grand ? ParametresDemo::grand(banc::reference) : [] {
-                        ParametresDemo p;
-                        p.reference = banc::reference;
-                        return p;
-                    }());
+        bilan = GenerateurDemo(*installation->velorin).generer(grand ? ParametresDemo::grand(banc::reference) : [] {
+            ParametresDemo p;
+            p.reference = banc::reference;
+            return p;
+        }());
         state.PauseTiming();
         installation.reset();
         state.ResumeTiming();
@@ -56,7 +55,7 @@ void BM_EcranEtiquettesGrand(benchmark::State& state)
 {
     static banc::Installation installation(banc::dossierModele());
     ContexteEcrans contexte(*installation.commun, *installation.velorin,
-                            Services{installation.dialogues, installation.horloge, installation.plateforme});
+        Services{installation.dialogues, installation.horloge, installation.plateforme});
     int lignes = 0;
     for (auto _ : state) {
         TFrmEtiquettes ecran(contexte);

@@ -8,8 +8,8 @@
 #include "base/Erreur.h"
 #include "base/Plateforme.h"
 #include "billing/Recettes.h"
-#include "editions/ListeGroupee.h"
 #include "editions/EtatListe.h"
+#include "editions/ListeGroupee.h"
 #include "editions/Rendu.h"
 #include "maintenance/DonneesDemo.h"
 #include "store/DMCommun.h"
@@ -47,12 +47,10 @@ const ListeGroupee& listeRecettes2024()
     liste = std::make_unique<ListeGroupee>();
     liste->titre = ecritures->Titre;
     liste->sousTitre = ecritures->SousTitre;
-    liste->colonnes = {{u"Date"_qs, {}, 1.2, false, Qt::AlignLeft},
-                       {u"Réf Pièce"_qs, {}, 1.2, false, Qt::AlignLeft},
-                       {ecritures->ColonneNom, {}, 3, false, Qt::AlignLeft},
-                       {u"Nature"_qs, {}, 2, false, Qt::AlignLeft},
-                       {u"Montant"_qs, u"#,0.00;-#,0.00"_qs, 1.4, true, Qt::AlignRight},
-                       {u"Mode paiement"_qs, {}, 1.6, false, Qt::AlignLeft}};
+    liste->colonnes = {{u"Date"_qs, {}, 1.2, false, Qt::AlignLeft}, {u"Réf Pièce"_qs, {}, 1.2, false, Qt::AlignLeft},
+        {ecritures->ColonneNom, {}, 3, false, Qt::AlignLeft}, {u"Nature"_qs, {}, 2, false, Qt::AlignLeft},
+        {u"Montant"_qs, u"#,0.00;-#,0.00"_qs, 1.4, true, Qt::AlignRight},
+        {u"Mode paiement"_qs, {}, 1.6, false, Qt::AlignLeft}};
     liste->libelleTotal = u"Total"_qs;
     for (const TLigneListeEcritures& e : ecritures->lignes) {
         if (liste->groupes.empty() || liste->groupes.back().entete != e.Rupture)
@@ -71,19 +69,17 @@ const ListeGroupee& listeSynthetique()
     liste = std::make_unique<ListeGroupee>();
     liste->titre = u"Liste des recettes"_qs;
     liste->sousTitre = u"du 01/01/2024 au 31/12/2024\ntriées par mode de paiement et date"_qs;
-    liste->colonnes = {{u"Date"_qs, {}, 1.2, false, Qt::AlignLeft},
-                       {u"Réf Pièce"_qs, {}, 1.2, false, Qt::AlignLeft},
-                       {u"Client"_qs, {}, 3, false, Qt::AlignLeft},
-                       {u"Nature"_qs, {}, 2, false, Qt::AlignLeft},
-                       {u"Montant"_qs, u"#,0.00;-#,0.00"_qs, 1.4, true, Qt::AlignRight},
-                       {u"Mode paiement"_qs, {}, 1.6, false, Qt::AlignLeft}};
+    liste->colonnes = {{u"Date"_qs, {}, 1.2, false, Qt::AlignLeft}, {u"Réf Pièce"_qs, {}, 1.2, false, Qt::AlignLeft},
+        {u"Client"_qs, {}, 3, false, Qt::AlignLeft}, {u"Nature"_qs, {}, 2, false, Qt::AlignLeft},
+        {u"Montant"_qs, u"#,0.00;-#,0.00"_qs, 1.4, true, Qt::AlignRight},
+        {u"Mode paiement"_qs, {}, 1.6, false, Qt::AlignLeft}};
     liste->libelleTotal = u"Total"_qs;
     const QStringList modes{u"Carte bancaire"_qs, u"Chèque"_qs, u"Espèces"_qs, u"Chèques vacances"_qs, u"Virement"_qs};
     for (const QString& mode : modes) {
         liste->groupes.push_back({mode, u"Sous-total"_qs, {}});
         for (int i = 0; i < 1420; ++i)
             liste->groupes.back().lignes.push_back({QDate(2024, 1, 1).addDays(i % 366), u"FA%1"_qs.arg(i),
-                                                    u"Client %1"_qs.arg(i), u"Solde du séjour"_qs, 35.0 + i % 1900, mode});
+                u"Client %1"_qs.arg(i), u"Solde du séjour"_qs, 35.0 + i % 1900, mode});
     }
     return *liste;
 }
@@ -99,8 +95,14 @@ void ecrireListe(benchmark::State& state, const ListeGroupee& liste)
     state.counters["pages"] = renduListe(liste)->nombrePages();
 }
 
-void BM_ListeRecettesPdf(benchmark::State& state) { ecrireListe(state, listeRecettes2024()); }
-void BM_ListeSynthetiquePdf(benchmark::State& state) { ecrireListe(state, listeSynthetique()); }
+void BM_ListeRecettesPdf(benchmark::State& state)
+{
+    ecrireListe(state, listeRecettes2024());
+}
+void BM_ListeSynthetiquePdf(benchmark::State& state)
+{
+    ecrireListe(state, listeSynthetique());
+}
 
 void BM_ListeSynthetiqueMiseEnPage(benchmark::State& state)
 {

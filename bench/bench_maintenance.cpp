@@ -12,9 +12,7 @@
 #include "maintenance/Archivage.h"
 #include "maintenance/Reindexation.h"
 
-
 #include <benchmark/benchmark.h>
-
 
 using namespace velorin;
 
@@ -31,16 +29,22 @@ void archiver(benchmark::State& state, bool supprimer)
         Installation installation(modele);
         Archivage archivage(*installation.commun, *installation.velorin);
         state.ResumeTiming();
-        const int id = archivage.CreerArchive(u"Année 2015"_qs, supprimer, nullptr, QDate(2015, 1, 1),
-                                              QDate(2015, 12, 31));
+        const int id
+            = archivage.CreerArchive(u"Année 2015"_qs, supprimer, nullptr, QDate(2015, 1, 1), QDate(2015, 12, 31));
         state.PauseTiming();
         if (id <= 0 || installation.dialogues.erreurs().size() > 0) state.SkipWithError("archivage en échec");
         state.ResumeTiming();
     }
 }
 
-void BM_ArchiverUneAnnee(benchmark::State& state) { archiver(state, false); }
-void BM_ArchiverUneAnneeAvecSuppression(benchmark::State& state) { archiver(state, true); }
+void BM_ArchiverUneAnnee(benchmark::State& state)
+{
+    archiver(state, false);
+}
+void BM_ArchiverUneAnneeAvecSuppression(benchmark::State& state)
+{
+    archiver(state, true);
+}
 
 void BM_Reindexer(benchmark::State& state)
 {

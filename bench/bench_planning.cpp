@@ -28,10 +28,10 @@
 #include "store/VerificationTables.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QMainWindow>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -92,11 +92,10 @@ struct Jeu {
         }
         velorin->options().ChargerOptions();
         std::fprintf(stderr, "%d hébergements : %d réservations, %d nuits, %d contacts, %lld Mo%s\n", hebergements,
-                     base().valeur(u"SELECT COUNT(*) FROM Reservation"_qs).toInt(),
-                     base().valeur(u"SELECT COUNT(*) FROM Planning"_qs).toInt(),
-                     base().valeur(u"SELECT COUNT(*) FROM Contact"_qs).toInt(),
-                     static_cast<long long>(QFileInfo(commun->fichierBase()).size() / 1000000),
-                     reprise ? " (repris)" : "");
+            base().valeur(u"SELECT COUNT(*) FROM Reservation"_qs).toInt(),
+            base().valeur(u"SELECT COUNT(*) FROM Planning"_qs).toInt(),
+            base().valeur(u"SELECT COUNT(*) FROM Contact"_qs).toInt(),
+            static_cast<long long>(QFileInfo(commun->fichierBase()).size() / 1000000), reprise ? " (repris)" : "");
     }
 
     BaseDonnees& base() { return commun->base(); }
@@ -107,7 +106,7 @@ struct Jeu {
         QList<int> ids;
         QSqlQuery q = base().executer(u"SELECT Identifiant FROM Reservation WHERE Etat = 3 AND DateDeb >= ? "
                                       "ORDER BY DateDeb LIMIT ?"_qs,
-                                      {dialecte::valeurDate(reference.addDays(-60)), nombre});
+            {dialecte::valeurDate(reference.addDays(-60)), nombre});
         while (q.next()) ids.append(q.value(0).toInt());
         return ids;
     }
@@ -308,7 +307,8 @@ void BM_NuitsDUneReservationSansIndex(benchmark::State& state)
     qsizetype n = 0;
     for (auto _ : state) {
         const int id = ids.at(n++ % ids.size());
-        benchmark::DoNotOptimize(lireTout(j.base().executer(u"SELECT * FROM Planning WHERE +IdReservation = ?"_qs, {id})));
+        benchmark::DoNotOptimize(
+            lireTout(j.base().executer(u"SELECT * FROM Planning WHERE +IdReservation = ?"_qs, {id})));
     }
 }
 
@@ -415,7 +415,7 @@ void BM_DecisionVerification(benchmark::State& state)
     for (auto _ : state) {
         VerificationTables verification(*j.commun);
         DecisionVerification decision(j.commun->dossierDonnees(), texteVersionProgramme(), j.dialogues, j.horloge,
-                                      [&verification] { return verification.indexManquants(); });
+            [&verification] { return verification.indexManquants(); });
         const bool verifier = decision.aVerifier();
         if (verifier) state.SkipWithError("vérification demandée sur une base à jour");
         benchmark::DoNotOptimize(verifier);
@@ -484,7 +484,10 @@ int surOuverture(sqlite3* db, const char**, const sqlite3_api_routines*)
     return SQLITE_OK;
 }
 
-void installer() { sqlite3_auto_extension(reinterpret_cast<void (*)()>(surOuverture)); }
+void installer()
+{
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(surOuverture));
+}
 
 void remettreAZero()
 {
@@ -534,8 +537,8 @@ void BM_DemarrageJusquALaBoucle(benchmark::State& state)
     verrou::remettreAZero();
     const double premier = demarrer();
     std::fprintf(stderr, "%d hébergements : premier démarrage %.3f s, verrou d'écriture le plus long %.1f ms (%s)\n",
-                 static_cast<int>(state.range(0)), premier, static_cast<double>(verrou::plusLong.count()) / 1e6,
-                 verrou::instructionPlusLongue.c_str());
+        static_cast<int>(state.range(0)), premier, static_cast<double>(verrou::plusLong.count()) / 1e6,
+        verrou::instructionPlusLongue.c_str());
     verrou::remettreAZero();
     processeurTotal = 0;
     for (auto _ : state) {
@@ -547,7 +550,7 @@ void BM_DemarrageJusquALaBoucle(benchmark::State& state)
     state.counters["verrou_ms"] = static_cast<double>(verrou::plusLong.count()) / 1e6;
     if (!verrou::instructionPlusLongue.empty())
         std::fprintf(stderr, "%d hébergements : verrou le plus long pendant %s\n", static_cast<int>(state.range(0)),
-                     verrou::instructionPlusLongue.c_str());
+            verrou::instructionPlusLongue.c_str());
     if (!j.dialogues.erreurs().isEmpty()) state.SkipWithError("message pendant le démarrage");
 }
 

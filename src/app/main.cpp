@@ -1,8 +1,8 @@
+#include "app/screens/ApplicationVelorin.h"
+#include "app/screens/Demarrage.h"
 #include "base/Horloge.h"
 #include "base/Plateforme.h"
 #include "base/Secrets.h"
-#include "app/screens/ApplicationVelorin.h"
-#include "app/screens/Demarrage.h"
 #include "ui/DialoguesQt.h"
 
 int main(int argc, char* argv[])

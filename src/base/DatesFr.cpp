@@ -6,23 +6,37 @@
 namespace velorin::dates {
 
 namespace {
-const QStringList moisCourts{u"jan"_qs, u"fév"_qs, u"mars"_qs, u"avr"_qs, u"mai"_qs, u"juin"_qs,
-                             u"juil"_qs, u"août"_qs, u"sept"_qs, u"oct"_qs, u"nov"_qs, u"déc"_qs};
-const QStringList moisLongs{u"janvier"_qs, u"février"_qs, u"mars"_qs, u"avril"_qs,
-                            u"mai"_qs, u"juin"_qs, u"juillet"_qs, u"août"_qs,
-                            u"septembre"_qs, u"octobre"_qs, u"novembre"_qs, u"décembre"_qs};
+const QStringList moisCourts{u"jan"_qs, u"fév"_qs, u"mars"_qs, u"avr"_qs, u"mai"_qs, u"juin"_qs, u"juil"_qs, u"août"_qs,
+    u"sept"_qs, u"oct"_qs, u"nov"_qs, u"déc"_qs};
+const QStringList moisLongs{u"janvier"_qs, u"février"_qs, u"mars"_qs, u"avril"_qs, u"mai"_qs, u"juin"_qs, u"juillet"_qs,
+    u"août"_qs, u"septembre"_qs, u"octobre"_qs, u"novembre"_qs, u"décembre"_qs};
 // Sunday first, as the conventions list them.
 const QStringList joursCourts{u"dim"_qs, u"lun"_qs, u"mar"_qs, u"mer"_qs, u"jeu"_qs, u"ven"_qs, u"sam"_qs};
-const QStringList joursLongs{u"dimanche"_qs, u"lundi"_qs, u"mardi"_qs, u"mercredi"_qs,
-                             u"jeudi"_qs, u"vendredi"_qs, u"samedi"_qs};
+const QStringList joursLongs{
+    u"dimanche"_qs, u"lundi"_qs, u"mardi"_qs, u"mercredi"_qs, u"jeudi"_qs, u"vendredi"_qs, u"samedi"_qs};
 
-QString deux(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+QString deux(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
 } // namespace
 
-QString moisCourt(int mois) { return moisCourts.value(mois - 1); }
-QString moisLong(int mois) { return moisLongs.value(mois - 1); }
-QString jourCourt(int jourSemaine) { return joursCourts.value(jourSemaine % 7); }
-QString jourLong(int jourSemaine) { return joursLongs.value(jourSemaine % 7); }
+QString moisCourt(int mois)
+{
+    return moisCourts.value(mois - 1);
+}
+QString moisLong(int mois)
+{
+    return moisLongs.value(mois - 1);
+}
+QString jourCourt(int jourSemaine)
+{
+    return joursCourts.value(jourSemaine % 7);
+}
+QString jourLong(int jourSemaine)
+{
+    return joursLongs.value(jourSemaine % 7);
+}
 
 QString formater(const QString& format, const QDateTime& moment)
 {
@@ -50,18 +64,26 @@ QString formater(const QString& format, const QDateTime& moment)
         }
         const qsizetype k = compter(m);
         if (m == QLatin1Char('d')) {
-            if (k == 1) resultat += QString::number(date.day());
-            else if (k == 2) resultat += deux(date.day());
-            else if (k == 3) resultat += jourCourt(date.dayOfWeek());
-            else resultat += jourLong(date.dayOfWeek());
+            if (k == 1)
+                resultat += QString::number(date.day());
+            else if (k == 2)
+                resultat += deux(date.day());
+            else if (k == 3)
+                resultat += jourCourt(date.dayOfWeek());
+            else
+                resultat += jourLong(date.dayOfWeek());
             i += k;
         } else if (m == QLatin1Char('m')) {
             if (apresHeure && k <= 2) {
                 resultat += k == 1 ? QString::number(heure.minute()) : deux(heure.minute());
-            } else if (k == 1) resultat += QString::number(date.month());
-            else if (k == 2) resultat += deux(date.month());
-            else if (k == 3) resultat += moisCourt(date.month());
-            else resultat += moisLong(date.month());
+            } else if (k == 1)
+                resultat += QString::number(date.month());
+            else if (k == 2)
+                resultat += deux(date.month());
+            else if (k == 3)
+                resultat += moisCourt(date.month());
+            else
+                resultat += moisLong(date.month());
             apresHeure = false;
             i += k;
         } else if (m == QLatin1Char('y')) {
@@ -88,13 +110,25 @@ QString formater(const QString& format, const QDateTime& moment)
     return resultat;
 }
 
-QString formater(const QString& format, const QDate& date) { return formater(format, QDateTime(date, QTime(0, 0))); }
+QString formater(const QString& format, const QDate& date)
+{
+    return formater(format, QDateTime(date, QTime(0, 0)));
+}
 
-QString courte(const QDate& date) { return date.isValid() ? formater(formatCourt, date) : QString(); }
+QString courte(const QDate& date)
+{
+    return date.isValid() ? formater(formatCourt, date) : QString();
+}
 
-QString longue(const QDate& date) { return date.isValid() ? formater(formatLong, date) : QString(); }
+QString longue(const QDate& date)
+{
+    return date.isValid() ? formater(formatLong, date) : QString();
+}
 
-void appliquerConventions() { QLocale::setDefault(QLocale(QLocale::French, QLocale::France)); }
+void appliquerConventions()
+{
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+}
 
 QDate lireCourte(const QString& texte)
 {

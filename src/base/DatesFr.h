@@ -26,8 +26,8 @@ QString jourLong(int jourSemaine);
 QString formater(const QString& format, const QDateTime& moment);
 QString formater(const QString& format, const QDate& date);
 
-QString courte(const QDate& date);    // "dd/mm/yyyy"
-QString longue(const QDate& date);    // "dddd dd mmmm yyyy"
+QString courte(const QDate& date); // "dd/mm/yyyy"
+QString longue(const QDate& date); // "dddd dd mmmm yyyy"
 // Makes the conventions those of the whole program: Qt's own date widgets and
 // formatting then show French names and the "dd/mm/yyyy" order.
 void appliquerConventions();

@@ -36,10 +36,8 @@ public:
     // Folder chooser; empty when the user cancelled.
     virtual QString choisirDossier(const QString& invite, const QString& depart) = 0;
     // File choosers; filtre uses Qt's "Description (*.ext)" form. Empty when cancelled.
-    virtual QString choisirFichierAOuvrir(const QString& titre, const QString& depart,
-                                          const QString& filtre) = 0;
-    virtual QString choisirFichierAEnregistrer(const QString& titre, const QString& depart,
-                                               const QString& filtre) = 0;
+    virtual QString choisirFichierAOuvrir(const QString& titre, const QString& depart, const QString& filtre) = 0;
+    virtual QString choisirFichierAEnregistrer(const QString& titre, const QString& depart, const QString& filtre) = 0;
     // Colour chooser among all 24-bit colours, opened at depart; an invalid colour when the
     // user cancelled. Dialogs without a colour chooser answer "cancelled".
     virtual QColor choisirCouleur(const QColor& depart)

@@ -11,9 +11,15 @@ void ecrire(const QString& prefixe, const QString& texte)
 }
 } // namespace
 
-void DialoguesConsole::information(const QString& texte) { ecrire(QString(), texte); }
+void DialoguesConsole::information(const QString& texte)
+{
+    ecrire(QString(), texte);
+}
 
-void DialoguesConsole::avertissement(const QString& texte) { ecrire(u"Attention : "_qs, texte); }
+void DialoguesConsole::avertissement(const QString& texte)
+{
+    ecrire(u"Attention : "_qs, texte);
+}
 
 void DialoguesConsole::erreur(const QString& texte)
 {

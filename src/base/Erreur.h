@@ -10,7 +10,11 @@ namespace velorin {
 // what the reporting convention shows after " : ".
 class Erreur : public std::runtime_error {
 public:
-    explicit Erreur(const QString& texte) : std::runtime_error(texte.toStdString()), texte_(texte) {}
+    explicit Erreur(const QString& texte)
+        : std::runtime_error(texte.toStdString())
+        , texte_(texte)
+    {
+    }
     const QString& texte() const { return texte_; }
 
 private:

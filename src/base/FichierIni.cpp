@@ -8,7 +8,10 @@
 namespace velorin {
 
 namespace {
-bool memeNom(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool memeNom(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 // A text written plain unless reading it back would change it: line breaks and other control
 // characters, spaces at either end (trimmed on reading), a leading quote, and for a key an
@@ -17,7 +20,8 @@ bool aProteger(const QString& texte, bool cle)
 {
     if (texte.isEmpty()) return false;
     if (texte.front().isSpace() || texte.back().isSpace() || texte.front() == QLatin1Char('"')) return true;
-    if (cle && (texte.contains(QLatin1Char('=')) || texte.front() == QLatin1Char('[') || texte.front() == QLatin1Char(';')))
+    if (cle
+        && (texte.contains(QLatin1Char('=')) || texte.front() == QLatin1Char('[') || texte.front() == QLatin1Char(';')))
         return true;
     for (const QChar c : texte)
         if (c.unicode() < 0x20 || c.unicode() == 0x7F || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
@@ -37,7 +41,8 @@ QString proteger(const QString& texte, bool cle)
         case '\r': resultat += QStringLiteral("\\r"); break;
         case '\t': resultat += QStringLiteral("\\t"); break;
         default:
-            if (c.unicode() < 0x20 || c.unicode() == 0x7F || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            if (c.unicode() < 0x20 || c.unicode() == 0x7F || c == QChar::LineSeparator
+                || c == QChar::ParagraphSeparator)
                 resultat += QStringLiteral("\\u%1").arg(static_cast<int>(c.unicode()), 4, 16, QLatin1Char('0'));
             else
                 resultat += c;
@@ -97,13 +102,25 @@ QString lireValeur(const QString& brut)
 }
 } // namespace
 
-QString FichierIni::valeurEcrite(const QString& valeur) { return proteger(valeur, false); }
+QString FichierIni::valeurEcrite(const QString& valeur)
+{
+    return proteger(valeur, false);
+}
 
-QString FichierIni::valeurLue(const QString& brut) { return lireValeur(brut); }
+QString FichierIni::valeurLue(const QString& brut)
+{
+    return lireValeur(brut);
+}
 
-FichierIni::FichierIni(QString chemin) : chemin_(std::move(chemin)) {}
+FichierIni::FichierIni(QString chemin)
+    : chemin_(std::move(chemin))
+{
+}
 
-bool FichierIni::existe() const { return QFileInfo::exists(chemin_); }
+bool FichierIni::existe() const
+{
+    return QFileInfo::exists(chemin_);
+}
 
 FichierIni::Contenu FichierIni::lire() const
 {
@@ -155,7 +172,8 @@ bool FichierIni::enregistrer(const Contenu& contenu)
         const auto& section = contenu.sections_.at(s);
         if (s > 0) texte += QLatin1Char('[') + section.nom + QStringLiteral("]\r\n");
         for (const auto& ligne : section.lignes) {
-            texte += ligne.cle.isEmpty() ? ligne.brut : proteger(ligne.cle, true) + QLatin1Char('=') + proteger(ligne.valeur, false);
+            texte += ligne.cle.isEmpty() ? ligne.brut
+                                         : proteger(ligne.cle, true) + QLatin1Char('=') + proteger(ligne.valeur, false);
             texte += QStringLiteral("\r\n");
         }
     }
@@ -231,8 +249,8 @@ void FichierIni::Contenu::ecrire(const QString& section, const QString& cle, con
     }
     // New keys go after the last key, before trailing blank lines.
     qsizetype position = s->lignes.size();
-    while (position > 0 && s->lignes.at(position - 1).cle.isEmpty() &&
-           s->lignes.at(position - 1).brut.trimmed().isEmpty())
+    while (
+        position > 0 && s->lignes.at(position - 1).cle.isEmpty() && s->lignes.at(position - 1).brut.trimmed().isEmpty())
         --position;
     s->lignes.insert(position, {cle, valeur, {}});
 }
@@ -281,7 +299,10 @@ bool FichierIni::cleExiste(const QString& section, const QString& cle) const
     return trouve;
 }
 
-QStringList FichierIni::cles(const QString& section) const { return lire().cles(section); }
+QStringList FichierIni::cles(const QString& section) const
+{
+    return lire().cles(section);
+}
 
 bool FichierIni::ecrireTexte(const QString& section, const QString& cle, const QString& valeur)
 {

@@ -8,9 +8,15 @@
 
 namespace velorin {
 
-QDate HorlogeSysteme::aujourdhui() const { return QDate::currentDate(); }
+QDate HorlogeSysteme::aujourdhui() const
+{
+    return QDate::currentDate();
+}
 
-QDateTime HorlogeSysteme::maintenant() const { return QDateTime::currentDateTime(); }
+QDateTime HorlogeSysteme::maintenant() const
+{
+    return QDateTime::currentDateTime();
+}
 
 void HorlogeSysteme::attendre(int ms)
 {

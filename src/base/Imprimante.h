@@ -22,7 +22,8 @@ public:
     // Prints nombrePages pages under the name titre; false with a French reason in *erreur
     // when nothing could be printed (no printer, printer refusing the job).
     virtual bool imprimer(const QString& titre, const QPageLayout& miseEnPage, int nombrePages,
-                          const PeintrePage& peindre, QString* erreur) = 0;
+        const PeintrePage& peindre, QString* erreur)
+        = 0;
 };
 
 } // namespace velorin

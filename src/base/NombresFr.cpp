@@ -7,13 +7,15 @@
 
 namespace velorin::nombres {
 
-QString texte(double valeur) {
+QString texte(double valeur)
+{
     QLocale locale;
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     return locale.toString(valeur == 0 ? 0.0 : valeur, 'g', 15); // no "-0"
 }
 
-QString texteFr(double valeur) {
+QString texteFr(double valeur)
+{
     return QString::number(valeur == 0 ? 0.0 : valeur, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
@@ -21,13 +23,13 @@ namespace {
 
 // One section of a format: what stands before, among and after the digits.
 struct Section {
-    QString prefixe;     // literal text before the first placeholder
-    QString entier;      // integer placeholders and the literals among them ("," removed)
+    QString prefixe; // literal text before the first placeholder
+    QString entier; // integer placeholders and the literals among them ("," removed)
     bool groupes = false;
     int decimalesMin = 0;
     int decimalesMax = 0;
     bool pointDecimal = false;
-    QString suffixe;     // literal text after the last placeholder
+    QString suffixe; // literal text after the last placeholder
 };
 
 // The absolute value rounded as it is read (15 significant digits), so that 1.005 shows "1,01".
@@ -38,7 +40,10 @@ double arrondiAffiche(double valeur, int decimales)
     return std::round(decale) / facteur;
 }
 
-bool estChiffre(QChar c) { return c == u'0' || c == u'#'; }
+bool estChiffre(QChar c)
+{
+    return c == u'0' || c == u'#';
+}
 
 // Splits "a;b;c" on the semicolons that are not inside quotes.
 QStringList sections(const QString& format)
@@ -68,8 +73,10 @@ Section lireSection(const QString& texte)
     QChar guillemet;
     for (const QChar c : texte) {
         if (!guillemet.isNull()) {
-            if (c == guillemet) guillemet = QChar();
-            else apresDernier.append(c);
+            if (c == guillemet)
+                guillemet = QChar();
+            else
+                apresDernier.append(c);
             continue;
         }
         if (c == u'"' || c == u'\'') {
@@ -91,8 +98,10 @@ Section lireSection(const QString& texte)
                 if (c == u'0') s.decimalesMin = s.decimalesMax;
             }
         } else if (c == u'.' && zone != Zone::Decimales && !s.pointDecimal) {
-            if (zone == Zone::Prefixe) s.prefixe += apresDernier;
-            else s.entier += apresDernier;
+            if (zone == Zone::Prefixe)
+                s.prefixe += apresDernier;
+            else
+                s.entier += apresDernier;
             apresDernier.clear();
             s.pointDecimal = true;
             zone = Zone::Decimales;
@@ -102,8 +111,10 @@ Section lireSection(const QString& texte)
             apresDernier.append(c);
         }
     }
-    if (zone == Zone::Prefixe) s.prefixe += apresDernier;
-    else s.suffixe = apresDernier;
+    if (zone == Zone::Prefixe)
+        s.prefixe += apresDernier;
+    else
+        s.suffixe = apresDernier;
     return s;
 }
 

@@ -39,7 +39,10 @@ QString erreurAdresseMail(const QString& adresse)
     return {};
 }
 
-QString PlateformeSysteme::nomOrdinateur() const { return QSysInfo::machineHostName(); }
+QString PlateformeSysteme::nomOrdinateur() const
+{
+    return QSysInfo::machineHostName();
+}
 
 qint64 PlateformeSysteme::chercherProcessus(const QString& nomSansExtension) const
 {
@@ -72,13 +75,14 @@ bool PlateformeSysteme::demarrer(const QString& programme, const QStringList& ar
     return QProcess::startDetached(programme, arguments);
 }
 
-bool PlateformeSysteme::executerEtAttendre(const QString& programme, const QStringList& arguments,
-                                           [[maybe_unused]] Horloge& horloge)
+bool PlateformeSysteme::executerEtAttendre(
+    const QString& programme, const QStringList& arguments, [[maybe_unused]] Horloge& horloge)
 {
     QProcess processus;
     processus.start(programme, arguments);
     if (!processus.waitForStarted()) return false;
-    if (!QCoreApplication::instance()) return processus.waitForFinished(-1) && processus.exitStatus() == QProcess::NormalExit;
+    if (!QCoreApplication::instance())
+        return processus.waitForFinished(-1) && processus.exitStatus() == QProcess::NormalExit;
     // One local event loop, ended by the program's end: the windows keep repainting meanwhile.
     // A request to stop the application (a signal, the session closing) ends every event loop,
     // this one too, and a new one would not even start: the wait then ends at once, and the
@@ -90,8 +94,8 @@ bool PlateformeSysteme::executerEtAttendre(const QString& programme, const QStri
     return processus.exitStatus() == QProcess::NormalExit;
 }
 
-bool PlateformeSysteme::envoyerMail(const QString& objet, const QString& corps, const QString& a,
-                                    const QString& copie, const QString& copieCachee, const QString& pieceJointe)
+bool PlateformeSysteme::envoyerMail(const QString& objet, const QString& corps, const QString& a, const QString& copie,
+    const QString& copieCachee, const QString& pieceJointe)
 {
     for (const QString& adresse : {a, copie, copieCachee})
         if (!erreurAdresseMail(adresse).isEmpty()) return false;

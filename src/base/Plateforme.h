@@ -27,14 +27,13 @@ public:
     // Starts a program without waiting for it.
     virtual bool demarrer(const QString& programme, const QStringList& arguments = {}) = 0;
     // Starts a program and waits for its end, letting window events run once a second.
-    virtual bool executerEtAttendre(const QString& programme, const QStringList& arguments,
-                                    Horloge& horloge) = 0;
+    virtual bool executerEtAttendre(const QString& programme, const QStringList& arguments, Horloge& horloge) = 0;
     // Hands a message to the user's mail client with its compose window shown; pieceJointe,
     // when given, is the path of a file attached to it. False, with nothing sent, when an
     // address is refused by erreurAdresseMail or the mail client could not be opened.
-    virtual bool envoyerMail(const QString& objet, const QString& corps, const QString& a,
-                             const QString& copie, const QString& copieCachee,
-                             const QString& pieceJointe = {}) = 0;
+    virtual bool envoyerMail(const QString& objet, const QString& corps, const QString& a, const QString& copie,
+        const QString& copieCachee, const QString& pieceJointe = {})
+        = 0;
     // Opens a document, folder or web address with its default handler.
     virtual bool ouvrir(const QString& documentOuAdresse) = 0;
     // Brings the program's own windows to the front.
@@ -49,10 +48,9 @@ public:
     qint64 chercherProcessus(const QString& nomSansExtension) const override;
     bool terminerProcessus(qint64 pid) override;
     bool demarrer(const QString& programme, const QStringList& arguments) override;
-    bool executerEtAttendre(const QString& programme, const QStringList& arguments,
-                            Horloge& horloge) override;
+    bool executerEtAttendre(const QString& programme, const QStringList& arguments, Horloge& horloge) override;
     bool envoyerMail(const QString& objet, const QString& corps, const QString& a, const QString& copie,
-                     const QString& copieCachee, const QString& pieceJointe = {}) override;
+        const QString& copieCachee, const QString& pieceJointe = {}) override;
     bool ouvrir(const QString& documentOuAdresse) override;
     void amenerAuPremierPlan() override;
 };

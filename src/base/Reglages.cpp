@@ -8,8 +8,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace velorin {
 
@@ -34,12 +34,30 @@ InfoIni::InfoIni(const QString& dossierProgramme)
 {
 }
 
-bool InfoIni::faireSauvegarde() const { return fichier_.lireBooleen(sSauvegardes, u"FaireSauvegarde"_qs, true); }
-void InfoIni::setFaireSauvegarde(bool valeur) { fichier_.ecrireBooleen(sSauvegardes, u"FaireSauvegarde"_qs, valeur); }
-int InfoIni::nbJours(int defaut) const { return fichier_.lireEntier(sSauvegardes, u"NbJours"_qs, defaut); }
-void InfoIni::setNbJours(int valeur) { fichier_.ecrireEntier(sSauvegardes, u"NbJours"_qs, valeur); }
-int InfoIni::nbFic(int defaut) const { return fichier_.lireEntier(sSauvegardes, u"NbFic"_qs, defaut); }
-void InfoIni::setNbFic(int valeur) { fichier_.ecrireEntier(sSauvegardes, u"NbFic"_qs, valeur); }
+bool InfoIni::faireSauvegarde() const
+{
+    return fichier_.lireBooleen(sSauvegardes, u"FaireSauvegarde"_qs, true);
+}
+void InfoIni::setFaireSauvegarde(bool valeur)
+{
+    fichier_.ecrireBooleen(sSauvegardes, u"FaireSauvegarde"_qs, valeur);
+}
+int InfoIni::nbJours(int defaut) const
+{
+    return fichier_.lireEntier(sSauvegardes, u"NbJours"_qs, defaut);
+}
+void InfoIni::setNbJours(int valeur)
+{
+    fichier_.ecrireEntier(sSauvegardes, u"NbJours"_qs, valeur);
+}
+int InfoIni::nbFic(int defaut) const
+{
+    return fichier_.lireEntier(sSauvegardes, u"NbFic"_qs, defaut);
+}
+void InfoIni::setNbFic(int valeur)
+{
+    fichier_.ecrireEntier(sSauvegardes, u"NbFic"_qs, valeur);
+}
 
 QString InfoIni::repDest() const
 {
@@ -50,9 +68,18 @@ QString InfoIni::repDest() const
     if (lu.isEmpty()) return defaut;
     return QDir::isRelativePath(lu) ? QDir(dossierProgramme_).filePath(lu) : lu;
 }
-void InfoIni::setRepDest(const QString& dossier) { fichier_.ecrireTexte(sSauvegardes, u"RepDest"_qs, dossier); }
-bool InfoIni::sauverFermeture() const { return fichier_.lireBooleen(sSauvegardes, u"SauverFermeture"_qs, false); }
-void InfoIni::setSauverFermeture(bool valeur) { fichier_.ecrireBooleen(sSauvegardes, u"SauverFermeture"_qs, valeur); }
+void InfoIni::setRepDest(const QString& dossier)
+{
+    fichier_.ecrireTexte(sSauvegardes, u"RepDest"_qs, dossier);
+}
+bool InfoIni::sauverFermeture() const
+{
+    return fichier_.lireBooleen(sSauvegardes, u"SauverFermeture"_qs, false);
+}
+void InfoIni::setSauverFermeture(bool valeur)
+{
+    fichier_.ecrireBooleen(sSauvegardes, u"SauverFermeture"_qs, valeur);
+}
 
 int InfoIni::nbJoursAvecDefauts()
 {
@@ -66,10 +93,22 @@ int InfoIni::nbJoursAvecDefauts()
     return 7;
 }
 
-QString InfoIni::dossierReseau() const { return fichier_.lireTexte(sReseau, u"Dossier"_qs); }
-void InfoIni::setDossierReseau(const QString& dossier) { fichier_.ecrireTexte(sReseau, u"Dossier"_qs, dossier); }
-int InfoIni::frequence() const { return fichier_.lireEntier(sReseau, u"Frequence"_qs, 5); }
-void InfoIni::setFrequence(int secondes) { fichier_.ecrireEntier(sReseau, u"Frequence"_qs, secondes); }
+QString InfoIni::dossierReseau() const
+{
+    return fichier_.lireTexte(sReseau, u"Dossier"_qs);
+}
+void InfoIni::setDossierReseau(const QString& dossier)
+{
+    fichier_.ecrireTexte(sReseau, u"Dossier"_qs, dossier);
+}
+int InfoIni::frequence() const
+{
+    return fichier_.lireEntier(sReseau, u"Frequence"_qs, 5);
+}
+void InfoIni::setFrequence(int secondes)
+{
+    fichier_.ecrireEntier(sReseau, u"Frequence"_qs, secondes);
+}
 
 ReglagesMessagerie InfoIni::messagerie() const
 {
@@ -120,7 +159,10 @@ bool InfoIni::setSites(const QList<Site>& sites)
     });
 }
 
-QString InfoIni::dossierSite(const QString& nom) const { return fichier_.lireTexte(sSites, nom); }
+QString InfoIni::dossierSite(const QString& nom) const
+{
+    return fichier_.lireTexte(sSites, nom);
+}
 
 ParamConnexion InfoIni::connexion(Connexion genre) const
 {
@@ -134,9 +176,9 @@ ParamConnexion InfoIni::connexion(Connexion genre) const
         if (coffre.ecrire(s, motPasse)) fichier_.effacerCle(s, u"MotPasse"_qs);
     }
     return {fichier_.lireTexte(s, u"Utilisateur"_qs), motPasse, fichier_.lireTexte(s, u"Hote"_qs),
-            fichier_.lireTexte(s, u"RepDest"_qs), fichier_.lireTexte(s, u"Port"_qs),
-            fichier_.lireTexte(s, u"ChiffrementExige"_qs).trimmed() != u"0"_qs,
-            fichier_.lireTexte(s, u"ClePublique"_qs).trimmed()};
+        fichier_.lireTexte(s, u"RepDest"_qs), fichier_.lireTexte(s, u"Port"_qs),
+        fichier_.lireTexte(s, u"ChiffrementExige"_qs).trimmed() != u"0"_qs,
+        fichier_.lireTexte(s, u"ClePublique"_qs).trimmed()};
 }
 
 bool InfoIni::setConnexion(Connexion genre, const ParamConnexion& v)
@@ -183,10 +225,22 @@ VerifIni::VerifIni(const QString& dossierDonnees)
 {
 }
 
-bool VerifIni::enCours(bool defaut) const { return fichier_.lireBooleen(sVerification, u"EnCours"_qs, defaut); }
-QString VerifIni::dateDebut() const { return fichier_.lireTexte(sVerification, u"DateDebut"_qs); }
-bool VerifIni::aFaire() const { return fichier_.lireBooleen(sVerification, u"AFaire"_qs, false); }
-QString VerifIni::version() const { return fichier_.lireTexte(sVerification, u"Version"_qs); }
+bool VerifIni::enCours(bool defaut) const
+{
+    return fichier_.lireBooleen(sVerification, u"EnCours"_qs, defaut);
+}
+QString VerifIni::dateDebut() const
+{
+    return fichier_.lireTexte(sVerification, u"DateDebut"_qs);
+}
+bool VerifIni::aFaire() const
+{
+    return fichier_.lireBooleen(sVerification, u"AFaire"_qs, false);
+}
+QString VerifIni::version() const
+{
+    return fichier_.lireTexte(sVerification, u"Version"_qs);
+}
 
 void VerifIni::commencer(const QDateTime& maintenant)
 {
@@ -207,13 +261,15 @@ void VerifIni::terminer(const QString& versionProgramme)
     });
 }
 
-void VerifIni::abandonner() { fichier_.ecrireBooleen(sVerification, u"EnCours"_qs, false); }
+void VerifIni::abandonner()
+{
+    fichier_.ecrireBooleen(sVerification, u"EnCours"_qs, false);
+}
 
 // ---------------------------------------------------------------- verification decision
 
-DecisionVerification::DecisionVerification(QString dossierDonnees, QString versionProgramme,
-                                           Dialogues& dialogues, Horloge& horloge,
-                                           std::function<bool()> indexManquants)
+DecisionVerification::DecisionVerification(QString dossierDonnees, QString versionProgramme, Dialogues& dialogues,
+    Horloge& horloge, std::function<bool()> indexManquants)
     : dossierDonnees_(std::move(dossierDonnees))
     , versionProgramme_(std::move(versionProgramme))
     , dialogues_(dialogues)
@@ -226,9 +282,12 @@ bool DecisionVerification::aVerifier()
 {
     VerifIni verif(dossierDonnees_);
     bool reponse;
-    if (!verif.fichier().existe()) reponse = true;
-    else if (!verif.enCours(false)) reponse = verif.version() != versionProgramme_;
-    else reponse = attendreAutrePoste(verif);
+    if (!verif.fichier().existe())
+        reponse = true;
+    else if (!verif.enCours(false))
+        reponse = verif.version() != versionProgramme_;
+    else
+        reponse = attendreAutrePoste(verif);
     if (!reponse && indexManquants_ && indexManquants_()) reponse = true;
     return reponse;
 }
@@ -243,10 +302,9 @@ bool DecisionVerification::attendreAutrePoste(VerifIni& verif)
         ++attentes;
         if (!verif.enCours(true)) return false;
         if (attentes >= attentesAvantQuestion) {
-            const QString texte = u"La vérification des tables est en cours sur un autre poste depuis le "_qs +
-                                  verif.dateDebut() + u"."_qs + u"\n"_qs +
-                                  u"Souhaitez-vous attendre encore qu'elle soit terminée ? "_qs + u"\n"_qs +
-                                  u"OUI : attente   -   NON : forcer l'entrée du programme"_qs;
+            const QString texte = u"La vérification des tables est en cours sur un autre poste depuis le "_qs
+                + verif.dateDebut() + u"."_qs + u"\n"_qs + u"Souhaitez-vous attendre encore qu'elle soit terminée ? "_qs
+                + u"\n"_qs + u"OUI : attente   -   NON : forcer l'entrée du programme"_qs;
             if (!dialogues_.question(texte)) return false;
             attentes = 0;
         }
@@ -256,7 +314,7 @@ bool DecisionVerification::attendreAutrePoste(VerifIni& verif)
 // ---------------------------------------------------------------- FicMail.Ini
 
 bool ecrireFichierMail(const QString& dossierDonnees, const QString& destinataire, const QString& objet,
-                       const QString& fichier, const QStringList& lignesCorps)
+    const QString& fichier, const QStringList& lignesCorps)
 {
     // One value is one line of the file: a line break inside a value would start a key or a
     // section of its own. Body lines are split on each break; elsewhere a break is a space.
@@ -272,8 +330,7 @@ bool ecrireFichierMail(const QString& dossierDonnees, const QString& destinatair
         c.ecrire(u"Mail"_qs, u"Destinataire"_qs, surUneLigne(destinataire));
         c.ecrire(u"Mail"_qs, u"Objet"_qs, surUneLigne(objet));
         c.ecrire(u"Mail"_qs, u"Fichier"_qs, surUneLigne(fichier));
-        for (int i = 0; i < lignes.size(); ++i)
-            c.ecrire(u"Corps"_qs, u"Ligne"_qs + QString::number(i), lignes.at(i));
+        for (int i = 0; i < lignes.size(); ++i) c.ecrire(u"Corps"_qs, u"Ligne"_qs + QString::number(i), lignes.at(i));
     });
 }
 
@@ -283,8 +340,8 @@ QString dossierDonneesReseau(InfoIni& info, Dialogues& dialogues)
 {
     QString dossier = info.dossierReseau();
     if (!dossier.isEmpty() && !QFileInfo(dossier).isDir()) {
-        dialogues.avertissement(u"Le programme ne peut pas trouver le dossier réseau suivant : "_qs + u"\n"_qs +
-                                dossier + u"\n"_qs + u"Veuillez en sélectionner un autre."_qs);
+        dialogues.avertissement(u"Le programme ne peut pas trouver le dossier réseau suivant : "_qs + u"\n"_qs + dossier
+            + u"\n"_qs + u"Veuillez en sélectionner un autre."_qs);
         dossier.clear();
     }
     if (dossier.isEmpty()) dossier = choisirDossierReseau(info, dialogues);
@@ -303,10 +360,12 @@ QString choisirDossierReseau(InfoIni& info, Dialogues& dialogues)
 
 // ---------------------------------------------------------------- mail program handling
 
-QString nomExecutableMissivo() { return QStringLiteral("missivo"); }
+QString nomExecutableMissivo()
+{
+    return QStringLiteral("missivo");
+}
 
-GestionMessagerie::GestionMessagerie(InfoIni& info, QString dossierDonnees, Plateforme& plateforme,
-                                     Horloge& horloge)
+GestionMessagerie::GestionMessagerie(InfoIni& info, QString dossierDonnees, Plateforme& plateforme, Horloge& horloge)
     : info_(info)
     , dossierDonnees_(std::move(dossierDonnees))
     , plateforme_(plateforme)
@@ -336,8 +395,8 @@ void GestionMessagerie::apres()
     plateforme_.amenerAuPremierPlan();
 }
 
-bool GestionMessagerie::lancerAssistant(const QString& destinataire, const QString& objet,
-                                        const QString& fichier, const QStringList& lignesCorps)
+bool GestionMessagerie::lancerAssistant(
+    const QString& destinataire, const QString& objet, const QString& fichier, const QStringList& lignesCorps)
 {
     // Read here too: the assistant may be started without a document handled before it.
     if (!info_.messagerie().assistant) return false;
@@ -353,8 +412,7 @@ bool GestionMessagerie::lancerAssistant(const QString& destinataire, const QStri
 }
 
 void GestionMessagerie::autourDuDocument(const std::function<void()>& produire, bool avecAssistant,
-                                         const QString& destinataire, const QString& objet,
-                                         const QString& fichier, const QStringList& lignesCorps)
+    const QString& destinataire, const QString& objet, const QString& fichier, const QStringList& lignesCorps)
 {
     avant();
     if (produire) produire();
@@ -362,8 +420,8 @@ void GestionMessagerie::autourDuDocument(const std::function<void()>& produire, 
     if (avecAssistant) lancerAssistant(destinataire, objet, fichier, lignesCorps);
 }
 
-bool GestionMessagerie::envoyerMailSysteme(const QString& objet, const QString& corps, const QString& a,
-                                           const QString& copie, const QString& copieCachee)
+bool GestionMessagerie::envoyerMailSysteme(
+    const QString& objet, const QString& corps, const QString& a, const QString& copie, const QString& copieCachee)
 {
     avant();
     const bool ok = plateforme_.envoyerMail(objet, corps, a, copie, copieCachee);

@@ -129,8 +129,8 @@ class DecisionVerification {
 public:
     // indexManquants: true when the data folder's database lacks an index of the
     // schema description or fails its integrity check.
-    DecisionVerification(QString dossierDonnees, QString versionProgramme, Dialogues& dialogues,
-                         Horloge& horloge, std::function<bool()> indexManquants);
+    DecisionVerification(QString dossierDonnees, QString versionProgramme, Dialogues& dialogues, Horloge& horloge,
+        std::function<bool()> indexManquants);
     bool aVerifier();
 
     static constexpr int attenteMs = 10000;
@@ -149,7 +149,7 @@ private:
 // FicMail.Ini in the data folder: the hand-off file read by the mail assistant (written aside,
 // then renamed); false when it could not be written.
 bool ecrireFichierMail(const QString& dossierDonnees, const QString& destinataire, const QString& objet,
-                       const QString& fichier, const QStringList& lignesCorps);
+    const QString& fichier, const QStringList& lignesCorps);
 
 // Network data folder of a network installation (may prompt); empty when none was chosen.
 QString dossierDonneesReseau(InfoIni& info, Dialogues& dialogues);
@@ -170,16 +170,15 @@ public:
     void apres();
     // Assistant mode: writes the hand-off file and runs the assistant until it ends.
     // Returns true when the assistant was started.
-    bool lancerAssistant(const QString& destinataire, const QString& objet, const QString& fichier,
-                         const QStringList& lignesCorps);
+    bool lancerAssistant(
+        const QString& destinataire, const QString& objet, const QString& fichier, const QStringList& lignesCorps);
     // The whole sequence around a document: avant, produire, apres, and the assistant
     // when avecAssistant is set.
-    void autourDuDocument(const std::function<void()>& produire, bool avecAssistant,
-                          const QString& destinataire = {}, const QString& objet = {},
-                          const QString& fichier = {}, const QStringList& lignesCorps = {});
+    void autourDuDocument(const std::function<void()>& produire, bool avecAssistant, const QString& destinataire = {},
+        const QString& objet = {}, const QString& fichier = {}, const QStringList& lignesCorps = {});
     // Sends through the system mail interface, with the mail program handled around it.
-    bool envoyerMailSysteme(const QString& objet, const QString& corps, const QString& a,
-                            const QString& copie = {}, const QString& copieCachee = {});
+    bool envoyerMailSysteme(const QString& objet, const QString& corps, const QString& a, const QString& copie = {},
+        const QString& copieCachee = {});
 
     bool redemarrageEnAttente() const { return redemarrer_; }
 

@@ -64,7 +64,10 @@ void partagerFichiersCrees()
     masqueReserve = false;
 }
 
-CoffreSecrets::CoffreSecrets(QString dossierProgramme) : dossierProgramme_(std::move(dossierProgramme)) {}
+CoffreSecrets::CoffreSecrets(QString dossierProgramme)
+    : dossierProgramme_(std::move(dossierProgramme))
+{
+}
 
 QString CoffreSecrets::fichier()
 {
@@ -75,8 +78,8 @@ QString CoffreSecrets::fichier()
 QString CoffreSecrets::cleFichier(const QString& compte) const
 {
     const QByteArray programme = QDir(dossierProgramme_).absolutePath().toUtf8();
-    return compte + QLatin1Char('_') +
-           QString::fromLatin1(QCryptographicHash::hash(programme, QCryptographicHash::Sha256).toHex().left(24));
+    return compte + QLatin1Char('_')
+        + QString::fromLatin1(QCryptographicHash::hash(programme, QCryptographicHash::Sha256).toHex().left(24));
 }
 
 std::optional<QString> CoffreSecrets::lireFichier(const QString& compte) const
@@ -102,8 +105,10 @@ bool CoffreSecrets::ecrireFichier(const QString& compte, const QString& secret)
     }
     FichierIni ini(fichier());
     const bool ok = ini.modifier([&](FichierIni::Contenu& c) {
-        if (secret.isEmpty()) c.effacerCle(section, cleFichier(compte));
-        else c.ecrire(section, cleFichier(compte), secret);
+        if (secret.isEmpty())
+            c.effacerCle(section, cleFichier(compte));
+        else
+            c.ecrire(section, cleFichier(compte), secret);
     });
     // Whatever the creation mask: its owner's only.
     return QFile::setPermissions(fichier(), QFileDevice::ReadOwner | QFileDevice::WriteOwner) && ok;
@@ -116,8 +121,8 @@ std::optional<QString> CoffreSecrets::lire(const QString& compte)
     const QByteArray cle = compte.toUtf8();
     if (busDeSession()) {
         GError* erreur = nullptr;
-        gchar* valeur = secret_password_lookup_sync(schema(), nullptr, &erreur, "programme", programme.constData(),
-                                                    "compte", cle.constData(), nullptr);
+        gchar* valeur = secret_password_lookup_sync(
+            schema(), nullptr, &erreur, "programme", programme.constData(), "compte", cle.constData(), nullptr);
         if (!erreur) {
             trousseau_ = true;
             if (valeur) {
@@ -144,14 +149,12 @@ bool CoffreSecrets::ecrire(const QString& compte, const QString& secret)
         GError* erreur = nullptr;
         const QByteArray libelle = (QStringLiteral("Velorin : mot de passe ") + compte).toUtf8();
         const QByteArray valeur = secret.toUtf8();
-        const gboolean ok =
-            secret.isEmpty()
-                ? (secret_password_clear_sync(schema(), nullptr, &erreur, "programme", programme.constData(), "compte",
-                                              cle.constData(), nullptr),
-                   erreur == nullptr)
-                : secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, libelle.constData(),
-                                             valeur.constData(), nullptr, &erreur, "programme", programme.constData(),
-                                             "compte", cle.constData(), nullptr);
+        const gboolean ok = secret.isEmpty()
+            ? (secret_password_clear_sync(
+                   schema(), nullptr, &erreur, "programme", programme.constData(), "compte", cle.constData(), nullptr),
+                erreur == nullptr)
+            : secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, libelle.constData(), valeur.constData(),
+                nullptr, &erreur, "programme", programme.constData(), "compte", cle.constData(), nullptr);
         if (erreur) g_error_free(erreur);
         if (ok) {
             trousseau_ = true;

@@ -13,8 +13,8 @@ QString texteVersion(int majeur, int mineur, int revision, int construction)
 
 QString texteVersionProgramme()
 {
-    return texteVersion(VELORIN_VERSION_MAJEUR, VELORIN_VERSION_MINEUR, VELORIN_VERSION_REVISION,
-                        VELORIN_VERSION_CONSTRUCTION);
+    return texteVersion(
+        VELORIN_VERSION_MAJEUR, VELORIN_VERSION_MINEUR, VELORIN_VERSION_REVISION, VELORIN_VERSION_CONSTRUCTION);
 }
 
 } // namespace velorin

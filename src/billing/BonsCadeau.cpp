@@ -43,7 +43,10 @@ QString texteBonSupprime()
 // A refusal already shown to the user: the operation stops without a second message.
 class DejaSignale : public Erreur {
 public:
-    DejaSignale() : Erreur(QString()) { }
+    DejaSignale()
+        : Erreur(QString())
+    {
+    }
 };
 
 const char* tableLignes(int genre)
@@ -157,8 +160,7 @@ bool BonsCadeau::EnregistrerBonCadeau(TBonCadeau& bon)
                 ecrit.DateSaisie = lireDate(stocke.value(0));
                 // A screen opened before the conversion never brings the voucher back to life.
                 const int dest = stocke.value(1).isNull() ? -1 : stocke.value(1).toInt();
-                if (dest > 0)
-                    throw Erreur(messageTransforme() + dates::courte(lireDate(stocke.value(2))));
+                if (dest > 0) throw Erreur(messageTransforme() + dates::courte(lireDate(stocke.value(2))));
                 ecrit.NumFac = stocke.value(3).toString();
                 ecrit.DateEnvContrat = lireDate(stocke.value(4));
                 stocke.finish();
@@ -180,11 +182,12 @@ bool BonsCadeau::EnregistrerBonCadeau(TBonCadeau& bon)
         ecritures::Valeurs valeurs{{QStringLiteral("IdDonateur"), ecrit.IdDonateur},
             {QStringLiteral("IdBenef"), ecrit.IdBenef}, {QStringLiteral("NbJours"), ecrit.NbJours},
             {QStringLiteral("NbPers"), ecrit.NbPers}, {QStringLiteral("PrixTotal"), ecrit.PrixTotal},
-            {QStringLiteral("HT1"), ecrit.HT1}, {QStringLiteral("HT2"), ecrit.HT2}, {QStringLiteral("TVA1"), ecrit.TVA1},
-            {QStringLiteral("TVA2"), ecrit.TVA2}, {QStringLiteral("TTC1"), ecrit.TTC1},
-            {QStringLiteral("TTC2"), ecrit.TTC2}, {QStringLiteral("Taux1"), options.Taux1},
-            {QStringLiteral("Taux2"), options.Taux2}, {QStringLiteral("Acompte"), ecrit.Acompte},
-            {QStringLiteral("DejaPaye"), ecrit.DejaPaye}, {QStringLiteral("Remarque"), ecrit.Remarque.left(longueurRemarque)},
+            {QStringLiteral("HT1"), ecrit.HT1}, {QStringLiteral("HT2"), ecrit.HT2},
+            {QStringLiteral("TVA1"), ecrit.TVA1}, {QStringLiteral("TVA2"), ecrit.TVA2},
+            {QStringLiteral("TTC1"), ecrit.TTC1}, {QStringLiteral("TTC2"), ecrit.TTC2},
+            {QStringLiteral("Taux1"), options.Taux1}, {QStringLiteral("Taux2"), options.Taux2},
+            {QStringLiteral("Acompte"), ecrit.Acompte}, {QStringLiteral("DejaPaye"), ecrit.DejaPaye},
+            {QStringLiteral("Remarque"), ecrit.Remarque.left(longueurRemarque)},
             {QStringLiteral("AvecAcompte"), dialecte::valeurBooleen(ecrit.AvecAcompte)},
             {QStringLiteral("DateValid"), valeurDate(ecrit.DateValid)},
             {QStringLiteral("DateSaisie"), valeurDate(ecrit.DateSaisie)}};
@@ -288,8 +291,8 @@ TBonCadeau BonsCadeau::LireBonCadeau(int identifiant)
 
         for (const int genre : {GenreLigneBonC::Hebergement, GenreLigneBonC::Prestation, GenreLigneBonC::Repas}) {
             const QString extra = genre == GenreLigneBonC::Hebergement ? u"L.IdTarif"_qs
-                : genre == GenreLigneBonC::Repas                      ? u"L.NumJour"_qs
-                                                                      : u"L.Offert"_qs;
+                : genre == GenreLigneBonC::Repas                       ? u"L.NumJour"_qs
+                                                                       : u"L.Offert"_qs;
             const QString ordre = genre == GenreLigneBonC::Repas ? u"L.NumJour, L.Identifiant"_qs : u"L.Identifiant"_qs;
             QSqlQuery l = b.executer(
                 QStringLiteral("SELECT L.IdPrest, L.Qte, L.PrixUnit, L.PrixTot, L.HT1, L.HT2, L.TVA1, L.TVA2, "
@@ -311,7 +314,8 @@ TBonCadeau BonsCadeau::LireBonCadeau(int identifiant)
                 ligne.TTC1 = l.value(8).toDouble();
                 ligne.TTC2 = l.value(9).toDouble();
                 ligne.Nom = l.value(10).toString();
-                if (genre == GenreLigneBonC::Hebergement) ligne.IdTarif = l.value(11).isNull() ? -1 : l.value(11).toInt();
+                if (genre == GenreLigneBonC::Hebergement)
+                    ligne.IdTarif = l.value(11).isNull() ? -1 : l.value(11).toInt();
                 if (genre == GenreLigneBonC::Repas) ligne.NumJour = l.value(11).toInt();
                 if (genre == GenreLigneBonC::Prestation) ligne.Offert = lignes::booleen(l.value(11));
                 bon.lignes.append(ligne);
@@ -328,8 +332,8 @@ bool BonsCadeau::SupprimerBonCadeau(int identifiant)
         Transaction transaction(b);
         // The ledger entries stay: they are money received.
         for (const int genre : {GenreLigneBonC::Hebergement, GenreLigneBonC::Prestation, GenreLigneBonC::Repas})
-            b.executer(QStringLiteral("DELETE FROM %1 WHERE IdBon = ?").arg(QLatin1String(tableLignes(genre))),
-                {identifiant});
+            b.executer(
+                QStringLiteral("DELETE FROM %1 WHERE IdBon = ?").arg(QLatin1String(tableLignes(genre))), {identifiant});
         b.executer(QStringLiteral("DELETE FROM BonsCadeau WHERE Identifiant = ?"), {identifiant});
         transaction.valider();
         return true;
@@ -342,8 +346,8 @@ bool BonsCadeau::SupprimerBonCadeau(int identifiant)
 TLigneBonCadeau BonsCadeau::ligneCatalogue(int genre, int idPrest)
 {
     BaseDonnees& b = base();
-    QSqlQuery article = b.executer(
-        QStringLiteral("SELECT Nom, SansTVA, Offert FROM Prestation WHERE Identifiant = ?"), {idPrest});
+    QSqlQuery article
+        = b.executer(QStringLiteral("SELECT Nom, SansTVA, Offert FROM Prestation WHERE Identifiant = ?"), {idPrest});
     if (!article.next()) throw Erreur(u"l'article %1 n'existe pas."_qs.arg(idPrest));
     TLigneBonCadeau l;
     l.Genre = genre;
@@ -452,7 +456,8 @@ void BonsCadeau::PrixHebergementBonC(TLigneBonCadeau& ligne, int nbJours, const 
 {
     const int nuits = std::max(1, nbJours);
     const QDate debut = jour.isValid() ? jour : aujourdhui();
-    const TMontantsTVA prix = dm_.tarification().PrixSejour(ligne.IdTarif, ligne.IdPrest, debut, debut.addDays(nuits - 1));
+    const TMontantsTVA prix
+        = dm_.tarification().PrixSejour(ligne.IdTarif, ligne.IdPrest, debut, debut.addDays(nuits - 1));
     ligne.Qte = nuits;
     ligne.HT1 = prix.HT1;
     ligne.HT2 = prix.HT2;
@@ -684,8 +689,8 @@ int BonsCadeau::BonVersReservation(int idBon, const QDate& dateDebut)
             // Each night carries its share of the stay's price and of its VAT parts, so that the
             // stay's invoice shows the voucher's VAT.
             for (const TLigneBonCadeau& h : bon.lignesDeGenre(GenreLigneBonC::Hebergement)) {
-                const TNuitee n = calculs::nuitee(
-                    h.IdTarif, {h.HT1, h.HT2, h.TVA1, h.TVA2, h.TTC1, h.TTC2, h.PrixTot}, nuits);
+                const TNuitee n
+                    = calculs::nuitee(h.IdTarif, {h.HT1, h.HT2, h.TVA1, h.TVA2, h.TTC1, h.TTC2, h.PrixTot}, nuits);
                 LigneHebergement l;
                 l.IdPrest = h.IdPrest;
                 l.IdTarif = h.IdTarif;
@@ -732,9 +737,8 @@ QStringList BonsCadeau::libellesEtats()
     return {u"Tous"_qs, u"Contrat envoyé"_qs, u"Contrat reçu"_qs, u"Non confirmés"_qs};
 }
 
-ConditionListe BonsCadeau::InstructionListe(
-    const ConditionListe& recherche, int etat, bool masquerPerimes, bool masquerPayes, const QDate& aujourdhui,
-    bool masquerTransformes)
+ConditionListe BonsCadeau::InstructionListe(const ConditionListe& recherche, int etat, bool masquerPerimes,
+    bool masquerPayes, const QDate& aujourdhui, bool masquerTransformes)
 {
     ConditionListe c;
     c.sql = u"SELECT B.*, C.Nom AS NomDon, C.Prenom AS PrenomDon, D.Nom AS NomBen, D.Prenom AS PrenomBen "

@@ -20,8 +20,8 @@ class Dialogues;
 // Kinds of the lines of a gift voucher.
 struct GenreLigneBonC {
     static constexpr int Hebergement = 0; // BonCHeb
-    static constexpr int Prestation = 1;  // BonCPrest
-    static constexpr int Repas = 2;       // BonCRepas
+    static constexpr int Prestation = 1; // BonCPrest
+    static constexpr int Repas = 2; // BonCRepas
 };
 
 // One line of a voucher. Services and meals: the VAT parts are those of one unit, PrixTot is
@@ -31,7 +31,7 @@ struct TLigneBonCadeau {
     int Genre = GenreLigneBonC::Hebergement;
     int IdPrest = -1;
     int IdTarif = -1; // accommodations: tariff type, negative for the item's own price
-    int NumJour = 1;  // meals: day of the stay, 1 to NbJours
+    int NumJour = 1; // meals: day of the stay, 1 to NbJours
     int Qte = 0;
     double PrixUnit = 0;
     double HT1 = 0;
@@ -42,7 +42,7 @@ struct TLigneBonCadeau {
     double TTC2 = 0;
     double PrixTot = 0;
     bool Offert = false; // services: shown, not counted in the price
-    QString Nom;         // the catalogue item's name, for display
+    QString Nom; // the catalogue item's name, for display
 
     bool operator==(const TLigneBonCadeau&) const = default;
 };
@@ -94,10 +94,10 @@ struct TBonCadeau {
 
 // The price panel of the voucher screen.
 struct TPrixBonC {
-    TMontantsTVA montants;  // Total = "Prix total" (rounded to the cent)
-    double DontTVA = 0;     // TVA1 + TVA2
-    double Acompte = 0;     // CalculerAcompte of the total, with AvecAcompte
-    double ResteDu = 0;     // total - DejaPaye
+    TMontantsTVA montants; // Total = "Prix total" (rounded to the cent)
+    double DontTVA = 0; // TVA1 + TVA2
+    double Acompte = 0; // CalculerAcompte of the total, with AvecAcompte
+    double ResteDu = 0; // total - DejaPaye
 };
 
 // What the voucher screen holds when it validates: the boxes as typed.
@@ -112,7 +112,7 @@ struct TSaisieBonC {
     struct Hebergement {
         QString Nom;
         QString Tarif; // tariff name shown on the row; empty for none
-        QString Prix;  // price shown on the row; empty when undefined
+        QString Prix; // price shown on the row; empty when undefined
     };
     QList<Hebergement> hebergements;
     QString Prix;
@@ -218,7 +218,8 @@ public:
     int BonVersReservation(int idBon, const QDate& dateDebut);
     static QString messageSucces() { return u"La réservation a été créée avec succès !"_qs; }
     // "Le bon n'est pas modifiable car il a été transformé en réservation commençant le : "
-    static QString messageTransforme() {
+    static QString messageTransforme()
+    {
         return u"Le bon n'est pas modifiable car il a été transformé en réservation commençant le : "_qs;
     }
     // " - transformé en réservation n° " + the stay's identifier, after the date above.
@@ -239,7 +240,7 @@ public:
     // converted ones are also hidden when masquerTransformes (the ledger's choice of a voucher
     // to pay: a converted voucher takes no more money).
     static ConditionListe InstructionListe(const ConditionListe& recherche, int etat, bool masquerPerimes,
-                                           bool masquerPayes, const QDate& aujourdhui, bool masquerTransformes = false);
+        bool masquerPayes, const QDate& aujourdhui, bool masquerTransformes = false);
 
     // ---- Documents
 

@@ -104,8 +104,8 @@ int Commissions::CreerTypeCom()
 std::optional<TTypeCom> Commissions::ModifierTypeCom(int identifiant)
 {
     using Resultat = std::optional<TTypeCom>;
-    return operationSignalee(dialogues(), u"Erreur lors de la lecture d'un mode de calcul des commissions"_qs,
-        Resultat(), [&] {
+    return operationSignalee(
+        dialogues(), u"Erreur lors de la lecture d'un mode de calcul des commissions"_qs, Resultat(), [&] {
             QSqlQuery requete = base().executer(
                 QStringLiteral("SELECT Identifiant, Nom, ModeCalc, ValeurCalc FROM TypeCom WHERE Identifiant = ?"),
                 {identifiant});
@@ -115,8 +115,8 @@ std::optional<TTypeCom> Commissions::ModifierTypeCom(int identifiant)
 
 QList<TTypeCom> Commissions::ListerTypesCom()
 {
-    return operationSignalee(dialogues(), u"Erreur lors de la lecture des modes de calcul des commissions"_qs,
-        QList<TTypeCom>(), [&] {
+    return operationSignalee(
+        dialogues(), u"Erreur lors de la lecture des modes de calcul des commissions"_qs, QList<TTypeCom>(), [&] {
             QList<TTypeCom> types;
             QSqlQuery requete = base().executer(
                 QStringLiteral("SELECT Identifiant, Nom, ModeCalc, ValeurCalc FROM TypeCom ORDER BY Nom, Identifiant"));
@@ -148,9 +148,9 @@ QString Commissions::refusTypeCom(TTypeCom& type)
 
 bool Commissions::TypeComBeforePost(TTypeCom& type)
 {
-    const std::optional<QString> refus = operationSignalee(dialogues(),
-        u"Erreur lors de la vérification d'un mode de calcul des commissions"_qs, std::optional<QString>(),
-        [&] { return std::optional<QString>(refusTypeCom(type)); });
+    const std::optional<QString> refus
+        = operationSignalee(dialogues(), u"Erreur lors de la vérification d'un mode de calcul des commissions"_qs,
+            std::optional<QString>(), [&] { return std::optional<QString>(refusTypeCom(type)); });
     if (!refus) return false;
     if (!refus->isEmpty()) dialogues().avertissement(*refus);
     return refus->isEmpty();
@@ -159,8 +159,8 @@ bool Commissions::TypeComBeforePost(TTypeCom& type)
 bool Commissions::EnregistrerTypeCom(TTypeCom& type)
 {
     TTypeCom ecrit = type;
-    const bool fait = operationFacturation(base(), dialogues(),
-        u"Erreur lors de l'enregistrement d'un mode de calcul des commissions"_qs, false, [&] {
+    const bool fait = operationFacturation(
+        base(), dialogues(), u"Erreur lors de l'enregistrement d'un mode de calcul des commissions"_qs, false, [&] {
             if (ecrit.Identifiant <= 0) throw Erreur(u"le mode de calcul n'a pas d'identifiant."_qs);
             // Checked under the write lock: another workstation cannot store the same name meanwhile.
             const QString refus = refusTypeCom(ecrit);
@@ -217,52 +217,52 @@ std::optional<ListeGroupee> Commissions::ListeCommissions(QDate debut, QDate fin
         marques.append(u"?"_qs);
         valeurs.append(identifiant);
     }
-    const Resultat liste = operationSignalee(dialogues(),
-        u"Erreur lors de l'édition de la liste des commissions"_qs, Resultat(), [&] {
-            // A stored date may carry a time: the end is the day after, excluded. A reservation
-            // whose guest is gone still owes its commission: the guest's name is then empty.
-            QSqlQuery requete = base().executer(
-                u"SELECT T.Identifiant, T.Nom, R.DateSaisie, C.Nom, C.Prenom, R.DateDeb, R.DateFin, R.PrixTotal, "
-                "R.MontantCom, R.DateRecContrat "
-                "FROM Reservation R JOIN TypeCom T ON R.IdCom = T.Identifiant "
-                "LEFT JOIN Contact C ON R.IdContact = C.Identifiant "
-                "WHERE %1 >= ? AND %1 < ? AND T.Identifiant IN (%2) "
-                "ORDER BY T.Nom, T.Identifiant, %1, R.Identifiant"_qs.arg(colonne, marques.join(u", "_qs)),
-                valeurs);
-            ListeGroupee l;
-            l.titre = u"Liste des réservations avec commission"_qs;
-            l.sousTitre = sousTitre(typeDate, debut, fin);
-            // Seven columns with four dates: across a landscape page.
-            l.paysage = true;
-            l.colonnes = {
-                {u"Date saisie"_qs, {}, 1.1},
-                {u"Nom et prénom"_qs, {}, 2.8},
-                {u"Du"_qs, {}, 1.1},
-                {u"Au"_qs, {}, 1.1},
-                {u"Montant réservation"_qs, u"#,0.00;-#,0.00"_qs, 1.4, false, Qt::AlignRight},
-                {u"Montant Commission"_qs, u"# ### ##0.00"_qs, 1.4, true, Qt::AlignRight},
-                {u"Réservation confirmée le"_qs, {}, 1.4},
-            };
-            int typeCourant = 0;
-            while (requete.next()) {
-                if (l.groupes.empty() || requete.value(0).toInt() != typeCourant) {
-                    typeCourant = requete.value(0).toInt();
-                    GroupeListe groupe;
-                    groupe.entete = u"Réservations ayant pour commission  : "_qs + requete.value(1).toString();
-                    groupe.pied = u"Total commission à verser"_qs;
-                    l.groupes.push_back(std::move(groupe));
-                }
-                const auto date = [&](int i) {
-                    const QDate jour = dialecte::lireDate(requete.value(i));
-                    return jour.isValid() ? QVariant(jour) : QVariant();
-                };
-                l.groupes.back().lignes.push_back({date(2),
-                    (requete.value(3).toString() + u" "_qs + requete.value(4).toString()).trimmed(), date(5), date(6),
-                    requete.value(7).toDouble(), requete.value(8).toDouble(), date(9)});
-            }
-            if (distincts.size() > 1) l.libelleTotal = u"Total général"_qs;
-            return Resultat(std::move(l));
-        });
+    const Resultat liste
+        = operationSignalee(dialogues(), u"Erreur lors de l'édition de la liste des commissions"_qs, Resultat(), [&] {
+              // A stored date may carry a time: the end is the day after, excluded. A reservation
+              // whose guest is gone still owes its commission: the guest's name is then empty.
+              QSqlQuery requete = base().executer(
+                  u"SELECT T.Identifiant, T.Nom, R.DateSaisie, C.Nom, C.Prenom, R.DateDeb, R.DateFin, R.PrixTotal, "
+                  "R.MontantCom, R.DateRecContrat "
+                  "FROM Reservation R JOIN TypeCom T ON R.IdCom = T.Identifiant "
+                  "LEFT JOIN Contact C ON R.IdContact = C.Identifiant "
+                  "WHERE %1 >= ? AND %1 < ? AND T.Identifiant IN (%2) "
+                  "ORDER BY T.Nom, T.Identifiant, %1, R.Identifiant"_qs.arg(colonne, marques.join(u", "_qs)),
+                  valeurs);
+              ListeGroupee l;
+              l.titre = u"Liste des réservations avec commission"_qs;
+              l.sousTitre = sousTitre(typeDate, debut, fin);
+              // Seven columns with four dates: across a landscape page.
+              l.paysage = true;
+              l.colonnes = {
+                  {u"Date saisie"_qs, {}, 1.1},
+                  {u"Nom et prénom"_qs, {}, 2.8},
+                  {u"Du"_qs, {}, 1.1},
+                  {u"Au"_qs, {}, 1.1},
+                  {u"Montant réservation"_qs, u"#,0.00;-#,0.00"_qs, 1.4, false, Qt::AlignRight},
+                  {u"Montant Commission"_qs, u"# ### ##0.00"_qs, 1.4, true, Qt::AlignRight},
+                  {u"Réservation confirmée le"_qs, {}, 1.4},
+              };
+              int typeCourant = 0;
+              while (requete.next()) {
+                  if (l.groupes.empty() || requete.value(0).toInt() != typeCourant) {
+                      typeCourant = requete.value(0).toInt();
+                      GroupeListe groupe;
+                      groupe.entete = u"Réservations ayant pour commission  : "_qs + requete.value(1).toString();
+                      groupe.pied = u"Total commission à verser"_qs;
+                      l.groupes.push_back(std::move(groupe));
+                  }
+                  const auto date = [&](int i) {
+                      const QDate jour = dialecte::lireDate(requete.value(i));
+                      return jour.isValid() ? QVariant(jour) : QVariant();
+                  };
+                  l.groupes.back().lignes.push_back(
+                      {date(2), (requete.value(3).toString() + u" "_qs + requete.value(4).toString()).trimmed(),
+                          date(5), date(6), requete.value(7).toDouble(), requete.value(8).toDouble(), date(9)});
+              }
+              if (distincts.size() > 1) l.libelleTotal = u"Total général"_qs;
+              return Resultat(std::move(l));
+          });
     if (liste && liste->groupes.empty()) {
         dialogues().information(u"Il n'y a aucune réservation correspondant à votre demande."_qs);
         return std::nullopt;

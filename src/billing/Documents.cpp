@@ -13,6 +13,8 @@
 #include "editions/EtatFichier.h"
 #include "editions/Rendu.h"
 #include "editions/Rtf.h"
+#include "settings/Immatriculation.h"
+#include "settings/TextesDocuments.h"
 #include "store/AccesDonnees.h"
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
@@ -20,8 +22,6 @@
 #include "store/Dialecte.h"
 #include "store/Options.h"
 #include "store/RequetePreparee.h"
-#include "settings/Immatriculation.h"
-#include "settings/TextesDocuments.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,11 +46,13 @@ const QString formatLigne = QStringLiteral("#,0.00;-#,0.00");
 bool colonneDate(const QString& nom)
 {
     static const QStringList dates{u"DateDeb"_qs, u"DateFin"_qs, u"DateEnvContrat"_qs, u"DateSaisie"_qs,
-                                   u"DateRecContrat"_qs, u"DateFact"_qs, u"DateValid"_qs, u"PremDate"_qs,
-                                   u"DerDate"_qs};
+        u"DateRecContrat"_qs, u"DateFact"_qs, u"DateValid"_qs, u"PremDate"_qs, u"DerDate"_qs};
     return dates.contains(nom);
 }
-bool colonneHeure(const QString& nom) { return nom == u"HeureArr"_qs || nom == u"HeureDep"_qs; }
+bool colonneHeure(const QString& nom)
+{
+    return nom == u"HeureArr"_qs || nom == u"HeureDep"_qs;
+}
 
 DonneesEtat lireDonnees(QSqlQuery& requete)
 {
@@ -63,7 +65,8 @@ DonneesEtat lireDonnees(QSqlQuery& requete)
         for (int i = 0; i < donnees.colonnes.size(); ++i) {
             const QVariant v = requete.value(i);
             const QString& nom = donnees.colonnes.at(i);
-            if (v.isNull()) ligne.append(QVariant());
+            if (v.isNull())
+                ligne.append(QVariant());
             else if (colonneDate(nom)) {
                 const QDate jour = dialecte::lireDate(v);
                 ligne.append(jour.isValid() ? QVariant(jour) : QVariant());
@@ -91,17 +94,19 @@ QString joindre(const QStringList& parties)
 std::unique_ptr<QTextDocument> documentDepuis(const QByteArray& octets, const QString& texte)
 {
     auto document = std::make_unique<QTextDocument>();
-    if (estRtf(octets)) lireRtf(octets, *document);
-    else if (Qt::mightBeRichText(texte)) document->setHtml(texte);
-    else document->setPlainText(texte);
+    if (estRtf(octets))
+        lireRtf(octets, *document);
+    else if (Qt::mightBeRichText(texte))
+        document->setHtml(texte);
+    else
+        document->setPlainText(texte);
     return document;
 }
 
 // ---- Building the built-in layouts
 
 Place etiquette(const QString& nom, double x, double y, double l, double h, const QString& contenu = {},
-                double taille = 9,
-            bool gras = false, int alignement = Qt::AlignLeft | Qt::AlignVCenter)
+    double taille = 9, bool gras = false, int alignement = Qt::AlignLeft | Qt::AlignVCenter)
 {
     Place p;
     p.type = TypePlace::Texte;
@@ -115,7 +120,7 @@ Place etiquette(const QString& nom, double x, double y, double l, double h, cons
 }
 
 Place champ(const QString& colonne, double x, double y, double l, double h, const QString& format = {},
-            double taille = 9, bool gras = false, int alignement = Qt::AlignLeft | Qt::AlignVCenter)
+    double taille = 9, bool gras = false, int alignement = Qt::AlignLeft | Qt::AlignVCenter)
 {
     Place p = etiquette(colonne, x, y, l, h, {}, taille, gras, alignement);
     p.type = TypePlace::Champ;
@@ -125,7 +130,7 @@ Place champ(const QString& colonne, double x, double y, double l, double h, cons
 }
 
 Place calcule(const QString& nom, const QString& colonne, const QString& gestionnaire, double x, double y, double l,
-              double h, const QString& format = {}, int alignement = Qt::AlignLeft | Qt::AlignVCenter)
+    double h, const QString& format = {}, int alignement = Qt::AlignLeft | Qt::AlignVCenter)
 {
     Place p = champ(colonne, x, y, l, h, format, 9, false, alignement);
     p.nom = nom;
@@ -338,7 +343,7 @@ struct Contexte {
     QString langue;
     Options options;
     std::map<int, QString> descriptions; // accommodation -> description as HTML
-    std::map<int, QString> tarifs;       // tariff type -> name
+    std::map<int, QString> tarifs; // tariff type -> name
     std::unique_ptr<QTextDocument> texteLibre;
     std::unique_ptr<QTextDocument> texteBasFacture;
     std::unique_ptr<QTextDocument> texteEnteteFacture;
@@ -350,9 +355,11 @@ struct Contexte {
 Hote lireHote(BaseDonnees& base)
 {
     Hote h;
-    QSqlQuery requete = base.executer(QStringLiteral("Select * from contact where Typecontact = ") + QString::number(0));
+    QSqlQuery requete
+        = base.executer(QStringLiteral("Select * from contact where Typecontact = ") + QString::number(0));
     if (!requete.next()) return h;
-    const auto v = [&](const char* colonne) { return requete.value(QString::fromLatin1(colonne)).toString().trimmed(); };
+    const auto v
+        = [&](const char* colonne) { return requete.value(QString::fromLatin1(colonne)).toString().trimmed(); };
     h = {v("Nom"), v("Adr1"), v("Adr2"), v("CodPost"), v("Ville"), v("Tel"), v("Mail"), v("Site"), v("RCS"), v("APE")};
     h.civilite = v("Civilite");
     h.prenom = v("Prenom");
@@ -381,7 +388,9 @@ void remplirHote(Etat& etat, const Hote& h)
     etat.definirTexte(u"EtablissementHeb"_qs, h.etablissement);
     etat.definirTexte(u"ExploitantHeb"_qs, exploitant(h));
     etat.definirTexte(u"FormeJuridiqueHeb"_qs, h.formeJuridique);
-    etat.definirTexte(u"SiretHeb"_qs, h.siret.isEmpty() ? QString()
+    etat.definirTexte(u"SiretHeb"_qs,
+        h.siret.isEmpty()
+            ? QString()
             : immatriculation::libelleSiret(h.siret) + u" : "_qs + immatriculation::formaterSiret(h.siret));
     etat.definirTexte(u"TVAHeb"_qs, h.numTVA.isEmpty() ? QString() : u"N° TVA intracom. : "_qs + h.numTVA);
     etat.definirTexte(u"Adr1Heb"_qs, h.adr1);
@@ -404,8 +413,8 @@ QString libelleAcompte(const Options& o)
 // What a professional customer's invoice must say of its payment.
 QString mentionsProfessionnel(const Options& o)
 {
-    const QString conditions = o.CondPaiement.trimmed().isEmpty() ? u"paiement à réception de la facture"_qs
-                                                                  : o.CondPaiement.trimmed();
+    const QString conditions
+        = o.CondPaiement.trimmed().isEmpty() ? u"paiement à réception de la facture"_qs : o.CondPaiement.trimmed();
     const QString taux = o.TauxPenalites > 0
         ? u"au taux annuel de "_qs + nombres::texteFr(o.TauxPenalites) + u" %"_qs
         : u"au taux directeur de la Banque centrale européenne majoré de 10 points"_qs;
@@ -426,8 +435,8 @@ struct LigneTVA {
 
 struct VentilationTVA {
     std::vector<LigneTVA> taux; // by rate
-    double avantRemise = 0;     // the lines before the discount
-    double remise = 0;          // the discount lines (negative)
+    double avantRemise = 0; // the lines before the discount
+    double remise = 0; // the discount lines (negative)
     bool avecRemise = false;
 };
 
@@ -507,8 +516,10 @@ VentilationTVA ventilerTVA(const LigneEtat& l)
 void remplirRiche(Etat& etat, const QString& nom, const QTextDocument* document)
 {
     if (Place* p = etat.trouver(nom)) {
-        if (document) p->remplir(*document);
-        else p->texte.clear();
+        if (document)
+            p->remplir(*document);
+        else
+            p->texte.clear();
     }
 }
 
@@ -523,20 +534,30 @@ QString nomSansEtoile(QString nom)
 
 // =============================================================================================
 
-Documents::Documents(DMVelorin& dm) : dm_(dm)
+Documents::Documents(DMVelorin& dm)
+    : dm_(dm)
 {
     // The texts screen offers the fixed words of these layouts for a language without template.
     const std::pair<QString, Etat (*)()> integres[]{{u"contrat.rtm"_qs, &Documents::ContratIntegre},
-                                                   {u"fichereserv.rtm"_qs, &Documents::FicheReservationIntegree},
-                                                   {u"factureTVA.rtm"_qs, &Documents::FactureIntegree}};
+        {u"fichereserv.rtm"_qs, &Documents::FicheReservationIntegree},
+        {u"factureTVA.rtm"_qs, &Documents::FactureIntegree}};
     for (const auto& [modele, fabrique] : integres)
         if (!etatIntegre(modele)) enregistrerEtatIntegre(modele, fabrique);
 }
 
-BaseDonnees& Documents::base() { return dm_.commun().base(); }
-Dialogues& Documents::dialogues() { return dm_.commun().services().dialogues; }
+BaseDonnees& Documents::base()
+{
+    return dm_.commun().base();
+}
+Dialogues& Documents::dialogues()
+{
+    return dm_.commun().services().dialogues;
+}
 
-QString Documents::fichierTexte(Texte numero) { return textesDocuments().at(static_cast<size_t>(numero)).fichier; }
+QString Documents::fichierTexte(Texte numero)
+{
+    return textesDocuments().at(static_cast<size_t>(numero)).fichier;
+}
 
 // ---- Files
 
@@ -637,9 +658,10 @@ QString Documents::RemplacerVariables(const QString& Texte, int Id)
             }
         } else {
             QSqlQuery v = b.executer(
-                QStringLiteral("SELECT D.Nom, D.Prenom, B.DateEnvContrat, B.PrixTotal, B.Acompte, E.Nom, E.Prenom, "
-                               "B.NbJours, B.DateValid FROM BonsCadeau B LEFT JOIN Contact D ON D.Identifiant = B.IdDonateur "
-                               "LEFT JOIN Contact E ON E.Identifiant = B.IdBenef WHERE B.Identifiant = ?"),
+                QStringLiteral(
+                    "SELECT D.Nom, D.Prenom, B.DateEnvContrat, B.PrixTotal, B.Acompte, E.Nom, E.Prenom, "
+                    "B.NbJours, B.DateValid FROM BonsCadeau B LEFT JOIN Contact D ON D.Identifiant = B.IdDonateur "
+                    "LEFT JOIN Contact E ON E.Identifiant = B.IdBenef WHERE B.Identifiant = ?"),
                 {-Id});
             if (v.next()) {
                 valeurs[u"NOM"_qs] = v.value(0).toString();
@@ -684,10 +706,10 @@ QString Documents::AdresseMail(int Id)
         const QVariant adresse = Id > 0
             ? base().valeur(QStringLiteral("SELECT C.Mail FROM Reservation R JOIN Contact C ON C.Identifiant = "
                                            "R.IdContact WHERE R.Identifiant = ?"),
-                            {Id})
+                {Id})
             : base().valeur(QStringLiteral("SELECT C.Mail FROM BonsCadeau B JOIN Contact C ON C.Identifiant = "
                                            "B.IdDonateur WHERE B.Identifiant = ?"),
-                            {-Id});
+                {-Id});
         return adresse.toString().trimmed();
     } catch (const std::exception& e) {
         dialogues().erreur(u"Erreur lors de la lecture de l'adresse mail : "_qs + texteErreur(e));
@@ -705,15 +727,15 @@ void Documents::PreparerContrat(int IdReserv)
     int idReg = 0;
     int idContact = -1;
     {
-        QSqlQuery r = b.executer(QStringLiteral("SELECT IdReg, IdContact FROM Reservation WHERE Identifiant = ?"),
-                                 {IdReserv});
+        QSqlQuery r
+            = b.executer(QStringLiteral("SELECT IdReg, IdContact FROM Reservation WHERE Identifiant = ?"), {IdReserv});
         if (!r.next()) throw Erreur(u"la réservation %1 n'existe pas."_qs.arg(IdReserv));
         idReg = qMax(0, r.value(0).toInt());
         idContact = r.value(1).toInt();
     }
     if (idReg > 0) {
-        const QVariant contact =
-            b.valeur(QStringLiteral("SELECT IdContact FROM Regroupements WHERE Identifiant = ?"), {idReg});
+        const QVariant contact
+            = b.valeur(QStringLiteral("SELECT IdContact FROM Regroupements WHERE Identifiant = ?"), {idReg});
         if (contact.isValid() && !contact.isNull()) idContact = contact.toInt();
     }
     struct Membre {
@@ -726,10 +748,10 @@ void Documents::PreparerContrat(int IdReserv)
         QSqlQuery m = idReg > 0
             ? b.executer(QStringLiteral("SELECT Identifiant, DateDeb, DateFin, Acompte, PrixTotal, DejaPaye FROM "
                                         "Reservation WHERE IdReg = ? ORDER BY DateDeb, DateFin, Identifiant"),
-                         {idReg})
+                {idReg})
             : b.executer(QStringLiteral("SELECT Identifiant, DateDeb, DateFin, Acompte, PrixTotal, DejaPaye FROM "
                                         "Reservation WHERE Identifiant = ?"),
-                         {IdReserv});
+                {IdReserv});
         while (m.next()) {
             membres.append({m.value(0).toInt(), dialecte::lireDate(m.value(1)), dialecte::lireDate(m.value(2))});
             acompte += m.value(3).toDouble();
@@ -763,33 +785,32 @@ void Documents::PreparerContrat(int IdReserv)
 
     if (!lignes.isEmpty()) {
         const int premier = dm_.acces().allouerIdentifiants(u"TmpContrat"_qs, static_cast<int>(lignes.size()));
-        RequetePreparee inserer(
-            b, QStringLiteral("INSERT INTO TmpContrat (Identifiant, IdReserv, IdReg, IdContact, TypePrest, IdPrest, "
-                              "IdTarif, NomChambre, Capacite, NbJours, PrixUnit, PrixTotP, HT1, HT2, Taux1, Taux2, "
-                              "TVA1, TVA2, TTC1, TTC2, Offert) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                              "?, ?, ?, ?, ?, ?)"));
+        RequetePreparee inserer(b,
+            QStringLiteral("INSERT INTO TmpContrat (Identifiant, IdReserv, IdReg, IdContact, TypePrest, IdPrest, "
+                           "IdTarif, NomChambre, Capacite, NbJours, PrixUnit, PrixTotP, HT1, HT2, Taux1, Taux2, "
+                           "TVA1, TVA2, TTC1, TTC2, Offert) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                           "?, ?, ?, ?, ?, ?)"));
         for (int n = 0; n < lignes.size(); ++n) {
             const auto& [reservation, l] = lignes.at(n);
             const bool entete = l.TypePrest == TypeLigneFacture::EnTete;
             const auto montant = [entete](double valeur) { return entete ? QVariant() : QVariant(valeur); };
             inserer.executer({premier + n, reservation, idReg, idContact, l.TypePrest, l.IdPrest,
-                              entete ? QVariant() : QVariant(l.IdTarif), l.Libelle.left(50), l.Capacite, l.NbJours,
-                              montant(l.PrixUnit), montant(l.PrixTotP), montant(l.parts.HT1), montant(l.parts.HT2),
-                              montant(l.Taux1), montant(l.Taux2), montant(l.parts.TVA1), montant(l.parts.TVA2),
-                              montant(l.parts.TTC1), montant(l.parts.TTC2), dialecte::valeurBooleen(l.Offert)});
+                entete ? QVariant() : QVariant(l.IdTarif), l.Libelle.left(50), l.Capacite, l.NbJours,
+                montant(l.PrixUnit), montant(l.PrixTotP), montant(l.parts.HT1), montant(l.parts.HT2), montant(l.Taux1),
+                montant(l.Taux2), montant(l.parts.TVA1), montant(l.parts.TVA2), montant(l.parts.TTC1),
+                montant(l.parts.TTC2), dialecte::valeurBooleen(l.Offert)});
         }
         if (idReg > 0 && premiere.isValid() && derniere.isValid())
             b.executer(QStringLiteral("UPDATE TmpContrat SET NbJours = ? WHERE Identifiant = ?"),
-                       {static_cast<int>(premiere.daysTo(derniere)) + 1, premier});
+                {static_cast<int>(premiere.daysTo(derniere)) + 1, premier});
     }
     if (idReg > 0) {
         const OptionsMemoire& options = dm_.options().memoire();
         b.executer(QStringLiteral("UPDATE Regroupements SET HT1 = ?, HT2 = ?, TVA1 = ?, TVA2 = ?, TTC1 = ?, TTC2 = ?, "
                                   "Taux1 = ?, Taux2 = ?, DejaPaye = ?, PrixTotal = ?, Acompte = ?, PremDate = ?, "
                                   "DerDate = ? WHERE Identifiant = ?"),
-                   {sommes.HT1, sommes.HT2, sommes.TVA1, sommes.TVA2, sommes.TTC1, sommes.TTC2, options.Taux1,
-                    options.Taux2, dejaPaye, prixTotal, acompte, dialecte::valeurDate(premiere),
-                    dialecte::valeurDate(derniere), idReg});
+            {sommes.HT1, sommes.HT2, sommes.TVA1, sommes.TVA2, sommes.TTC1, sommes.TTC2, options.Taux1, options.Taux2,
+                dejaPaye, prixTotal, acompte, dialecte::valeurDate(premiere), dialecte::valeurDate(derniere), idReg});
     }
     transaction.valider();
 }
@@ -803,17 +824,16 @@ std::optional<DonneesEtat> Documents::DonneesContrat(int IdReserv, bool fiche)
         if (!fiche) {
             // The sending date: kept once set on a single reservation, today on every member of a group.
             const QVariant aujourdhui = dialecte::valeurDate(dm_.commun().services().horloge.aujourdhui());
-            const int idReg = b.valeur(QStringLiteral("SELECT IdReg FROM Reservation WHERE Identifiant = ?"),
-                                       {IdReserv})
-                                  .toInt();
+            const int idReg
+                = b.valeur(QStringLiteral("SELECT IdReg FROM Reservation WHERE Identifiant = ?"), {IdReserv}).toInt();
             if (idReg > 0)
-                b.executer(QStringLiteral("UPDATE Reservation SET DateEnvContrat = ? WHERE IdReg = ?"),
-                           {aujourdhui, idReg});
+                b.executer(
+                    QStringLiteral("UPDATE Reservation SET DateEnvContrat = ? WHERE IdReg = ?"), {aujourdhui, idReg});
             else
                 b.executer(QStringLiteral("UPDATE Reservation SET DateEnvContrat = ? WHERE Identifiant = ? AND "
                                           "(DateEnvContrat IS NULL OR DateEnvContrat = '' OR DateEnvContrat <= "
                                           "'1899-12-30')"),
-                           {aujourdhui, IdReserv});
+                    {aujourdhui, IdReserv});
         }
         PreparerContrat(IdReserv);
         const QString dates = fiche ? u"R.DateDeb, R.DateFin"_qs
@@ -825,29 +845,27 @@ std::optional<DonneesEtat> Documents::DonneesContrat(int IdReserv, bool fiche)
         };
         QStringList montants;
         for (const char* c : {"Acompte", "PrixTotal", "DejaPaye"}) montants << somme(c, c, c);
-        const std::pair<const char*, const char*> parts[]{{"HT1", "ResHT1"},   {"HT2", "ResHT2"},
-                                                          {"Taux1", "ResTaux1"}, {"Taux2", "ResTaux2"},
-                                                          {"TVA1", "ResTVA1"}, {"TVA2", "ResTVA2"},
-                                                          {"TTC1", "ResTTC1"}, {"TTC2", "ResTTC2"}};
+        const std::pair<const char*, const char*> parts[]{{"HT1", "ResHT1"}, {"HT2", "ResHT2"}, {"Taux1", "ResTaux1"},
+            {"Taux2", "ResTaux2"}, {"TVA1", "ResTVA1"}, {"TVA2", "ResTVA2"}, {"TTC1", "ResTTC1"}, {"TTC2", "ResTTC2"}};
         for (const auto& [c, nom] : parts) montants << somme(c, c, nom);
-        QSqlQuery requete = b.executer(
-            u"SELECT R.Identifiant AS Identifiant, "_qs + dates +
-            // A group's contract counts the persons of every stay; the sheet those of its own.
-            (fiche ? u", R.NbPers"_qs
-                   : u", CASE WHEN G.Identifiant IS NULL THEN R.NbPers ELSE (SELECT SUM(M.NbPers) FROM Reservation M "
-                     "WHERE M.IdReg = G.Identifiant) END AS NbPers"_qs) +
-            u", R.DateEnvContrat, R.AvecAcompte, R.NumFac, R.Remarque, R.DateSaisie, R.DateRecContrat, "
-            "R.HeureArr, R.HeureDep, "_qs +
-            montants.join(u", "_qs) +
-            u", C.Civilite, C.Nom, C.Prenom, C.Adr1, C.Adr2, C.Adr3, C.CodPost, C.Ville, C.Mail, C.Pays, "
-            "C.Societe, C.Tel, C.Fax, C.Langue, T.IdReg, T.IdReserv, T.TypePrest, T.IdPrest, T.NomChambre, "
-            "T.Capacite, T.IdTarif, T.PrixUnit, T.Offert, T.NbJours, T.PrixTotP, T.HT1, T.HT2, T.Taux1, T.Taux2, "
-            "T.TVA1, T.TVA2, T.TTC1, T.TTC2 FROM TmpContrat T JOIN Reservation R ON R.Identifiant = T.IdReserv "
-            "LEFT JOIN Regroupements G ON T.IdReg > 0 AND G.Identifiant = T.IdReg "
-            "LEFT JOIN Contact C ON C.Identifiant = T.IdContact WHERE T.IdReg = "
-            "(SELECT CASE WHEN IdReg > 0 THEN IdReg ELSE 0 END FROM Reservation WHERE Identifiant = ?) ORDER BY "_qs +
-            (fiche ? u"T.IdReg, T.IdReserv, T.TypePrest, T.IdPrest"_qs
-                   : u"T.IdReg, T.Identifiant, T.TypePrest, T.IdPrest"_qs),
+        QSqlQuery requete = b.executer(u"SELECT R.Identifiant AS Identifiant, "_qs + dates +
+                // A group's contract counts the persons of every stay; the sheet those of its own.
+                (fiche ? u", R.NbPers"_qs
+                       : u", CASE WHEN G.Identifiant IS NULL THEN R.NbPers ELSE (SELECT SUM(M.NbPers) FROM Reservation "
+                         u"M "
+                         "WHERE M.IdReg = G.Identifiant) END AS NbPers"_qs)
+                + u", R.DateEnvContrat, R.AvecAcompte, R.NumFac, R.Remarque, R.DateSaisie, R.DateRecContrat, "
+                  "R.HeureArr, R.HeureDep, "_qs
+                + montants.join(u", "_qs)
+                + u", C.Civilite, C.Nom, C.Prenom, C.Adr1, C.Adr2, C.Adr3, C.CodPost, C.Ville, C.Mail, C.Pays, "
+                  "C.Societe, C.Tel, C.Fax, C.Langue, T.IdReg, T.IdReserv, T.TypePrest, T.IdPrest, T.NomChambre, "
+                  "T.Capacite, T.IdTarif, T.PrixUnit, T.Offert, T.NbJours, T.PrixTotP, T.HT1, T.HT2, T.Taux1, T.Taux2, "
+                  "T.TVA1, T.TVA2, T.TTC1, T.TTC2 FROM TmpContrat T JOIN Reservation R ON R.Identifiant = T.IdReserv "
+                  "LEFT JOIN Regroupements G ON T.IdReg > 0 AND G.Identifiant = T.IdReg "
+                  "LEFT JOIN Contact C ON C.Identifiant = T.IdContact WHERE T.IdReg = "
+                  "(SELECT CASE WHEN IdReg > 0 THEN IdReg ELSE 0 END FROM Reservation WHERE Identifiant = ?) ORDER BY "_qs
+                + (fiche ? u"T.IdReg, T.IdReserv, T.TypePrest, T.IdPrest"_qs
+                         : u"T.IdReg, T.Identifiant, T.TypePrest, T.IdPrest"_qs),
             {IdReserv});
         DonneesEtat donnees = lireDonnees(requete);
         requete.finish();
@@ -903,7 +921,7 @@ Etat Documents::ContratIntegre()
     titre.ajouter(etiquette(u"LabelTitre"_qs, 0, 24, 190, 9, u"Confirmation de réservation"_qs, 16, true, centre));
     placesClient(titre, 36);
     titre.ajouter(etiquette(u"LabelConvenu"_qs, 0, 70, 190, 5,
-                        u"Il a été convenu d'une réservation de chambres d'hôtes aux conditions suivantes :"_qs));
+        u"Il a été convenu d'une réservation de chambres d'hôtes aux conditions suivantes :"_qs));
     Bande& entete = etat.ajouter(TypeBande::Titre, 12, u"RegEnteteBande"_qs);
     Place region;
     region.type = TypePlace::Region;
@@ -993,7 +1011,8 @@ Etat Documents::FactureIntegree()
     entete.ajouter(etiquette(u"LabelNuitsDu"_qs, 49, 61, 18, 5, u"nuit(s) du"_qs));
     entete.ajouter(champ(u"PremDate"_qs, 67, 61, 35, 5, u"dd MMMM yyyy"_qs, 9, true));
     entete.ajouter(etiquette(u"LabelAu"_qs, 102, 61, 8, 5, u"au"_qs));
-    Place depart = calcule(u"DateDep"_qs, u"DerDate"_qs, u"DateFinFactureGetText"_qs, 110, 61, 40, 5, u"dd MMMM yyyy"_qs);
+    Place depart
+        = calcule(u"DateDep"_qs, u"DerDate"_qs, u"DateFinFactureGetText"_qs, 110, 61, 40, 5, u"dd MMMM yyyy"_qs);
     depart.gras = true;
     entete.ajouter(depart);
     entete.ajouter(etiquette(u"LabelNbPers"_qs, 0, 67, 40, 5, u"Nombre de personnes :"_qs));
@@ -1043,8 +1062,8 @@ Etat Documents::FicheReservationIntegree()
     titre.ajouter(champ(u"DateDeb"_qs, 25, 39, 60, 5, u"dddd dd MMMM yyyy"_qs, 9, true));
     titre.ajouter(champ(u"HeureArr"_qs, 86, 39, 20, 5));
     titre.ajouter(etiquette(u"LabelDepart"_qs, 0, 45, 25, 5, u"Départ :"_qs));
-    Place depart = calcule(u"DateDep"_qs, u"DateFin"_qs, u"DateFinFactureGetText"_qs, 25, 45, 60, 5,
-                           u"dddd dd MMMM yyyy"_qs);
+    Place depart
+        = calcule(u"DateDep"_qs, u"DateFin"_qs, u"DateFinFactureGetText"_qs, 25, 45, 60, 5, u"dddd dd MMMM yyyy"_qs);
     depart.gras = true;
     titre.ajouter(depart);
     titre.ajouter(champ(u"HeureDep"_qs, 86, 45, 20, 5));
@@ -1108,8 +1127,8 @@ Gestionnaires Documents::gestionnaires(const QString& langue)
     const auto type = [](const LigneEtat& l) { return l.valeur(u"TypePrest"_qs).toInt(); };
     const auto montant = [](double v) { return nombres::formater(formatMontant, v); };
     g.textes[u"PrenomNomGetText"_qs] = [](const Place&, const LigneEtat& l) {
-        return joindre({l.valeur(u"Civilite"_qs).toString(), l.valeur(u"Prenom"_qs).toString(),
-                        l.valeur(u"Nom"_qs).toString()});
+        return joindre(
+            {l.valeur(u"Civilite"_qs).toString(), l.valeur(u"Prenom"_qs).toString(), l.valeur(u"Nom"_qs).toString()});
     };
     g.textes[u"CPVilleGetText"_qs] = [](const Place&, const LigneEtat& l) {
         return joindre({l.valeur(u"CodPost"_qs).toString(), l.valeur(u"Ville"_qs).toString()});
@@ -1119,8 +1138,8 @@ Gestionnaires Documents::gestionnaires(const QString& langue)
     };
     g.textes[u"DateFinFactureGetText"_qs] = [](const Place& p, const LigneEtat& l) {
         // The last night of the place's column (DateFin, or DerDate for a whole invoice).
-        const QString colonne = p.champ.isEmpty() || !l.donnees || l.donnees->indexColonne(p.champ) < 0 ? u"DateFin"_qs
-                                                                                                     : p.champ;
+        const QString colonne
+            = p.champ.isEmpty() || !l.donnees || l.donnees->indexColonne(p.champ) < 0 ? u"DateFin"_qs : p.champ;
         const QDate fin = l.valeur(colonne).toDate();
         return fin.isValid() ? texteValeur(fin.addDays(1), p.format) : QString();
     };
@@ -1177,9 +1196,8 @@ Gestionnaires Documents::gestionnaires(const QString& langue)
         remplirRiche(etat, u"TexteEnteteFacture"_qs, c->texteEnteteFacture.get());
         remplirHote(etat, c->hote);
     };
-    g.bandes[u"BasGroupeFactureBeforePrint"_qs] = [c](Etat& etat, const LigneEtat&) {
-        remplirRiche(etat, u"TexteBasFacture"_qs, c->texteBasFacture.get());
-    };
+    g.bandes[u"BasGroupeFactureBeforePrint"_qs]
+        = [c](Etat& etat, const LigneEtat&) { remplirRiche(etat, u"TexteBasFacture"_qs, c->texteBasFacture.get()); };
     g.bandes[u"BasRemiseBeforePrint"_qs] = [montant](Etat& etat, const LigneEtat& l) {
         const VentilationTVA v = ventilerTVA(l);
         etat.montrer(u"BasRemise"_qs, v.avecRemise);
@@ -1234,12 +1252,10 @@ Gestionnaires Documents::gestionnaires(const QString& langue)
         etat.definirTexte(u"LibelleAcompte"_qs, libelleAcompte(c->options));
         remplirHote(etat, c->hote);
     };
-    g.bandes[u"SommaireBeforePrint"_qs] = [c](Etat& etat, const LigneEtat&) {
-        etat.montrer(u"ConditionsGen"_qs, c->condGen != nullptr);
-    };
-    const auto condGen = [c](Etat& etat, const LigneEtat&) {
-        remplirRiche(etat, u"TexteCondGen"_qs, c->condGen.get());
-    };
+    g.bandes[u"SommaireBeforePrint"_qs]
+        = [c](Etat& etat, const LigneEtat&) { etat.montrer(u"ConditionsGen"_qs, c->condGen != nullptr); };
+    const auto condGen
+        = [c](Etat& etat, const LigneEtat&) { remplirRiche(etat, u"TexteCondGen"_qs, c->condGen.get()); };
     g.bandes[u"DetailCondGenBeforePrint"_qs] = condGen;
     g.bandes[u"TexteCondGenPrint"_qs] = condGen;
     g.bandes[u"DetailBeforePrint"_qs] = [c, type](Etat& etat, const LigneEtat& l) {
@@ -1283,8 +1299,8 @@ QString Documents::pdfContrat(const QString& nom, const QDate& dateDeb) const
     const QString donnees = dm_.commun().dossierDonnees();
     QString dossier = fichiers::trouverSansCasse(donnees, u"Contrats"_qs);
     if (dossier.isEmpty()) dossier = QDir(donnees).filePath(u"contrats"_qs);
-    return QDir(dossier).filePath(u"Contrat_"_qs + nomFichierSur(nomSansEtoile(nom)) + u"_"_qs +
-                                  dateDeb.toString(u"ddMMyyyy"_qs) + u".PDF"_qs);
+    return QDir(dossier).filePath(
+        u"Contrat_"_qs + nomFichierSur(nomSansEtoile(nom)) + u"_"_qs + dateDeb.toString(u"ddMMyyyy"_qs) + u".PDF"_qs);
 }
 
 QString Documents::pdfFacture(const QString& nom, const QDate& depart) const
@@ -1292,12 +1308,15 @@ QString Documents::pdfFacture(const QString& nom, const QDate& depart) const
     const QString donnees = dm_.commun().dossierDonnees();
     QString dossier = fichiers::trouverSansCasse(donnees, u"factures"_qs);
     if (dossier.isEmpty()) dossier = QDir(donnees).filePath(u"factures"_qs);
-    return QDir(dossier).filePath(u"Facture_"_qs + nomFichierSur(nomSansEtoile(nom)) + u"_"_qs +
-                                  depart.toString(u"ddMMyyyy"_qs) + u".PDF"_qs);
+    return QDir(dossier).filePath(
+        u"Facture_"_qs + nomFichierSur(nomSansEtoile(nom)) + u"_"_qs + depart.toString(u"ddMMyyyy"_qs) + u".PDF"_qs);
 }
 
 namespace {
-QString fichierPdfOublies(const QString& donnees) { return QDir(donnees).filePath(u"PdfTemporaires.ini"_qs); }
+QString fichierPdfOublies(const QString& donnees)
+{
+    return QDir(donnees).filePath(u"PdfTemporaires.ini"_qs);
+}
 } // namespace
 
 void Documents::oublierPdfPlusTard(const QString& chemin)
@@ -1320,8 +1339,8 @@ void Documents::supprimerPdfOublies()
         // Only a PDF of the document folders, whatever the file says.
         const QFileInfo info(chemin);
         const QString dossier = info.absolutePath();
-        if (info.suffix().compare(u"pdf"_qs, Qt::CaseInsensitive) == 0 &&
-            QDir::cleanPath(QFileInfo(dossier).absolutePath()) == QDir::cleanPath(QDir(donnees).absolutePath()))
+        if (info.suffix().compare(u"pdf"_qs, Qt::CaseInsensitive) == 0
+            && QDir::cleanPath(QFileInfo(dossier).absolutePath()) == QDir::cleanPath(QDir(donnees).absolutePath()))
             QFile::remove(chemin);
     }
     ini.effacerSection(poste);
@@ -1330,7 +1349,7 @@ void Documents::supprimerPdfOublies()
 // ---- Documents
 
 DocumentPret Documents::preparerDocument(const DonneesEtat& donnees, const QString& modele, Etat integre,
-                                         const QString& titre, const std::function<void(Etat&, const QString&)>& ajuster)
+    const QString& titre, const std::function<void(Etat&, const QString&)>& ajuster)
 {
     const LigneEtat premiere{&donnees, donnees.lignes.empty() ? -1 : 0};
     QString langue = premiere.valeur(u"Langue"_qs).toString().trimmed();
@@ -1366,8 +1385,8 @@ std::optional<DocumentPret> Documents::DocumentContrat(int IdReserv)
     if (!donnees) return std::nullopt;
     try {
         const LigneEtat premiere{&*donnees, donnees->lignes.empty() ? -1 : 0};
-        DocumentPret doc = preparerDocument(*donnees, u"contrat.rtm"_qs, ContratIntegre(), u"Contrat"_qs,
-            [&](Etat& etat, const QString& langue) {
+        DocumentPret doc = preparerDocument(
+            *donnees, u"contrat.rtm"_qs, ContratIntegre(), u"Contrat"_qs, [&](Etat& etat, const QString& langue) {
                 // The conditions page only when the language has conditions to print.
                 const bool conditions = texteRiche(langue, fichierTexte(CondGen)) != nullptr;
                 etat.montrer(u"ConditionsGen"_qs, conditions);
@@ -1379,8 +1398,9 @@ std::optional<DocumentPret> Documents::DocumentContrat(int IdReserv)
         doc.avecMail = true;
         doc.mail.objet = u"Votre réservation"_qs;
         doc.mail.corps = ouParDefaut(RemplacerVariables(lireValeurTexte(doc.langue, TexteMailContrat), IdReserv),
-                                     u"le contrat de votre réservation"_qs);
-        doc.mail.fichierPdf = pdfContrat(premiere.valeur(u"Nom"_qs).toString(), premiere.valeur(u"DateDeb"_qs).toDate());
+            u"le contrat de votre réservation"_qs);
+        doc.mail.fichierPdf
+            = pdfContrat(premiere.valeur(u"Nom"_qs).toString(), premiere.valeur(u"DateDeb"_qs).toDate());
         QDir().mkpath(QFileInfo(doc.mail.fichierPdf).absolutePath());
         return doc;
     } catch (const std::exception& e) {
@@ -1394,8 +1414,8 @@ std::optional<DocumentPret> Documents::DocumentFicheReservation(int IdReserv)
     const std::optional<DonneesEtat> donnees = DonneesContrat(IdReserv, true);
     if (!donnees) return std::nullopt;
     try {
-        DocumentPret doc = preparerDocument(
-            *donnees, u"fichereserv.rtm"_qs, FicheReservationIntegree(), u"Fiche de réservation"_qs);
+        DocumentPret doc
+            = preparerDocument(*donnees, u"fichereserv.rtm"_qs, FicheReservationIntegree(), u"Fiche de réservation"_qs);
         // Its PDF goes to a private temporary folder when mailed from the preview.
         doc.avecMail = true;
         doc.mail.objet = u"Votre réservation"_qs;
@@ -1432,7 +1452,7 @@ EnvoiMail Documents::envoiMail()
 {
     DMCommun& commun = dm_.commun();
     return EnvoiMail(commun.info(), commun.dossierDonnees(), commun.services(),
-                     {dm_.contacts().MailHote(), dm_.contacts().NomEtablissement()});
+        {dm_.contacts().MailHote(), dm_.contacts().NomEtablissement()});
 }
 
 void Documents::envoyer(const DocumentPret& document, bool apercu, bool assistant)
@@ -1460,35 +1480,38 @@ void Documents::envoyer(const DocumentPret& document, bool apercu, bool assistan
     bool assistantLance = false;
     const auto remettre = [&](const QString& pdf) {
         assistantLance = true;
-        return envoiMail().envoyer(
-            {document.mail.a, document.mail.copie, document.mail.objet, document.mail.corps, QFileInfo(pdf).absoluteFilePath()});
+        return envoiMail().envoyer({document.mail.a, document.mail.copie, document.mail.objet, document.mail.corps,
+            QFileInfo(pdf).absoluteFilePath()});
     };
     if (sortie_) {
         DocumentPret sortant = document;
         if (mode != ModeEnvoi::Bureau) sortant.mail.remettre = remettre;
-        if (apercu) sortie_->apercu(sortant);
-        else sortie_->imprimer(sortant);
+        if (apercu)
+            sortie_->apercu(sortant);
+        else
+            sortie_->imprimer(sortant);
     }
     messagerie.apres();
     if (pdfEcrit && !assistantLance
         && !messagerie.lancerAssistant(document.mail.a, document.mail.objet,
-                                       QFileInfo(document.mail.fichierPdf).absoluteFilePath(),
-                                       document.mail.corps.split(QLatin1Char('\n'))))
+            QFileInfo(document.mail.fichierPdf).absoluteFilePath(), document.mail.corps.split(QLatin1Char('\n'))))
         services.dialogues.erreur(u"Le fichier d'échange avec l'assistant de messagerie n'a pas pu être écrit "
-                                  "dans le dossier « %1 » : le mail n'est pas préparé."_qs
-                                      .arg(QDir::toNativeSeparators(commun.dossierDonnees())));
+                                  "dans le dossier « %1 » : le mail n'est pas préparé."_qs.arg(
+                                      QDir::toNativeSeparators(commun.dossierDonnees())));
     if (!garder && QFileInfo::exists(document.mail.fichierPdf)) {
         // A mail client handed the file from the preview may still be reading it.
-        if (apercu) oublierPdfPlusTard(document.mail.fichierPdf);
-        else QFile::remove(document.mail.fichierPdf);
+        if (apercu)
+            oublierPdfPlusTard(document.mail.fichierPdf);
+        else
+            QFile::remove(document.mail.fichierPdf);
     }
 }
 
 int Documents::IdFactureReservation(int IdReserv)
 {
     try {
-        return qMax(0, base().valeur(QStringLiteral("SELECT IdFact FROM Reservation WHERE Identifiant = ?"), {IdReserv})
-                           .toInt());
+        return qMax(0,
+            base().valeur(QStringLiteral("SELECT IdFact FROM Reservation WHERE Identifiant = ?"), {IdReserv}).toInt());
     } catch (const std::exception& e) {
         dialogues().erreur(u"Erreur lors de la lecture de la facture : "_qs + texteErreur(e));
         return 0;
@@ -1547,14 +1570,13 @@ bool Documents::EnvoyerMail(int IdReserv, Mail mail, const QString& langue, cons
     corps = RemplacerVariables(corps, IdReserv);
     const QString objet = u"Votre réservation"_qs;
     if (!ecrireFichierMail(commun.dossierDonnees(), adresse, objet, {}, corps.split(QLatin1Char('\n')))) {
-        services.dialogues.erreur(u"Le fichier d'échange avec l'assistant de messagerie n'a pas pu être écrit dans "
-                                  "le dossier « %1 » : le mail n'est pas envoyé."_qs
-                                      .arg(QDir::toNativeSeparators(commun.dossierDonnees())));
+        services.dialogues.erreur(
+            u"Le fichier d'échange avec l'assistant de messagerie n'a pas pu être écrit dans "
+            "le dossier « %1 » : le mail n'est pas envoyé."_qs.arg(QDir::toNativeSeparators(commun.dossierDonnees())));
         return false;
     }
     return envoiMail().envoyer({adresse, copie.trimmed(), objet, corps, {}});
 }
-
 
 // =============================================================================================
 // Gift voucher documents
@@ -1715,7 +1737,8 @@ std::optional<DonneesEtat> Documents::DonneesBonC(int idBon)
             "AND E.IdRef IN (-B.Identifiant, B.IdReservDest)) "
             "ELSE (SELECT COALESCE(SUM(E.Montant), 0) FROM DepRec E WHERE E.TypeEcr = 1 AND E.IdRef = -B.Identifiant) "
             "END AS DejaPaye, "
-            "B.DateEnvContrat, B.AvecAcompte, B.NumFac, B.DateValid, B.DateFact, D.Civilite AS CivDon, D.Nom AS NomDon, "
+            "B.DateEnvContrat, B.AvecAcompte, B.NumFac, B.DateValid, B.DateFact, D.Civilite AS CivDon, D.Nom AS "
+            "NomDon, "
             "D.Prenom AS PrenomDon, D.Adr1 AS Adr1Don, D.Adr2 AS Adr2Don, D.Adr3 AS Adr3Don, D.CodPost AS CPostDon, "
             "D.Ville AS VilleDon, D.Mail AS MailDon, D.Pays AS PaysDon, D.Langue AS LangueDon, "
             "K.Civilite AS CivBen, K.Nom AS NomBen, K.Prenom AS PrenomBen, K.Adr1 AS Adr1Ben, K.Adr2 AS Adr2Ben, "
@@ -1725,24 +1748,24 @@ std::optional<DonneesEtat> Documents::DonneesBonC(int idBon)
         const QString fin = QStringLiteral(
             ", B.HT1 AS ResHT1, B.HT2 AS ResHT2, B.Taux1 AS ResTaux1, B.Taux2 AS ResTaux2, B.TVA1 AS ResTVA1, "
             "B.TVA2 AS ResTVA2, B.TTC1 AS ResTTC1, B.TTC2 AS ResTTC2, B.DateFact, D.Societe AS SocieteDon");
-        const QString depuis = QStringLiteral(
-            " FROM BonsCadeau B LEFT JOIN Contact D ON D.Identifiant = B.IdDonateur "
-            "LEFT JOIN Contact K ON K.Identifiant = B.IdBenef ");
+        const QString depuis = QStringLiteral(" FROM BonsCadeau B LEFT JOIN Contact D ON D.Identifiant = B.IdDonateur "
+                                              "LEFT JOIN Contact K ON K.Identifiant = B.IdBenef ");
         // Meals by meal and unit price, as on a stay's invoice: unit price × quantity = total. The
         // paid amount is the ledger's.
-        QSqlQuery requete = base().executer(
-            entete
-                + u"1 AS TypePrest, P.Nom, P.Nom AS NomChambre, P.Capacite, L.IdPrest, L.IdTarif, 0 AS Offert, L.PrixUnit, "
+        QSqlQuery requete = base().executer(entete
+                + u"1 AS TypePrest, P.Nom, P.Nom AS NomChambre, P.Capacite, L.IdPrest, L.IdTarif, 0 AS Offert, "
+                  u"L.PrixUnit, "
                   u"L.Qte, L.PrixTot, L.Identifiant AS Ordre"_qs
-                + fin + depuis + u"JOIN BonCHeb L ON L.IdBon = B.Identifiant LEFT JOIN Prestation P ON P.Identifiant = "
-                           u"L.IdPrest WHERE B.Identifiant = :Id UNION ALL "_qs
+                + fin + depuis
+                + u"JOIN BonCHeb L ON L.IdBon = B.Identifiant LEFT JOIN Prestation P ON P.Identifiant = "
+                  u"L.IdPrest WHERE B.Identifiant = :Id UNION ALL "_qs
                 + entete
                 + u"2, P.Nom, P.Nom, 0, L.IdPrest, 0, 0, L.PrixUnit, SUM(L.Qte), SUM(L.PrixTot), MIN(L.Identifiant)"_qs
-                + fin + depuis + u"JOIN BonCRepas L ON L.IdBon = B.Identifiant LEFT JOIN Prestation P ON P.Identifiant = "
-                           u"L.IdPrest WHERE B.Identifiant = :Id GROUP BY L.IdPrest, L.PrixUnit UNION ALL "_qs
-                + entete
-                + u"3, P.Nom, P.Nom, 0, L.IdPrest, 0, L.Offert, L.PrixUnit, L.Qte, L.PrixTot, L.Identifiant"_qs + fin
-                + depuis
+                + fin + depuis
+                + u"JOIN BonCRepas L ON L.IdBon = B.Identifiant LEFT JOIN Prestation P ON P.Identifiant = "
+                  u"L.IdPrest WHERE B.Identifiant = :Id GROUP BY L.IdPrest, L.PrixUnit UNION ALL "_qs
+                + entete + u"3, P.Nom, P.Nom, 0, L.IdPrest, 0, L.Offert, L.PrixUnit, L.Qte, L.PrixTot, L.Identifiant"_qs
+                + fin + depuis
                 + u"JOIN BonCPrest L ON L.IdBon = B.Identifiant LEFT JOIN Prestation P ON P.Identifiant = "
                   u"L.IdPrest WHERE B.Identifiant = :Id ORDER BY TypePrest, Ordre"_qs,
             QVariantMap{{u"Id"_qs, idBon}});
@@ -1795,7 +1818,7 @@ std::optional<DocumentPret> Documents::DocumentBonC(int idBon, bool contrat)
         doc.mail.ouvrirPdf = dm_.options().lire().AffPDF;
         doc.mail.objet = contrat ? u"Réservation bon cadeau"_qs : u"Facture bon cadeau"_qs;
         doc.mail.corps = contrat ? ouParDefaut(RemplacerVariables(lireValeurTexte(langue, TexteMailBonC), -idBon),
-                                               u"le contrat de votre bon cadeau"_qs)
+                             u"le contrat de votre bon cadeau"_qs)
                                  : texteMailParDefaut(u"la facture de votre bon cadeau"_qs);
         doc.mail.fichierPdf = pdfBonC(donneesDossier, contrat ? u"ContratBonC_"_qs : u"FactureBonC_"_qs,
             premiere.valeur(u"NomDon"_qs).toString(), premiere.valeur(u"NomBen"_qs).toString());
@@ -1853,9 +1876,9 @@ bool Documents::EnvoyerMailBonC(int idBon, Mail mail)
     const QString objet = u"Réservation d'un bon cadeau"_qs;
     if (modeEnvoi(commun.info().messagerie()) == ModeEnvoi::Assistant
         && !ecrireFichierMail(commun.dossierDonnees(), adresse, objet, {}, corps.split(QLatin1Char('\n')))) {
-        services.dialogues.erreur(u"Le fichier d'échange avec l'assistant de messagerie n'a pas pu être écrit dans "
-                                  "le dossier « %1 » : le mail n'est pas envoyé."_qs
-                                      .arg(QDir::toNativeSeparators(commun.dossierDonnees())));
+        services.dialogues.erreur(
+            u"Le fichier d'échange avec l'assistant de messagerie n'a pas pu être écrit dans "
+            "le dossier « %1 » : le mail n'est pas envoyé."_qs.arg(QDir::toNativeSeparators(commun.dossierDonnees())));
         return false;
     }
     return envoiMail().envoyer({adresse, {}, objet, corps, {}});

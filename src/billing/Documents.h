@@ -27,7 +27,7 @@ struct MailDocument {
     QString corps;
     QString a;
     QString copie;
-    QString fichierPdf;     // where the attachment is written
+    QString fichierPdf; // where the attachment is written
     bool ouvrirPdf = false; // the PDF is opened once written
     // Hands the written attachment to the mail assistant or to the mail account, which tell
     // the owner themselves why a mail did not leave; empty: the desktop's mail program.
@@ -188,8 +188,8 @@ private:
     // The document of donnees in the guest's language (FR when none is given): the language's
     // template modele, else the built-in layout, changed by ajuster, with the guest house's
     // details; the guest's address and the PDF settings for its mail.
-    DocumentPret preparerDocument(const DonneesEtat& donnees, const QString& modele, Etat integre,
-                                  const QString& titre, const std::function<void(Etat&, const QString&)>& ajuster = {});
+    DocumentPret preparerDocument(const DonneesEtat& donnees, const QString& modele, Etat integre, const QString& titre,
+        const std::function<void(Etat&, const QString&)>& ajuster = {});
     QString lireValeurTexte(const QString& langue, Texte numero) const;
 
     DMVelorin& dm_;

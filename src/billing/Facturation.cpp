@@ -269,11 +269,11 @@ QString Facturation::prendreNumero()
 
 QString Facturation::NumeroterBonCadeau(int idBon)
 {
-    return operationFacturation(base(), dialogues(), u"Erreur lors de la numérotation de la facture d'un bon cadeau"_qs,
-        QString(), [&] {
+    return operationFacturation(
+        base(), dialogues(), u"Erreur lors de la numérotation de la facture d'un bon cadeau"_qs, QString(), [&] {
             BaseDonnees& b = base();
-            QSqlQuery stocke = b.executer(
-                QStringLiteral("SELECT NumFac, DateFact FROM BonsCadeau WHERE Identifiant = ?"), {idBon});
+            QSqlQuery stocke
+                = b.executer(QStringLiteral("SELECT NumFac, DateFact FROM BonsCadeau WHERE Identifiant = ?"), {idBon});
             if (!stocke.next()) throw Erreur(u"le bon cadeau %1 n'existe pas."_qs.arg(idBon));
             QString numero = stocke.value(0).toString().trimmed();
             const bool sansDate = !lireDate(stocke.value(1)).isValid();
@@ -287,7 +287,8 @@ QString Facturation::NumeroterBonCadeau(int idBon)
             if (sansDate)
                 b.executer(QStringLiteral("UPDATE BonsCadeau SET DateFact = ? WHERE Identifiant = ?"),
                     {dialecte::valeurDate(dm_.commun().services().horloge.aujourdhui()), idBon});
-            b.executer(QStringLiteral("UPDATE DepRec SET RefPiece = ? WHERE TypeEcr = 1 AND IdRef = ?"), {numero, -idBon});
+            b.executer(
+                QStringLiteral("UPDATE DepRec SET RefPiece = ? WHERE TypeEcr = 1 AND IdRef = ?"), {numero, -idBon});
             return numero;
         });
 }
@@ -354,18 +355,17 @@ int Facturation::creerFacture(
     RequetesLignes& lecteur, int idReserv, const QString& numFac, int idFact, const QDate& dateFact)
 {
     BaseDonnees& b = base();
-    const auto ecrire = [&b](const QString& sql, const QVariantList& valeurs) {
-        b.executerPreparee(sql, valeurs).finish();
-    };
+    const auto ecrire
+        = [&b](const QString& sql, const QVariantList& valeurs) { b.executerPreparee(sql, valeurs).finish(); };
     int idReg = 0;
     int destinataire = -1;
     {
         // Run for every invoice of a first start: the statements stay prepared.
-        QSqlQuery& reservation
-            = b.executerPreparee(QStringLiteral("SELECT R.IdReg, R.IdContact, B.IdDonateur FROM Reservation R "
-                                        "LEFT JOIN BonsCadeau B ON R.IdBonSource > 0 AND B.Identifiant = R.IdBonSource "
-                                        "WHERE R.Identifiant = ?"),
-                {idReserv});
+        QSqlQuery& reservation = b.executerPreparee(
+            QStringLiteral("SELECT R.IdReg, R.IdContact, B.IdDonateur FROM Reservation R "
+                           "LEFT JOIN BonsCadeau B ON R.IdBonSource > 0 AND B.Identifiant = R.IdBonSource "
+                           "WHERE R.Identifiant = ?"),
+            {idReserv});
         if (!reservation.next()) {
             reservation.finish();
             throw Erreur(u"la réservation %1 n'existe pas."_qs.arg(idReserv));
@@ -380,7 +380,7 @@ int Facturation::creerFacture(
     {
         QSqlQuery& requete = idReg > 0
             ? b.executerPreparee(QStringLiteral("SELECT Identifiant, DateDeb, DateFin, DejaPaye FROM Reservation "
-                                        "WHERE IdReg = ? ORDER BY DateDeb, DateFin, Identifiant"),
+                                                "WHERE IdReg = ? ORDER BY DateDeb, DateFin, Identifiant"),
                 {idReg})
             : b.executerPreparee(QStringLiteral("SELECT Identifiant, DateDeb, DateFin, DejaPaye FROM Reservation "
                                                 "WHERE Identifiant = ?"),
@@ -451,8 +451,8 @@ int Facturation::creerFacture(
 
     const OptionsMemoire& options = dm_.options().memoire();
     ecrire(QStringLiteral("UPDATE Factures SET HT1 = ?, HT2 = ?, TVA1 = ?, TVA2 = ?, TTC1 = ?, TTC2 = ?, "
-                              "PrixTotal = ?, Taux1 = ?, Taux2 = ?, DejaPaye = ?, IdReg = ?, IdContact = ? "
-                              "WHERE Identifiant = ?"),
+                          "PrixTotal = ?, Taux1 = ?, Taux2 = ?, DejaPaye = ?, IdReg = ?, IdContact = ? "
+                          "WHERE Identifiant = ?"),
         {totaux.HT1, totaux.HT2, totaux.TVA1, totaux.TVA2, totaux.TTC1, totaux.TTC2, totaux.Total, options.Taux1,
             options.Taux2, paye, idReg, destinataire, idFact});
     if (idReg > 0) {

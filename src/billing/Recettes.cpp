@@ -53,8 +53,9 @@ void verifierCible(BaseDonnees& b, int idRef)
             throw Refus(u"La recette n'est pas enregistrée : le bon cadeau qu'elle concerne a été supprimé sur un "
                         u"autre poste. Choisissez un autre bon cadeau ou abandonnez la saisie."_qs);
         if (destination.toInt() > 0)
-            throw Refus(u"La recette n'est pas enregistrée : le bon cadeau qu'elle concerne a été transformé en "
-                        u"réservation n° %1. Enregistrez le paiement sur cette réservation."_qs.arg(destination.toInt()));
+            throw Refus(
+                u"La recette n'est pas enregistrée : le bon cadeau qu'elle concerne a été transformé en "
+                u"réservation n° %1. Enregistrez le paiement sur cette réservation."_qs.arg(destination.toInt()));
     }
 }
 

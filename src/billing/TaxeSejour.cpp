@@ -17,9 +17,15 @@ namespace {
 
 // Amounts in millionths of a euro: tariffs, percentages and prices become exact integers.
 using Micro = qint64;
-Micro micro(double euros) { return std::llround(euros * 1e6); }
+Micro micro(double euros)
+{
+    return std::llround(euros * 1e6);
+}
 // Percentages in hundredths of a point (10 % = 1000).
-qint64 pointsBase(double pourcentage) { return std::llround(pourcentage * 100); }
+qint64 pointsBase(double pourcentage)
+{
+    return std::llround(pourcentage * 100);
+}
 
 constexpr int etatReserve = 3; // a firm booking
 
@@ -40,7 +46,10 @@ QString texteExoneres(const QList<QPair<MotifExoneration, int>>& exoneres)
     return parties.join(QStringLiteral(", "));
 }
 
-QString montantCsv(double montant) { return QString::number(montant, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')); }
+QString montantCsv(double montant)
+{
+    return QString::number(montant, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
+}
 
 QString champCsv(QString texte)
 {
@@ -59,7 +68,7 @@ QString champCsv(QString texte)
 QList<MotifExoneration> motifsExoneration()
 {
     return {MotifExoneration::Mineur, MotifExoneration::Saisonnier, MotifExoneration::Urgence,
-            MotifExoneration::LoyerModique};
+        MotifExoneration::LoyerModique};
 }
 
 QString libelleMotif(MotifExoneration motif)
@@ -89,7 +98,8 @@ TaxeCalculee calculerTaxe(const QList<TarifTaxe>& tarifs, const SejourTaxe& sejo
         if (t->regime == TarifTaxe::Regime::Pourcentage) {
             // The price per person is the night's price shared by every occupant, exempt or not.
             const Micro prix = micro(sejour.prixNuitsHT.value(i));
-            const Micro part = sejour.personnes > 0 ? prix * pointsBase(t->pourcentage) / (10000 * sejour.personnes) : 0;
+            const Micro part
+                = sejour.personnes > 0 ? prix * pointsBase(t->pourcentage) / (10000 * sejour.personnes) : 0;
             parPersonne = std::min(part, micro(t->tarif));
         }
         // The department's and the region's additional taxes are shares of the commune's.
@@ -108,18 +118,24 @@ QStringList verifierParam(const ParamTaxeSejour& param)
         raisons << QStringLiteral("La période de perception doit être de 1, 3, 4, 6 ou 12 mois.");
     QList<QDate> dates;
     for (const TarifTaxe& t : param.tarifs) {
-        const QString quand = t.debut.isValid() ? QStringLiteral(" (tarif du %1)").arg(t.debut.toString(QStringLiteral("dd/MM/yyyy")))
-                                                : QString();
-        if (!t.debut.isValid()) raisons << QStringLiteral("Chaque tarif doit avoir une date d'application.");
-        else if (dates.contains(t.debut)) raisons << QStringLiteral("Deux tarifs ont la même date d'application") + quand + QLatin1Char('.');
+        const QString quand = t.debut.isValid()
+            ? QStringLiteral(" (tarif du %1)").arg(t.debut.toString(QStringLiteral("dd/MM/yyyy")))
+            : QString();
+        if (!t.debut.isValid())
+            raisons << QStringLiteral("Chaque tarif doit avoir une date d'application.");
+        else if (dates.contains(t.debut))
+            raisons << QStringLiteral("Deux tarifs ont la même date d'application") + quand + QLatin1Char('.');
         dates << t.debut;
         if (t.tarif < 0 || t.tarif > 100)
-            raisons << QStringLiteral("Le tarif par personne et par nuit doit être compris entre 0 et 100 €") + quand + QLatin1Char('.');
+            raisons << QStringLiteral("Le tarif par personne et par nuit doit être compris entre 0 et 100 €") + quand
+                    + QLatin1Char('.');
         if (t.regime == TarifTaxe::Regime::Pourcentage && (t.pourcentage < 1 || t.pourcentage > 5))
-            raisons << QStringLiteral("Le pourcentage du prix par personne et par nuit doit être compris entre 1 et 5 %")
+            raisons << QStringLiteral(
+                           "Le pourcentage du prix par personne et par nuit doit être compris entre 1 et 5 %")
                     + quand + QLatin1Char('.');
         if (t.departement < 0 || t.departement > 100 || t.region < 0 || t.region > 100)
-            raisons << QStringLiteral("Les taxes additionnelles doivent être comprises entre 0 et 100 %") + quand + QLatin1Char('.');
+            raisons << QStringLiteral("Les taxes additionnelles doivent être comprises entre 0 et 100 %") + quand
+                    + QLatin1Char('.');
     }
     return raisons;
 }
@@ -165,18 +181,20 @@ QByteArray DeclarationTaxe::csv() const
     texte << QStringLiteral("Arrivée;Départ;Hôte;Nuits;Personnes;Personnes taxées;Personnes exonérées;Motifs "
                             "d'exonération;Collectée par la plateforme;Taxe due");
     for (const LigneDeclaration& l : lignes)
-        texte << QStringList{l.arrivee.toString(QStringLiteral("dd/MM/yyyy")), l.depart.toString(QStringLiteral("dd/MM/yyyy")),
-                             champCsv(l.hote), QString::number(l.taxe.nuits), QString::number(l.personnes),
-                             QString::number(l.taxe.taxees), QString::number(l.taxe.exonerees),
-                             champCsv(texteExoneres(l.exoneres)), l.plateforme ? montantCsv(l.taxe.montant) : QString(),
-                             l.plateforme ? montantCsv(0) : montantCsv(l.taxe.montant)}
+        texte << QStringList{l.arrivee.toString(QStringLiteral("dd/MM/yyyy")),
+            l.depart.toString(QStringLiteral("dd/MM/yyyy")), champCsv(l.hote), QString::number(l.taxe.nuits),
+            QString::number(l.personnes), QString::number(l.taxe.taxees), QString::number(l.taxe.exonerees),
+            champCsv(texteExoneres(l.exoneres)), l.plateforme ? montantCsv(l.taxe.montant) : QString(),
+            l.plateforme ? montantCsv(0) : montantCsv(l.taxe.montant)}
                      .join(QLatin1Char(';'));
     texte << QString();
     texte << QStringLiteral("Total dû;;;;;;;;;%1").arg(montantCsv(totalDu()));
     texte << QStringLiteral("Collectée par les plateformes;;;;;;;;%1;").arg(montantCsv(totalPlateformes()));
     texte << QStringLiteral("Nuitées taxées;%1").arg(nuiteesTaxees());
     for (const MotifExoneration motif : motifsExoneration())
-        texte << QStringLiteral("Nuitées exonérées : %1;%2").arg(champCsv(libelleMotif(motif))).arg(nuiteesExonerees(motif));
+        texte << QStringLiteral("Nuitées exonérées : %1;%2")
+                     .arg(champCsv(libelleMotif(motif)))
+                     .arg(nuiteesExonerees(motif));
     return "\xEF\xBB\xBF" + texte.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
 }
 
@@ -188,28 +206,25 @@ ListeGroupee DeclarationTaxe::liste() const
         + QStringLiteral("Séjours arrivés du %1 au %2")
               .arg(debut.toString(QStringLiteral("dd/MM/yyyy")), fin.toString(QStringLiteral("dd/MM/yyyy")));
     l.paysage = true;
-    l.colonnes = {{QStringLiteral("Arrivée"), {}, 1.1},
-                  {QStringLiteral("Départ"), {}, 1.1},
-                  {QStringLiteral("Hôte"), {}, 2.6},
-                  {QStringLiteral("Nuits"), QStringLiteral("0"), 0.6, false, Qt::AlignRight},
-                  {QStringLiteral("Taxées"), QStringLiteral("0"), 0.7, false, Qt::AlignRight},
-                  {QStringLiteral("Exonérées"), QStringLiteral("0"), 0.8, false, Qt::AlignRight},
-                  {QStringLiteral("Motifs"), {}, 2.6},
-                  {QStringLiteral("Plateforme"), QStringLiteral("#,##0.00"), 1.1, true, Qt::AlignRight},
-                  {QStringLiteral("Taxe due"), QStringLiteral("#,##0.00"), 1.1, true, Qt::AlignRight}};
+    l.colonnes = {{QStringLiteral("Arrivée"), {}, 1.1}, {QStringLiteral("Départ"), {}, 1.1},
+        {QStringLiteral("Hôte"), {}, 2.6}, {QStringLiteral("Nuits"), QStringLiteral("0"), 0.6, false, Qt::AlignRight},
+        {QStringLiteral("Taxées"), QStringLiteral("0"), 0.7, false, Qt::AlignRight},
+        {QStringLiteral("Exonérées"), QStringLiteral("0"), 0.8, false, Qt::AlignRight},
+        {QStringLiteral("Motifs"), {}, 2.6},
+        {QStringLiteral("Plateforme"), QStringLiteral("#,##0.00"), 1.1, true, Qt::AlignRight},
+        {QStringLiteral("Taxe due"), QStringLiteral("#,##0.00"), 1.1, true, Qt::AlignRight}};
     GroupeListe sejours;
     for (const LigneDeclaration& s : lignes)
         sejours.lignes.push_back({s.arrivee, s.depart, s.hote, s.taxe.nuits, s.taxe.taxees, s.taxe.exonerees,
-                                  texteExoneres(s.exoneres), s.plateforme ? s.taxe.montant : 0.0,
-                                  s.plateforme ? 0.0 : s.taxe.montant});
+            texteExoneres(s.exoneres), s.plateforme ? s.taxe.montant : 0.0, s.plateforme ? 0.0 : s.taxe.montant});
     l.groupes.push_back(std::move(sejours));
     GroupeListe motifs;
     motifs.entete = QStringLiteral("Nuitées par motif");
     motifs.lignes.push_back({QVariant(), QVariant(), QStringLiteral("Nuitées taxées"), nuiteesTaxees(), QVariant(),
-                             QVariant(), QString(), QVariant(), QVariant()});
+        QVariant(), QString(), QVariant(), QVariant()});
     for (const MotifExoneration motif : motifsExoneration())
         motifs.lignes.push_back({QVariant(), QVariant(), QStringLiteral("Nuitées exonérées"), nuiteesExonerees(motif),
-                                 QVariant(), QVariant(), libelleMotif(motif), QVariant(), QVariant()});
+            QVariant(), QVariant(), libelleMotif(motif), QVariant(), QVariant()});
     l.groupes.push_back(std::move(motifs));
     l.libelleTotal = QStringLiteral("Total");
     return l;
@@ -239,9 +254,8 @@ ParamTaxeSejour TaxeSejour::lireParam()
                                                     "TauxRegion FROM TarifTaxeSejour ORDER BY DateDebut"));
         while (t.next())
             param.tarifs.append({dialecte::lireDate(t.value(0)),
-                                 t.value(1).toInt() == 1 ? TarifTaxe::Regime::Pourcentage : TarifTaxe::Regime::Fixe,
-                                 t.value(2).toDouble(), t.value(3).toDouble(), t.value(4).toDouble(),
-                                 t.value(5).toDouble()});
+                t.value(1).toInt() == 1 ? TarifTaxe::Regime::Pourcentage : TarifTaxe::Regime::Fixe,
+                t.value(2).toDouble(), t.value(3).toDouble(), t.value(4).toDouble(), t.value(5).toDouble()});
     } catch (const std::exception& e) {
         dialogues_.erreur(QStringLiteral("Erreur pendant la lecture de la taxe de séjour : ") + texteErreur(e));
     }
@@ -261,14 +275,14 @@ bool TaxeSejour::enregistrerParam(const ParamTaxeSejour& param)
         base_.executer(QStringLiteral("DELETE FROM ParamTaxeSejour"));
         base_.executer(QStringLiteral("INSERT INTO ParamTaxeSejour (Identifiant, Commune, Categorie, PeriodeMois) "
                                       "VALUES (1, ?, ?, ?)"),
-                       {param.commune.left(60), param.categorie.left(60), param.periodeMois});
+            {param.commune.left(60), param.categorie.left(60), param.periodeMois});
         base_.executer(QStringLiteral("DELETE FROM TarifTaxeSejour"));
         int id = 0;
         for (const TarifTaxe& t : param.tarifs)
             base_.executer(QStringLiteral("INSERT INTO TarifTaxeSejour (Identifiant, DateDebut, Regime, Tarif, "
                                           "Pourcentage, TauxDepartement, TauxRegion) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                           {++id, dialecte::valeurDate(t.debut), static_cast<int>(t.regime), t.tarif, t.pourcentage,
-                            t.departement, t.region});
+                {++id, dialecte::valeurDate(t.debut), static_cast<int>(t.regime), t.tarif, t.pourcentage, t.departement,
+                    t.region});
         transaction.valider();
         return true;
     } catch (const std::exception& e) {
@@ -283,7 +297,8 @@ QList<QPair<MotifExoneration, int>> TaxeSejour::exoneres(int idReserv)
     if (idReserv <= 0) return liste;
     try {
         QSqlQuery q = base_.executer(
-            QStringLiteral("SELECT Motif, Nombre FROM ExonerationTaxe WHERE IdReserv = ? AND Nombre > 0 ORDER BY Motif"),
+            QStringLiteral(
+                "SELECT Motif, Nombre FROM ExonerationTaxe WHERE IdReserv = ? AND Nombre > 0 ORDER BY Motif"),
             {idReserv});
         while (q.next()) {
             const int motif = q.value(0).toInt();
@@ -311,7 +326,8 @@ bool TaxeSejour::enregistrerExoneres(int idReserv, const QList<QPair<MotifExoner
 {
     try {
         Transaction transaction(base_);
-        QSqlQuery r = base_.executer(QStringLiteral("SELECT NbPers FROM Reservation WHERE Identifiant = ?"), {idReserv});
+        QSqlQuery r
+            = base_.executer(QStringLiteral("SELECT NbPers FROM Reservation WHERE Identifiant = ?"), {idReserv});
         if (idReserv <= 0 || !r.next()) {
             dialogues_.erreur(QStringLiteral("Cette réservation a été supprimée sur un autre poste : la taxe de séjour "
                                              "n'est pas enregistrée."));
@@ -336,9 +352,9 @@ bool TaxeSejour::enregistrerExoneres(int idReserv, const QList<QPair<MotifExoner
         for (const auto& [motif, nombre] : exoneres)
             if (nombre > 0)
                 base_.executer(QStringLiteral("INSERT INTO ExonerationTaxe (IdReserv, Motif, Nombre) VALUES (?, ?, ?)"),
-                               {idReserv, static_cast<int>(motif), nombre});
+                    {idReserv, static_cast<int>(motif), nombre});
         base_.executer(QStringLiteral("UPDATE Reservation SET TaxePlateforme = ? WHERE Identifiant = ?"),
-                       {plateforme ? 1 : 0, idReserv});
+            {plateforme ? 1 : 0, idReserv});
         transaction.valider();
         return true;
     } catch (const std::exception& e) {
@@ -362,7 +378,7 @@ SejourTaxe TaxeSejour::sejourReservation(int idReserv, int* etat)
     // One price per night, every accommodation of the stay that night together.
     QSqlQuery n = base_.executer(QStringLiteral("SELECT Jour, SUM(COALESCE(HT1, 0) + COALESCE(HT2, 0)) FROM Planning "
                                                 "WHERE IdReservation = ? GROUP BY Jour ORDER BY Jour"),
-                                 {idReserv});
+        {idReserv});
     while (n.next()) {
         s.nuits.append(dialecte::lireDate(n.value(0)));
         s.prixNuitsHT.append(n.value(1).toDouble());
@@ -384,8 +400,8 @@ std::optional<TaxeCalculee> TaxeSejour::taxeReservation(int idReserv)
     }
 }
 
-std::optional<DeclarationTaxe> TaxeSejour::declaration(const QDate& debut, const QDate& fin,
-                                                       const std::optional<ParamTaxeSejour>& donne)
+std::optional<DeclarationTaxe> TaxeSejour::declaration(
+    const QDate& debut, const QDate& fin, const std::optional<ParamTaxeSejour>& donne)
 {
     const ParamTaxeSejour param = donne ? *donne : lireParam();
     DeclarationTaxe d;
@@ -418,8 +434,8 @@ std::optional<DeclarationTaxe> TaxeSejour::declaration(const QDate& debut, const
         d.lignes = lignes;
         return d;
     } catch (const std::exception& e) {
-        dialogues_.erreur(QStringLiteral("Erreur pendant la préparation de la déclaration de la taxe de séjour : ")
-                          + texteErreur(e));
+        dialogues_.erreur(
+            QStringLiteral("Erreur pendant la préparation de la déclaration de la taxe de séjour : ") + texteErreur(e));
         return std::nullopt;
     }
 }

@@ -15,9 +15,9 @@ struct ListeGroupee;
 
 // Why a person of a stay pays no tourist tax (the commune's exemptions).
 enum class MotifExoneration {
-    Mineur = 1,       // under 18
-    Saisonnier = 2,   // holds a seasonal work contract in the commune
-    Urgence = 3,      // emergency or temporary housing
+    Mineur = 1, // under 18
+    Saisonnier = 2, // holds a seasonal work contract in the commune
+    Urgence = 3, // emergency or temporary housing
     LoyerModique = 4, // rent below the commune's threshold
 };
 QList<MotifExoneration> motifsExoneration();
@@ -31,10 +31,10 @@ struct TarifTaxe {
     // capped by the commune's highest tariff.
     enum class Regime { Fixe = 0, Pourcentage = 1 };
     Regime regime = Regime::Fixe;
-    double tarif = 0;        // € per person and night; the cap under Pourcentage
-    double pourcentage = 0;  // 1 to 5, under Pourcentage
-    double departement = 0;  // the department's additional percentage (10 for 10 %)
-    double region = 0;       // the region's additional percentage
+    double tarif = 0; // € per person and night; the cap under Pourcentage
+    double pourcentage = 0; // 1 to 5, under Pourcentage
+    double departement = 0; // the department's additional percentage (10 for 10 %)
+    double region = 0; // the region's additional percentage
 };
 
 // The tax settings: the commune, the accommodation's category, the collection period, and the
@@ -48,17 +48,17 @@ struct ParamTaxeSejour {
 
 // What the tax of a stay is computed from.
 struct SejourTaxe {
-    QList<QDate> nuits{};          // each night of the stay, once
-    QList<double> prixNuitsHT{};   // the accommodations' price before tax, each night (same order)
-    int personnes = 0;             // every occupant, exempt or not
+    QList<QDate> nuits{}; // each night of the stay, once
+    QList<double> prixNuitsHT{}; // the accommodations' price before tax, each night (same order)
+    int personnes = 0; // every occupant, exempt or not
     QList<QPair<MotifExoneration, int>> exoneres{};
-    bool plateforme = false;       // the platform that sold the stay collects the tax
+    bool plateforme = false; // the platform that sold the stay collects the tax
 };
 
 struct TaxeCalculee {
-    double montant = 0;  // to the cent; what the platform collects when plateforme is set
-    int taxees = 0;      // persons taxed
-    int exonerees = 0;   // persons exempt
+    double montant = 0; // to the cent; what the platform collects when plateforme is set
+    int taxees = 0; // persons taxed
+    int exonerees = 0; // persons exempt
     int nuits = 0;
 };
 
@@ -86,7 +86,7 @@ struct DeclarationTaxe {
     QDate fin;
     QString commune;
     QList<LigneDeclaration> lignes{};
-    double totalDu() const;        // the stays whose tax the house collected
+    double totalDu() const; // the stays whose tax the house collected
     double totalPlateformes() const; // collected by the platforms, not owed again
     // Person-nights exempt, by reason.
     int nuiteesExonerees(MotifExoneration motif) const;
@@ -129,8 +129,8 @@ public:
 
     // The stays arriving from debut to fin (booked firm), for the commune's statement, with the
     // stored settings or those given (a screen's, not stored yet).
-    std::optional<DeclarationTaxe> declaration(const QDate& debut, const QDate& fin,
-                                               const std::optional<ParamTaxeSejour>& param = std::nullopt);
+    std::optional<DeclarationTaxe> declaration(
+        const QDate& debut, const QDate& fin, const std::optional<ParamTaxeSejour>& param = std::nullopt);
 
 private:
     BaseDonnees& base_;

@@ -81,8 +81,8 @@ void equilibrerParts(TMontantsTVA& m);
 // Commission before the discount: mode 0 the typed amount (else the value), 1 the value per
 // night, 2 the value, 3 a percentage of the accommodations; -1, 4 (taken on the discounted
 // total, see commissionSurTotal) and any other mode give 0.
-double commissionHebergement(const TCommission& commission, std::optional<double> montantSaisi, int nuits,
-                             double totalHebergements);
+double commissionHebergement(
+    const TCommission& commission, std::optional<double> montantSaisi, int nuits, double totalHebergements);
 // Mode 4: a percentage of the discounted total.
 double commissionSurTotal(const TCommission& commission, double totalRemise);
 

@@ -11,7 +11,8 @@ namespace velorin::lignes {
 
 namespace {
 
-QString nomStocke(BaseDonnees& base, const QString& table) {
+QString nomStocke(BaseDonnees& base, const QString& table)
+{
     const QString nom = base.nomTable(identifiantSql(table));
     if (nom.isEmpty()) throw Erreur(u"La table %1 n'existe pas."_qs.arg(table));
     return nom;
@@ -19,13 +20,15 @@ QString nomStocke(BaseDonnees& base, const QString& table) {
 
 } // namespace
 
-QSqlRecord nouvelle(BaseDonnees& base, const QString& table) {
+QSqlRecord nouvelle(BaseDonnees& base, const QString& table)
+{
     QSqlRecord ligne = base.db().record(nomStocke(base, table));
     ligne.clearValues();
     return ligne;
 }
 
-void inserer(BaseDonnees& base, const QString& table, const QSqlRecord& ligne) {
+void inserer(BaseDonnees& base, const QString& table, const QSqlRecord& ligne)
+{
     const QString nom = nomStocke(base, table);
     const QStringList colonnes = base.colonnes(nom);
     QStringList noms;
@@ -40,11 +43,11 @@ void inserer(BaseDonnees& base, const QString& table, const QSqlRecord& ligne) {
     }
     base.executer(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                       .arg(nom, noms.join(QStringLiteral(", ")), marques.join(QStringLiteral(", "))),
-                  valeurs);
+        valeurs);
 }
 
-void mettreAJour(BaseDonnees& base, const QString& table, QSqlRecord& ligne,
-                 const QStringList& colonnesGardees) {
+void mettreAJour(BaseDonnees& base, const QString& table, QSqlRecord& ligne, const QStringList& colonnesGardees)
+{
     const QString nom = nomStocke(base, table);
     const QStringList colonnes = base.colonnes(nom);
     QStringList affectations;
@@ -64,48 +67,55 @@ void mettreAJour(BaseDonnees& base, const QString& table, QSqlRecord& ligne,
     }
     if (versionnee)
         ligne.setValue(numModif::colonne(),
-                       numModif::avancer(base, nom, ligne.value(u"Identifiant"_qs).toInt(),
-                                         numModif::valeur(ligne.value(numModif::colonne()))));
+            numModif::avancer(
+                base, nom, ligne.value(u"Identifiant"_qs).toInt(), numModif::valeur(ligne.value(numModif::colonne()))));
     if (affectations.isEmpty()) return;
     valeurs.append(ligne.value(u"Identifiant"_qs));
-    base.executer(QStringLiteral("UPDATE %1 SET %2 WHERE Identifiant = ?")
-                      .arg(nom, affectations.join(QStringLiteral(", "))),
-                  valeurs);
+    base.executer(
+        QStringLiteral("UPDATE %1 SET %2 WHERE Identifiant = ?").arg(nom, affectations.join(QStringLiteral(", "))),
+        valeurs);
 }
 
-bool memeVersion(const QSqlRecord& a, const QSqlRecord& b) {
+bool memeVersion(const QSqlRecord& a, const QSqlRecord& b)
+{
     return numModif::valeur(a.value(numModif::colonne())) == numModif::valeur(b.value(numModif::colonne()));
 }
 
-void poser(QSqlRecord& ligne, const QString& colonne, const QVariant& valeur) {
+void poser(QSqlRecord& ligne, const QString& colonne, const QVariant& valeur)
+{
     if (ligne.contains(colonne)) ligne.setValue(colonne, valeur);
 }
 
-QVariant stockee(const QVariant& valeur) {
+QVariant stockee(const QVariant& valeur)
+{
     if (valeur.isNull()) return valeur;
     if (valeur.typeId() == QMetaType::Bool) return valeur.toBool() ? 1 : 0;
     if (valeur.typeId() == QMetaType::QDate) return dateIso(valeur.toDate());
     return valeur;
 }
 
-QDate date(const QVariant& valeur) {
+QDate date(const QVariant& valeur)
+{
     if (valeur.isNull()) return {};
     if (valeur.typeId() == QMetaType::QDate) return valeur.toDate();
     return QDate::fromString(valeur.toString().trimmed().left(10), Qt::ISODate);
 }
 
-QString dateIso(const QDate& date) {
+QString dateIso(const QDate& date)
+{
     return date.toString(Qt::ISODate);
 }
 
-bool booleen(const QVariant& valeur) {
+bool booleen(const QVariant& valeur)
+{
     const QString texte = valeur.toString().trimmed().toLower();
     if (texte == QLatin1String("true") || texte == QLatin1String("vrai")) return true;
     if (texte == QLatin1String("false") || texte == QLatin1String("faux")) return false;
     return valeur.toInt() != 0;
 }
 
-bool memesValeurs(const QSqlRecord& a, const QSqlRecord& b) {
+bool memesValeurs(const QSqlRecord& a, const QSqlRecord& b)
+{
     for (int i = 0; i < a.count(); ++i) {
         const QVariant va = a.value(i);
         const QVariant vb = b.value(a.fieldName(i));

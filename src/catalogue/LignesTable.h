@@ -22,8 +22,7 @@ void inserer(BaseDonnees& base, const QString& table, const QSqlRecord& ligne);
 // that carries the change counter NumModif is written only when the row still holds the
 // value read (else ModifieAilleurs is thrown, another workstation having saved it since), and
 // receives the raised value. Runs in the caller's write transaction.
-void mettreAJour(BaseDonnees& base, const QString& table, QSqlRecord& ligne,
-                 const QStringList& colonnesGardees = {});
+void mettreAJour(BaseDonnees& base, const QString& table, QSqlRecord& ligne, const QStringList& colonnesGardees = {});
 // True when the two records of one row carry the same change counter.
 bool memeVersion(const QSqlRecord& a, const QSqlRecord& b);
 // Sets a column when the record has it.

@@ -9,7 +9,8 @@
 
 namespace velorin {
 
-double round2Produit(double a, double b) {
+double round2Produit(double a, double b)
+{
     const double approche = a * b;
     if (!std::isfinite(approche)) return approche;
     if (a == 0 || b == 0) return 0.0;
@@ -34,11 +35,11 @@ double round2Produit(double a, double b) {
     return (a < 0) != (b < 0) ? -resultat : resultat;
 }
 
-double arrondir(double valeur, int decimales) {
+double arrondir(double valeur, int decimales)
+{
     // Mantissa × 10^decimales must stay below 2^64: 2^53 × 1000 < 2^63.
     static constexpr std::uint64_t puissances[] = {1, 10, 100, 1000};
-    if (decimales < 0 || decimales > 3)
-        throw Erreur(u"Arrondi à %1 décimales non pris en charge."_qs.arg(decimales));
+    if (decimales < 0 || decimales > 3) throw Erreur(u"Arrondi à %1 décimales non pris en charge."_qs.arg(decimales));
     if (!std::isfinite(valeur)) return valeur;
     if (valeur == 0) return 0.0;
 
@@ -67,15 +68,18 @@ double arrondir(double valeur, int decimales) {
     return valeur < 0 ? -resultat : resultat;
 }
 
-double montantTVA(double ht, double taux) {
+double montantTVA(double ht, double taux)
+{
     return round2(ht * (taux / 100));
 }
 
-double montantHT(double ttc, double taux) {
+double montantHT(double ttc, double taux)
+{
     return round2(ttc / (taux / 100 + 1));
 }
 
-TMontantsTVA& TMontantsTVA::operator+=(const TMontantsTVA& autre) {
+TMontantsTVA& TMontantsTVA::operator+=(const TMontantsTVA& autre)
+{
     HT1 += autre.HT1;
     HT2 += autre.HT2;
     TVA1 += autre.TVA1;
@@ -92,28 +96,31 @@ struct ColonnesPartie {
     QString ht, taux, tva, ttc;
 };
 
-ColonnesPartie colonnes(int partie) {
+ColonnesPartie colonnes(int partie)
+{
     if (partie == 1) return {u"HT1"_qs, u"Taux1"_qs, u"TVA1"_qs, u"TTC1"_qs};
     if (partie == 2) return {u"HT2"_qs, u"Taux2"_qs, u"TVA2"_qs, u"TTC2"_qs};
     throw Erreur(u"Partie de TVA inconnue : %1."_qs.arg(partie));
 }
 
 // A null column reads as 0.
-double nombre(const QSqlRecord& ligne, const QString& colonne) {
+double nombre(const QSqlRecord& ligne, const QString& colonne)
+{
     return ligne.value(colonne).toDouble();
 }
 
-void majPrix(QSqlRecord& ligne) {
+void majPrix(QSqlRecord& ligne)
+{
     const double total = nombre(ligne, u"TTC1"_qs) + nombre(ligne, u"TTC2"_qs);
     if (ligne.contains(u"Prix"_qs)) ligne.setValue(u"Prix"_qs, total);
     if (ligne.contains(u"PrixUnit"_qs)) ligne.setValue(u"PrixUnit"_qs, total);
 }
 
-TMontantsTVA sommeLignes(const QList<QSqlRecord>& lignes, const QString& colonneQuantite, bool prestations) {
+TMontantsTVA sommeLignes(const QList<QSqlRecord>& lignes, const QString& colonneQuantite, bool prestations)
+{
     TMontantsTVA somme;
     for (const QSqlRecord& ligne : lignes) {
-        if (prestations && (ligne.value(u"TypePrest"_qs).toInt() != 1 || ligne.value(u"Offert"_qs).toBool()))
-            continue;
+        if (prestations && (ligne.value(u"TypePrest"_qs).toInt() != 1 || ligne.value(u"Offert"_qs).toBool())) continue;
         const double q = nombre(ligne, colonneQuantite);
         somme.HT1 += q * nombre(ligne, u"HT1"_qs);
         somme.HT2 += q * nombre(ligne, u"HT2"_qs);
@@ -128,7 +135,8 @@ TMontantsTVA sommeLignes(const QList<QSqlRecord>& lignes, const QString& colonne
 
 } // namespace
 
-void calculerDepuisHT(QSqlRecord& ligne, int partie) {
+void calculerDepuisHT(QSqlRecord& ligne, int partie)
+{
     const ColonnesPartie c = colonnes(partie);
     const double ht = nombre(ligne, c.ht);
     const double tva = montantTVA(ht, nombre(ligne, c.taux));
@@ -137,7 +145,8 @@ void calculerDepuisHT(QSqlRecord& ligne, int partie) {
     majPrix(ligne);
 }
 
-void calculerDepuisTTC(QSqlRecord& ligne, int partie) {
+void calculerDepuisTTC(QSqlRecord& ligne, int partie)
+{
     const ColonnesPartie c = colonnes(partie);
     const double ttc = nombre(ligne, c.ttc);
     const double ht = montantHT(ttc, nombre(ligne, c.taux));
@@ -146,48 +155,55 @@ void calculerDepuisTTC(QSqlRecord& ligne, int partie) {
     majPrix(ligne);
 }
 
-void SaisieTVA::setTauxActuels(double taux1, double taux2) {
+void SaisieTVA::setTauxActuels(double taux1, double taux2)
+{
     taux1_ = taux1;
     taux2_ = taux2;
 }
 
-bool SaisieTVA::HTChange(QSqlRecord& ligne, int partie) const {
+bool SaisieTVA::HTChange(QSqlRecord& ligne, int partie) const
+{
     if (cote_ != CoteSaisie::HT) return false;
     calculerDepuisHT(ligne, partie);
     return true;
 }
 
-bool SaisieTVA::TTCChange(QSqlRecord& ligne, int partie) const {
+bool SaisieTVA::TTCChange(QSqlRecord& ligne, int partie) const
+{
     if (cote_ != CoteSaisie::TTC) return false;
     calculerDepuisTTC(ligne, partie);
     return true;
 }
 
-bool SaisieTVA::saisirHT(QSqlRecord& ligne, int partie, const QVariant& valeur) const {
+bool SaisieTVA::saisirHT(QSqlRecord& ligne, int partie, const QVariant& valeur) const
+{
     ligne.setValue(colonnes(partie).ht, valeur);
     return HTChange(ligne, partie);
 }
 
-bool SaisieTVA::saisirTTC(QSqlRecord& ligne, int partie, const QVariant& valeur) const {
+bool SaisieTVA::saisirTTC(QSqlRecord& ligne, int partie, const QVariant& valeur) const
+{
     ligne.setValue(colonnes(partie).ttc, valeur);
     return TTCChange(ligne, partie);
 }
 
-void SaisieTVA::AvecTVAAfterEdit(QSqlRecord& ligne) const {
+void SaisieTVA::AvecTVAAfterEdit(QSqlRecord& ligne) const
+{
     if (ligne.contains(u"SansTVA"_qs) && ligne.value(u"SansTVA"_qs).toBool()) {
-        for (const QString& colonne : {u"Taux1"_qs, u"Taux2"_qs, u"TVA1"_qs, u"TVA2"_qs})
-            ligne.setValue(colonne, 0.0);
+        for (const QString& colonne : {u"Taux1"_qs, u"Taux2"_qs, u"TVA1"_qs, u"TVA2"_qs}) ligne.setValue(colonne, 0.0);
         return;
     }
     if (ligne.isNull(u"Taux1"_qs)) ligne.setValue(u"Taux1"_qs, taux1_);
     if (ligne.isNull(u"Taux2"_qs)) ligne.setValue(u"Taux2"_qs, taux2_);
 }
 
-TMontantsTVA SommePrestations(const QList<QSqlRecord>& lignes) {
+TMontantsTVA SommePrestations(const QList<QSqlRecord>& lignes)
+{
     return sommeLignes(lignes, u"Qte"_qs, true);
 }
 
-TMontantsTVA SommeRepas(const QList<QSqlRecord>& lignes) {
+TMontantsTVA SommeRepas(const QList<QSqlRecord>& lignes)
+{
     return sommeLignes(lignes, u"Nombre"_qs, false);
 }
 

@@ -17,7 +17,8 @@ namespace velorin {
 // for another number of decimals.
 double arrondir(double valeur, int decimales);
 // Rounding to the cent used everywhere in pricing.
-inline double round2(double valeur) {
+inline double round2(double valeur)
+{
     return arrondir(valeur, 2);
 }
 // round2 of the exact product a × b, not of the double nearest to it: 18.18 × 1.25 lies just
@@ -70,7 +71,9 @@ public:
     SaisieTVA() = default;
     SaisieTVA(double taux1, double taux2)
         : taux1_(taux1)
-        , taux2_(taux2) {}
+        , taux2_(taux2)
+    {
+    }
 
     double tauxActuel1() const { return taux1_; }
     double tauxActuel2() const { return taux2_; }
@@ -106,7 +109,8 @@ private:
 class SaisieNette {
 public:
     explicit SaisieNette(SaisieTVA& saisie)
-        : saisie_(saisie) {
+        : saisie_(saisie)
+    {
         saisie_.setCote(CoteSaisie::HT);
     }
     ~SaisieNette() { saisie_.setCote(CoteSaisie::TTC); }

@@ -23,10 +23,10 @@ namespace {
 const QString tableTypeTarif = u"TypeTarif"_qs;
 const QString tableTarifs = u"Tarifs"_qs;
 
-QList<QSqlRecord> toutesLesLignes(QSqlQuery& requete) {
+QList<QSqlRecord> toutesLesLignes(QSqlQuery& requete)
+{
     QList<QSqlRecord> resultat;
-    while (requete.next())
-        resultat.append(requete.record());
+    while (requete.next()) resultat.append(requete.record());
     return resultat;
 }
 
@@ -35,17 +35,22 @@ QList<QSqlRecord> toutesLesLignes(QSqlQuery& requete) {
 Tarification::Tarification(DMCommun& commun, AccesDonnees& acces, GestionOptions& options)
     : commun_(commun)
     , acces_(acces)
-    , options_(options) {}
+    , options_(options)
+{
+}
 
-BaseDonnees& Tarification::base() {
+BaseDonnees& Tarification::base()
+{
     return commun_.base();
 }
 
-Dialogues& Tarification::dialogues() {
+Dialogues& Tarification::dialogues()
+{
     return commun_.services().dialogues;
 }
 
-QSqlRecord Tarification::CreerTypeTarif() {
+QSqlRecord Tarification::CreerTypeTarif()
+{
     return operationSignalee(
         dialogues(), u"Erreur lors de la création d'un nouveau type de tarif"_qs, QSqlRecord(), [&] {
             QSqlRecord ligne = lignes::nouvelle(base(), tableTypeTarif);
@@ -58,20 +63,21 @@ QSqlRecord Tarification::CreerTypeTarif() {
         });
 }
 
-QSqlRecord Tarification::ModifierTypeTarif(int identifiant) {
-    return operationSignalee(
-        dialogues(), u"Erreur lors de la mise à jour d'un type de tarif"_qs, QSqlRecord(), [&] {
-            QSqlQuery requete = base().executer(
-                QStringLiteral("SELECT * FROM TypeTarif WHERE Identifiant = ?"), {identifiant});
-            if (!requete.next()) {
-                dialogues().avertissement(u"Mise à jour impossible, le type de tarif n'a pas été trouvé."_qs);
-                return QSqlRecord();
-            }
-            return requete.record();
-        });
+QSqlRecord Tarification::ModifierTypeTarif(int identifiant)
+{
+    return operationSignalee(dialogues(), u"Erreur lors de la mise à jour d'un type de tarif"_qs, QSqlRecord(), [&] {
+        QSqlQuery requete
+            = base().executer(QStringLiteral("SELECT * FROM TypeTarif WHERE Identifiant = ?"), {identifiant});
+        if (!requete.next()) {
+            dialogues().avertissement(u"Mise à jour impossible, le type de tarif n'a pas été trouvé."_qs);
+            return QSqlRecord();
+        }
+        return requete.record();
+    });
 }
 
-QString Tarification::refusTypeTarif(const QSqlRecord& ligne) {
+QString Tarification::refusTypeTarif(const QSqlRecord& ligne)
+{
     const QString nom = ligne.value(u"Nom"_qs).toString();
     if (nom.trimmed().isEmpty()) return u"Vous devez donner un nom à votre type de tarif."_qs;
     if (nom.size() > 50) return u"Le nom du type de tarif ne doit pas dépasser 50 caractères."_qs;
@@ -83,52 +89,54 @@ QString Tarification::refusTypeTarif(const QSqlRecord& ligne) {
     while (requete.next()) {
         if (!identifiant.isNull() && requete.value(0).toInt() == identifiant.toInt()) continue;
         if (requete.value(1).toString().compare(nom, Qt::CaseInsensitive) == 0)
-            return u"Il existe déjà un type de tarif portant ce nom."_qs + u"\n"_qs +
-                   u"Vous devez donner un autre nom."_qs;
+            return u"Il existe déjà un type de tarif portant ce nom."_qs + u"\n"_qs
+                + u"Vous devez donner un autre nom."_qs;
     }
     if (ligne.value(u"NbJours"_qs).isNull() || ligne.value(u"NbJours"_qs).toInt() < 1)
         return u"Le tarif doit s'appliquer à au moins un jour."_qs;
     return {};
 }
 
-bool Tarification::TypeTarifBeforePost(QSqlRecord& ligne) {
-    const std::optional<QString> refus = operationSignalee(
-        dialogues(), u"Erreur lors de la vérification d'un type de tarif"_qs, std::optional<QString>(),
-        [&] { return std::optional<QString>(refusTypeTarif(ligne)); });
+bool Tarification::TypeTarifBeforePost(QSqlRecord& ligne)
+{
+    const std::optional<QString> refus
+        = operationSignalee(dialogues(), u"Erreur lors de la vérification d'un type de tarif"_qs,
+            std::optional<QString>(), [&] { return std::optional<QString>(refusTypeTarif(ligne)); });
     if (!refus) return false;
     if (!refus->isEmpty()) dialogues().avertissement(*refus);
     return refus->isEmpty();
 }
 
-bool Tarification::EnregistrerTypeTarif(QSqlRecord& ligne) {
-    return operationSignalee(
-        dialogues(), u"Erreur lors de l'enregistrement d'un type de tarif"_qs, false, [&] {
-            QString refus;
-            {
-                Transaction transaction(base());
-                refus = refusTypeTarif(ligne);
-                if (refus.isEmpty()) {
-                    const QVariant identifiant = ligne.value(u"Identifiant"_qs);
-                    if (identifiant.isNull() || identifiant.toInt() <= 0)
-                        throw Erreur(u"Le type de tarif n'a pas d'identifiant."_qs);
-                    const bool existe =
-                        base()
-                            .valeur(QStringLiteral("SELECT COUNT(*) FROM TypeTarif WHERE Identifiant = ?"),
-                                    {identifiant})
-                            .toInt() > 0;
-                    if (existe)
-                        lignes::mettreAJour(base(), tableTypeTarif, ligne);
-                    else
-                        lignes::inserer(base(), tableTypeTarif, ligne);
-                    transaction.valider();
-                }
+bool Tarification::EnregistrerTypeTarif(QSqlRecord& ligne)
+{
+    return operationSignalee(dialogues(), u"Erreur lors de l'enregistrement d'un type de tarif"_qs, false, [&] {
+        QString refus;
+        {
+            Transaction transaction(base());
+            refus = refusTypeTarif(ligne);
+            if (refus.isEmpty()) {
+                const QVariant identifiant = ligne.value(u"Identifiant"_qs);
+                if (identifiant.isNull() || identifiant.toInt() <= 0)
+                    throw Erreur(u"Le type de tarif n'a pas d'identifiant."_qs);
+                const bool existe
+                    = base()
+                          .valeur(QStringLiteral("SELECT COUNT(*) FROM TypeTarif WHERE Identifiant = ?"), {identifiant})
+                          .toInt()
+                    > 0;
+                if (existe)
+                    lignes::mettreAJour(base(), tableTypeTarif, ligne);
+                else
+                    lignes::inserer(base(), tableTypeTarif, ligne);
+                transaction.valider();
             }
-            if (!refus.isEmpty()) dialogues().avertissement(refus);
-            return refus.isEmpty();
-        });
+        }
+        if (!refus.isEmpty()) dialogues().avertissement(refus);
+        return refus.isEmpty();
+    });
 }
 
-bool Tarification::SupprimerTypeTarif(int identifiant) {
+bool Tarification::SupprimerTypeTarif(int identifiant)
+{
     return operationSignalee(dialogues(), u"Erreur pendant la suppression d'un type de tarif"_qs, false, [&] {
         Transaction transaction(base());
         base().executer(QStringLiteral("DELETE FROM TypeTarif WHERE Identifiant = ?"), {identifiant});
@@ -138,23 +146,23 @@ bool Tarification::SupprimerTypeTarif(int identifiant) {
     });
 }
 
-QList<QSqlRecord> Tarification::ListerTypesTarifs(bool masquerObsoletes) {
+QList<QSqlRecord> Tarification::ListerTypesTarifs(bool masquerObsoletes)
+{
     return operationSignalee(
         dialogues(), u"Erreur lors de la lecture des types de tarifs"_qs, QList<QSqlRecord>(), [&] {
-            QSqlQuery requete =
-                masquerObsoletes
-                    ? base().executer(
-                          QStringLiteral("SELECT * FROM TypeTarif WHERE Per_Fin >= ? ORDER BY Nom"),
-                          {lignes::dateIso(commun_.services().horloge.aujourdhui())})
-                    : base().executer(QStringLiteral("SELECT * FROM TypeTarif ORDER BY Nom"));
+            QSqlQuery requete = masquerObsoletes
+                ? base().executer(QStringLiteral("SELECT * FROM TypeTarif WHERE Per_Fin >= ? ORDER BY Nom"),
+                    {lignes::dateIso(commun_.services().horloge.aujourdhui())})
+                : base().executer(QStringLiteral("SELECT * FROM TypeTarif ORDER BY Nom"));
             return toutesLesLignes(requete);
         });
 }
 
-bool Tarification::TarifAvecRepas(const QString& nom) {
+bool Tarification::TarifAvecRepas(const QString& nom)
+{
     return operationSignalee(dialogues(), u"Erreur lors de la recherche d'un type de tarif"_qs, false, [&] {
-        QSqlQuery requete =
-            base().executer(QStringLiteral("SELECT Nom, AvecRepas FROM TypeTarif ORDER BY Identifiant"));
+        QSqlQuery requete
+            = base().executer(QStringLiteral("SELECT Nom, AvecRepas FROM TypeTarif ORDER BY Identifiant"));
         while (requete.next())
             if (requete.value(0).toString().compare(nom, Qt::CaseInsensitive) == 0)
                 return lignes::booleen(requete.value(1));
@@ -162,65 +170,62 @@ bool Tarification::TarifAvecRepas(const QString& nom) {
     });
 }
 
-void Tarification::completerTarifs(int idPrest) {
+void Tarification::completerTarifs(int idPrest)
+{
     BaseDonnees& b = base();
     // What is read decides what is written: both under the write lock.
     Transaction transaction(b);
-    const QVariant type =
-        b.valeur(QStringLiteral("SELECT TypePrest FROM prestation WHERE Identifiant = ?"), {idPrest});
+    const QVariant type = b.valeur(QStringLiteral("SELECT TypePrest FROM prestation WHERE Identifiant = ?"), {idPrest});
     if (type.isNull() || type.toInt() != typeprest::Hebergement) return;
     const double taux1 = options_.memoire().Taux1;
     const double taux2 = options_.memoire().Taux2;
     QSqlQuery types = b.executer(QStringLiteral("SELECT Identifiant FROM TypeTarif ORDER BY Identifiant"));
     QList<int> identifiants;
-    while (types.next())
-        identifiants.append(types.value(0).toInt());
+    while (types.next()) identifiants.append(types.value(0).toInt());
     for (const int idTarif : identifiants) {
-        const bool present =
-            b.valeur(QStringLiteral("SELECT COUNT(*) FROM Tarifs WHERE IdPrest = ? AND IdTarif = ?"),
-                     {idPrest, idTarif})
-                .toInt() > 0;
+        const bool present = b.valeur(QStringLiteral("SELECT COUNT(*) FROM Tarifs WHERE IdPrest = ? AND IdTarif = ?"),
+                                  {idPrest, idTarif})
+                                 .toInt()
+            > 0;
         if (present) {
             // The amounts stay as entered until the next entry applies the new rates.
-            b.executer(
-                QStringLiteral("UPDATE Tarifs SET Taux1 = ?, Taux2 = ? WHERE IdPrest = ? AND IdTarif = ?"),
+            b.executer(QStringLiteral("UPDATE Tarifs SET Taux1 = ?, Taux2 = ? WHERE IdPrest = ? AND IdTarif = ?"),
                 {taux1, taux2, idPrest, idTarif});
         } else {
-            b.executer(
-                QStringLiteral("INSERT INTO Tarifs (Identifiant, IdPrest, IdTarif, Prix, Applicable, Taux1, "
-                               "Taux2) VALUES (?, ?, ?, 0, 1, ?, ?)"),
+            b.executer(QStringLiteral("INSERT INTO Tarifs (Identifiant, IdPrest, IdTarif, Prix, Applicable, Taux1, "
+                                      "Taux2) VALUES (?, ?, ?, 0, 1, ?, ?)"),
                 {acces_.allouerIdentifiant(tableTarifs), idPrest, idTarif, taux1, taux2});
         }
     }
     transaction.valider();
 }
 
-bool Tarification::CompleterTarifs(int idPrest) {
-    return operationSignalee(dialogues(), u"Erreur lors de la mise à jour des tarifs d'un hébergement"_qs,
-                             false, [&] {
-                                 completerTarifs(idPrest);
-                                 return true;
-                             });
+bool Tarification::CompleterTarifs(int idPrest)
+{
+    return operationSignalee(dialogues(), u"Erreur lors de la mise à jour des tarifs d'un hébergement"_qs, false, [&] {
+        completerTarifs(idPrest);
+        return true;
+    });
 }
 
-QList<QSqlRecord> Tarification::TarifsHebergement(int idPrest) {
+QList<QSqlRecord> Tarification::TarifsHebergement(int idPrest)
+{
     return operationSignalee(
         dialogues(), u"Erreur lors de la lecture des tarifs d'un hébergement"_qs, QList<QSqlRecord>(), [&] {
-            QSqlQuery requete =
-                base().executer(QStringLiteral("SELECT T.*, TT.Nom AS Libelle "
-                                               "FROM Tarifs T, TypeTarif TT "
-                                               "WHERE T.IdPrest = ? AND T.IdTarif = TT.Identifiant "
-                                               "ORDER BY TT.Nom, T.Identifiant"),
-                                {idPrest});
+            QSqlQuery requete = base().executer(QStringLiteral("SELECT T.*, TT.Nom AS Libelle "
+                                                               "FROM Tarifs T, TypeTarif TT "
+                                                               "WHERE T.IdPrest = ? AND T.IdTarif = TT.Identifiant "
+                                                               "ORDER BY TT.Nom, T.Identifiant"),
+                {idPrest});
             return toutesLesLignes(requete);
         });
 }
 
-bool Tarification::EnregistrerTarif(QSqlRecord& ligne) {
+bool Tarification::EnregistrerTarif(QSqlRecord& ligne)
+{
     return operationSignalee(dialogues(), u"Erreur lors de l'enregistrement d'un tarif"_qs, false, [&] {
         QSqlRecord copie = ligne;
-        lignes::poser(copie, u"Prix"_qs,
-                      copie.value(u"TTC1"_qs).toDouble() + copie.value(u"TTC2"_qs).toDouble());
+        lignes::poser(copie, u"Prix"_qs, copie.value(u"TTC1"_qs).toDouble() + copie.value(u"TTC2"_qs).toDouble());
         Transaction transaction(base());
         // The accommodation and the type of a row are fixed by CompleterTarifs.
         lignes::mettreAJour(base(), tableTarifs, copie, {u"IdPrest"_qs, u"IdTarif"_qs, u"Libelle"_qs});
@@ -230,12 +235,13 @@ bool Tarification::EnregistrerTarif(QSqlRecord& ligne) {
     });
 }
 
-QList<QSqlRecord> Tarification::TarifsNouvelHebergement() {
+QList<QSqlRecord> Tarification::TarifsNouvelHebergement()
+{
     return operationSignalee(
         dialogues(), u"Erreur lors de la lecture des types de tarifs"_qs, QList<QSqlRecord>(), [&] {
             QList<QSqlRecord> resultat;
-            QSqlQuery types =
-                base().executer(QStringLiteral("SELECT Identifiant, Nom FROM TypeTarif ORDER BY Nom, Identifiant"));
+            QSqlQuery types
+                = base().executer(QStringLiteral("SELECT Identifiant, Nom FROM TypeTarif ORDER BY Nom, Identifiant"));
             while (types.next()) {
                 QSqlRecord ligne = lignes::nouvelle(base(), tableTarifs);
                 ligne.append(QSqlField(u"Libelle"_qs, QMetaType(QMetaType::QString)));
@@ -251,7 +257,8 @@ QList<QSqlRecord> Tarification::TarifsNouvelHebergement() {
         });
 }
 
-void Tarification::ecrireTarifs(int idPrest, QList<QSqlRecord>& lignesTarifs) {
+void Tarification::ecrireTarifs(int idPrest, QList<QSqlRecord>& lignesTarifs)
+{
     BaseDonnees& b = base();
     Transaction transaction(b);
     for (QSqlRecord& ligne : lignesTarifs) {
@@ -263,16 +270,17 @@ void Tarification::ecrireTarifs(int idPrest, QList<QSqlRecord>& lignesTarifs) {
             continue;
         }
         const QVariant idTarif = ligne.value(u"IdTarif"_qs);
-        const bool typeExiste =
-            b.valeur(QStringLiteral("SELECT COUNT(*) FROM TypeTarif WHERE Identifiant = ?"), {idTarif}).toInt() > 0;
-        const QVariant existante = b.valeur(
-            QStringLiteral("SELECT MIN(Identifiant) FROM Tarifs WHERE IdPrest = ? AND IdTarif = ?"), {idPrest, idTarif});
+        const bool typeExiste
+            = b.valeur(QStringLiteral("SELECT COUNT(*) FROM TypeTarif WHERE Identifiant = ?"), {idTarif}).toInt() > 0;
+        const QVariant existante
+            = b.valeur(QStringLiteral("SELECT MIN(Identifiant) FROM Tarifs WHERE IdPrest = ? AND IdTarif = ?"),
+                {idPrest, idTarif});
         if (!typeExiste) continue;
         if (!existante.isNull()) {
             // Completed meanwhile: the row typed here replaces its amounts.
             lignes::poser(ligne, u"Identifiant"_qs, existante);
             lignes::poser(ligne, numModif::colonne(),
-                          b.valeur(QStringLiteral("SELECT NumModif FROM Tarifs WHERE Identifiant = ?"), {existante}));
+                b.valeur(QStringLiteral("SELECT NumModif FROM Tarifs WHERE Identifiant = ?"), {existante}));
             lignes::mettreAJour(b, tableTarifs, ligne, {u"IdPrest"_qs, u"IdTarif"_qs, u"Libelle"_qs});
             continue;
         }
@@ -282,7 +290,8 @@ void Tarification::ecrireTarifs(int idPrest, QList<QSqlRecord>& lignesTarifs) {
     transaction.valider();
 }
 
-bool Tarification::CopierTarifs(const TListeHeb& liste, Progression* progression) {
+bool Tarification::CopierTarifs(const TListeHeb& liste, Progression* progression)
+{
     const auto avancer = [&](int position) {
         if (!progression) return;
         progression->setPosition(position);
@@ -300,8 +309,8 @@ bool Tarification::CopierTarifs(const TListeHeb& liste, Progression* progression
         BaseDonnees& b = base();
         Transaction transaction(b);
         completerTarifs(source);
-        QSqlQuery requete = b.executer(
-            QStringLiteral("SELECT * FROM Tarifs WHERE IdPrest = ? ORDER BY Identifiant"), {source});
+        QSqlQuery requete
+            = b.executer(QStringLiteral("SELECT * FROM Tarifs WHERE IdPrest = ? ORDER BY Identifiant"), {source});
         const QList<QSqlRecord> tarifsSource = toutesLesLignes(requete);
         for (qsizetype i = 0; i < liste.size(); ++i) {
             const TSelHeb& entree = liste.at(i);
@@ -312,12 +321,11 @@ bool Tarification::CopierTarifs(const TListeHeb& liste, Progression* progression
                 QSqlRecord copie = lignes::nouvelle(b, tableTarifs);
                 lignes::poser(copie, u"Identifiant"_qs, acces_.allouerIdentifiant(tableTarifs));
                 lignes::poser(copie, u"IdPrest"_qs, entree.Identifiant);
-                for (const QString& colonne :
-                     {u"IdTarif"_qs, u"Applicable"_qs, u"HT1"_qs, u"HT2"_qs, u"Taux1"_qs, u"Taux2"_qs,
-                      u"TVA1"_qs, u"TVA2"_qs, u"TTC1"_qs, u"TTC2"_qs})
+                for (const QString& colonne : {u"IdTarif"_qs, u"Applicable"_qs, u"HT1"_qs, u"HT2"_qs, u"Taux1"_qs,
+                         u"Taux2"_qs, u"TVA1"_qs, u"TVA2"_qs, u"TTC1"_qs, u"TTC2"_qs})
                     lignes::poser(copie, colonne, tarif.value(colonne));
-                lignes::poser(copie, u"Prix"_qs,
-                              tarif.value(u"TTC1"_qs).toDouble() + tarif.value(u"TTC2"_qs).toDouble());
+                lignes::poser(
+                    copie, u"Prix"_qs, tarif.value(u"TTC1"_qs).toDouble() + tarif.value(u"TTC2"_qs).toDouble());
                 lignes::inserer(b, tableTarifs, copie);
             }
         }

@@ -23,38 +23,38 @@ class Progression;
 
 // An accommodation line of the reservation editor, as the stay's total reads and updates it.
 struct TLigneHebergement {
-    QString Nom;               // the accommodation
-    QString Tarif;             // tariff name: a tariff type, "Tarif simple", or empty for none
-    bool AvecPrix = false;     // a price is shown on the line
+    QString Nom; // the accommodation
+    QString Tarif; // tariff name: a tariff type, "Tarif simple", or empty for none
+    bool AvecPrix = false; // a price is shown on the line
     bool Selectionnee = false; // the line takes the tariff chosen in the editor
-    TMontantsTVA Prix;         // the price shown
+    TMontantsTVA Prix; // the price shown
 };
 
 // What the editor holds when the stay's total is computed.
 struct TDonneesSejour {
     QList<TLigneHebergement> Lignes;
-    QString TarifChoisi;  // for the selected lines
+    QString TarifChoisi; // for the selected lines
     bool Bloquee = false; // invoiced or before the blocking date: priced from the planning rows
     // Made from a gift voucher: the accommodation lines keep the price the donor paid, whatever
     // the tariffs of the dates.
     bool PrixFixes = false;
     QDate DateDeb;
     QDate DateFin;
-    QString TypeCom;                       // commission type name, empty for none
+    QString TypeCom; // commission type name, empty for none
     std::optional<double> MontantComSaisi; // commission amount typed
     double ValRemise = 0;
     int TypeRemise = remise::Euros;
     TMontantsTVA Prestations; // SommePrestations of the stay's service lines
-    TMontantsTVA Repas;       // SommeRepas of its meals
+    TMontantsTVA Repas; // SommeRepas of its meals
     bool AvecAcompte = false;
     std::optional<double> AcompteAffiche; // the deposit shown, kept when the deposit is a fixed amount
-    std::optional<double> DejaPaye;       // the paid amount, when shown
+    std::optional<double> DejaPaye; // the paid amount, when shown
 };
 
 // The stay's total and what goes with it.
 struct TTotalSejour {
-    TMontantsTVA Montants;           // after discount: "Prix total", and TVA1 + TVA2 "Dont TVA"
-    TMontantsTVA AvantRemise;        // before discount, for the split of the discount
+    TMontantsTVA Montants; // after discount: "Prix total", and TVA1 + TVA2 "Dont TVA"
+    TMontantsTVA AvantRemise; // before discount, for the split of the discount
     QList<TLigneHebergement> Lignes; // selected lines with their tariff and new price
     double MontantCom = 0;
     double Acompte = 0;

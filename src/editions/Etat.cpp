@@ -73,7 +73,10 @@ Place* Etat::trouver(const QString& nom)
     return nullptr;
 }
 
-const Place* Etat::trouver(const QString& nom) const { return const_cast<Etat*>(this)->trouver(nom); }
+const Place* Etat::trouver(const QString& nom) const
+{
+    return const_cast<Etat*>(this)->trouver(nom);
+}
 
 bool Etat::montrer(const QString& nom, bool visible)
 {
@@ -98,27 +101,28 @@ bool Etat::definirTexte(const QString& nom, const QString& texte)
 
 bool operator==(const Place& a, const Place& b)
 {
-    return a.type == b.type && a.nom == b.nom && a.cadre == b.cadre && a.texte == b.texte && a.champ == b.champ &&
-           a.format == b.format && a.police == b.police && a.taille == b.taille && a.gras == b.gras &&
-           a.italique == b.italique && a.souligne == b.souligne && a.couleur == b.couleur &&
-           a.alignement == b.alignement && a.visible == b.visible && a.etirable == b.etirable && a.hauteurBande == b.hauteurBande &&
-           a.gestionnaire == b.gestionnaire && a.epaisseur == b.epaisseur && a.bordure == b.bordure &&
-           a.fond == b.fond && a.fichierImage == b.fichierImage &&
-           a.image.convertToFormat(QImage::Format_ARGB32) == b.image.convertToFormat(QImage::Format_ARGB32) &&
-           a.enfants == b.enfants;
+    return a.type == b.type && a.nom == b.nom && a.cadre == b.cadre && a.texte == b.texte && a.champ == b.champ
+        && a.format == b.format && a.police == b.police && a.taille == b.taille && a.gras == b.gras
+        && a.italique == b.italique && a.souligne == b.souligne && a.couleur == b.couleur
+        && a.alignement == b.alignement && a.visible == b.visible && a.etirable == b.etirable
+        && a.hauteurBande == b.hauteurBande && a.gestionnaire == b.gestionnaire && a.epaisseur == b.epaisseur
+        && a.bordure == b.bordure && a.fond == b.fond && a.fichierImage == b.fichierImage
+        && a.image.convertToFormat(QImage::Format_ARGB32) == b.image.convertToFormat(QImage::Format_ARGB32)
+        && a.enfants == b.enfants;
 }
 
 bool operator==(const Bande& a, const Bande& b)
 {
     const bool memeSousEtat = (!a.sousEtat && !b.sousEtat) || (a.sousEtat && b.sousEtat && *a.sousEtat == *b.sousEtat);
-    return a.type == b.type && a.nom == b.nom && a.hauteur == b.hauteur && a.champGroupe == b.champGroupe &&
-           a.nouvellePage == b.nouvellePage && a.visible == b.visible && a.avantImpression == b.avantImpression &&
-           a.places == b.places && memeSousEtat;
+    return a.type == b.type && a.nom == b.nom && a.hauteur == b.hauteur && a.champGroupe == b.champGroupe
+        && a.nouvellePage == b.nouvellePage && a.visible == b.visible && a.avantImpression == b.avantImpression
+        && a.places == b.places && memeSousEtat;
 }
 
 bool operator==(const Etat& a, const Etat& b)
 {
-    return a.nom == b.nom && a.paysage == b.paysage && a.marge == b.marge && a.papier == b.papier && a.bandes == b.bandes;
+    return a.nom == b.nom && a.paysage == b.paysage && a.marge == b.marge && a.papier == b.papier
+        && a.bandes == b.bandes;
 }
 
 QVariant DonneesEtat::valeur(int ligne, const QString& colonne) const
@@ -143,8 +147,8 @@ QString texteValeur(const QVariant& valeur, const QString& format)
         return QLocale(QLocale::French, QLocale::France)
             .toString(date, format.isEmpty() ? QStringLiteral("dd/MM/yyyy") : format);
     }
-    const bool nombre = type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::Int ||
-                        type == QMetaType::LongLong || type == QMetaType::UInt || type == QMetaType::ULongLong;
+    const bool nombre = type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::Int
+        || type == QMetaType::LongLong || type == QMetaType::UInt || type == QMetaType::ULongLong;
     if (nombre && !format.isEmpty()) return nombres::formater(format, valeur.toDouble());
     if (nombre) return nombres::texteFr(valeur.toDouble());
     return valeur.toString();

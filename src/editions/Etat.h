@@ -21,20 +21,20 @@ namespace velorin {
 // the program then finds places by name, shows or hides them and fills them before printing.
 
 enum class TypePlace {
-    Texte,      // fixed text
-    Champ,      // value of a data column, through `format`
-    Calcul,     // sum of a data column over the group (group footer) or the whole report
+    Texte, // fixed text
+    Champ, // value of a data column, through `format`
+    Calcul, // sum of a data column over the group (group footer) or the whole report
     TexteRiche, // HTML of a rich text, grows downwards with its content
-    Region,     // a frame holding other places, shown or hidden as a whole
-    Image,      // a picture, scaled into the frame keeping its proportions
-    Ligne,      // a line from the frame's top-left to its bottom-right corner
+    Region, // a frame holding other places, shown or hidden as a whole
+    Image, // a picture, scaled into the frame keeping its proportions
+    Ligne, // a line from the frame's top-left to its bottom-right corner
     NumeroPage, // "Page" n "sur" m: `texte` holds the pattern, %1 the page and %2 the count
 };
 
 struct Place {
     TypePlace type = TypePlace::Texte;
     QString nom;
-    QRectF cadre;  // mm, from the band's top-left corner (a region's children: from the region's)
+    QRectF cadre; // mm, from the band's top-left corner (a region's children: from the region's)
     QString texte; // Texte: the text; TexteRiche: HTML; NumeroPage: the pattern
     QString champ; // Champ and Calcul: the data column
     // Champ and Calcul: a number format for nombres::formater, or for dates a QDate pattern
@@ -48,14 +48,14 @@ struct Place {
     QColor couleur = Qt::black;
     int alignement = Qt::AlignLeft | Qt::AlignVCenter;
     bool visible = true;
-    bool etirable = false;     // wraps and grows downwards instead of being cut to the frame
+    bool etirable = false; // wraps and grows downwards instead of being cut to the frame
     bool hauteurBande = false; // as high as its band once printed (a band grown by a stretching place)
-    QString gestionnaire;      // named text handler computing the printed text
-    double epaisseur = 0.25;   // Ligne, and the outline of a Region: points
-    bool bordure = false;      // Region, Texte, Champ: outline
-    QColor fond;               // background, none when invalid
-    QString fichierImage;      // Image: file read when printed
-    QImage image;              // Image: picture set in code (kept in templates as PNG)
+    QString gestionnaire; // named text handler computing the printed text
+    double epaisseur = 0.25; // Ligne, and the outline of a Region: points
+    bool bordure = false; // Region, Texte, Champ: outline
+    QColor fond; // background, none when invalid
+    QString fichierImage; // Image: file read when printed
+    QImage image; // Image: picture set in code (kept in templates as PNG)
     std::vector<Place> enfants; // Region
 
     // Puts a rich text in the place (HTML of the document).
@@ -64,17 +64,17 @@ struct Place {
 
 // A fixed text of the given size (points) and alignment, in the default font.
 Place placeTexte(const QString& nom, const QRectF& cadre, const QString& valeur, double taille = 9,
-                 int alignement = Qt::AlignLeft | Qt::AlignVCenter);
+    int alignement = Qt::AlignLeft | Qt::AlignVCenter);
 
 enum class TypeBande {
-    Titre,        // once, at the top of the first page
-    EntetePage,   // top of every page
+    Titre, // once, at the top of the first page
+    EntetePage, // top of every page
     EnteteGroupe, // at the start of each group of rows having the same `champGroupe`
-    Detail,       // once per data row
-    PiedGroupe,   // at the end of each group
-    Resume,       // once, after the last row
-    PiedPage,     // bottom of every page
-    SousEtat,     // another layout printed from a new page after this one
+    Detail, // once per data row
+    PiedGroupe, // at the end of each group
+    Resume, // once, after the last row
+    PiedPage, // bottom of every page
+    SousEtat, // another layout printed from a new page after this one
 };
 
 struct Etat;
@@ -86,7 +86,7 @@ struct Bande {
     QString champGroupe;
     bool nouvellePage = false; // EnteteGroupe: each group starts a page
     bool visible = true;
-    QString avantImpression;   // named handler run before each print of the band
+    QString avantImpression; // named handler run before each print of the band
     std::vector<Place> places;
     std::shared_ptr<Etat> sousEtat; // SousEtat
 

@@ -19,15 +19,15 @@ constexpr int kVersion = 1;
 
 const QStringList& nomsPlaces()
 {
-    static const QStringList noms{u"Texte"_qs, u"Champ"_qs, u"Calcul"_qs, u"TexteRiche"_qs,
-                                  u"Region"_qs, u"Image"_qs, u"Ligne"_qs, u"NumeroPage"_qs};
+    static const QStringList noms{u"Texte"_qs, u"Champ"_qs, u"Calcul"_qs, u"TexteRiche"_qs, u"Region"_qs, u"Image"_qs,
+        u"Ligne"_qs, u"NumeroPage"_qs};
     return noms;
 }
 
 const QStringList& nomsBandes()
 {
-    static const QStringList noms{u"Titre"_qs,      u"EntetePage"_qs, u"EnteteGroupe"_qs, u"Detail"_qs,
-                                  u"PiedGroupe"_qs, u"Resume"_qs,     u"PiedPage"_qs,     u"SousEtat"_qs};
+    static const QStringList noms{u"Titre"_qs, u"EntetePage"_qs, u"EnteteGroupe"_qs, u"Detail"_qs, u"PiedGroupe"_qs,
+        u"Resume"_qs, u"PiedPage"_qs, u"SousEtat"_qs};
     return noms;
 }
 
@@ -36,7 +36,10 @@ struct Illisible {
     QString raison;
 };
 
-QJsonArray versTableau(const QRectF& r) { return {r.x(), r.y(), r.width(), r.height()}; }
+QJsonArray versTableau(const QRectF& r)
+{
+    return {r.x(), r.y(), r.width(), r.height()};
+}
 
 QJsonObject versJson(const Place& p)
 {
@@ -169,7 +172,8 @@ Bande bandeDepuis(const QJsonObject& o)
     b.type = static_cast<TypeBande>(enumeration(o, nomsBandes(), u"bande"_qs));
     b.nom = o.value(u"nom"_qs).toString();
     b.hauteur = o.value(u"hauteur"_qs).toDouble(b.hauteur);
-    if (b.hauteur < 0 || b.hauteur > 297) throw Illisible{QStringLiteral("hauteur invalide pour la bande « %1 »").arg(b.nom)};
+    if (b.hauteur < 0 || b.hauteur > 297)
+        throw Illisible{QStringLiteral("hauteur invalide pour la bande « %1 »").arg(b.nom)};
     b.champGroupe = o.value(u"champGroupe"_qs).toString();
     b.nouvellePage = o.value(u"nouvellePage"_qs).toBool();
     b.visible = o.value(u"visible"_qs).toBool(true);
@@ -197,7 +201,10 @@ Etat etatDepuis(const QJsonObject& o)
 
 } // namespace
 
-QByteArray versJson(const Etat& etat) { return QJsonDocument(versObjet(etat)).toJson(QJsonDocument::Indented); }
+QByteArray versJson(const Etat& etat)
+{
+    return QJsonDocument(versObjet(etat)).toJson(QJsonDocument::Indented);
+}
 
 std::optional<Etat> depuisJson(const QByteArray& json, QString* erreur)
 {
@@ -217,7 +224,8 @@ bool enregistrerEtat(const Etat& etat, const QString& chemin, QString* erreur)
 {
     QSaveFile fichier(chemin);
     if (!fichier.open(QIODevice::WriteOnly) || fichier.write(versJson(etat)) < 0 || !fichier.commit()) {
-        if (erreur) *erreur = QStringLiteral("Impossible d'écrire le modèle « %1 » : %2").arg(chemin, fichier.errorString());
+        if (erreur)
+            *erreur = QStringLiteral("Impossible d'écrire le modèle « %1 » : %2").arg(chemin, fichier.errorString());
         return false;
     }
     return true;
@@ -243,8 +251,8 @@ Etat chargerEtat(const QString& chemin, const Etat& integre)
     if (chemin.isEmpty() || !QFileInfo::exists(chemin)) return integre;
     QString raison;
     if (auto etat = lireEtat(chemin, &raison)) return *std::move(etat);
-    qCWarning(lcEditions, "Modèle d'édition illisible %s (%s) : mise en page intégrée utilisée",
-              qUtf8Printable(chemin), qUtf8Printable(raison));
+    qCWarning(lcEditions, "Modèle d'édition illisible %s (%s) : mise en page intégrée utilisée", qUtf8Printable(chemin),
+        qUtf8Printable(raison));
     return integre;
 }
 

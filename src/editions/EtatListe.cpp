@@ -9,16 +9,19 @@ namespace {
 
 // Columns of the listing's data: one per column of the listing, then the group's number,
 // heading and footer label.
-QString colonne(size_t i) { return QStringLiteral("C%1").arg(i); }
+QString colonne(size_t i)
+{
+    return QStringLiteral("C%1").arg(i);
+}
 const QString kGroupe = QStringLiteral("_Groupe");
 const QString kEntete = QStringLiteral("_Entete");
 const QString kPied = QStringLiteral("_Pied");
 
-constexpr double kLigne = 4.6;   // mm, one row of 8-point text
+constexpr double kLigne = 4.6; // mm, one row of 8-point text
 constexpr double kTaille = 8;
 
 Place texte(const QString& nom, const QRectF& cadre, const QString& valeur, double taille = kTaille, bool gras = false,
-            int alignement = Qt::AlignLeft | Qt::AlignVCenter)
+    int alignement = Qt::AlignLeft | Qt::AlignVCenter)
 {
     Place p;
     p.nom = nom;
@@ -58,27 +61,27 @@ Etat etatListe(const ListeGroupee& liste)
         colonnes.emplace_back(x, 0, w, kLigne);
         x += w;
     }
-    const auto alignement = [](const ColonneListe& c) {
-        return ((c.alignement & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter).toInt();
-    };
+    const auto alignement
+        = [](const ColonneListe& c) { return ((c.alignement & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter).toInt(); };
 
     // Page header: title, subtitle lines, column headings.
     Bande& entete = etat.ajouter(TypeBande::EntetePage, 0, QStringLiteral("Entete"));
     double y = 0;
     if (!liste.titre.isEmpty()) {
-        entete.ajouter(texte(QStringLiteral("Titre"), QRectF(0, y, largeur, 8), liste.titre, 14, true, Qt::AlignCenter));
+        entete.ajouter(
+            texte(QStringLiteral("Titre"), QRectF(0, y, largeur, 8), liste.titre, 14, true, Qt::AlignCenter));
         y += 8;
     }
     const QStringList sousTitre = liste.sousTitre.isEmpty() ? QStringList() : liste.sousTitre.split(QLatin1Char('\n'));
     for (int i = 0; i < sousTitre.size(); ++i) {
         entete.ajouter(texte(i == 0 ? QStringLiteral("SousTitre") : QStringLiteral("SousTitre%1").arg(i + 1),
-                             QRectF(0, y, largeur, 5.5), sousTitre[i], 10, false, Qt::AlignCenter));
+            QRectF(0, y, largeur, 5.5), sousTitre[i], 10, false, Qt::AlignCenter));
         y += 5.5;
     }
     y += 2;
     for (size_t i = 0; i < liste.colonnes.size(); ++i) {
         Place titre = texte(QStringLiteral("Entete%1").arg(i), colonnes[i].translated(0, y).adjusted(0, 0, 0, 1),
-                            liste.colonnes[i].titre, kTaille, true, alignement(liste.colonnes[i]));
+            liste.colonnes[i].titre, kTaille, true, alignement(liste.colonnes[i]));
         titre.fond = QColor(0xE0, 0xE0, 0xE0);
         entete.ajouter(titre);
     }
@@ -121,12 +124,13 @@ Etat etatListe(const ListeGroupee& liste)
             }
         b.ajouter(ligne(QStringLiteral("Ligne") + nom, 0.5, largeur, 0.25));
         const double finLibelle = premiere < colonnes.size() ? colonnes[premiere].x() : largeur;
-        Place libelle = texte(QStringLiteral("Libelle") + nom, QRectF(0, 1, std::max(finLibelle, 20.0), kLigne), {},
-                              taille, true);
+        Place libelle = texte(
+            QStringLiteral("Libelle") + nom, QRectF(0, 1, std::max(finLibelle, 20.0), kLigne), {}, taille, true);
         b.ajouter(libelle);
         for (size_t i = 0; i < liste.colonnes.size(); ++i) {
             if (!liste.colonnes[i].totalisee) continue;
-            Place p = texte(nom + colonne(i), colonnes[i].translated(0, 1), {}, taille, true, alignement(liste.colonnes[i]));
+            Place p = texte(
+                nom + colonne(i), colonnes[i].translated(0, 1), {}, taille, true, alignement(liste.colonnes[i]));
             p.type = TypePlace::Calcul;
             p.champ = colonne(i);
             p.format = liste.colonnes[i].format;
@@ -150,8 +154,8 @@ Etat etatListe(const ListeGroupee& liste)
     }
 
     Bande& pied = etat.ajouter(TypeBande::PiedPage, 8, QStringLiteral("PiedPage"));
-    Place page = texte(QStringLiteral("NumeroPage"), QRectF(largeur - 60, 3, 60, 5), QStringLiteral("Page %1 sur %2"), kTaille,
-                       false, Qt::AlignRight | Qt::AlignVCenter);
+    Place page = texte(QStringLiteral("NumeroPage"), QRectF(largeur - 60, 3, 60, 5), QStringLiteral("Page %1 sur %2"),
+        kTaille, false, Qt::AlignRight | Qt::AlignVCenter);
     page.type = TypePlace::NumeroPage;
     pied.ajouter(page);
     return etat;
@@ -186,7 +190,8 @@ std::unique_ptr<Rendu> renduListe(const ListeGroupee& liste)
     // Groups without heading or footer label print no heading or total line.
     Gestionnaires gestionnaires;
     gestionnaires.bandes[QStringLiteral("EnteteGroupeBeforePrint")] = [](Etat& etat, const LigneEtat& ligne) {
-        if (Bande* b = etat.bande(QStringLiteral("EnteteGroupe"))) b->visible = !ligne.valeur(kEntete).toString().isEmpty();
+        if (Bande* b = etat.bande(QStringLiteral("EnteteGroupe")))
+            b->visible = !ligne.valeur(kEntete).toString().isEmpty();
     };
     gestionnaires.bandes[QStringLiteral("PiedGroupeBeforePrint")] = [](Etat& etat, const LigneEtat& ligne) {
         if (Bande* b = etat.bande(QStringLiteral("PiedGroupe"))) b->visible = !ligne.valeur(kPied).toString().isEmpty();

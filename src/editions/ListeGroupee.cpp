@@ -100,7 +100,8 @@ std::unique_ptr<QTextDocument> documentListe(const ListeGroupee& liste)
 
     QString html = QStringLiteral("<html><body style=\"font-family: sans-serif; font-size: 9pt;\">");
     if (!liste.titre.isEmpty())
-        html += QStringLiteral("<h2 align=\"center\" style=\"font-size: 14pt;\">%1</h2>").arg(liste.titre.toHtmlEscaped());
+        html += QStringLiteral("<h2 align=\"center\" style=\"font-size: 14pt;\">%1</h2>")
+                    .arg(liste.titre.toHtmlEscaped());
     if (!liste.sousTitre.isEmpty())
         html += QStringLiteral("<p align=\"center\">%1</p>")
                     .arg(liste.sousTitre.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br/>")));

@@ -1,15 +1,15 @@
 #include "editions/Rendu.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QTextBlock>
-#include <QTextLayout>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -52,8 +52,8 @@ QRectF enPixels(const QRectF& mm)
 
 bool estTexte(TypePlace type)
 {
-    return type == TypePlace::Texte || type == TypePlace::Champ || type == TypePlace::Calcul ||
-           type == TypePlace::NumeroPage;
+    return type == TypePlace::Texte || type == TypePlace::Champ || type == TypePlace::Calcul
+        || type == TypePlace::NumeroPage;
 }
 
 std::shared_ptr<QTextDocument> documentRiche(const Place& place, double largeurMm)
@@ -85,7 +85,7 @@ std::vector<LigneRiche> lignesRiches(const QTextDocument& document)
         for (int i = 0; i < texte->lineCount(); ++i) {
             const QTextLine ligne = texte->lineAt(i);
             lignes.push_back({(origine + ligne.y()) / kPxParMm, (origine + ligne.y() + ligne.height()) / kPxParMm,
-                              bloc.text().mid(ligne.textStart(), ligne.textLength())});
+                bloc.text().mid(ligne.textStart(), ligne.textLength())});
         }
     }
     std::sort(lignes.begin(), lignes.end(), [](const LigneRiche& a, const LigneRiche& b) { return a.haut < b.haut; });
@@ -109,8 +109,8 @@ public:
     {
         std::vector<QString> niveaux;
         for (const Bande& b : etat_.bandes)
-            if ((b.type == TypeBande::EnteteGroupe || b.type == TypeBande::PiedGroupe) &&
-                std::find(niveaux.begin(), niveaux.end(), b.champGroupe) == niveaux.end())
+            if ((b.type == TypeBande::EnteteGroupe || b.type == TypeBande::PiedGroupe)
+                && std::find(niveaux.begin(), niveaux.end(), b.champGroupe) == niveaux.end())
                 niveaux.push_back(b.champGroupe);
         const int n = static_cast<int>(donnees_.lignes.size());
         std::vector<int> debuts(niveaux.size(), 0);
@@ -127,7 +127,8 @@ public:
                 cles[i] = cle;
             }
             if (ligne > 0)
-                for (size_t i = niveaux.size(); i-- > rupture;) poserGroupe(TypeBande::PiedGroupe, niveaux[i], debuts[i], ligne);
+                for (size_t i = niveaux.size(); i-- > rupture;)
+                    poserGroupe(TypeBande::PiedGroupe, niveaux[i], debuts[i], ligne);
             for (size_t i = rupture; i < niveaux.size(); ++i) {
                 debuts[i] = ligne;
                 poserGroupe(TypeBande::EnteteGroupe, niveaux[i], ligne, ligne);
@@ -145,8 +146,10 @@ public:
         for (const Bande& b : etat_.bandes) {
             if (b.type != TypeBande::SousEtat || !b.visible || !b.sousEtat) continue;
             DonneesEtat premiere{donnees_.colonnes, {}};
-            if (n > 0) premiere.lignes.push_back(donnees_.lignes.front());
-            else premiere.lignes.emplace_back();
+            if (n > 0)
+                premiere.lignes.push_back(donnees_.lignes.front());
+            else
+                premiere.lignes.emplace_back();
             Etat sous = *b.sousEtat;
             sous.paysage = etat_.paysage;
             sous.papier = etat_.papier;
@@ -251,8 +254,8 @@ private:
     static Rendu::Element* texteADecouper(std::vector<Rendu::Element>& elements, double hauteur)
     {
         for (Rendu::Element& e : elements)
-            if (e.document && e.place.etirable && e.cadre.bottom() >= hauteur - 0.01 &&
-                e.cadre.height() > e.place.cadre.height() + 0.01)
+            if (e.document && e.place.etirable && e.cadre.bottom() >= hauteur - 0.01
+                && e.cadre.height() > e.place.cadre.height() + 0.01)
                 return &e;
         return nullptr;
     }
@@ -323,7 +326,7 @@ private:
     }
 
     void resoudre(const Place& place, QPointF origine, const LigneEtat& contexte, int debut, int fin,
-                  std::vector<Rendu::Element>& elements, double& hauteur)
+        std::vector<Rendu::Element>& elements, double& hauteur)
     {
         if (!place.visible) return;
         Rendu::Element e;
@@ -352,9 +355,10 @@ private:
             if (place.etirable) e.cadre.setHeight(std::max(e.cadre.height(), haut));
         } else if (place.etirable && estTexte(place.type)) {
             // Measured in the width it is drawn in: the frame less its inner margins.
-            const QRectF mesure = QFontMetricsF(police(place))
-                                      .boundingRect(QRectF(0, 0, (e.cadre.width() - 2 * margeInterieure) * kPxParMm, 1e7),
-                                                    Qt::TextWordWrap | place.alignement, e.texte);
+            const QRectF mesure
+                = QFontMetricsF(police(place))
+                      .boundingRect(QRectF(0, 0, (e.cadre.width() - 2 * margeInterieure) * kPxParMm, 1e7),
+                          Qt::TextWordWrap | place.alignement, e.texte);
             e.cadre.setHeight(std::max(e.cadre.height(), mesure.height() / kPxParMm));
         }
         hauteur = std::max(hauteur, e.cadre.bottom());
@@ -384,15 +388,14 @@ Rendu::~Rendu() = default;
 QPageLayout Rendu::miseEnPage() const
 {
     // A4 by name, so that printers pick their A4 tray; any other paper by its size, portrait.
-    const bool a4 = qFuzzyCompare(std::min(papier_.width(), papier_.height()), 210.0) &&
-                    qFuzzyCompare(std::max(papier_.width(), papier_.height()), 297.0);
+    const bool a4 = qFuzzyCompare(std::min(papier_.width(), papier_.height()), 210.0)
+        && qFuzzyCompare(std::max(papier_.width(), papier_.height()), 297.0);
     if (a4)
         return QPageLayout(QPageSize(QPageSize::A4), paysage_ ? QPageLayout::Landscape : QPageLayout::Portrait,
-                           QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+            QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     const bool large = papier_.width() > papier_.height();
     return QPageLayout(QPageSize(large ? papier_.transposed() : papier_, QPageSize::Millimeter),
-                       large ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                       QPageLayout::Millimeter);
+        large ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
 namespace {
@@ -410,8 +413,10 @@ QStringList Rendu::textes(int page) const
     QStringList resultat;
     if (page < 0 || page >= nombrePages()) return resultat;
     for (const Element& e : pages_[static_cast<size_t>(page)]) {
-        if (e.document) resultat.append(e.tranche ? e.texte : e.document->toPlainText());
-        else if (estTexte(e.place.type)) resultat.append(texteAffiche(e, page, nombrePages()));
+        if (e.document)
+            resultat.append(e.tranche ? e.texte : e.document->toPlainText());
+        else if (estTexte(e.place.type))
+            resultat.append(texteAffiche(e, page, nombrePages()));
     }
     return resultat;
 }
@@ -482,7 +487,7 @@ void Rendu::peindrePage(QPainter& peintre, int page) const
                 }
                 const QFontMetricsF mesure(peintre.font());
                 peintre.drawText(interieur, p.alignement | Qt::TextSingleLine,
-                                 mesure.elidedText(ligne, Qt::ElideRight, interieur.width()));
+                    mesure.elidedText(ligne, Qt::ElideRight, interieur.width()));
             }
             break;
         }
@@ -534,7 +539,8 @@ bool Rendu::ecrirePdf(const QString& chemin, const QString& titre, QString* erre
     QSaveFile fichier(chemin);
     if (!fichier.open(QIODevice::WriteOnly)) {
         if (erreur)
-            *erreur = QStringLiteral("Impossible d'écrire le fichier PDF « %1 » : %2").arg(chemin, fichier.errorString());
+            *erreur
+                = QStringLiteral("Impossible d'écrire le fichier PDF « %1 » : %2").arg(chemin, fichier.errorString());
         return false;
     }
     {
@@ -550,7 +556,8 @@ bool Rendu::ecrirePdf(const QString& chemin, const QString& titre, QString* erre
     }
     if (!fichier.commit()) {
         if (erreur)
-            *erreur = QStringLiteral("Impossible d'écrire le fichier PDF « %1 » : %2").arg(chemin, fichier.errorString());
+            *erreur
+                = QStringLiteral("Impossible d'écrire le fichier PDF « %1 » : %2").arg(chemin, fichier.errorString());
         return false;
     }
     return true;

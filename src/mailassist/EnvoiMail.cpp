@@ -63,8 +63,8 @@ bool EnvoiMail::envoyerParBureau(const MailASortir& mail)
 {
     GestionMessagerie messagerie(info_, dossierDonnees_, services_.plateforme, services_.horloge);
     messagerie.avant();
-    const bool ok = services_.plateforme.envoyerMail(mail.objet, mail.corps, mail.a, mail.copie.trimmed(), QString(),
-                                                     mail.pdf);
+    const bool ok
+        = services_.plateforme.envoyerMail(mail.objet, mail.corps, mail.a, mail.copie.trimmed(), QString(), mail.pdf);
     messagerie.apres();
     if (ok) return true;
     services_.dialogues.erreur(u"Le logiciel de messagerie de votre ordinateur n'a pas pu être ouvert : le mail "_qs
@@ -121,11 +121,14 @@ bool EnvoiMail::envoyerParCompte(const MailASortir& mail)
         brouillon.a = brouillon.a.trimmed();
         brouillon.copie = brouillon.copie.trimmed();
         QString refus;
-        if (brouillon.a.isEmpty()) refus = u"Indiquez l'adresse mail du destinataire."_qs;
-        else if (!adresseMailValide(brouillon.a)) refus = u"L'adresse « %1 » n'est pas une adresse mail valide."_qs.arg(brouillon.a);
+        if (brouillon.a.isEmpty())
+            refus = u"Indiquez l'adresse mail du destinataire."_qs;
+        else if (!adresseMailValide(brouillon.a))
+            refus = u"L'adresse « %1 » n'est pas une adresse mail valide."_qs.arg(brouillon.a);
         else if (!brouillon.copie.isEmpty() && !adresseMailValide(brouillon.copie))
             refus = u"L'adresse de copie « %1 » n'est pas une adresse mail valide."_qs.arg(brouillon.copie);
-        else if (brouillon.objet.trimmed().isEmpty()) refus = u"Indiquez l'objet du mail."_qs;
+        else if (brouillon.objet.trimmed().isEmpty())
+            refus = u"Indiquez l'objet du mail."_qs;
         if (refus.isEmpty()) break;
         services_.dialogues.avertissement(refus);
     }
@@ -150,7 +153,7 @@ bool EnvoiMail::envoyerParCompte(const MailASortir& mail)
 }
 
 bool EnvoiMail::transmettre(ParamConnexion compte, const QString& expediteur, const QStringList& destinataires,
-                            const QByteArray& message, const QString& apres)
+    const QByteArray& message, const QString& apres)
 {
     qsizetype envoyes = 0;
     bool confiancePropose = false;
@@ -171,8 +174,8 @@ bool EnvoiMail::transmettre(ParamConnexion compte, const QString& expediteur, co
             confiancePropose = true;
             const QString adresse = (serveur.port == 465 ? u"smtps://"_qs : u"smtp://"_qs) + serveur.hote;
             if (const auto certificat = certificatDuServeur(adresse, serveur)) {
-                const QString question = questionCertificat(u"du serveur de messagerie"_qs, serveur.hote, *certificat,
-                                                            !compte.clePublique.isEmpty());
+                const QString question = questionCertificat(
+                    u"du serveur de messagerie"_qs, serveur.hote, *certificat, !compte.clePublique.isEmpty());
                 if (services_.dialogues.question(question)) {
                     compte.clePublique = certificat->clePublique;
                     const ParamConnexion enregistre = info_.connexion(InfoIni::Connexion::Mail);
@@ -186,8 +189,8 @@ bool EnvoiMail::transmettre(ParamConnexion compte, const QString& expediteur, co
         }
         QString texte = u"Le mail n'a pas pu être envoyé : "_qs + erreur.message() + u"."_qs;
         if (envoyes > 0)
-            texte = u"Le mail est parti pour %1, mais pas pour %2 : "_qs.arg(destinataires.mid(0, envoyes).join(u", "_qs),
-                                                                           destinataires.at(envoyes))
+            texte = u"Le mail est parti pour %1, mais pas pour %2 : "_qs.arg(
+                        destinataires.mid(0, envoyes).join(u", "_qs), destinataires.at(envoyes))
                 + erreur.message() + u"."_qs;
         services_.dialogues.erreur(texte + u"\n"_qs + apres);
         return false;

@@ -50,7 +50,7 @@ private:
     // The account's sending after the compose box; on a certificate the system does not trust,
     // the owner is shown its fingerprint and may trust it, and the mail goes once more.
     bool transmettre(ParamConnexion compte, const QString& expediteur, const QStringList& destinataires,
-                     const QByteArray& message, const QString& apres);
+        const QByteArray& message, const QString& apres);
     QString apresEchec(const MailASortir& mail) const;
 
     InfoIni& info_;

@@ -15,8 +15,8 @@ QString messageNombreEnvoyes(int envoyes)
 
 QString messageExpediteurInvalide(const QString& adresse)
 {
-    return u"l'adresse d'expédition « "_qs + adresse.simplified() +
-           u" » n'est pas valable : corrigez l'e-mail de votre fiche Hébergeur ou le compte de messagerie."_qs;
+    return u"l'adresse d'expédition « "_qs + adresse.simplified()
+        + u" » n'est pas valable : corrigez l'e-mail de votre fiche Hébergeur ou le compte de messagerie."_qs;
 }
 
 QString ResultatEnvoiMails::compteRendu() const
@@ -37,9 +37,8 @@ QString ResultatEnvoiMails::compteRendu() const
 }
 
 ResultatEnvoiMails envoyerMailsHotes(TransportMail& transport, const QString& expediteur, const QString& objet,
-                                     const QString& texte, const QList<DestinataireMail>& destinataires,
-                                     const QDateTime& maintenant, const ProgressionMails& progression,
-                                     const QString& nomExpediteur)
+    const QString& texte, const QList<DestinataireMail>& destinataires, const QDateTime& maintenant,
+    const ProgressionMails& progression, const QString& nomExpediteur)
 {
     ResultatEnvoiMails resultat;
     if (!adresseMailValide(expediteur)) {
@@ -74,12 +73,8 @@ ResultatEnvoiMails envoyerMailsHotes(TransportMail& transport, const QString& ex
         message.identifiant = prefixe + QLatin1Char('.') + QString::number(i + 1) + QLatin1Char('@') + domaine;
         QString raison;
         switch (transport.envoyer(expediteur, d.adresse, composerMessage(message), &raison)) {
-        case TransportMail::Issue::Envoye:
-            ++resultat.envoyes;
-            break;
-        case TransportMail::Issue::DestinataireRefuse:
-            resultat.echecs.append({d, raison});
-            break;
+        case TransportMail::Issue::Envoye: ++resultat.envoyes; break;
+        case TransportMail::Issue::DestinataireRefuse: resultat.echecs.append({d, raison}); break;
         case TransportMail::Issue::Arret:
             resultat.arrete = true;
             raisonArret = raison;

@@ -21,13 +21,14 @@ public:
     enum class Issue {
         Envoye,
         DestinataireRefuse, // this guest only: the sending goes on
-        Arret,              // the connection is lost or refused: the sending stops
+        Arret, // the connection is lost or refused: the sending stops
     };
     virtual ~TransportMail() = default;
     // Sends one message to its only recipient; raison gets the French reason of a failure
     // followed by the mail library's own words.
-    virtual Issue envoyer(const QString& expediteur, const QString& destinataire, const QByteArray& message,
-                          QString* raison) = 0;
+    virtual Issue envoyer(
+        const QString& expediteur, const QString& destinataire, const QByteArray& message, QString* raison)
+        = 0;
 };
 
 struct EchecMail {
@@ -56,9 +57,8 @@ using ProgressionMails = std::function<void(int rang, int total, const Destinata
 // A sender address that is not fit for a mail sends nothing at all: it would go into every
 // command and header. nomExpediteur (the guest house's name) is shown beside it.
 ResultatEnvoiMails envoyerMailsHotes(TransportMail& transport, const QString& expediteur, const QString& objet,
-                                     const QString& texte, const QList<DestinataireMail>& destinataires,
-                                     const QDateTime& maintenant, const ProgressionMails& progression = {},
-                                     const QString& nomExpediteur = {});
+    const QString& texte, const QList<DestinataireMail>& destinataires, const QDateTime& maintenant,
+    const ProgressionMails& progression = {}, const QString& nomExpediteur = {});
 
 // The three count messages.
 QString messageNombreEnvoyes(int envoyes);

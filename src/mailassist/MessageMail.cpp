@@ -11,9 +11,9 @@ bool adresseMailValide(const QString& adresse)
     // Deliberately narrower than what mail standards allow: what a guest's address looks like,
     // and nothing a server could read as a second command or recipient.
     // Anchored at both ends of the text ("$" alone would accept a final line feed).
-    static const QRegularExpression forme(QRegularExpression::anchoredPattern(QStringLiteral(
-        "[A-Za-z0-9!#$%&'*+/=?^_`{|}~-]+(\\.[A-Za-z0-9!#$%&'*+/=?^_`{|}~-]+)*"
-        "@[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?(\\.[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?)+")));
+    static const QRegularExpression forme(QRegularExpression::anchoredPattern(
+        QStringLiteral("[A-Za-z0-9!#$%&'*+/=?^_`{|}~-]+(\\.[A-Za-z0-9!#$%&'*+/=?^_`{|}~-]+)*"
+                       "@[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?(\\.[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?)+")));
     return adresse.size() <= 254 && forme.match(adresse).hasMatch();
 }
 
@@ -101,20 +101,23 @@ QByteArray quotedPrintable(const QString& texte)
 QByteArray dateMail(const QDateTime& date)
 {
     static const char* const jours[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
-    static const char* const mois[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    static const char* const mois[]
+        = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     const int decalage = date.offsetFromUtc() / 60;
     const int absolu = qAbs(decalage);
     return QByteArray(jours[date.date().dayOfWeek() - 1]) + ", " + QByteArray::number(date.date().day()) + ' '
         + mois[date.date().month() - 1] + ' ' + QByteArray::number(date.date().year()) + ' '
         + date.time().toString(QStringLiteral("HH:mm:ss")).toLatin1() + ' ' + (decalage < 0 ? '-' : '+')
-        + QByteArray::number(absolu / 60).rightJustified(2, '0') + QByteArray::number(absolu % 60).rightJustified(2, '0');
+        + QByteArray::number(absolu / 60).rightJustified(2, '0')
+        + QByteArray::number(absolu % 60).rightJustified(2, '0');
 }
 
 QByteArray nomEtAdresse(const QString& nomAffiche, const QString& adresse)
 {
     // A name goes as is only when made of letters, digits, spaces, hyphens and apostrophes;
     // anything else ("," or "<" would make another address of it) in encoded words.
-    static const QRegularExpression nomSimple(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9 '-]{1,60}")));
+    static const QRegularExpression nomSimple(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9 '-]{1,60}")));
     const QString nom = surUneLigne(nomAffiche).simplified();
     if (nom.isEmpty()) return '<' + adresse.toLatin1() + '>';
     return (nomSimple.match(nom).hasMatch() ? nom.toLatin1() : motsEncodes(nom)) + " <" + adresse.toLatin1() + '>';
@@ -133,15 +136,16 @@ QByteArray parametreNom(const char* parametre, const QString& nom)
         const auto o = static_cast<unsigned char>(c);
         const bool simple = (o >= 'A' && o <= 'Z') || (o >= 'a' && o <= 'z') || (o >= '0' && o <= '9') || o == '.'
             || o == '-' || o == '_';
-        const QByteArray code = simple ? QByteArray(1, c) : '%' + QByteArray::number(o, 16).toUpper().rightJustified(2, '0');
+        const QByteArray code
+            = simple ? QByteArray(1, c) : '%' + QByteArray::number(o, 16).toUpper().rightJustified(2, '0');
         if (morceaux.last().size() + code.size() > 50) morceaux.append(QByteArray());
         morceaux.last() += code;
     }
     if (morceaux.size() == 1) return "\r\n " + QByteArray(parametre) + "*=UTF-8''" + morceaux.first();
     QByteArray resultat;
     for (qsizetype i = 0; i < morceaux.size(); ++i)
-        resultat += (i ? ";\r\n " : "\r\n ") + QByteArray(parametre) + '*' + QByteArray::number(i) + "*="
-            + (i ? QByteArray() : QByteArray("UTF-8''")) + morceaux.at(i);
+        resultat += (i ? ";\r\n " : "\r\n ") + QByteArray(parametre) + '*' + QByteArray::number(i)
+            + "*=" + (i ? QByteArray() : QByteArray("UTF-8''")) + morceaux.at(i);
     return resultat;
 }
 

@@ -16,15 +16,15 @@ struct PieceJointe {
 
 // One plain-text mail to one guest, as it goes to the mail server.
 struct MessageMail {
-    QString expediteur;      // address
-    QString nomExpediteur;   // the guest house's name, shown beside its address; may be empty
-    QString destinataire;    // address
+    QString expediteur; // address
+    QString nomExpediteur; // the guest house's name, shown beside its address; may be empty
+    QString destinataire; // address
     QString nomDestinataire; // shown beside the address; may be empty
     QString objet;
-    QString corps;           // plain text, any line ends
+    QString corps; // plain text, any line ends
     QDateTime date;
-    QString identifiant;     // Message-ID without its angle brackets
-    QString copie{};         // an address in copy (Cc); may be empty
+    QString identifiant; // Message-ID without its angle brackets
+    QString copie{}; // an address in copy (Cc); may be empty
     QList<PieceJointe> pieces{}; // files attached after the text
 };
 

@@ -26,8 +26,8 @@ void TransportSmtp::setPendant(std::function<void()> pendant)
     });
 }
 
-TransportMail::Issue TransportSmtp::envoyer(const QString& expediteur, const QString& destinataire,
-                                            const QByteArray& message, QString* raison)
+TransportMail::Issue TransportSmtp::envoyer(
+    const QString& expediteur, const QString& destinataire, const QByteArray& message, QString* raison)
 {
     if (client_.envoyer(expediteur, destinataire, message)) return Issue::Envoye;
     if (raison) *raison = client_.erreur().message() + QLatin1Char('.');

@@ -16,13 +16,16 @@ ServeurDistant serveurSmtp(const ParamConnexion& compte);
 // The guests' messages through an SMTP server, one connection for the whole sending.
 class TransportSmtp : public TransportMail {
 public:
-    explicit TransportSmtp(const ServeurDistant& serveur) : client_(serveur) {}
+    explicit TransportSmtp(const ServeurDistant& serveur)
+        : client_(serveur)
+    {
+    }
 
     // Called often while the server is being talked to, so that the windows keep repainting.
     void setPendant(std::function<void()> pendant);
 
-    Issue envoyer(const QString& expediteur, const QString& destinataire, const QByteArray& message,
-                  QString* raison) override;
+    Issue envoyer(
+        const QString& expediteur, const QString& destinataire, const QByteArray& message, QString* raison) override;
 
 private:
     ClientSmtp client_;

@@ -16,8 +16,8 @@ struct Ville {
 
 struct PaysDemo {
     QString nom;
-    int poids = 0;       // share of the guests, in percent
-    QString indicatif;   // telephone prefix, empty for France
+    int poids = 0; // share of the guests, in percent
+    QString indicatif; // telephone prefix, empty for France
     bool codePostalCourt = true; // fits the five characters of CodPost; else written in Adr2
     QStringList prenomsHommes;
     QStringList prenomsFemmes;
@@ -40,8 +40,8 @@ struct GenreHebergement {
 struct HebergementDemo {
     QString nom;
     GenreHebergement genre;
-    bool roulotte = false;     // open from April to October only, outside the occupancy rate
-    bool tarifUnique = false;  // one price whatever the season
+    bool roulotte = false; // open from April to October only, outside the occupancy rate
+    bool tarifUnique = false; // one price whatever the season
 };
 QList<HebergementDemo> hebergements(int nombre);
 

@@ -26,8 +26,14 @@ namespace velorin {
 namespace {
 
 // The days of a column inside or outside the period bound to :Deb and :Fin.
-QString dans(const QString& colonne) { return u"("_qs + colonne + u" >= :Deb AND "_qs + colonne + u" <= :Fin)"_qs; }
-QString hors(const QString& colonne) { return u"("_qs + colonne + u" < :Deb OR "_qs + colonne + u" > :Fin)"_qs; }
+QString dans(const QString& colonne)
+{
+    return u"("_qs + colonne + u" >= :Deb AND "_qs + colonne + u" <= :Fin)"_qs;
+}
+QString hors(const QString& colonne)
+{
+    return u"("_qs + colonne + u" < :Deb OR "_qs + colonne + u" > :Fin)"_qs;
+}
 
 struct Etape {
     QString table;
@@ -58,16 +64,14 @@ QList<Groupe> reglesPeriode(Archivage::Mode mode)
     QList<Groupe> groupes;
     Groupe bonsCadeau{garder ? u"Archivage des bons cadeaux"_qs : u"Suppression des bons cadeaux archivés"_qs, {}};
     // Run while the reservations and vouchers are still there to say where each receipt goes.
-    bonsCadeau.etapes.append(
-        {u"DepRec"_qs,
-         u"DELETE FROM DepRec WHERE (TypeEcr = 1 AND IdRef > 0 AND IdRef IN ("_qs + reservations +
-             u")) OR (TypeEcr = 1 AND IdRef < 0 AND -IdRef IN ("_qs + bons + u")) OR ("_qs + periode(u"DateEcr"_qs) +
-             u" AND NOT (TypeEcr = 1 AND IdRef > 0 AND IdRef IN (SELECT Identifiant FROM Reservation)) AND NOT "
-             u"(TypeEcr = 1 AND IdRef < 0 AND -IdRef IN (SELECT Identifiant FROM BonsCadeau)))"_qs});
+    bonsCadeau.etapes.append({u"DepRec"_qs,
+        u"DELETE FROM DepRec WHERE (TypeEcr = 1 AND IdRef > 0 AND IdRef IN ("_qs + reservations
+            + u")) OR (TypeEcr = 1 AND IdRef < 0 AND -IdRef IN ("_qs + bons + u")) OR ("_qs + periode(u"DateEcr"_qs)
+            + u" AND NOT (TypeEcr = 1 AND IdRef > 0 AND IdRef IN (SELECT Identifiant FROM Reservation)) AND NOT "
+              u"(TypeEcr = 1 AND IdRef < 0 AND -IdRef IN (SELECT Identifiant FROM BonsCadeau)))"_qs});
     for (const QString& detail : {u"BonCRepas"_qs, u"BonCPrest"_qs, u"BonCHeb"_qs})
         bonsCadeau.etapes.append({detail, u"DELETE FROM "_qs + detail + u" WHERE IdBon IN ("_qs + bons + u")"_qs});
-    bonsCadeau.etapes.append(
-        {u"BonsCadeau"_qs, u"DELETE FROM BonsCadeau WHERE "_qs + periode(u"DateSaisie"_qs)});
+    bonsCadeau.etapes.append({u"BonsCadeau"_qs, u"DELETE FROM BonsCadeau WHERE "_qs + periode(u"DateSaisie"_qs)});
     groupes.append(bonsCadeau);
 
     Groupe sejours{garder ? u"Archivage des réservations"_qs : u"Suppression des réservations archivées"_qs, {}};
@@ -77,30 +81,32 @@ QList<Groupe> reglesPeriode(Archivage::Mode mode)
     sejours.etapes.append(
         {u"ExonerationTaxe"_qs, u"DELETE FROM ExonerationTaxe WHERE IdReserv IN ("_qs + reservations + u")"_qs});
     // An invoice goes from the folder when it has a reservation leaving it and none staying.
-    const QString facturePartante =
-        u"EXISTS (SELECT 1 FROM Reservation R WHERE R.NumFac = F.NumFac AND "_qs + periode(u"R.DateDeb"_qs) +
-        u") AND NOT EXISTS (SELECT 1 FROM Reservation R WHERE R.NumFac = F.NumFac AND "_qs +
-        (garder ? dans(u"R.DateDeb"_qs) : hors(u"R.DateDeb"_qs)) + u")"_qs;
+    const QString facturePartante = u"EXISTS (SELECT 1 FROM Reservation R WHERE R.NumFac = F.NumFac AND "_qs
+        + periode(u"R.DateDeb"_qs) + u") AND NOT EXISTS (SELECT 1 FROM Reservation R WHERE R.NumFac = F.NumFac AND "_qs
+        + (garder ? dans(u"R.DateDeb"_qs) : hors(u"R.DateDeb"_qs)) + u")"_qs;
     // The lines of an invoice that stays stay with it.
-    sejours.etapes.append({u"FactLig"_qs, u"DELETE FROM FactLig WHERE IdReserv IN ("_qs + reservations +
-                                              u") AND NOT EXISTS (SELECT 1 FROM Factures F WHERE "
-                                              u"F.Identifiant = FactLig.IdFact AND EXISTS (SELECT 1 FROM "
-                                              u"Reservation R WHERE R.NumFac = F.NumFac AND "_qs +
-                                              (garder ? dans(u"R.DateDeb"_qs) : hors(u"R.DateDeb"_qs)) + u"))"_qs});
+    sejours.etapes.append({u"FactLig"_qs,
+        u"DELETE FROM FactLig WHERE IdReserv IN ("_qs + reservations
+            + u") AND NOT EXISTS (SELECT 1 FROM Factures F WHERE "
+              u"F.Identifiant = FactLig.IdFact AND EXISTS (SELECT 1 FROM "
+              u"Reservation R WHERE R.NumFac = F.NumFac AND "_qs
+            + (garder ? dans(u"R.DateDeb"_qs) : hors(u"R.DateDeb"_qs)) + u"))"_qs});
     // The nights of the reservations removed, and no others.
     if (!garder)
         sejours.etapes.append(
             {u"Planning"_qs, u"DELETE FROM Planning WHERE IdReservation IN ("_qs + reservations + u")"_qs});
-    sejours.etapes.append({u"Factures"_qs, u"DELETE FROM Factures WHERE Identifiant IN (SELECT F.Identifiant FROM "
-                                           u"Factures F WHERE "_qs +
-                                               facturePartante + u")"_qs});
+    sejours.etapes.append({u"Factures"_qs,
+        u"DELETE FROM Factures WHERE Identifiant IN (SELECT F.Identifiant FROM "
+        u"Factures F WHERE "_qs
+            + facturePartante + u")"_qs});
     sejours.etapes.append({u"Reservation"_qs, u"DELETE FROM Reservation WHERE "_qs + periode(u"DateDeb"_qs)});
     groupes.append(sejours);
 
     Groupe autres{garder ? u"Archivage des autres tables"_qs : u"suppression des autres données archivées"_qs, {}};
     if (garder)
-        autres.etapes.append({u"Planning"_qs, u"DELETE FROM Planning WHERE NOT EXISTS (SELECT 1 FROM Reservation R "
-                                              u"WHERE R.Identifiant = Planning.IdReservation)"_qs});
+        autres.etapes.append({u"Planning"_qs,
+            u"DELETE FROM Planning WHERE NOT EXISTS (SELECT 1 FROM Reservation R "
+            u"WHERE R.Identifiant = Planning.IdReservation)"_qs});
     autres.etapes.append({u"PlanRep"_qs, u"DELETE FROM PlanRep WHERE "_qs + periode(u"Jour"_qs)});
     autres.etapes.append({u"JoursFerie"_qs, u"DELETE FROM JoursFerie WHERE "_qs + periode(u"DateDeb"_qs)});
     autres.etapes.append({u"Remarques"_qs, u"DELETE FROM Remarques WHERE "_qs + periode(u"Jour"_qs)});
@@ -125,7 +131,10 @@ void libelle(Progression* progression, const QString& texte)
     if (progression) progression->setLibelle(texte);
 }
 
-QString nomStaging() { return u"Velorin.db.copie"_qs; }
+QString nomStaging()
+{
+    return u"Velorin.db.copie"_qs;
+}
 
 } // namespace
 
@@ -137,13 +146,14 @@ Archivage::Archivage(DMCommun& commun, DMVelorin& velorin)
 
 QString Archivage::dossierArchive(const QString& dossierProgramme, int identifiant)
 {
-    return QDir(dossierProgramme).filePath(u"Archives/Arch-"_qs + QStringLiteral("%1").arg(identifiant, 5, 10, QLatin1Char('0')));
+    return QDir(dossierProgramme)
+        .filePath(u"Archives/Arch-"_qs + QStringLiteral("%1").arg(identifiant, 5, 10, QLatin1Char('0')));
 }
 
 QString Archivage::nomSauvegardeAvant(int identifiant, const QDate& jour)
 {
-    return u"AvantArch-"_qs + QStringLiteral("%1").arg(identifiant, 5, 10, QLatin1Char('0')) + u"-"_qs +
-           jour.toString(u"yyyyMMdd"_qs) + u".zip"_qs;
+    return u"AvantArch-"_qs + QStringLiteral("%1").arg(identifiant, 5, 10, QLatin1Char('0')) + u"-"_qs
+        + jour.toString(u"yyyyMMdd"_qs) + u".zip"_qs;
 }
 
 bool Archivage::PeriodeArchivable(const QDate& debut, const QDate& fin)
@@ -151,33 +161,36 @@ bool Archivage::PeriodeArchivable(const QDate& debut, const QDate& fin)
     return operationSignalee(commun_.services().dialogues, u"Erreur lors de la lecture des archives"_qs, false, [&] {
         return !commun_.baseArchives()
                     .valeur(u"SELECT 1 FROM Archives WHERE DateDeb = ? AND DateFin = ?"_qs,
-                            {dialecte::valeurDate(debut), dialecte::valeurDate(fin)})
+                        {dialecte::valeurDate(debut), dialecte::valeurDate(fin)})
                     .isValid();
     });
 }
 
-int Archivage::NouvelleArchive() { return velorin_.acces().NouvelIdentifiant(DMCommun::tableArchives()); }
+int Archivage::NouvelleArchive()
+{
+    return velorin_.acces().NouvelIdentifiant(DMCommun::tableArchives());
+}
 
 QList<TArchive> Archivage::ListeArchives()
 {
-    return operationSignalee(commun_.services().dialogues, u"Erreur lors de la lecture des archives"_qs,
-                             QList<TArchive>(), [&] {
-                                 QList<TArchive> liste;
-                                 QSqlQuery requete = commun_.baseArchives().executer(
-                                     u"SELECT Identifiant, DateDeb, DateFin, Nom, DateArch FROM Archives "
-                                     u"ORDER BY Identifiant"_qs);
-                                 while (requete.next())
-                                     liste.append({requete.value(0).toInt(), dialecte::lireDate(requete.value(1)),
-                                                   dialecte::lireDate(requete.value(2)), requete.value(3).toString(),
-                                                   dialecte::lireDate(requete.value(4))});
-                                 return liste;
-                             });
+    return operationSignalee(
+        commun_.services().dialogues, u"Erreur lors de la lecture des archives"_qs, QList<TArchive>(), [&] {
+            QList<TArchive> liste;
+            QSqlQuery requete
+                = commun_.baseArchives().executer(u"SELECT Identifiant, DateDeb, DateFin, Nom, DateArch FROM Archives "
+                                                  u"ORDER BY Identifiant"_qs);
+            while (requete.next())
+                liste.append({requete.value(0).toInt(), dialecte::lireDate(requete.value(1)),
+                    dialecte::lireDate(requete.value(2)), requete.value(3).toString(),
+                    dialecte::lireDate(requete.value(4))});
+            return liste;
+        });
 }
 
 // ---------------------------------------------------------------- creation
 
-int Archivage::CreerArchive(const QString& nom, bool supprimer, Progression* progression, const QDate& debut,
-                            const QDate& fin, int identifiant)
+int Archivage::CreerArchive(
+    const QString& nom, bool supprimer, Progression* progression, const QDate& debut, const QDate& fin, int identifiant)
 {
     Dialogues& dialogues = commun_.services().dialogues;
     libelle(progression, u"Archivage en cours...."_qs);
@@ -212,8 +225,8 @@ int Archivage::CreerArchive(const QString& nom, bool supprimer, Progression* pro
             QDir().rmdir(dossier);
         }
         dialogues.erreur(u"La copie de la base de données dans le dossier d'archive a échoué, l'archivage est "
-                         u"abandonné et les données principales n'ont pas été modifiées : "_qs +
-                         texteErreur(e));
+                         u"abandonné et les données principales n'ont pas été modifiées : "_qs
+            + texteErreur(e));
         return 0;
     }
 
@@ -221,7 +234,7 @@ int Archivage::CreerArchive(const QString& nom, bool supprimer, Progression* pro
         commun_.baseArchives().executer(
             u"INSERT INTO Archives (Identifiant, DateDeb, DateFin, Nom, DateArch) VALUES (?, ?, ?, ?, ?)"_qs,
             {identifiant, dialecte::valeurDate(debut), dialecte::valeurDate(fin), nom.left(50),
-             dialecte::valeurDate(commun_.services().horloge.aujourdhui())});
+                dialecte::valeurDate(commun_.services().horloge.aujourdhui())});
     } catch (const std::exception& e) {
         dialogues.erreur(u"Erreur lors de l'enregistrement de l'archive : "_qs + texteErreur(e));
         return 0;
@@ -232,8 +245,8 @@ int Archivage::CreerArchive(const QString& nom, bool supprimer, Progression* pro
             LimiterAPeriode(Mode::Supprimer, commun_.base(), debut, fin, progression);
         } catch (const std::exception& e) {
             dialogues.erreur(u"Erreur pendant la suppression des données archivées, les données principales n'ont "
-                             u"pas été modifiées : "_qs +
-                             texteErreur(e));
+                             u"pas été modifiées : "_qs
+                + texteErreur(e));
             return identifiant;
         }
         // The main data shrinks by what left it. Another workstation reading it at this moment
@@ -284,9 +297,9 @@ void Archivage::copierDonnees(const QString& dossier, Progression* progression)
     const QStringList motifs{u"*.db"_qs, u"*.mb"_qs, u"*.rtm"_qs, u"*.txt"_qs, u"*.rtf"_qs};
     for (int i = 0; i < motifs.size(); ++i) {
         for (const QString& fichier : source.entryList({motifs.at(i)}, QDir::Files)) {
-            if (fichier.compare(DMCommun::nomBase(), Qt::CaseInsensitive) == 0 ||
-                fichier.compare(DMCommun::nomBaseArchives(), Qt::CaseInsensitive) == 0 ||
-                fichier.compare(droits::nomFichier, Qt::CaseInsensitive) == 0)
+            if (fichier.compare(DMCommun::nomBase(), Qt::CaseInsensitive) == 0
+                || fichier.compare(DMCommun::nomBaseArchives(), Qt::CaseInsensitive) == 0
+                || fichier.compare(droits::nomFichier, Qt::CaseInsensitive) == 0)
                 continue;
             const QString cible = QDir(dossier).filePath(fichier);
             QFile::remove(cible);
@@ -297,8 +310,8 @@ void Archivage::copierDonnees(const QString& dossier, Progression* progression)
     }
 }
 
-void Archivage::LimiterAPeriode(Mode mode, BaseDonnees& base, const QDate& debut, const QDate& fin,
-                                Progression* progression)
+void Archivage::LimiterAPeriode(
+    Mode mode, BaseDonnees& base, const QDate& debut, const QDate& fin, Progression* progression)
 {
     const QList<Groupe> groupes = reglesPeriode(mode);
     int nombre = 0;
@@ -334,8 +347,8 @@ bool Archivage::ConsulterArchive(const TArchive& archive, Progression* progressi
     const QString dossier = dossierArchive(commun_.dossierProgramme(), archive.Identifiant);
     // Opening a missing database would create it empty: a lost archive is said so instead.
     if (!QFileInfo(dossier).isDir() || !QFileInfo::exists(QDir(dossier).filePath(DMCommun::nomBase()))) {
-        dialogues.erreur(u"Impossible de consulter l'archive \""_qs + archive.Nom + u"\" : son dossier "_qs + dossier +
-                         u" ou sa base de données n'existe plus."_qs);
+        dialogues.erreur(u"Impossible de consulter l'archive \""_qs + archive.Nom + u"\" : son dossier "_qs + dossier
+            + u" ou sa base de données n'existe plus."_qs);
         return false;
     }
     if (!Sites::changerDossier(commun_, velorin_, dossier, u"Erreur lors de l'ouverture de l'archive"_qs)) return false;
@@ -347,8 +360,8 @@ bool Archivage::ConsulterArchive(const TArchive& archive, Progression* progressi
 
 bool Archivage::RevenirDonneesPrincipales()
 {
-    if (!Sites::changerDossier(commun_, velorin_, commun_.dossierDonneesPrincipal(),
-                               u"Erreur lors du retour aux données principales"_qs))
+    if (!Sites::changerDossier(
+            commun_, velorin_, commun_.dossierDonneesPrincipal(), u"Erreur lors du retour aux données principales"_qs))
         return false;
     velorin_.setArchivesAffichees(false);
     return true;
@@ -356,20 +369,18 @@ bool Archivage::RevenirDonneesPrincipales()
 
 bool Archivage::SupprimerArchive(const TArchive& archive)
 {
-    return operationSignalee(commun_.services().dialogues, u"Erreur lors de la suppression de l'archive"_qs, false,
-                             [&] {
-                                 const QString dossier = dossierArchive(commun_.dossierProgramme(), archive.Identifiant);
-                                 QDir d(dossier);
-                                 if (d.exists()) {
-                                     for (const QString& fichier : d.entryList(QDir::Files | QDir::Hidden))
-                                         d.remove(fichier);
-                                     // A folder still holding a sub-folder stays.
-                                     QDir().rmdir(dossier);
-                                 }
-                                 commun_.baseArchives().executer(u"DELETE FROM Archives WHERE Identifiant = ?"_qs,
-                                                                 {archive.Identifiant});
-                                 return true;
-                             });
+    return operationSignalee(
+        commun_.services().dialogues, u"Erreur lors de la suppression de l'archive"_qs, false, [&] {
+            const QString dossier = dossierArchive(commun_.dossierProgramme(), archive.Identifiant);
+            QDir d(dossier);
+            if (d.exists()) {
+                for (const QString& fichier : d.entryList(QDir::Files | QDir::Hidden)) d.remove(fichier);
+                // A folder still holding a sub-folder stays.
+                QDir().rmdir(dossier);
+            }
+            commun_.baseArchives().executer(u"DELETE FROM Archives WHERE Identifiant = ?"_qs, {archive.Identifiant});
+            return true;
+        });
 }
 
 } // namespace velorin

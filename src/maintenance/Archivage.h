@@ -42,13 +42,12 @@ public:
     // from the main data in one transaction. The database enters the archive as a copy made
     // by SQLite; a failed copy or trim stops everything before the main data is touched.
     // Returns the archive's identifier, 0 when it was not made (the reason is shown).
-    int CreerArchive(const QString& nom, bool supprimer, Progression* progression, const QDate& debut,
-                     const QDate& fin, int identifiant = 0);
+    int CreerArchive(const QString& nom, bool supprimer, Progression* progression, const QDate& debut, const QDate& fin,
+        int identifiant = 0);
 
     // Applies the period rules to an open database, one statement per step, in one
     // transaction: on failure nothing of it is kept and the error is thrown.
-    void LimiterAPeriode(Mode mode, BaseDonnees& base, const QDate& debut, const QDate& fin,
-                         Progression* progression);
+    void LimiterAPeriode(Mode mode, BaseDonnees& base, const QDate& debut, const QDate& fin, Progression* progression);
 
     // The register, in identifier order; empty after a failure (shown).
     QList<TArchive> ListeArchives();

@@ -17,16 +17,12 @@ QString raisonSysteme(int code)
     switch (code) {
     case ENOSPC:
     case EFBIG:
-    case EDQUOT:
-        return QStringLiteral("disque plein");
+    case EDQUOT: return QStringLiteral("disque plein");
     case EACCES:
     case EPERM:
-    case EROFS:
-        return QStringLiteral("accès refusé");
-    case ENOENT:
-        return QStringLiteral("fichier introuvable");
-    default:
-        return QString::fromLocal8Bit(std::strerror(code));
+    case EROFS: return QStringLiteral("accès refusé");
+    case ENOENT: return QStringLiteral("fichier introuvable");
+    default: return QString::fromLocal8Bit(std::strerror(code));
     }
 }
 } // namespace
@@ -101,8 +97,7 @@ qint64 ZipLu::taille(int index) const
 {
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat_index(zip_, static_cast<zip_uint64_t>(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
-        return 0;
+    if (zip_stat_index(zip_, static_cast<zip_uint64_t>(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return 0;
     return static_cast<qint64>(st.size);
 }
 
@@ -165,7 +160,8 @@ bool ZipLu::extraire(
         index,
         [&](const char* d, qint64 n) {
             if (declaree >= 0 && ecrits + n > declaree) {
-                erreurEcriture = QStringLiteral("« %1 » est plus long que l'archive ne l'annonce").arg(QFileInfo(fichier).fileName());
+                erreurEcriture = QStringLiteral("« %1 » est plus long que l'archive ne l'annonce")
+                                     .arg(QFileInfo(fichier).fileName());
                 return false;
             }
             ecrits += n;

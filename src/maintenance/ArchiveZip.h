@@ -39,8 +39,8 @@ public:
     // Extracts an entry into a file (created or replaced); avance receives each block's size.
     // With borne, an entry that gives more bytes than its declared size fails (and its file is
     // removed): the declared sizes were what the room was checked on.
-    bool extraire(int index, const QString& fichier, QString* erreur,
-        const std::function<void(qint64)>& avance = {}, bool borne = false) const;
+    bool extraire(int index, const QString& fichier, QString* erreur, const std::function<void(qint64)>& avance = {},
+        bool borne = false) const;
 
 private:
     zip_t* zip_ = nullptr;

@@ -45,11 +45,17 @@ Genre genreEntree(const QString& nom)
 }
 
 // The language of Langue_XX.zip: the base name from its eighth character on.
-QString langueDe(const QString& nom) { return QFileInfo(nom).completeBaseName().mid(7); }
+QString langueDe(const QString& nom)
+{
+    return QFileInfo(nom).completeBaseName().mid(7);
+}
 
 class Progres {
 public:
-    explicit Progres(Progression* p) : p_(p) {}
+    explicit Progres(Progression* p)
+        : p_(p)
+    {
+    }
     void demarrer(qint64 total)
     {
         total_ = total;
@@ -73,8 +79,7 @@ public:
     }
     // SQLite's full check of the restored database reads all of it: said on the label, the
     // bar busy while it runs, the window repainting.
-    template <typename F>
-    void verifier(F&& verification)
+    template <typename F> void verifier(F&& verification)
     {
         if (!p_) {
             verification(std::function<void()>());
@@ -106,7 +111,10 @@ const QByteArray marqueRemplacementEntier = QByteArrayLiteral("entier");
 // written to a journal first, so that a run killed midway can be undone at the next start.
 class Deplacements {
 public:
-    explicit Deplacements(const QString& journal) : journal_(journal) {}
+    explicit Deplacements(const QString& journal)
+        : journal_(journal)
+    {
+    }
     void deplacer(const QString& de, const QString& vers)
     {
         QDir().mkpath(QFileInfo(vers).absolutePath());
@@ -115,8 +123,7 @@ public:
             throw Erreur(QStringLiteral("impossible d'écrire %1").arg(journal_.fileName()));
         if (journal_.write(ligne) != ligne.size() || !journal_.flush())
             throw Erreur(QStringLiteral("impossible d'écrire %1").arg(journal_.fileName()));
-        if (!QFile::rename(de, vers))
-            throw Erreur(QStringLiteral("impossible de déplacer %1 vers %2").arg(de, vers));
+        if (!QFile::rename(de, vers)) throw Erreur(QStringLiteral("impossible de déplacer %1 vers %2").arg(de, vers));
         faits_.append({de, vers});
     }
     void annuler()
@@ -134,13 +141,17 @@ struct Echec {
     QString raison;
 };
 
-QString enMio(qint64 octets) { return QString::number((octets + 1024 * 1024 - 1) / (1024 * 1024)); }
+QString enMio(qint64 octets)
+{
+    return QString::number((octets + 1024 * 1024 - 1) / (1024 * 1024));
+}
 
 // The room an archive's entries declare, checked before anything is written: a few kilobytes
 // of compressed data may declare gigabytes.
 class Budget {
 public:
-    Budget(const LimitesChargement& limites, const QString& dossier) : limites_(limites)
+    Budget(const LimitesChargement& limites, const QString& dossier)
+        : limites_(limites)
     {
         libre_ = limites.espaceLibre >= 0 ? limites.espaceLibre : QStorageInfo(dossier).bytesAvailable();
     }
@@ -150,13 +161,15 @@ public:
         const QStringList noms = zip.noms();
         entrees_ += noms.size();
         if (entrees_ > limites_.plafondEntrees)
-            throw Echec{QStringLiteral("l'archive %1 contient plus de %2 fichiers, ce n'est pas une sauvegarde de ce programme.")
+            throw Echec{QStringLiteral(
+                "l'archive %1 contient plus de %2 fichiers, ce n'est pas une sauvegarde de ce programme.")
                             .arg(nomArchive)
                             .arg(limites_.plafondEntrees)};
         for (int i = 0; i < noms.size(); ++i) {
             const qint64 taille = zip.taille(i);
             if (taille < 0 || taille > limites_.plafondOctets - total_)
-                throw Echec{QStringLiteral("l'archive %1 se décompresserait en plus de %2 Mo, ce n'est pas une sauvegarde de ce programme.")
+                throw Echec{QStringLiteral(
+                    "l'archive %1 se décompresserait en plus de %2 Mo, ce n'est pas une sauvegarde de ce programme.")
                                 .arg(nomArchive, enMio(limites_.plafondOctets))};
             total_ += taille;
         }
@@ -164,7 +177,8 @@ public:
         // room, and a margin for the rest of the system.
         const qint64 marge = 64 * 1024 * 1024;
         if (libre_ >= 0 && 2 * total_ + marge > libre_)
-            throw Echec{QStringLiteral("la place libre sur le disque des données (%1 Mo) ne suffit pas pour décompresser l'archive (%2 Mo nécessaires).")
+            throw Echec{QStringLiteral("la place libre sur le disque des données (%1 Mo) ne suffit pas pour "
+                                       "décompresser l'archive (%2 Mo nécessaires).")
                             .arg(enMio(libre_), enMio(2 * total_ + marge))};
     }
     qint64 total() const { return total_; }
@@ -193,15 +207,16 @@ void extraireLangue(const QString& archive, const QString& dossier, Budget& budg
     const QStringList noms = zip.noms();
     for (const QString& n : noms)
         if (!nomEntreeSur(n))
-            throw Echec{QStringLiteral("l'archive %1 contient le fichier « %2 » dont le nom sort de son dossier.")
-                            .arg(nom, n)};
+            throw Echec{
+                QStringLiteral("l'archive %1 contient le fichier « %2 » dont le nom sort de son dossier.").arg(nom, n)};
     budget.ajouter(zip, nom);
     QDir().mkpath(dossier);
     for (int i = 0; i < noms.size(); ++i) {
         const QString& n = noms.at(i);
         const bool aExtraire = !n.contains(QLatin1Char('/')) && !n.contains(QLatin1Char('\\'));
         const bool lu = aExtraire ? extraireBorne(zip, i, QDir(dossier).filePath(n), &erreur)
-                                  : zip.lire(i, [](const char*, qint64) { return true; }, &erreur);
+                                  : zip.lire(
+                                      i, [](const char*, qint64) { return true; }, &erreur);
         if (!lu) throw Echec{QStringLiteral("impossible d'extraire « %1 » de %2 : %3.").arg(n, nom, erreur)};
     }
 }
@@ -218,7 +233,8 @@ ResultatChargement chargerSauvegarde(
     const QDir nouveau(QDir(travail.path()).filePath(QStringLiteral("nouveau")));
     const QDir ancien(QDir(travail.path()).filePath(QStringLiteral("ancien")));
     try {
-        if (!donnees.exists()) throw Echec{QStringLiteral("le dossier des données %1 n'existe pas.").arg(dossierDonnees)};
+        if (!donnees.exists())
+            throw Echec{QStringLiteral("le dossier des données %1 n'existe pas.").arg(dossierDonnees)};
         if (!travail.isValid())
             throw Echec{QStringLiteral("impossible de créer un dossier de travail dans %1 (%2).")
                             .arg(dossierDonnees, travail.errorString())};
@@ -235,14 +251,15 @@ ResultatChargement chargerSauvegarde(
         for (int i = 0; i < noms.size(); ++i) {
             const QString& nom = noms.at(i);
             if (!nomEntreeSur(nom))
-                throw Echec{QStringLiteral("l'archive contient le fichier « %1 » dont le nom sort du dossier des données.")
-                                .arg(nom)};
+                throw Echec{
+                    QStringLiteral("l'archive contient le fichier « %1 » dont le nom sort du dossier des données.")
+                        .arg(nom)};
             const Genre genre = genreEntree(nom);
             if (genre == Genre::Base) indexBase = i;
             if (genre == Genre::Langue && !nomLangueValide(langueDe(nom)))
-                throw Echec{
-                    QStringLiteral("l'archive contient « %1 » dont le nom de langue ne se compose pas que de lettres et de chiffres.")
-                        .arg(nom)};
+                throw Echec{QStringLiteral(
+                    "l'archive contient « %1 » dont le nom de langue ne se compose pas que de lettres et de chiffres.")
+                                .arg(nom)};
             total += zip.taille(i);
         }
         if (indexBase < 0)
@@ -300,9 +317,10 @@ ResultatChargement chargerSauvegarde(
         // the new ones moved in, then the database content replaced by SQLite.
         Deplacements deplacements(QDir(travail.path()).filePath(fichierDeplacements));
         try {
-            const QFileInfoList anciens = donnees.entryInfoList(
-                {QStringLiteral("*.rtm"), QStringLiteral("*.rtf"), QStringLiteral("*.txt"), QStringLiteral("Langue*.zip")},
-                QDir::Files);
+            const QFileInfoList anciens
+                = donnees.entryInfoList({QStringLiteral("*.rtm"), QStringLiteral("*.rtf"), QStringLiteral("*.txt"),
+                                            QStringLiteral("Langue*.zip")},
+                    QDir::Files);
             for (const QFileInfo& f : anciens) {
                 const bool remplace = f.suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) != 0
                     || documents.contains(f.fileName(), Qt::CaseInsensitive);
@@ -321,8 +339,8 @@ ResultatChargement chargerSauvegarde(
                 const QDir dossierCible(cible);
                 const QStringList existants = dossierCible.entryList(QDir::Files | QDir::Hidden);
                 for (const QString& f : existants)
-                    deplacements.deplacer(dossierCible.filePath(f),
-                        ancien.filePath(QStringLiteral("Langues/%1/%2").arg(langue, f)));
+                    deplacements.deplacer(
+                        dossierCible.filePath(f), ancien.filePath(QStringLiteral("Langues/%1/%2").arg(langue, f)));
                 const QDir source(nouveau.filePath(QStringLiteral("Langues/") + langue));
                 const QStringList nouveaux = source.entryList(QDir::Files | QDir::Hidden);
                 for (const QString& f : nouveaux) deplacements.deplacer(source.filePath(f), dossierCible.filePath(f));
@@ -342,16 +360,17 @@ ResultatChargement chargerSauvegarde(
             if (limites.etape) limites.etape(false);
             if (entier) {
                 const QFileInfo ancienne(base);
-                QString garde = donnees.filePath(QStringLiteral(".%1-endommage-%2.db")
-                                                     .arg(ancienne.completeBaseName(),
-                                                         ancienne.lastModified().toString(u"yyyyMMdd-HHmmss"_qs)));
+                QString garde = donnees.filePath(
+                    QStringLiteral(".%1-endommage-%2.db")
+                        .arg(ancienne.completeBaseName(), ancienne.lastModified().toString(u"yyyyMMdd-HHmmss"_qs)));
                 for (int n = 2; QFileInfo::exists(garde); ++n)
-                    garde = donnees.filePath(QStringLiteral(".%1-endommage-%2-%3.db")
-                                                 .arg(ancienne.completeBaseName(),
-                                                     ancienne.lastModified().toString(u"yyyyMMdd-HHmmss"_qs))
-                                                 .arg(n));
+                    garde = donnees.filePath(
+                        QStringLiteral(".%1-endommage-%2-%3.db")
+                            .arg(ancienne.completeBaseName(), ancienne.lastModified().toString(u"yyyyMMdd-HHmmss"_qs))
+                            .arg(n));
                 // Its journals would be played back into the new file.
-                for (const QString& suffixe : {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
+                for (const QString& suffixe :
+                    {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
                     if (QFileInfo::exists(base + suffixe)) deplacements.deplacer(base + suffixe, garde + suffixe);
                 deplacements.deplacer(base, garde);
                 // The last move: once done, the replacement is committed.
@@ -426,8 +445,8 @@ QStringList tablesDecrites(const QString& dossierProgramme)
         if (!DescriptionStructures::presente(dossier)) return tables;
         DescriptionStructures description;
         description.charger(dossier);
-        QSqlQuery requete = description.base().executer(
-            QStringLiteral("SELECT DISTINCT trim(NomTable) FROM ChampDescription WHERE trim(coalesce(NomTable, '')) <> ''"));
+        QSqlQuery requete = description.base().executer(QStringLiteral(
+            "SELECT DISTINCT trim(NomTable) FROM ChampDescription WHERE trim(coalesce(NomTable, '')) <> ''"));
         while (requete.next()) tables.append(requete.value(0).toString());
     } catch (const std::exception&) {
         return {};
@@ -461,7 +480,7 @@ ResultatChargement restaurerSauvegarde(DMCommun& commun, const QString& archive,
         commun.TracerEvenement(QStringLiteral("Retiré de la sauvegarde chargée : ") + objet);
     if (!resultat.baseEndommageeGardee.isEmpty())
         commun.TracerEvenement(QStringLiteral("Base illisible remplacée, gardée sous ")
-                               + QFileInfo(resultat.baseEndommageeGardee).fileName());
+            + QFileInfo(resultat.baseEndommageeGardee).fileName());
     reparations.creerFacturesManquantes();
     reparations.convertirRemarques();
     reparations.convertirRemarquesReservations();

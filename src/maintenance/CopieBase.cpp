@@ -25,7 +25,10 @@ public:
     Connexion(const Connexion&) = delete;
     Connexion& operator=(const Connexion&) = delete;
     sqlite3* db() const { return db_; }
-    QString texte() const { return db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("mémoire insuffisante"); }
+    QString texte() const
+    {
+        return db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("mémoire insuffisante");
+    }
 
 private:
     sqlite3* db_ = nullptr;
@@ -33,7 +36,8 @@ private:
 
 class Requete {
 public:
-    Requete(const Connexion& c, const char* sql) : c_(c)
+    Requete(const Connexion& c, const char* sql)
+        : c_(c)
     {
         if (sqlite3_prepare_v2(c.db(), sql, -1, &st_, nullptr) != SQLITE_OK) throw Erreur(c.texte());
     }
@@ -48,7 +52,8 @@ private:
 
 QString pourMessage(int code, const Connexion& c)
 {
-    if (code == SQLITE_FULL || code == SQLITE_IOERR) return QStringLiteral("disque plein ou erreur d'écriture (%1)").arg(c.texte());
+    if (code == SQLITE_FULL || code == SQLITE_IOERR)
+        return QStringLiteral("disque plein ou erreur d'écriture (%1)").arg(c.texte());
     if (code == SQLITE_NOTADB) return QStringLiteral("ce fichier n'est pas une base de données");
     if (code == SQLITE_CORRUPT) return QStringLiteral("la base de données est endommagée");
     return c.texte();
@@ -98,8 +103,9 @@ QStringList retirerDeclencheursEtVues(const QString& fichier, const QStringList&
     QList<std::pair<QString, QString>> objets;
     {
         // Triggers first: a table's own go with it.
-        Requete liste(c, "SELECT type, name FROM sqlite_master WHERE type IN ('trigger', 'view', 'table') "
-                         "ORDER BY CASE type WHEN 'trigger' THEN 0 WHEN 'view' THEN 1 ELSE 2 END, name");
+        Requete liste(c,
+            "SELECT type, name FROM sqlite_master WHERE type IN ('trigger', 'view', 'table') "
+            "ORDER BY CASE type WHEN 'trigger' THEN 0 WHEN 'view' THEN 1 ELSE 2 END, name");
         int code;
         while ((code = liste.pas()) == SQLITE_ROW) {
             const auto texte = [&](int colonne) {
@@ -126,7 +132,9 @@ QStringList retirerDeclencheursEtVues(const QString& fichier, const QStringList&
         const bool declencheur = type == QLatin1String("trigger");
         const bool vue = type == QLatin1String("view");
         const QByteArray sql = QStringLiteral("DROP %1 IF EXISTS \"%2\"")
-                                   .arg(declencheur ? QStringLiteral("TRIGGER") : vue ? QStringLiteral("VIEW") : QStringLiteral("TABLE"),
+                                   .arg(declencheur ? QStringLiteral("TRIGGER")
+                                           : vue    ? QStringLiteral("VIEW")
+                                                    : QStringLiteral("TABLE"),
                                        nomSql)
                                    .toUtf8();
         if (sqlite3_exec(c.db(), sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
@@ -134,8 +142,10 @@ QStringList retirerDeclencheursEtVues(const QString& fichier, const QStringList&
             sqlite3_exec(c.db(), "ROLLBACK", nullptr, nullptr, nullptr);
             throw Erreur(QStringLiteral("impossible de retirer %1 : %2").arg(nom, texte));
         }
-        retires.append((declencheur ? QStringLiteral("déclencheur ") : vue ? QStringLiteral("vue ") : QStringLiteral("table "))
-                       + nom);
+        retires.append((declencheur  ? QStringLiteral("déclencheur ")
+                               : vue ? QStringLiteral("vue ")
+                                     : QStringLiteral("table "))
+            + nom);
     }
     if (sqlite3_exec(c.db(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
         const QString texte = c.texte();

@@ -18,9 +18,9 @@
 #include "store/VerificationTables.h"
 
 #include <QHash>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QSqlQuery>
-#include <QRandomGenerator>
 #include <QTime>
 
 #include <algorithm>
@@ -56,8 +56,7 @@ public:
     }
     double reel() { return generateur_.generateDouble(); }
     bool chance(double probabilite) { return reel() < probabilite; }
-    template <typename T>
-    const T& parmi(const QList<T>& liste)
+    template <typename T> const T& parmi(const QList<T>& liste)
     {
         return liste.at(entre(0, static_cast<int>(liste.size()) - 1));
     }
@@ -324,40 +323,41 @@ private:
 
     void ecrireHote()
     {
-        RequetePreparee contact(base_, u"INSERT INTO Contact (Identifiant, TypeContact, Civilite, Nom, Prenom, Societe, "
-                                       "Adr1, CodPost, Ville, Pays, Tel, Mail, Site, Langue, Siret, APE, RCS, NumTVA) "
-                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_qs);
+        RequetePreparee contact(base_,
+            u"INSERT INTO Contact (Identifiant, TypeContact, Civilite, Nom, Prenom, Societe, "
+            "Adr1, CodPost, Ville, Pays, Tel, Mail, Site, Langue, Siret, APE, RCS, NumTVA) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_qs);
         // Registration numbers of the right shape (keys included), made up for the example.
         contact.executer({++dernierContact_, 0, u"Mme"_qs, u"Arnaud"_qs, u"Claire"_qs, u"Le Mas des Glycines"_qs,
-                          u"Chemin des Glycines"_qs, u"26110"_qs, u"Nyons"_qs, u"France"_qs, u"01 99 00 12 34"_qs,
-                          u"contact@example.org"_qs, u"www.example.org"_qs, u"FR"_qs, u"123 456 782 00010"_qs,
-                          u"5520Z"_qs, u"RCS Romans 123 456 782"_qs, u"FR11123456782"_qs});
+            u"Chemin des Glycines"_qs, u"26110"_qs, u"Nyons"_qs, u"France"_qs, u"01 99 00 12 34"_qs,
+            u"contact@example.org"_qs, u"www.example.org"_qs, u"FR"_qs, u"123 456 782 00010"_qs, u"5520Z"_qs,
+            u"RCS Romans 123 456 782"_qs, u"FR11123456782"_qs});
         base_.executer(u"UPDATE Contact SET FormeJuridique = ? WHERE Identifiant = ?"_qs,
-                       {u"Entrepreneur individuel (EI)"_qs, dernierContact_});
+            {u"Entrepreneur individuel (EI)"_qs, dernierContact_});
         // An organisation that sends guests and two suppliers of the ledger.
-        contact.executer({++dernierContact_, 3, QVariant(), QVariant(), QVariant(), u"Office de tourisme des Baronnies"_qs,
-                          u"Place de la Libération"_qs, u"26110"_qs, u"Nyons"_qs, u"France"_qs, u"01 99 00 26 10"_qs,
-                          u"info@example.net"_qs, QVariant(), u"FR"_qs, QVariant(), QVariant(), QVariant(), QVariant()});
+        contact.executer(
+            {++dernierContact_, 3, QVariant(), QVariant(), QVariant(), u"Office de tourisme des Baronnies"_qs,
+                u"Place de la Libération"_qs, u"26110"_qs, u"Nyons"_qs, u"France"_qs, u"01 99 00 26 10"_qs,
+                u"info@example.net"_qs, QVariant(), u"FR"_qs, QVariant(), QVariant(), QVariant(), QVariant()});
         fournisseurs_.append(++dernierContact_);
-        contact.executer({fournisseurs_.last(), 4, QVariant(), QVariant(), QVariant(),
-                          u"Blanchisserie des Baronnies"_qs, u"Zone artisanale"_qs, u"26110"_qs, u"Nyons"_qs,
-                          u"France"_qs, u"01 99 00 26 20"_qs, u"linge@example.net"_qs, QVariant(), u"FR"_qs, QVariant(),
-                          QVariant(), QVariant(), QVariant()});
+        contact.executer(
+            {fournisseurs_.last(), 4, QVariant(), QVariant(), QVariant(), u"Blanchisserie des Baronnies"_qs,
+                u"Zone artisanale"_qs, u"26110"_qs, u"Nyons"_qs, u"France"_qs, u"01 99 00 26 20"_qs,
+                u"linge@example.net"_qs, QVariant(), u"FR"_qs, QVariant(), QVariant(), QVariant(), QVariant()});
         fournisseurs_.append(++dernierContact_);
         contact.executer({fournisseurs_.last(), 4, QVariant(), QVariant(), QVariant(), u"Épicerie du village"_qs,
-                          u"Grande rue"_qs, u"26110"_qs, u"Nyons"_qs, u"France"_qs, u"01 99 00 26 30"_qs,
-                          u"epicerie@example.net"_qs, QVariant(), u"FR"_qs, QVariant(), QVariant(), QVariant(),
-                          QVariant()});
+            u"Grande rue"_qs, u"26110"_qs, u"Nyons"_qs, u"France"_qs, u"01 99 00 26 30"_qs, u"epicerie@example.net"_qs,
+            QVariant(), u"FR"_qs, QVariant(), QVariant(), QVariant(), QVariant()});
         bilan_.contacts += 4;
     }
 
     void ecrireCatalogue()
     {
-        RequetePreparee prestation(
-            base_, u"INSERT INTO prestation (TypePrest, Identifiant, Nom, Description, TarifSimple, Prix, Capacite, "
-                   "PropNuits, PropPers, Offert, Couleur, AffCouleur, NumOrdre, HT1, HT2, Taux1, Taux2, TVA1, TVA2, "
-                   "TTC1, TTC2, SansTVA, DansPourcent, AjoutAuto) "
-                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_qs);
+        RequetePreparee prestation(base_,
+            u"INSERT INTO prestation (TypePrest, Identifiant, Nom, Description, TarifSimple, Prix, Capacite, "
+            "PropNuits, PropPers, Offert, Couleur, AffCouleur, NumOrdre, HT1, HT2, Taux1, Taux2, TVA1, TVA2, "
+            "TTC1, TTC2, SansTVA, DansPourcent, AjoutAuto) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_qs);
         const QList<int> couleursSuites{0x9B59B6, 0x2E86C1, 0x16A085, 0xD35400};
         int id = 0;
         const QList<demo::HebergementDemo> modeles = demo::hebergements(p_.nbHebergements);
@@ -368,19 +368,12 @@ private:
             h.prix = h.modele.genre.prix + alea_.entre(-4, 6);
             const bool enCouleur = h.modele.genre.prefixe == u"Suite"_qs || h.modele.genre.prefixe == u"Gîte"_qs;
             const Parts parts = h.modele.tarifUnique ? depuisTTC(h.prix, 0) : Parts();
-            QVariantList valeurs{0,
-                                 h.id,
-                                 h.modele.nom,
-                                 u"%1 pour %2 personnes."_qs.arg(h.modele.nom).arg(h.modele.genre.capacite),
-                                 valeurBooleen(h.modele.tarifUnique),
-                                 h.modele.tarifUnique ? QVariant(h.prix) : QVariant(0.0),
-                                 h.modele.genre.capacite,
-                                 valeurBooleen(false),
-                                 valeurBooleen(false),
-                                 valeurBooleen(false),
-                                 enCouleur ? QVariant(couleursSuites.at(i % couleursSuites.size())) : QVariant(),
-                                 valeurBooleen(enCouleur),
-                                 i + 1};
+            QVariantList valeurs{0, h.id, h.modele.nom,
+                u"%1 pour %2 personnes."_qs.arg(h.modele.nom).arg(h.modele.genre.capacite),
+                valeurBooleen(h.modele.tarifUnique), h.modele.tarifUnique ? QVariant(h.prix) : QVariant(0.0),
+                h.modele.genre.capacite, valeurBooleen(false), valeurBooleen(false), valeurBooleen(false),
+                enCouleur ? QVariant(couleursSuites.at(i % couleursSuites.size())) : QVariant(),
+                valeurBooleen(enCouleur), i + 1};
             valeurs << valeursParts(parts, taux1, taux2);
             valeurs << valeurBooleen(false) << valeurBooleen(!h.modele.roulotte) << valeurBooleen(false);
             prestation.executer(valeurs);
@@ -421,19 +414,9 @@ private:
             a.parts = m.sansTVA ? Parts{m.ttc1, 0, 0, 0, m.ttc1, 0} : depuisTTC(m.ttc1, m.ttc2);
             const double t1 = m.sansTVA ? 0 : taux1;
             const double t2 = m.sansTVA ? 0 : taux2;
-            QVariantList valeurs{m.type,
-                                 a.id,
-                                 a.nom,
-                                 QVariant(),
-                                 valeurBooleen(true),
-                                 a.parts.ttc(),
-                                 QVariant(),
-                                 valeurBooleen(m.propNuits),
-                                 valeurBooleen(m.propPers),
-                                 valeurBooleen(m.offert),
-                                 m.couleur >= 0 ? QVariant(m.couleur) : QVariant(),
-                                 valeurBooleen(m.couleur >= 0),
-                                 ++ordre[m.type]};
+            QVariantList valeurs{m.type, a.id, a.nom, QVariant(), valeurBooleen(true), a.parts.ttc(), QVariant(),
+                valeurBooleen(m.propNuits), valeurBooleen(m.propPers), valeurBooleen(m.offert),
+                m.couleur >= 0 ? QVariant(m.couleur) : QVariant(), valeurBooleen(m.couleur >= 0), ++ordre[m.type]};
             valeurs << valeursParts(a.parts, t1, t2);
             valeurs << valeurBooleen(m.sansTVA) << valeurBooleen(false) << valeurBooleen(false);
             prestation.executer(valeurs);
@@ -450,11 +433,13 @@ private:
 
     void ecrireTarifs()
     {
-        RequetePreparee type(base_, u"INSERT INTO TypeTarif (Identifiant, Nom, NbJours, Per_Deb, Per_Fin, AvecRepas, "
-                                    "Lu, Ma, Me, Je, Ve, Sa, Di) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_qs);
-        RequetePreparee tarif(base_, u"INSERT INTO Tarifs (Identifiant, IdPrest, IdTarif, Prix, Applicable, HT1, HT2, "
-                                     "Taux1, Taux2, TVA1, TVA2, TTC1, TTC2) "
-                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_qs);
+        RequetePreparee type(base_,
+            u"INSERT INTO TypeTarif (Identifiant, Nom, NbJours, Per_Deb, Per_Fin, AvecRepas, "
+            "Lu, Ma, Me, Je, Ve, Sa, Di) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_qs);
+        RequetePreparee tarif(base_,
+            u"INSERT INTO Tarifs (Identifiant, IdPrest, IdTarif, Prix, Applicable, HT1, HT2, "
+            "Taux1, Taux2, TVA1, TVA2, TTC1, TTC2) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_qs);
         int idTarif = 0;
         for (int annee = p_.debut().year(); annee <= p_.fin().year(); ++annee) {
             struct Saison {
@@ -464,8 +449,10 @@ private:
                 double facteur;
             };
             const Saison saisons[] = {
-                {u"Hiver", 1, 1, 3, 31, 1, 0.85},     {u"Printemps", 4, 1, 6, 30, 1, 1.0},
-                {u"Été", 7, 1, 8, 31, 1, 1.25},       {u"Automne", 9, 1, 12, 31, 1, 0.95},
+                {u"Hiver", 1, 1, 3, 31, 1, 0.85},
+                {u"Printemps", 4, 1, 6, 30, 1, 1.0},
+                {u"Été", 7, 1, 8, 31, 1, 1.25},
+                {u"Automne", 9, 1, 12, 31, 1, 0.95},
                 {u"Semaine d'été", 7, 1, 8, 31, 7, 1.25 * 7 * 0.9},
             };
             // Prices follow the years.
@@ -481,8 +468,8 @@ private:
                 t.semaine = s.nbJours == 7;
                 const bool tous = !t.semaine;
                 type.executer({t.id, t.nom, t.nbJours, valeurDate(t.debut), valeurDate(t.fin), valeurBooleen(false),
-                               valeurBooleen(tous), valeurBooleen(tous), valeurBooleen(tous), valeurBooleen(tous),
-                               valeurBooleen(tous), valeurBooleen(true), valeurBooleen(tous)});
+                    valeurBooleen(tous), valeurBooleen(tous), valeurBooleen(tous), valeurBooleen(tous),
+                    valeurBooleen(tous), valeurBooleen(true), valeurBooleen(tous)});
                 types_.push_back(t);
                 for (const Hebergement& h : hebergements_) {
                     if (h.modele.tarifUnique) continue;
@@ -504,8 +491,9 @@ private:
 
     void ecrireJoursFeries()
     {
-        RequetePreparee ferie(base_, u"INSERT INTO JoursFerie (Identifiant, DateDeb, DateFin, Libelle) "
-                                     "VALUES (?, ?, ?, ?)"_qs);
+        RequetePreparee ferie(base_,
+            u"INSERT INTO JoursFerie (Identifiant, DateDeb, DateFin, Libelle) "
+            "VALUES (?, ?, ?, ?)"_qs);
         int id = 0;
         for (int annee = p_.debut().year(); annee <= p_.fin().year(); ++annee) {
             const QDate p = paques(annee);
@@ -569,11 +557,12 @@ private:
         for (int annee = p_.debut().year() - 1; annee <= p_.fin().year(); ++annee) {
             for (size_t c = 0; c < hebergements_.size(); ++c)
                 if (hebergements_[c].modele.roulotte)
-                    fermer(QDate(annee, 11, 1), QDate(annee + 1, 3, 31), {static_cast<int>(c)},
-                           u"Fermeture hivernale"_qs);
+                    fermer(
+                        QDate(annee, 11, 1), QDate(annee + 1, 3, 31), {static_cast<int>(c)}, u"Fermeture hivernale"_qs);
             fermer(QDate(annee, 1, 6), QDate(annee, 1, 20), toutes, u"Fermeture annuelle"_qs);
             const int travaux = alea_.entre(0, static_cast<int>(hebergements_.size()) - 1);
-            const QDate debut = alea_.chance(0.5) ? QDate(annee, 3, alea_.entre(2, 20)) : QDate(annee, 11, alea_.entre(5, 20));
+            const QDate debut
+                = alea_.chance(0.5) ? QDate(annee, 3, alea_.entre(2, 20)) : QDate(annee, 11, alea_.entre(5, 20));
             fermer(debut, debut.addDays(alea_.entre(3, 8)), {travaux}, u"Travaux"_qs);
         }
     }
@@ -621,8 +610,8 @@ private:
                 const QDate arrivee = p_.debut().addDays(jour);
                 int nuits = nuitsDuSejour(arrivee, h);
                 int dernier = jour;
-                while (dernier + 1 < total && dernier + 1 < jour + nuits &&
-                       !occupe_[static_cast<size_t>(c)][static_cast<size_t>(dernier + 1)])
+                while (dernier + 1 < total && dernier + 1 < jour + nuits
+                    && !occupe_[static_cast<size_t>(c)][static_cast<size_t>(dernier + 1)])
                     ++dernier;
                 nuits = dernier - jour + 1;
 
@@ -631,8 +620,8 @@ private:
                 s.fin = arrivee.addDays(nuits - 1);
                 s.chambres = {c};
                 // Families and friends sometimes take the next accommodation too.
-                if (c + 1 < static_cast<int>(hebergements_.size()) && alea_.chance(0.05) &&
-                    !hebergements_[static_cast<size_t>(c + 1)].modele.roulotte && libre(c + 1, jour, dernier))
+                if (c + 1 < static_cast<int>(hebergements_.size()) && alea_.chance(0.05)
+                    && !hebergements_[static_cast<size_t>(c + 1)].modele.roulotte && libre(c + 1, jour, dernier))
                     s.chambres.push_back(c + 1);
                 for (int k : s.chambres) occuper(k, jour, dernier);
                 completerSejour(s);
@@ -646,17 +635,22 @@ private:
     {
         int capacite = 0;
         for (int c : s.chambres) capacite += hebergements_[static_cast<size_t>(c)].modele.genre.capacite;
-        s.nbPers = std::min(capacite, alea_.chance(0.7) ? 2 * static_cast<int>(s.chambres.size()) : alea_.entre(1, capacite));
+        s.nbPers = std::min(
+            capacite, alea_.chance(0.7) ? 2 * static_cast<int>(s.chambres.size()) : alea_.entre(1, capacite));
         const QDate ref = p_.reference;
-        if (s.debut > ref) s.etat = alea_.chance(ref.daysTo(s.debut) > 60 ? 0.35 : 0.15) ? 2 : 3;
-        else s.etat = 3;
+        if (s.debut > ref)
+            s.etat = alea_.chance(ref.daysTo(s.debut) > 60 ? 0.35 : 0.15) ? 2 : 3;
+        else
+            s.etat = 3;
         const int avance = alea_.entre(3, 150);
         s.saisie = std::min(s.debut.addDays(-avance), ref.addDays(-alea_.entre(0, 10)));
         if (s.saisie > s.debut) s.saisie = s.debut;
         if (alea_.chance(0.1)) s.remarque = alea_.parmi(demo::remarquesDeReservation());
         // Some guests come back.
-        if (!hotes_.isEmpty() && alea_.chance(0.22)) s.hote = alea_.entre(0, static_cast<int>(hotes_.size()) - 1);
-        else s.hote = nouvelHote();
+        if (!hotes_.isEmpty() && alea_.chance(0.22))
+            s.hote = alea_.entre(0, static_cast<int>(hotes_.size()) - 1);
+        else
+            s.hote = nouvelHote();
     }
 
     int nouvelHote()
@@ -681,8 +675,10 @@ private:
         h.adresse = QString::number(alea_.entre(1, 120)) + u" "_qs + alea_.parmi(pays->rues);
         h.ville = ville.nom;
         h.pays = pays->nom;
-        if (pays->codePostalCourt) h.codePostal = ville.codePostal;
-        else h.adresse2 = ville.codePostal;
+        if (pays->codePostalCourt)
+            h.codePostal = ville.codePostal;
+        else
+            h.adresse2 = ville.codePostal;
         const auto chiffres = [&](int n) {
             QString t;
             for (int i = 0; i < n; ++i) t += QString::number(alea_.entre(0, 9));
@@ -690,10 +686,11 @@ private:
         };
         if (pays->indicatif.isEmpty())
             h.tel = (alea_.chance(0.5) ? u"06 39 98 "_qs : u"01 99 00 "_qs) + chiffres(2) + u" "_qs + chiffres(2);
-        else h.tel = pays->indicatif + u" "_qs + chiffres(3) + u" "_qs + chiffres(3) + u" "_qs + chiffres(3);
+        else
+            h.tel = pays->indicatif + u" "_qs + chiffres(3) + u" "_qs + chiffres(3) + u" "_qs + chiffres(3);
         static const QStringList domaines{u"example.com"_qs, u"example.org"_qs, u"example.net"_qs};
-        h.mail = demo::pourAdresse(h.hote.prenom) + u"."_qs + demo::pourAdresse(h.hote.nom) + u"@"_qs +
-                 alea_.parmi(domaines);
+        h.mail = demo::pourAdresse(h.hote.prenom) + u"."_qs + demo::pourAdresse(h.hote.nom) + u"@"_qs
+            + alea_.parmi(domaines);
         h.origine = alea_.parmi(demo::origines());
         hotes_.append(h);
         return static_cast<int>(hotes_.size()) - 1;
@@ -733,55 +730,54 @@ private:
 
     void ecrireSejours()
     {
-        RequetePreparee contact(base_, u"INSERT INTO Contact (Identifiant, TypeContact, Civilite, Nom, Prenom, Adr1, "
-                                       "Adr2, CodPost, Ville, Pays, Tel, Mail, Langue, Origine) "
-                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_qs);
+        RequetePreparee contact(base_,
+            u"INSERT INTO Contact (Identifiant, TypeContact, Civilite, Nom, Prenom, Adr1, "
+            "Adr2, CodPost, Ville, Pays, Tel, Mail, Langue, Origine) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_qs);
         for (const HoteAEcrire& h : hotes_)
             contact.executer({h.hote.id, 2, h.civilite, h.hote.nom, h.hote.prenom, h.adresse,
-                              h.adresse2.isEmpty() ? QVariant() : QVariant(h.adresse2),
-                              h.codePostal.isEmpty() ? QVariant() : QVariant(h.codePostal), h.ville, h.pays, h.tel,
-                              h.mail, u"FR"_qs, h.origine});
+                h.adresse2.isEmpty() ? QVariant() : QVariant(h.adresse2),
+                h.codePostal.isEmpty() ? QVariant() : QVariant(h.codePostal), h.ville, h.pays, h.tel, h.mail, u"FR"_qs,
+                h.origine});
         bilan_.contacts += static_cast<int>(hotes_.size());
 
-        RequetePreparee reservation(
-            base_, u"INSERT INTO Reservation (Identifiant, IdContact, DateDeb, DateFin, PrixTotal, NbPers, Acompte, "
-                   "DejaPaye, DateEnvContrat, DateRecContrat, DateSaisie, AvecAcompte, NumFac, IdBonSource, HT1, HT2, "
-                   "Taux1, Taux2, TVA1, TVA2, TTC1, TTC2, TypeRemise, ValRemise, IdReg, Etat, IdFact, Remarque, "
-                   "HeureArr, HeureDep, IdCom, MontantCom) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                   "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_qs);
-        RequetePreparee planning(base_, u"INSERT INTO Planning (Jour, IdReservation, IdPrest, IdTarif, Etat, PrixUnit, "
-                                        "HT1, HT2, Taux1, Taux2, TVA1, TVA2, TTC1, TTC2) "
-                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_qs);
-        RequetePreparee service(base_, u"INSERT INTO PrestCompl (Identifiant, IdReservation, IdPrest, Nom, TypePrest, "
-                                       "PrixUnit, Qte, PrixTot, Offert, HT1, HT2, Taux1, Taux2, TVA1, TVA2, TTC1, TTC2, "
-                                       "DateDeb, DateFin) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                       "?)"_qs);
-        RequetePreparee repas(base_, u"INSERT INTO Repas (Identifiant, IdReservation, Jour, IdPrest, Nombre, PrixUnit, "
-                                     "PrixTot, HT1, HT2, Taux1, Taux2, TVA1, TVA2, TTC1, TTC2) "
-                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_qs);
-        ecriture_ = std::make_unique<RequetePreparee>(
-            base_, u"INSERT INTO DepRec (TypeEcr, Identifiant, DateEcr, Montant, Libelle, ModePaie, IdRef, Nature, "
-                   "TypePaiement) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_qs);
+        RequetePreparee reservation(base_,
+            u"INSERT INTO Reservation (Identifiant, IdContact, DateDeb, DateFin, PrixTotal, NbPers, Acompte, "
+            "DejaPaye, DateEnvContrat, DateRecContrat, DateSaisie, AvecAcompte, NumFac, IdBonSource, HT1, HT2, "
+            "Taux1, Taux2, TVA1, TVA2, TTC1, TTC2, TypeRemise, ValRemise, IdReg, Etat, IdFact, Remarque, "
+            "HeureArr, HeureDep, IdCom, MontantCom) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+            "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_qs);
+        RequetePreparee planning(base_,
+            u"INSERT INTO Planning (Jour, IdReservation, IdPrest, IdTarif, Etat, PrixUnit, "
+            "HT1, HT2, Taux1, Taux2, TVA1, TVA2, TTC1, TTC2) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_qs);
+        RequetePreparee service(base_,
+            u"INSERT INTO PrestCompl (Identifiant, IdReservation, IdPrest, Nom, TypePrest, "
+            "PrixUnit, Qte, PrixTot, Offert, HT1, HT2, Taux1, Taux2, TVA1, TVA2, TTC1, TTC2, "
+            "DateDeb, DateFin) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+            "?)"_qs);
+        RequetePreparee repas(base_,
+            u"INSERT INTO Repas (Identifiant, IdReservation, Jour, IdPrest, Nombre, PrixUnit, "
+            "PrixTot, HT1, HT2, Taux1, Taux2, TVA1, TVA2, TTC1, TTC2) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_qs);
+        ecriture_ = std::make_unique<RequetePreparee>(base_,
+            u"INSERT INTO DepRec (TypeEcr, Identifiant, DateEcr, Montant, Libelle, ModePaie, IdRef, Nature, "
+            "TypePaiement) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_qs);
         const QVariant heureArr = dialecte::valeurHeure(QTime(17, 0));
         const QVariant heureDep = dialecte::valeurHeure(QTime(11, 0));
 
         for (const Sejour& s : sejours_) {
             const int nuits = static_cast<int>(s.debut.daysTo(s.fin)) + 1;
             if (s.etat == 0) {
-                QVariantList valeurs{s.id,      -1,
-                                     valeurDate(s.debut), valeurDate(s.fin),
-                                     0.0,       0,
-                                     0.0,       0.0,
-                                     QVariant(), QVariant(),
-                                     valeurDate(s.saisie), valeurBooleen(false),
-                                     QVariant(), 0};
+                QVariantList valeurs{s.id, -1, valeurDate(s.debut), valeurDate(s.fin), 0.0, 0, 0.0, 0.0, QVariant(),
+                    QVariant(), valeurDate(s.saisie), valeurBooleen(false), QVariant(), 0};
                 valeurs << valeursParts(Parts(), 0, 0);
                 valeurs << 0 << 0.0 << 0 << 0 << 0 << s.remarque << heureArr << heureDep << -1 << 0.0;
                 reservation.executer(valeurs);
                 for (int c : s.chambres)
                     for (int n = 0; n < nuits; ++n) {
-                        QVariantList nuit{valeurDate(s.debut.addDays(n)), s.id, hebergements_[static_cast<size_t>(c)].id,
-                                          -1, 0, 0.0};
+                        QVariantList nuit{
+                            valeurDate(s.debut.addDays(n)), s.id, hebergements_[static_cast<size_t>(c)].id, -1, 0, 0.0};
                         nuit << valeursParts(Parts(), taux1, taux2);
                         planning.executer(nuit);
                         ++bilan_.nuits;
@@ -821,8 +817,8 @@ private:
                 const Article& a = *l.article;
                 const double t1 = a.sansTVA ? 0 : taux1;
                 const double t2 = a.sansTVA ? 0 : taux2;
-                QVariantList valeurs{++dernierService_, s.id,           a.id, a.nom, 1, a.parts.ttc(), l.quantite,
-                                     l.quantite * a.parts.ttc(), valeurBooleen(a.offert)};
+                QVariantList valeurs{++dernierService_, s.id, a.id, a.nom, 1, a.parts.ttc(), l.quantite,
+                    l.quantite * a.parts.ttc(), valeurBooleen(a.offert)};
                 valeurs << valeursParts(a.parts, t1, t2) << valeurDate(s.debut) << valeurDate(s.fin);
                 service.executer(valeurs);
                 ++bilan_.lignesPrestations;
@@ -842,8 +838,8 @@ private:
             Parts sommeRepas;
             for (const LigneRepas& l : lignesRepas) {
                 const Article& a = *l.article;
-                QVariantList valeurs{++dernierRepas_, s.id, valeurDate(l.jour), a.id, l.nombre, a.parts.ttc(),
-                                     l.nombre * a.parts.ttc()};
+                QVariantList valeurs{
+                    ++dernierRepas_, s.id, valeurDate(l.jour), a.id, l.nombre, a.parts.ttc(), l.nombre * a.parts.ttc()};
                 valeurs << valeursParts(a.parts, taux1, taux2);
                 repas.executer(valeurs);
                 ++bilan_.lignesRepas;
@@ -861,10 +857,9 @@ private:
             const double prixTotal = apres.Total;
             if (remise) {
                 const TMontantsTVA d = calculs::repartirRemise(apres, avant);
-                QVariantList valeurs{++dernierService_, s.id, -1, u"Remise 10 %"_qs, 4, -d.Total, 1, -d.Total,
-                                     valeurBooleen(false)};
-                valeurs << valeursParts(parts(d).fois(-1), taux1, taux2) << valeurDate(s.debut)
-                        << valeurDate(s.fin);
+                QVariantList valeurs{
+                    ++dernierService_, s.id, -1, u"Remise 10 %"_qs, 4, -d.Total, 1, -d.Total, valeurBooleen(false)};
+                valeurs << valeursParts(parts(d).fois(-1), taux1, taux2) << valeurDate(s.debut) << valeurDate(s.fin);
                 service.executer(valeurs);
                 ++bilan_.lignesPrestations;
             }
@@ -886,20 +881,9 @@ private:
             if (s.fin < ref && recu.isValid() && !alea_.chance(0.03))
                 dejaPaye += recette(s.id, s.fin.addDays(1), round2(prixTotal - acompte), u"Solde "_qs + hote.nom);
 
-            QVariantList valeurs{s.id,
-                                 hote.id,
-                                 valeurDate(s.debut),
-                                 valeurDate(s.fin),
-                                 prixTotal,
-                                 s.nbPers,
-                                 acompte,
-                                 round2(dejaPaye),
-                                 valeurDate(envoye),
-                                 valeurDate(recu),
-                                 valeurDate(s.saisie),
-                                 valeurBooleen(true),
-                                 QVariant(),
-                                 0};
+            QVariantList valeurs{s.id, hote.id, valeurDate(s.debut), valeurDate(s.fin), prixTotal, s.nbPers, acompte,
+                round2(dejaPaye), valeurDate(envoye), valeurDate(recu), valeurDate(s.saisie), valeurBooleen(true),
+                QVariant(), 0};
             valeurs << valeursParts(parts(apres), taux1, taux2);
             const auto [idCom, montantCom] = commission(s, hotes_.at(s.hote).origine, montant, prixTotal);
             valeurs << (remise ? 1 : 0) << (remise ? remiseFidelite : 0.0) << 0 << s.etat << 0
@@ -936,10 +920,14 @@ private:
     static std::pair<int, double> commission(const Sejour& s, const QString& origine, double nuitees, double total)
     {
         const TypeComDemo* type = nullptr;
-        if (origine == u"Office de tourisme"_qs) type = &typesCom_[0];
-        else if (origine == u"Internet"_qs && s.id % 3 == 0) type = &typesCom_[1];
-        else if (origine == u"Guide"_qs && s.id % 2 == 0) type = &typesCom_[2];
-        else if (origine == u"Bouche à oreille"_qs && s.id % 7 == 0) type = &typesCom_[3];
+        if (origine == u"Office de tourisme"_qs)
+            type = &typesCom_[0];
+        else if (origine == u"Internet"_qs && s.id % 3 == 0)
+            type = &typesCom_[1];
+        else if (origine == u"Guide"_qs && s.id % 2 == 0)
+            type = &typesCom_[2];
+        else if (origine == u"Bouche à oreille"_qs && s.id % 7 == 0)
+            type = &typesCom_[3];
         if (!type) return {-1, 0.0};
         const int nuits = static_cast<int>(s.debut.daysTo(s.fin)) + 1;
         switch (type->modeCalc) {
@@ -957,8 +945,8 @@ private:
     {
         BonsCadeau& bons = velorin_.bonsCadeau();
         QList<int> hotes;
-        QSqlQuery requete = base_.executer(
-            u"SELECT Identifiant FROM Contact WHERE TypeContact = 2 ORDER BY Identifiant LIMIT 6"_qs);
+        QSqlQuery requete
+            = base_.executer(u"SELECT Identifiant FROM Contact WHERE TypeContact = 2 ORDER BY Identifiant LIMIT 6"_qs);
         while (requete.next()) hotes.append(requete.value(0).toInt());
         requete.finish();
         const QVariant chambre = base_.valeur(u"SELECT MIN(Identifiant) FROM prestation WHERE TypePrest = 0"_qs);
@@ -992,17 +980,17 @@ private:
             velorin_.recettes().MajDejaPaye(-bon.Identifiant);
             if (i == 1) continue;
             QDate debut = p_.reference.addDays(60);
-            while (base_.valeur(u"SELECT COUNT(*) FROM Planning WHERE IdPrest = ? AND Jour >= ? AND Jour <= ?"_qs,
-                                {chambre, valeurDate(debut), valeurDate(debut.addDays(1))})
+            while (base_
+                       .valeur(u"SELECT COUNT(*) FROM Planning WHERE IdPrest = ? AND Jour >= ? AND Jour <= ?"_qs,
+                           {chambre, valeurDate(debut), valeurDate(debut.addDays(1))})
                        .toInt()
-                   > 0)
+                > 0)
                 debut = debut.addDays(1);
             if (bons.BonVersReservation(bon.Identifiant, debut) < 0)
                 throw Erreur(u"Le bon cadeau de démonstration n'a pas pu être transformé en réservation."_qs);
         }
-        const auto compter = [&](const QString& table) {
-            return base_.valeur(u"SELECT COUNT(*) FROM "_qs + table).toInt();
-        };
+        const auto compter
+            = [&](const QString& table) { return base_.valeur(u"SELECT COUNT(*) FROM "_qs + table).toInt(); };
         bilan_.reservations = compter(u"Reservation"_qs);
         bilan_.nuits = compter(u"Planning"_qs);
         bilan_.lignesPrestations = compter(u"PrestCompl"_qs);
@@ -1014,7 +1002,7 @@ private:
         static const QList<int> modes{1, 2, 2, 2, 3, 3, 4, 4, 6};
         static const QStringList types{u"Chèque"_qs, u"Carte bancaire"_qs, u"Virement"_qs};
         ecriture_->executer({1, ++dernierEcriture_, valeurDate(jour), montant, libelle.left(50), alea_.parmi(modes),
-                             idReservation, u"Hébergement"_qs, alea_.parmi(types)});
+            idReservation, u"Hébergement"_qs, alea_.parmi(types)});
         ++bilan_.ecritures;
         return montant;
     }
@@ -1025,12 +1013,13 @@ private:
     {
         const QString format = u"FA<#AAAA#>-<#N#>"_qs;
         Facturation& facturation = velorin_.facturation();
-        const QString soldes = u"FROM Reservation WHERE Etat = 3 AND DateFin < ? AND ABS(PrixTotal - DejaPaye) < 0.005"_qs;
+        const QString soldes
+            = u"FROM Reservation WHERE Etat = 3 AND DateFin < ? AND ABS(PrixTotal - DejaPaye) < 0.005"_qs;
         QList<int> aRegrouper;
         {
-            QSqlQuery requete = base_.executer(u"SELECT Identifiant, IdContact "_qs + soldes +
-                                                   u" ORDER BY IdContact, DateDeb"_qs,
-                                               {valeurDate(p_.reference)});
+            QSqlQuery requete
+                = base_.executer(u"SELECT Identifiant, IdContact "_qs + soldes + u" ORDER BY IdContact, DateDeb"_qs,
+                    {valeurDate(p_.reference)});
             int precedent = 0, contactPrecedent = -1;
             while (requete.next()) {
                 const int id = requete.value(0).toInt();
@@ -1053,9 +1042,9 @@ private:
         QSet<int> groupesNumerotes;
         int compteur = 1;
         {
-            QSqlQuery requete = base_.executer(u"SELECT Identifiant, DateFin, IdReg "_qs + soldes +
-                                                   u" ORDER BY DateFin, Identifiant"_qs,
-                                               {valeurDate(p_.reference)});
+            QSqlQuery requete = base_.executer(
+                u"SELECT Identifiant, DateFin, IdReg "_qs + soldes + u" ORDER BY DateFin, Identifiant"_qs,
+                {valeurDate(p_.reference)});
             while (requete.next()) {
                 const int idReg = requete.value(2).toInt();
                 if (idReg > 0 && groupesNumerotes.contains(idReg)) continue;
@@ -1081,11 +1070,10 @@ private:
             const QDate jour = mois.addDays(alea_.entre(0, mois.daysInMonth() - 1));
             if (jour > p_.reference) break;
             ecriture_->executer({0, ++dernierEcriture_, valeurDate(jour), round2(alea_.entre(180, 420) * taille),
-                                 u"Blanchisserie"_qs, 4, fournisseurs_.at(0), u"Linge"_qs, QVariant()});
+                u"Blanchisserie"_qs, 4, fournisseurs_.at(0), u"Linge"_qs, QVariant()});
             ecriture_->executer({0, ++dernierEcriture_, valeurDate(jour.addDays(-1)),
-                                 round2(alea_.entre(150, 600) * taille + alea_.entre(0, 99) / 100.0),
-                                 u"Courses des petits déjeuners"_qs, 2, fournisseurs_.at(1), u"Alimentation"_qs,
-                                 QVariant()});
+                round2(alea_.entre(150, 600) * taille + alea_.entre(0, 99) / 100.0), u"Courses des petits déjeuners"_qs,
+                2, fournisseurs_.at(1), u"Alimentation"_qs, QVariant()});
             bilan_.ecritures += 2;
         }
     }
@@ -1096,9 +1084,12 @@ private:
         const QStringList textes = demo::remarquesDuJour();
         const QDate fin = std::min(p_.fin(), p_.reference.addDays(180));
         for (QDate jour = p_.debut(); jour <= fin; jour = jour.addDays(1)) {
-            if (jour.month() == 7 && jour.day() == 14) remarque.executer({valeurDate(jour), u"Feu d'artifice à 22 h"_qs});
-            else if (alea_.chance(0.1)) remarque.executer({valeurDate(jour), alea_.parmi(textes)});
-            else continue;
+            if (jour.month() == 7 && jour.day() == 14)
+                remarque.executer({valeurDate(jour), u"Feu d'artifice à 22 h"_qs});
+            else if (alea_.chance(0.1))
+                remarque.executer({valeurDate(jour), alea_.parmi(textes)});
+            else
+                continue;
             ++bilan_.remarques;
         }
     }
@@ -1152,9 +1143,15 @@ ParametresDemo ParametresDemo::grand(const QDate& reference)
     return p;
 }
 
-QDate ParametresDemo::debut() const { return QDate(reference.year() + 2 - std::max(nbAnnees, 2), 1, 1); }
+QDate ParametresDemo::debut() const
+{
+    return QDate(reference.year() + 2 - std::max(nbAnnees, 2), 1, 1);
+}
 
-QDate ParametresDemo::fin() const { return QDate(debut().year() + std::max(nbAnnees, 2) - 1, 12, 31); }
+QDate ParametresDemo::fin() const
+{
+    return QDate(debut().year() + std::max(nbAnnees, 2) - 1, 12, 31);
+}
 
 // ---------------------------------------------------------------- generator
 
@@ -1195,15 +1192,16 @@ BilanDemo GenerateurDemo::generer(const ParametresDemo& parametres, Progression*
         VerificationTables(commun).VerifierTables();
         velorin_.creerModesPaiement();
     }
-    for (const QString& table : {u"prestation"_qs, u"TypeTarif"_qs, u"Tarifs"_qs, u"Contact"_qs, u"Reservation"_qs,
-                                 u"Planning"_qs, u"PrestCompl"_qs, u"Repas"_qs, u"DepRec"_qs, u"Remarques"_qs,
-                                 u"JoursFerie"_qs, u"options"_qs})
+    for (const QString& table :
+        {u"prestation"_qs, u"TypeTarif"_qs, u"Tarifs"_qs, u"Contact"_qs, u"Reservation"_qs, u"Planning"_qs,
+            u"PrestCompl"_qs, u"Repas"_qs, u"DepRec"_qs, u"Remarques"_qs, u"JoursFerie"_qs, u"options"_qs})
         if (!commun.base().tableExiste(table))
-            throw Erreur(u"La table %1 n'a pas pu être créée dans le dossier %2."_qs.arg(table, commun.dossierDonnees()));
+            throw Erreur(
+                u"La table %1 n'a pas pu être créée dans le dossier %2."_qs.arg(table, commun.dossierDonnees()));
     if (!donneesVides(commun.base()))
-        throw Erreur(u"Le dossier de données %1 contient déjà des hébergements, des contacts ou des réservations : "
-                     "les données de démonstration ne sont écrites que dans un dossier vide."_qs.arg(
-                         commun.dossierDonnees()));
+        throw Erreur(
+            u"Le dossier de données %1 contient déjà des hébergements, des contacts ou des réservations : "
+            "les données de démonstration ne sont écrites que dans un dossier vide."_qs.arg(commun.dossierDonnees()));
     return Generation(velorin_, parametres, progression).executer();
 }
 

@@ -13,7 +13,7 @@ class Progression;
 struct ParametresDemo {
     int nbHebergements = 12;
     int nbAnnees = 5; // calendar years, the last one being next year
-    QDate reference;  // the day the data is built around ("today")
+    QDate reference; // the day the data is built around ("today")
     quint32 graine = 1789;
 
     // The large guest house of the benchmarks: 60 accommodations over 20 years.

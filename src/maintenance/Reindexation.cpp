@@ -32,15 +32,14 @@ QList<std::pair<QString, QList<IndexDecrit>>> indexParTable(DescriptionStructure
         u"ORDER BY Ordre"_qs);
     while (requete.next()) {
         const QString table = requete.value(0).toString().trimmed();
-        auto it = std::find_if(tables.begin(), tables.end(), [&](const auto& t) {
-            return t.first.compare(table, Qt::CaseInsensitive) == 0;
-        });
+        auto it = std::find_if(tables.begin(), tables.end(),
+            [&](const auto& t) { return t.first.compare(table, Qt::CaseInsensitive) == 0; });
         if (it == tables.end()) {
             tables.append({table, {}});
             it = tables.end() - 1;
         }
-        it->second.append({requete.value(1).toString().trimmed(), requete.value(2).toString(),
-                           requete.value(3).toString()});
+        it->second.append(
+            {requete.value(1).toString().trimmed(), requete.value(2).toString(), requete.value(3).toString()});
     }
     return tables;
 }
@@ -55,15 +54,14 @@ Reindexation::Reindexation(DMCommun& commun, DMVelorin& velorin)
 
 const QList<Reindexation::TableAuxiliaire>& Reindexation::tablesAuxiliaires()
 {
-    static const QList<TableAuxiliaire> tables{
-        {u"ColGrille"_qs, u"ColGrille"_qs},   {u"TailleCol"_qs, u"TailleCols"_qs}, {u"TaillePos"_qs, u"TaillePos"_qs},
-        {u"TmpContrat"_qs, u"TmpContrat"_qs}, {u"TmpEdPlan"_qs, u"TmpEdPlan"_qs},  {u"TmpLDepRec"_qs, u"TmpLDepRec"_qs},
-        {u"TmpPlan"_qs, u"TmpPlan"_qs}};
+    static const QList<TableAuxiliaire> tables{{u"ColGrille"_qs, u"ColGrille"_qs}, {u"TailleCol"_qs, u"TailleCols"_qs},
+        {u"TaillePos"_qs, u"TaillePos"_qs}, {u"TmpContrat"_qs, u"TmpContrat"_qs}, {u"TmpEdPlan"_qs, u"TmpEdPlan"_qs},
+        {u"TmpLDepRec"_qs, u"TmpLDepRec"_qs}, {u"TmpPlan"_qs, u"TmpPlan"_qs}};
     return tables;
 }
 
 bool Reindexation::Reindexer(const QStringList& tablesASupprimer, bool corriger, Progression* progression,
-                             const std::function<bool()>& arretDemande)
+    const std::function<bool()>& arretDemande)
 {
     const auto arret = [&] {
         if (progression) progression->traiterEvenements();
@@ -93,7 +91,8 @@ bool Reindexation::Reindexer(const QStringList& tablesASupprimer, bool corriger,
             if (!base.tableExiste(table)) continue;
             Transaction transaction(base);
             for (const IndexDecrit& index : tables.at(i).second)
-                base.executer(u"DROP INDEX IF EXISTS "_qs + dialecte::identifiant(dialecte::nomIndex(table, index.nom)));
+                base.executer(
+                    u"DROP INDEX IF EXISTS "_qs + dialecte::identifiant(dialecte::nomIndex(table, index.nom)));
             for (const IndexDecrit& index : tables.at(i).second)
                 base.executer(dialecte::creationIndex(table, index.nom, index.champs, index.options));
             transaction.valider();
@@ -101,8 +100,8 @@ bool Reindexation::Reindexer(const QStringList& tablesASupprimer, bool corriger,
 
         for (const TableAuxiliaire& auxiliaire : tablesAuxiliaires()) {
             if (arretee) break;
-            if (!tablesASupprimer.contains(auxiliaire.libelle, Qt::CaseInsensitive) &&
-                !tablesASupprimer.contains(auxiliaire.table, Qt::CaseInsensitive))
+            if (!tablesASupprimer.contains(auxiliaire.libelle, Qt::CaseInsensitive)
+                && !tablesASupprimer.contains(auxiliaire.table, Qt::CaseInsensitive))
                 continue;
             if (arret()) {
                 arretee = true;

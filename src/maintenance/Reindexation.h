@@ -33,7 +33,7 @@ public:
     // dropped, and skips the rest. Errors are shown ("Erreur pendant la réindexation des
     // tables : ") and stop the remaining steps. True when the work ran to its end.
     bool Reindexer(const QStringList& tablesASupprimer, bool corriger, Progression* progression,
-                   const std::function<bool()>& arretDemande = {});
+        const std::function<bool()>& arretDemande = {});
 
 private:
     DMCommun& commun_;

@@ -69,8 +69,8 @@ public:
         else
             zip_set_file_compression(zip_, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, niveauCompression);
         const QFileInfo info(f.chemin);
-        zip_file_set_mtime(zip_, static_cast<zip_uint64_t>(index),
-            static_cast<time_t>(info.lastModified().toSecsSinceEpoch()), 0);
+        zip_file_set_mtime(
+            zip_, static_cast<zip_uint64_t>(index), static_cast<time_t>(info.lastModified().toSecsSinceEpoch()), 0);
     }
     void suivre(std::function<void(double)> progres)
     {

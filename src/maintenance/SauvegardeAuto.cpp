@@ -13,8 +13,8 @@ bool sauvegardeAutoDue(InfoIni& info, const QDate& aujourdhui)
     const int jours = info.nbJoursAvecDefauts();
     if (!info.faireSauvegarde()) return false;
     const QDir dossier(info.repDest());
-    const QFileInfoList fichiers =
-        dossier.entryInfoList({prefixeSauvegardeAuto + QStringLiteral("*.zip")}, QDir::Files, QDir::Time);
+    const QFileInfoList fichiers
+        = dossier.entryInfoList({prefixeSauvegardeAuto + QStringLiteral("*.zip")}, QDir::Files, QDir::Time);
     QDateTime plusRecent;
     for (const QFileInfo& f : fichiers) {
         // Names are compared without regard to letter case, as on the original system.
@@ -29,8 +29,8 @@ void faireTournerSauvegardes(const QString& dossier, const QString& prefixe, int
 {
     const QDateTime minuit(aujourdhui, QTime(0, 0));
     for (;;) {
-        const QFileInfoList fichiers
-            = QDir(dossier).entryInfoList({prefixe + QStringLiteral("*.zip")}, QDir::Files, QDir::Time | QDir::Reversed);
+        const QFileInfoList fichiers = QDir(dossier).entryInfoList(
+            {prefixe + QStringLiteral("*.zip")}, QDir::Files, QDir::Time | QDir::Reversed);
         QFileInfoList dePrefixe;
         for (const QFileInfo& f : fichiers)
             if (f.fileName().startsWith(prefixe, Qt::CaseInsensitive)) dePrefixe.append(f);
@@ -61,10 +61,10 @@ ReglagesSauvegardeAuto lireReglagesSauvegardeAuto(InfoIni& info)
 
 QString texteSauvegardeAuto(const ReglagesSauvegardeAuto& reglages)
 {
-    return QStringLiteral("(Valeurs par défaut tous les ") + QString::number(reglages.nbJours) + QStringLiteral(" jours ")
-        + QStringLiteral("sur ") + QString::number(reglages.nbFic) + QStringLiteral(" générations,") + QLatin1Char('\n')
-        + QStringLiteral("dossier cible : ") + reglages.dossier + QLatin1Char('\n')
-        + QStringLiteral("modifiables par le menu Options)") + QLatin1Char('\n')
+    return QStringLiteral("(Valeurs par défaut tous les ") + QString::number(reglages.nbJours)
+        + QStringLiteral(" jours ") + QStringLiteral("sur ") + QString::number(reglages.nbFic)
+        + QStringLiteral(" générations,") + QLatin1Char('\n') + QStringLiteral("dossier cible : ") + reglages.dossier
+        + QLatin1Char('\n') + QStringLiteral("modifiables par le menu Options)") + QLatin1Char('\n')
         + QStringLiteral("Veuillez patienter quelques instants....");
 }
 
@@ -72,8 +72,8 @@ ResultatSauvegarde sauvegardeAutomatique(const ReglagesSauvegardeAuto& reglages,
     const QString& prefixe, const QDate& aujourdhui, Progression* progression)
 {
     faireTournerSauvegardes(reglages.dossier, prefixe, reglages.nbFic, aujourdhui);
-    return sauvegarder({dossierDonnees, reglages.dossier, prefixe + aujourdhui.toString(u"yyyyMMdd") + QStringLiteral(".zip"),
-                           aujourdhui},
+    return sauvegarder({dossierDonnees, reglages.dossier,
+                           prefixe + aujourdhui.toString(u"yyyyMMdd") + QStringLiteral(".zip"), aujourdhui},
         progression);
 }
 

@@ -30,11 +30,20 @@ DossierTravail::~DossierTravail()
     dossier_.reset();
 }
 
-bool DossierTravail::isValid() const { return dossier_->isValid() && erreur_.isEmpty(); }
+bool DossierTravail::isValid() const
+{
+    return dossier_->isValid() && erreur_.isEmpty();
+}
 
-QString DossierTravail::path() const { return dossier_->path(); }
+QString DossierTravail::path() const
+{
+    return dossier_->path();
+}
 
-QString DossierTravail::errorString() const { return erreur_; }
+QString DossierTravail::errorString() const
+{
+    return erreur_;
+}
 
 namespace {
 
@@ -54,8 +63,8 @@ bool abandonne(const QFileInfo& dossier, const QDateTime& maintenant)
 
 } // namespace
 
-QStringList nettoyerTravauxInterrompus(const QString& dossierDonnees, const QStringList& dossiersSauvegardes,
-    const QDateTime& maintenant)
+QStringList nettoyerTravauxInterrompus(
+    const QString& dossierDonnees, const QStringList& dossiersSauvegardes, const QDateTime& maintenant)
 {
     QStringList retires;
     const auto nettoyer = [&](const QString& dossier, const QString& prefixe) {

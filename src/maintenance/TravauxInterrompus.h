@@ -41,7 +41,7 @@ private:
 // program takes to lock it), and the temporary archives "<nom>.zip.XXXXXX" of older versions
 // a minute old. A restore interrupted after it moved documents is first undone (see
 // Chargement). Returns the names removed.
-QStringList nettoyerTravauxInterrompus(const QString& dossierDonnees, const QStringList& dossiersSauvegardes,
-    const QDateTime& maintenant);
+QStringList nettoyerTravauxInterrompus(
+    const QString& dossierDonnees, const QStringList& dossiersSauvegardes, const QDateTime& maintenant);
 
 } // namespace velorin

@@ -9,8 +9,8 @@
 #include "base/Secrets.h"
 #include "maintenance/DonneesDemo.h"
 #include "store/DMCommun.h"
-#include "store/DossierCommande.h"
 #include "store/DMVelorin.h"
+#include "store/DossierCommande.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,7 +22,10 @@ using namespace velorin;
 
 namespace {
 
-void afficher(const QString& texte) { std::printf("%s\n", texte.toLocal8Bit().constData()); }
+void afficher(const QString& texte)
+{
+    std::printf("%s\n", texte.toLocal8Bit().constData());
+}
 
 class ProgressionConsole : public Progression {
 public:
@@ -31,7 +34,7 @@ public:
     int maximum() const override { return maximum_; }
     void setPosition(int position) override { position_ = position; }
     int position() const override { return position_; }
-    void traiterEvenements() override {}
+    void traiterEvenements() override { }
 
 private:
     int maximum_ = 0;
@@ -90,9 +93,9 @@ int main(int argc, char* argv[])
 
         ParametresDemo parametres = grand ? ParametresDemo::grand(horloge.aujourdhui()) : ParametresDemo();
         parametres.reference = horloge.aujourdhui();
-        afficher(u"Données de démonstration dans %1 : %2 hébergements, du %3 au %4"_qs.arg(
-            commun.dossierDonnees(), QString::number(parametres.nbHebergements),
-            parametres.debut().toString(u"dd/MM/yyyy"_qs), parametres.fin().toString(u"dd/MM/yyyy"_qs)));
+        afficher(u"Données de démonstration dans %1 : %2 hébergements, du %3 au %4"_qs.arg(commun.dossierDonnees(),
+            QString::number(parametres.nbHebergements), parametres.debut().toString(u"dd/MM/yyyy"_qs),
+            parametres.fin().toString(u"dd/MM/yyyy"_qs)));
         QElapsedTimer chrono;
         chrono.start();
         ProgressionConsole progression;

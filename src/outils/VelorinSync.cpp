@@ -14,8 +14,8 @@
 #include "planning/PagesWeb.h"
 #include "planning/PublicationWeb.h"
 #include "store/DMCommun.h"
-#include "store/DossierCommande.h"
 #include "store/DMVelorin.h"
+#include "store/DossierCommande.h"
 #include "store/VerificationTables.h"
 
 #include <QCoreApplication>
@@ -52,7 +52,7 @@ class PlateformeSansEcran : public PlateformeSysteme {
 public:
     bool demarrer(const QString&, const QStringList&) override { return false; }
     bool ouvrir(const QString&) override { return false; }
-    void amenerAuPremierPlan() override {}
+    void amenerAuPremierPlan() override { }
 };
 
 // The data folder may be used as the program would after its start-up: no verification of the
@@ -80,8 +80,8 @@ bool publier(DMVelorin& velorin)
     // it was never chosen); the calendars always cover their own horizon.
     const auto planning = commun.disposition().LireDisposition(u"TFrmPlanning"_qs);
     const int etendue = planning && planning->size() > 2 && planning->at(2).Autre >= 0 && planning->at(2).Autre <= 12
-                            ? planning->at(2).Autre
-                            : 12;
+        ? planning->at(2).Autre
+        : 12;
     const auto parametres = [&] { return commun.info().connexion(InfoIni::Connexion::Ftp); };
     // The pages of the style last chosen, and the calendars the platforms read back.
     bool fait = true;
@@ -130,7 +130,8 @@ int main(int argc, char* argv[])
     PlateformeSansEcran plateforme;
     try {
         if (!dossier.isEmpty() && !QFileInfo(QDir(dossier).filePath(DMCommun::nomBase())).isFile()) {
-            afficher(u"Le dossier %1 n'est pas un dossier de données de Velorin."_qs.arg(QDir::toNativeSeparators(dossier)));
+            afficher(
+                u"Le dossier %1 n'est pas un dossier de données de Velorin."_qs.arg(QDir::toNativeSeparators(dossier)));
             return codeEchec;
         }
         // The given folder is the only one opened: the program folder is only read.

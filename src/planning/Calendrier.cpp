@@ -37,7 +37,7 @@ JoursFeries::JoursFeries(BaseDonnees& base, const QDate& debut, const QDate& fin
 {
     QSqlQuery requete = base.executer(QStringLiteral("SELECT DateDeb, DateFin FROM JoursFerie "
                                                      "WHERE DateDeb <= ? AND DateFin >= ?"),
-                                      {dialecte::valeurDate(fin), dialecte::valeurDate(debut)});
+        {dialecte::valeurDate(fin), dialecte::valeurDate(debut)});
     while (requete.next()) {
         const QDate d = dialecte::lireDate(requete.value(0));
         const QDate f = dialecte::lireDate(requete.value(1));

@@ -5,10 +5,10 @@
 #include "base/Erreur.h"
 #include "base/Horloge.h"
 #include "planning/LectureICal.h"
+#include "reseau/Transfert.h"
 #include "reservations/Contacts.h"
 #include "reservations/Ecritures.h"
 #include "reservations/Reservations.h"
-#include "reseau/Transfert.h"
 #include "store/AccesDonnees.h"
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
@@ -46,7 +46,10 @@ constexpr int StatutAdopte = 1; // completed by the owner since: left alone
 constexpr int StatutConflit = 2; // nights it wants are held: those are not imported
 constexpr int StatutParti = 3; // adopted, then gone from the calendar: known again if it comes back
 
-QString tronquer(const QString& texte, int taille) { return texte.left(taille); }
+QString tronquer(const QString& texte, int taille)
+{
+    return texte.left(taille);
+}
 
 // An event's identity as stored (250 characters): a longer one keeps its beginning and a digest
 // of the whole, so that two long UIDs sharing their first 250 characters stay apart.
@@ -63,7 +66,10 @@ QString periode(const QDate& debut, const QDate& fin)
     return u"du "_qs + dates::courte(debut) + u" au "_qs + dates::courte(fin.addDays(1));
 }
 
-QString guillemets(const QString& texte) { return u"« "_qs + texte + u" »"_qs; }
+QString guillemets(const QString& texte)
+{
+    return u"« "_qs + texte + u" »"_qs;
+}
 
 // The remark of an imported reservation: the event's summary and description on one line.
 QString remarqueEvenement(const EvenementICal& e)
@@ -79,7 +85,10 @@ struct Periode {
     QDate fin;
 };
 
-bool chevauche(const QDate& d1, const QDate& f1, const QDate& d2, const QDate& f2) { return d1 <= f2 && d2 <= f1; }
+bool chevauche(const QDate& d1, const QDate& f1, const QDate& d2, const QDate& f2)
+{
+    return d1 <= f2 && d2 <= f1;
+}
 
 // An event as last read, with the state of its reservation.
 struct Element {
@@ -130,25 +139,28 @@ Telechargement lireFichierLocal(const QString& chemin)
 
 QString raisonHttp(long code)
 {
-    if (code == 404 || code == 410) return u"le calendrier est introuvable à cette adresse (réponse %1 du serveur)"_qs.arg(code);
+    if (code == 404 || code == 410)
+        return u"le calendrier est introuvable à cette adresse (réponse %1 du serveur)"_qs.arg(code);
     if (code == 401 || code == 403) return u"le serveur refuse l'accès au calendrier (réponse %1)"_qs.arg(code);
     if (code >= 500) return u"le serveur de la plateforme est en erreur (réponse %1)"_qs.arg(code);
-    if (code >= 300 && code < 400) return u"le serveur renvoie vers une autre adresse sans la donner (réponse %1)"_qs.arg(code);
+    if (code >= 300 && code < 400)
+        return u"le serveur renvoie vers une autre adresse sans la donner (réponse %1)"_qs.arg(code);
     return u"le serveur a répondu %1 au lieu du calendrier"_qs.arg(code);
 }
-
 
 // "la réservation n° 12 du 10/06/2026 au 16/06/2026 (Jean Dupont)", or "la fermeture du …".
 QString libelleOccupant(BaseDonnees& b, int identifiant)
 {
-    QSqlQuery q = b.executer(QStringLiteral("SELECT R.DateDeb, R.DateFin, R.Etat, C.Nom, C.Prenom FROM Reservation R "
-                                            "LEFT JOIN Contact C ON C.Identifiant = R.IdContact WHERE R.Identifiant = ?"),
-        {identifiant});
+    QSqlQuery q
+        = b.executer(QStringLiteral("SELECT R.DateDeb, R.DateFin, R.Etat, C.Nom, C.Prenom FROM Reservation R "
+                                    "LEFT JOIN Contact C ON C.Identifiant = R.IdContact WHERE R.Identifiant = ?"),
+            {identifiant});
     if (!q.next()) return u"la réservation n° %1"_qs.arg(identifiant);
     const QString dates = periode(lireDate(q.value(0)), lireDate(q.value(1)));
     if (q.value(2).toInt() == EtatReservation::Fermee) return u"la fermeture "_qs + dates;
     const QString nom = (q.value(4).toString() + u" "_qs + q.value(3).toString()).trimmed();
-    return u"la réservation n° %1 "_qs.arg(identifiant) + dates + (nom.isEmpty() ? QString() : u" ("_qs + nom + u")"_qs);
+    return u"la réservation n° %1 "_qs.arg(identifiant) + dates
+        + (nom.isEmpty() ? QString() : u" ("_qs + nom + u")"_qs);
 }
 
 } // namespace
@@ -179,7 +191,10 @@ QString ResultatSynchro::ligne() const
 // ---------------------------------------------------------------------------------------------
 // Feeds
 
-CalendriersPlateformes::CalendriersPlateformes(DMVelorin& dm) : dm_(dm) {}
+CalendriersPlateformes::CalendriersPlateformes(DMVelorin& dm)
+    : dm_(dm)
+{
+}
 
 bool CalendriersPlateformes::estIndisponibilite(const QString& resume)
 {
@@ -205,7 +220,8 @@ TFluxCalendrier lireFlux(const QSqlQuery& q)
     f.Genre = q.value(QStringLiteral("Genre")).toInt();
     const QDate jour = lireDate(q.value(QStringLiteral("DateSync")));
     if (jour.isValid())
-        f.DerniereSync = QDateTime(jour, QTime::fromString(q.value(QStringLiteral("HeureSync")).toString(), Qt::ISODate));
+        f.DerniereSync
+            = QDateTime(jour, QTime::fromString(q.value(QStringLiteral("HeureSync")).toString(), Qt::ISODate));
     f.NbAjoutes = q.value(QStringLiteral("NbAjoutes")).toInt();
     f.NbDeplaces = q.value(QStringLiteral("NbDeplaces")).toInt();
     f.NbSupprimes = q.value(QStringLiteral("NbSupprimes")).toInt();
@@ -257,7 +273,7 @@ GenreAdresse genreAdresse(const QString& adresse, QString& lue)
     if (minuscules.startsWith(u"https://") || minuscules.startsWith(u"http://")) {
         lue = a;
         return QUrl(a, QUrl::StrictMode).isValid() && !QUrl(a).host().isEmpty() ? GenreAdresse::Http
-                                                                                  : GenreAdresse::Invalide;
+                                                                                : GenreAdresse::Invalide;
     }
     if (minuscules.startsWith(u"webcal://")) {
         lue = u"https://"_qs + a.mid(9);
@@ -291,7 +307,8 @@ QString CalendriersPlateformes::VerifierFlux(const TFluxCalendrier& flux)
     if (flux.Genre != GenreFlux::Reservations && flux.Genre != GenreFlux::Blocages && flux.Genre != GenreFlux::Mixte)
         return u"Vous devez choisir si le calendrier donne des réservations ou des périodes bloquées."_qs;
     BaseDonnees& b = dm_.commun().base();
-    const QVariant type = b.valeur(QStringLiteral("SELECT TypePrest FROM prestation WHERE Identifiant = ?"), {flux.IdPrest});
+    const QVariant type
+        = b.valeur(QStringLiteral("SELECT TypePrest FROM prestation WHERE Identifiant = ?"), {flux.IdPrest});
     if (!type.isValid() || type.toInt() != 0) return u"Vous devez choisir un hébergement."_qs;
     if (b.valeur(QStringLiteral("SELECT 1 FROM FluxCalendrier WHERE IdPrest = ? AND Adresse = ? AND Identifiant <> ?"),
              {flux.IdPrest, adresse, flux.Identifiant})
@@ -316,30 +333,30 @@ bool CalendriersPlateformes::EnregistrerFlux(TFluxCalendrier& flux)
     TFluxCalendrier ecrit = flux;
     ecrit.Adresse = ecrit.Adresse.trimmed();
     ecrit.Libelle = ecrit.Libelle.trimmed();
-    const bool fait = operationSignalee(
-        dialogues, u"Erreur lors de l'enregistrement d'un calendrier de plateforme"_qs, false, [&] {
-            BaseDonnees& b = dm_.commun().base();
-            Transaction transaction(b);
-            const ecritures::Valeurs valeurs{{QStringLiteral("IdPrest"), ecrit.IdPrest},
-                {QStringLiteral("Adresse"), ecrit.Adresse}, {QStringLiteral("Libelle"), ecrit.Libelle},
-                {QStringLiteral("Actif"), valeurBooleen(ecrit.Actif)}, {QStringLiteral("Genre"), ecrit.Genre}};
-            if (ecrit.Identifiant > 0) {
-                ecrit.NumModif = numModif::avancer(b, tableFlux, ecrit.Identifiant, ecrit.NumModif);
-                ecritures::modifier(b, tableFlux, valeurs, QStringLiteral("Identifiant = ?"), {ecrit.Identifiant});
-            } else {
-                ecrit.Identifiant = dm_.acces().allouerIdentifiant(tableFlux);
-                ecrit.NumModif = 0;
-                ecritures::Valeurs nouvelles = valeurs;
-                nouvelles.prepend({QStringLiteral("Identifiant"), ecrit.Identifiant});
-                nouvelles.append({{QStringLiteral("NbAjoutes"), 0}, {QStringLiteral("NbDeplaces"), 0},
-                    {QStringLiteral("NbSupprimes"), 0}, {QStringLiteral("NbAdoptes"), 0},
-                    {QStringLiteral("NbConflits"), 0}, {QStringLiteral("DerniereErreur"), QString()},
-                    {QStringLiteral("NumModif"), 0}});
-                ecritures::inserer(b, tableFlux, nouvelles);
-            }
-            transaction.valider();
-            return true;
-        });
+    const bool fait
+        = operationSignalee(dialogues, u"Erreur lors de l'enregistrement d'un calendrier de plateforme"_qs, false, [&] {
+              BaseDonnees& b = dm_.commun().base();
+              Transaction transaction(b);
+              const ecritures::Valeurs valeurs{{QStringLiteral("IdPrest"), ecrit.IdPrest},
+                  {QStringLiteral("Adresse"), ecrit.Adresse}, {QStringLiteral("Libelle"), ecrit.Libelle},
+                  {QStringLiteral("Actif"), valeurBooleen(ecrit.Actif)}, {QStringLiteral("Genre"), ecrit.Genre}};
+              if (ecrit.Identifiant > 0) {
+                  ecrit.NumModif = numModif::avancer(b, tableFlux, ecrit.Identifiant, ecrit.NumModif);
+                  ecritures::modifier(b, tableFlux, valeurs, QStringLiteral("Identifiant = ?"), {ecrit.Identifiant});
+              } else {
+                  ecrit.Identifiant = dm_.acces().allouerIdentifiant(tableFlux);
+                  ecrit.NumModif = 0;
+                  ecritures::Valeurs nouvelles = valeurs;
+                  nouvelles.prepend({QStringLiteral("Identifiant"), ecrit.Identifiant});
+                  nouvelles.append({{QStringLiteral("NbAjoutes"), 0}, {QStringLiteral("NbDeplaces"), 0},
+                      {QStringLiteral("NbSupprimes"), 0}, {QStringLiteral("NbAdoptes"), 0},
+                      {QStringLiteral("NbConflits"), 0}, {QStringLiteral("DerniereErreur"), QString()},
+                      {QStringLiteral("NumModif"), 0}});
+                  ecritures::inserer(b, tableFlux, nouvelles);
+              }
+              transaction.valider();
+              return true;
+          });
     if (fait) flux = ecrit;
     return fait;
 }
@@ -366,8 +383,11 @@ namespace {
 class Reconciliation {
 public:
     Reconciliation(DMVelorin& dm, const TFluxCalendrier& flux, ResultatSynchro& resultat)
-        : dm_(dm), b_(dm.commun().base()), flux_(flux), r_(resultat),
-          aujourdhui_(dm.commun().services().horloge.aujourdhui())
+        : dm_(dm)
+        , b_(dm.commun().base())
+        , flux_(flux)
+        , r_(resultat)
+        , aujourdhui_(dm.commun().services().horloge.aujourdhui())
     {
         const OptionsMemoire& options = dm.options().memoire();
         taux1_ = options.Taux1;
@@ -462,9 +482,9 @@ int Reconciliation::identifiant(const QString& table)
 
 int Reconciliation::contactPlateforme()
 {
-    const QVariant existant = b_.valeur(
-        QStringLiteral("SELECT MIN(Identifiant) FROM Contact WHERE TypeContact = ? AND Societe = ?"),
-        {TypeContact::OrganismeExterieur, flux_.Libelle});
+    const QVariant existant
+        = b_.valeur(QStringLiteral("SELECT MIN(Identifiant) FROM Contact WHERE TypeContact = ? AND Societe = ?"),
+            {TypeContact::OrganismeExterieur, flux_.Libelle});
     if (existant.isValid() && !existant.isNull()) return existant.toInt();
     const int id = dm_.acces().allouerIdentifiant(QStringLiteral("Contact"));
     ecritures::inserer(b_, QStringLiteral("Contact"),
@@ -492,16 +512,18 @@ bool Reconciliation::completee(const QSqlQuery& q, const Element& e) const
 
 void Reconciliation::lireElements()
 {
-    QSqlQuery q = b_.executer(QStringLiteral(
-        "SELECT E.Identifiant, E.UID, E.DateDeb, E.DateFin, E.Resume, E.Statut, E.IdReservation, E.IdContact, "
-        "E.IdGenant, R.Identifiant AS RId, R.IdContact AS RIdContact, R.DateDeb AS RDateDeb, R.DateFin AS RDateFin, "
-        "R.PrixTotal, R.DejaPaye, R.NumFac, R.IdReg, "
-        "(SELECT MIN(P.Etat) FROM Planning P WHERE P.IdReservation = R.Identifiant) AS REtat, "
-        "(SELECT COUNT(*) FROM PrestCompl L WHERE L.IdReservation = R.Identifiant) "
-        "+ (SELECT COUNT(*) FROM Repas M WHERE M.IdReservation = R.Identifiant) AS Lignes, "
-        "(SELECT COUNT(*) FROM Planning P WHERE P.IdReservation = R.Identifiant AND P.IdPrest <> ?) AS Ailleurs "
-        "FROM ElementFlux E LEFT JOIN Reservation R ON R.Identifiant = E.IdReservation "
-        "WHERE E.IdFlux = ? ORDER BY E.DateDeb, E.Identifiant"),
+    QSqlQuery q = b_.executer(
+        QStringLiteral(
+            "SELECT E.Identifiant, E.UID, E.DateDeb, E.DateFin, E.Resume, E.Statut, E.IdReservation, E.IdContact, "
+            "E.IdGenant, R.Identifiant AS RId, R.IdContact AS RIdContact, R.DateDeb AS RDateDeb, R.DateFin AS "
+            "RDateFin, "
+            "R.PrixTotal, R.DejaPaye, R.NumFac, R.IdReg, "
+            "(SELECT MIN(P.Etat) FROM Planning P WHERE P.IdReservation = R.Identifiant) AS REtat, "
+            "(SELECT COUNT(*) FROM PrestCompl L WHERE L.IdReservation = R.Identifiant) "
+            "+ (SELECT COUNT(*) FROM Repas M WHERE M.IdReservation = R.Identifiant) AS Lignes, "
+            "(SELECT COUNT(*) FROM Planning P WHERE P.IdReservation = R.Identifiant AND P.IdPrest <> ?) AS Ailleurs "
+            "FROM ElementFlux E LEFT JOIN Reservation R ON R.Identifiant = E.IdReservation "
+            "WHERE E.IdFlux = ? ORDER BY E.DateDeb, E.Identifiant"),
         {flux_.IdPrest, flux_.Identifiant});
     while (q.next()) {
         Element e;
@@ -652,11 +674,13 @@ void Reconciliation::reconcilierEvenement(const EvenementICal& ev, QList<Element
         ++r_.conflits;
         const QString nom = guillemets(ev.Resume.isEmpty() ? ev.UID : ev.Resume);
         if (voulues.isEmpty())
-            r_.remarques.append(u"Conflit : l'événement %1 %2 n'est pas importé, ses nuits sont déjà prises par %3."_qs.arg(
-                nom, periode(ev.DateDeb, ev.DateFin), genantTexte));
+            r_.remarques.append(
+                u"Conflit : l'événement %1 %2 n'est pas importé, ses nuits sont déjà prises par %3."_qs.arg(
+                    nom, periode(ev.DateDeb, ev.DateFin), genantTexte));
         else
-            r_.remarques.append(u"Conflit : l'événement %1 %2 n'est importé qu'en partie, les nuits %3 sont déjà prises par %4."_qs
-                    .arg(nom, periode(ev.DateDeb, ev.DateFin), periode(prises.debut, prises.fin), genantTexte));
+            r_.remarques.append(
+                u"Conflit : l'événement %1 %2 n'est importé qu'en partie, les nuits %3 sont déjà prises par %4."_qs.arg(
+                    nom, periode(ev.DateDeb, ev.DateFin), periode(prises.debut, prises.fin), genantTexte));
     }
 
     const QString remarque = remarqueEvenement(ev);
@@ -694,11 +718,13 @@ bool Reconciliation::echo(const EvenementICal& ev)
     // Platforms send the owner's published stays and closures back; a booking whose every night
     // is held by stays lying wholly within it only repeats them.
     QSet<int> occupants;
-    for (QDate jour = ev.DateDeb; jour <= ev.DateFin; jour = jour.addDays(1)) occupants.insert(occupation_.value(jour, -1));
+    for (QDate jour = ev.DateDeb; jour <= ev.DateFin; jour = jour.addDays(1))
+        occupants.insert(occupation_.value(jour, -1));
     if (occupants.contains(-1)) return false;
     ecrireEnAttente();
     for (int id : std::as_const(occupants)) {
-        QSqlQuery q = b_.executer(QStringLiteral("SELECT MIN(Jour), MAX(Jour) FROM Planning WHERE IdReservation = ?"), {id});
+        QSqlQuery q
+            = b_.executer(QStringLiteral("SELECT MIN(Jour), MAX(Jour) FROM Planning WHERE IdReservation = ?"), {id});
         if (!q.next() || lireDate(q.value(0)) < ev.DateDeb || lireDate(q.value(1)) > ev.DateFin) return false;
     }
     return true;
@@ -728,7 +754,8 @@ void Reconciliation::executer(const CalendrierLu& lu)
         const qint64 nuits = e.DateDeb.daysTo(e.DateFin) + 1;
         if (!fermeture(e) && nuits > CalendriersPlateformes::nuitsMaximales) {
             refuses.insert(e.UID);
-            r_.remarques.append(u"L'événement %1 %2 n'est pas importé : %3 nuits, plus qu'un séjour ne peut en compter (%4)."_qs
+            r_.remarques.append(
+                u"L'événement %1 %2 n'est pas importé : %3 nuits, plus qu'un séjour ne peut en compter (%4)."_qs
                     .arg(guillemets(e.Resume.isEmpty() ? e.UID : e.Resume), periode(e.DateDeb, e.DateFin))
                     .arg(nuits)
                     .arg(CalendriersPlateformes::nuitsMaximales));
@@ -757,8 +784,9 @@ void Reconciliation::executer(const CalendrierLu& lu)
                 {StatutAdopte, e.Identifiant});
             e.Statut = StatutAdopte;
             ++r_.adoptes;
-            r_.remarques.append(u"La réservation %1 (%2) a été complétée depuis son import : elle est adoptée et la "
-                                "synchronisation ne la modifie plus."_qs.arg(periode(e.DateDeb, e.DateFin), flux_.Libelle));
+            r_.remarques.append(
+                u"La réservation %1 (%2) a été complétée depuis son import : elle est adoptée et la "
+                "synchronisation ne la modifie plus."_qs.arg(periode(e.DateDeb, e.DateFin), flux_.Libelle));
         }
     }
 
@@ -775,7 +803,8 @@ void Reconciliation::executer(const CalendrierLu& lu)
     for (qsizetype i = 0; i < actifs.size(); ++i) {
         if (!pourEvenement[int(i)].isEmpty()) continue;
         for (Element& e : elements_) {
-            if (e.traite || e.Statut != StatutImporte || uidsActifs.contains(e.UID) || annules.contains(e.UID)) continue;
+            if (e.traite || e.Statut != StatutImporte || uidsActifs.contains(e.UID) || annules.contains(e.UID))
+                continue;
             if (fermeture(e) != fermeture(actifs[i])) continue;
             if (!chevauche(e.DateDeb, e.DateFin, actifs[i].DateDeb, actifs[i].DateFin)) continue;
             pourEvenement[int(i)].append(&e);
@@ -826,9 +855,8 @@ void Reconciliation::executer(const CalendrierLu& lu)
     for (qsizetype i = 0; i < actifs.size(); ++i) {
         const EvenementICal& ev = actifs[i];
         QList<Element*>& anciens = pourEvenement[int(i)];
-        const bool adopte = std::any_of(anciens.cbegin(), anciens.cend(), [](const Element* e) {
-            return e->Statut == StatutAdopte || e->Statut == StatutParti;
-        });
+        const bool adopte = std::any_of(anciens.cbegin(), anciens.cend(),
+            [](const Element* e) { return e->Statut == StatutAdopte || e->Statut == StatutParti; });
         if (adopte) continue;
         for (qsizetype j = anciens.size() - 1; j >= 0; --j) {
             Element& e = *anciens[j];
@@ -852,9 +880,8 @@ void Reconciliation::executer(const CalendrierLu& lu)
         const EvenementICal& ev = actifs[i];
         QList<Element*> anciens = pourEvenement.value(int(i));
         for (Element* e : anciens) e->traite = true;
-        const auto adopte = std::find_if(anciens.cbegin(), anciens.cend(), [](const Element* e) {
-            return e->Statut == StatutAdopte || e->Statut == StatutParti;
-        });
+        const auto adopte = std::find_if(anciens.cbegin(), anciens.cend(),
+            [](const Element* e) { return e->Statut == StatutAdopte || e->Statut == StatutParti; });
         if (adopte != anciens.cend()) {
             const Element& e = **adopte;
             if (e.Statut == StatutParti)
@@ -865,9 +892,8 @@ void Reconciliation::executer(const CalendrierLu& lu)
                     periode(e.DateDeb, e.DateFin), flux_.Libelle, periode(ev.DateDeb, ev.DateFin)));
             continue;
         }
-        std::sort(anciens.begin(), anciens.end(), [](const Element* a, const Element* b) {
-            return a->DateDeb < b->DateDeb;
-        });
+        std::sort(
+            anciens.begin(), anciens.end(), [](const Element* a, const Element* b) { return a->DateDeb < b->DateDeb; });
         reconcilierEvenement(ev, anciens);
     }
     ecrireEnAttente();
@@ -946,22 +972,25 @@ void ecrireCalendrier(DMVelorin& dm, const TFluxCalendrier& flux, const Calendri
 {
     BaseDonnees& b = dm.commun().base();
     if (calendrier.evenements.isEmpty() && !accepterVide) {
-        const int aVenir = b.valeur(QStringLiteral("SELECT COUNT(*) FROM ElementFlux E JOIN Reservation R ON "
-                                                   "R.Identifiant = E.IdReservation WHERE E.IdFlux = ? AND E.Statut = ? "
-                                                   "AND E.DateFin >= ?"),
-                                {flux.Identifiant, StatutImporte, valeurDate(maintenant.date())})
-                               .toInt();
+        const int aVenir
+            = b.valeur(QStringLiteral("SELECT COUNT(*) FROM ElementFlux E JOIN Reservation R ON "
+                                      "R.Identifiant = E.IdReservation WHERE E.IdFlux = ? AND E.Statut = ? "
+                                      "AND E.DateFin >= ?"),
+                   {flux.Identifiant, StatutImporte, valeurDate(maintenant.date())})
+                  .toInt();
         if (aVenir > 0) {
             resultat.videGarde = aVenir;
-            resultat.erreur = u"le calendrier ne contient plus aucun événement : ses %1 séjours ou fermetures à venir sont "
-                              "gardés, confirmez leur suppression depuis l'écran des calendriers des plateformes"_qs.arg(aVenir);
+            resultat.erreur
+                = u"le calendrier ne contient plus aucun événement : ses %1 séjours ou fermetures à venir sont "
+                  "gardés, confirmez leur suppression depuis l'écran des calendriers des plateformes"_qs.arg(aVenir);
             enregistrerEchec(b, flux.Identifiant, resultat.erreur, maintenant);
             return;
         }
     }
     Reconciliation(dm, flux, resultat).executer(calendrier);
     resultat.conflits = b.valeur(QStringLiteral("SELECT COUNT(*) FROM ElementFlux WHERE IdFlux = ? AND Statut = ?"),
-        {flux.Identifiant, StatutConflit}).toInt();
+                             {flux.Identifiant, StatutConflit})
+                            .toInt();
     ecritures::modifier(b, tableFlux,
         {{QStringLiteral("DateSync"), valeurDate(maintenant.date())},
             {QStringLiteral("HeureSync"), dialecte::valeurHeure(maintenant.time())},
@@ -1021,7 +1050,8 @@ ResultatSynchro CalendriersPlateformes::Synchroniser(int idFlux, const SuiviSync
     TFluxCalendrier flux;
     BaseDonnees& b = dm_.commun().base();
     try {
-        QSqlQuery q = b.executer(u"SELECT "_qs + colonnesFlux + u" FROM FluxCalendrier F WHERE F.Identifiant = ?"_qs, {idFlux});
+        QSqlQuery q
+            = b.executer(u"SELECT "_qs + colonnesFlux + u" FROM FluxCalendrier F WHERE F.Identifiant = ?"_qs, {idFlux});
         if (!q.next()) {
             resultat.erreur = u"le calendrier n'existe plus"_qs;
             return resultat;
@@ -1029,7 +1059,8 @@ ResultatSynchro CalendriersPlateformes::Synchroniser(int idFlux, const SuiviSync
         flux = lireFlux(q);
         q.finish();
         resultat.Libelle = flux.Libelle;
-        resultat.NomPrest = b.valeur(QStringLiteral("SELECT Nom FROM prestation WHERE Identifiant = ?"), {flux.IdPrest}).toString();
+        resultat.NomPrest
+            = b.valeur(QStringLiteral("SELECT Nom FROM prestation WHERE Identifiant = ?"), {flux.IdPrest}).toString();
     } catch (const std::exception& e) {
         resultat.erreur = texteErreur(e);
         return resultat;
@@ -1047,7 +1078,8 @@ QList<ResultatSynchro> CalendriersPlateformes::SynchroniserTout(const SuiviSynch
         // Feeds with bookings before those of blocks only: a block then closes the nights around
         // the bookings instead of a booking finding its nights closed.
         QSqlQuery q = b.executer(u"SELECT "_qs + colonnesFlux
-                + u" FROM FluxCalendrier F WHERE F.Actif = ? ORDER BY CASE WHEN F.Genre = ? THEN 1 ELSE 0 END, F.IdPrest, "
+                + u" FROM FluxCalendrier F WHERE F.Actif = ? ORDER BY CASE WHEN F.Genre = ? THEN 1 ELSE 0 END, "
+                  u"F.IdPrest, "
                   "F.Libelle, F.Identifiant"_qs,
             {valeurBooleen(true), GenreFlux::Blocages});
         while (q.next()) actifs.append(lireFlux(q));
@@ -1056,7 +1088,8 @@ QList<ResultatSynchro> CalendriersPlateformes::SynchroniserTout(const SuiviSynch
             ResultatSynchro r;
             r.IdFlux = flux.Identifiant;
             r.Libelle = flux.Libelle;
-            r.NomPrest = b.valeur(QStringLiteral("SELECT Nom FROM prestation WHERE Identifiant = ?"), {flux.IdPrest}).toString();
+            r.NomPrest = b.valeur(QStringLiteral("SELECT Nom FROM prestation WHERE Identifiant = ?"), {flux.IdPrest})
+                             .toString();
             resultats.append(r);
         }
     } catch (const std::exception& e) {

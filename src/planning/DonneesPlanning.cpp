@@ -18,10 +18,16 @@ using dialecte::valeurDate;
 
 namespace {
 
-bool occupe(int etat) { return etat == etats::Option || etat == etats::Reserve; }
+bool occupe(int etat)
+{
+    return etat == etats::Option || etat == etats::Reserve;
+}
 
 // Key of a (reservation, day of the window) pair.
-qint64 cle(qint64 idReservation, int jour) { return idReservation * joursPlanning + jour; }
+qint64 cle(qint64 idReservation, int jour)
+{
+    return idReservation * joursPlanning + jour;
+}
 
 } // namespace
 
@@ -30,9 +36,15 @@ DonneesPlanning::DonneesPlanning(DMVelorin& velorin)
 {
 }
 
-BaseDonnees& DonneesPlanning::base() { return velorin_.commun().base(); }
+BaseDonnees& DonneesPlanning::base()
+{
+    return velorin_.commun().base();
+}
 
-const OptionsMemoire& DonneesPlanning::options() const { return velorin_.options().memoire(); }
+const OptionsMemoire& DonneesPlanning::options() const
+{
+    return velorin_.options().memoire();
+}
 
 // ---------------------------------------------------------------- days
 
@@ -48,7 +60,7 @@ void DonneesPlanning::ChargerListeHebergements(TListeChambres& liste)
     TListeChambres chambres;
     QSqlQuery requete = base().executer(QStringLiteral("SELECT Identifiant, Nom, Capacite, Couleur, AffCouleur "
                                                        "FROM prestation WHERE TypePrest = ? ORDER BY NumOrdre"),
-                                        {0});
+        {0});
     while (requete.next()) {
         TMoisChambre chambre;
         chambre.Identifiant = requete.value(0).toInt();
@@ -93,7 +105,8 @@ void DonneesPlanning::chargerJours(const QDate& debut, QList<TMoisChambre*> cham
     QHash<int, TMoisPlan*> parHebergement;
     for (TMoisChambre* chambre : chambres) {
         chambre->Jours = vierge;
-        if (!parHebergement.contains(chambre->Identifiant)) parHebergement.insert(chambre->Identifiant, &chambre->Jours);
+        if (!parHebergement.contains(chambre->Identifiant))
+            parHebergement.insert(chambre->Identifiant, &chambre->Jours);
     }
     if (parHebergement.isEmpty()) return;
 
@@ -117,8 +130,8 @@ void DonneesPlanning::chargerJours(const QDate& debut, QList<TMoisChambre*> cham
 
     // The reservations holding a day of the window, each read once with its guest (the
     // subquery is answered from the Jour;IdReservation index alone).
-    const QString reservationsDeLaFenetre =
-        QStringLiteral("SELECT P.IdReservation FROM Planning P WHERE P.Jour >= ? AND P.Jour <= ?") + filtre;
+    const QString reservationsDeLaFenetre
+        = QStringLiteral("SELECT P.IdReservation FROM Planning P WHERE P.Jour >= ? AND P.Jour <= ?") + filtre;
     struct Tenue {
         QString nomHote;
         bool contratRecu = true;
@@ -133,11 +146,12 @@ void DonneesPlanning::chargerJours(const QDate& debut, QList<TMoisChambre*> cham
     const int milieuSej = options().MilieuSej;
     {
         QSqlQuery requete = base().executer(
-            QStringLiteral("SELECT R.Identifiant, R.DateRecContrat, R.NbPers, R.PrixTotal, R.DejaPaye, R.DateEnvContrat, "
-                           "R.IdReg, R.DateDeb, R.DateFin, C.Nom, C.Prenom "
-                           "FROM Reservation R LEFT JOIN Contact C ON C.Identifiant = R.IdContact "
-                           "WHERE R.Identifiant IN (") +
-                reservationsDeLaFenetre + QStringLiteral(")"),
+            QStringLiteral(
+                "SELECT R.Identifiant, R.DateRecContrat, R.NbPers, R.PrixTotal, R.DejaPaye, R.DateEnvContrat, "
+                "R.IdReg, R.DateDeb, R.DateFin, C.Nom, C.Prenom "
+                "FROM Reservation R LEFT JOIN Contact C ON C.Identifiant = R.IdContact "
+                "WHERE R.Identifiant IN (")
+                + reservationsDeLaFenetre + QStringLiteral(")"),
             valeurs);
         while (requete.next()) {
             Tenue t;
@@ -166,8 +180,8 @@ void DonneesPlanning::chargerJours(const QDate& debut, QList<TMoisChambre*> cham
         valeursCouleurs << valeurs;
         QSqlQuery requete = base().executer(
             QStringLiteral("SELECT C.IdReservation, S.Couleur FROM PrestCompl C CROSS JOIN prestation S "
-                           "WHERE S.Identifiant = C.IdPrest AND S.AffCouleur = ? AND C.IdReservation IN (") +
-                reservationsDeLaFenetre + QStringLiteral(") ORDER BY S.NumOrdre DESC"),
+                           "WHERE S.Identifiant = C.IdPrest AND S.AffCouleur = ? AND C.IdReservation IN (")
+                + reservationsDeLaFenetre + QStringLiteral(") ORDER BY S.NumOrdre DESC"),
             valeursCouleurs);
         while (requete.next()) {
             const auto tenue = tenues.find(requete.value(0).toInt());
@@ -176,11 +190,11 @@ void DonneesPlanning::chargerJours(const QDate& debut, QList<TMoisChambre*> cham
     }
 
     // The planning rows. A row whose reservation no longer exists leaves its day free.
-    QSqlQuery requete = base().executer(
-        QStringLiteral("SELECT P.IdPrest, P.Jour, P.Etat, P.IdReservation FROM Planning P "
-                       "WHERE P.Jour >= ? AND P.Jour <= ?") +
-            filtre,
-        valeurs);
+    QSqlQuery requete
+        = base().executer(QStringLiteral("SELECT P.IdPrest, P.Jour, P.Etat, P.IdReservation FROM Planning P "
+                                         "WHERE P.Jour >= ? AND P.Jour <= ?")
+                + filtre,
+            valeurs);
     while (requete.next()) {
         TMoisPlan* plan = parHebergement.value(requete.value(0).toInt());
         if (!plan) continue;
@@ -211,9 +225,9 @@ void DonneesPlanning::chargerJours(const QDate& debut, QList<TMoisChambre*> cham
 std::array<int, joursPlanning> DonneesPlanning::NbRepasParJour(const QDate& debut)
 {
     std::array<int, joursPlanning> nombres{};
-    QSqlQuery requete =
-        base().executer(QStringLiteral("SELECT Jour, SUM(Nombre) FROM Repas WHERE Jour >= ? AND Jour <= ? GROUP BY Jour"),
-                        {valeurDate(debut), valeurDate(debut.addDays(joursPlanning - 1))});
+    QSqlQuery requete = base().executer(
+        QStringLiteral("SELECT Jour, SUM(Nombre) FROM Repas WHERE Jour >= ? AND Jour <= ? GROUP BY Jour"),
+        {valeurDate(debut), valeurDate(debut.addDays(joursPlanning - 1))});
     while (requete.next()) {
         const qint64 i = debut.daysTo(lecture::date(requete.value(0)));
         if (i >= 0 && i < joursPlanning) nombres[static_cast<size_t>(i)] += requete.value(1).toInt();
@@ -223,15 +237,17 @@ std::array<int, joursPlanning> DonneesPlanning::NbRepasParJour(const QDate& debu
 
 QString DonneesPlanning::LireRemarque(const QDate& jour)
 {
-    return base().valeur(QStringLiteral("SELECT Remarque FROM Remarques WHERE Jour = ?"), {valeurDate(jour)}).toString();
+    return base()
+        .valeur(QStringLiteral("SELECT Remarque FROM Remarques WHERE Jour = ?"), {valeurDate(jour)})
+        .toString();
 }
 
 std::array<QString, joursPlanning> DonneesPlanning::LireRemarques(const QDate& debut)
 {
     std::array<QString, joursPlanning> remarques;
-    QSqlQuery requete =
-        base().executer(QStringLiteral("SELECT Jour, Remarque FROM Remarques WHERE Jour >= ? AND Jour <= ?"),
-                        {valeurDate(debut), valeurDate(debut.addDays(joursPlanning - 1))});
+    QSqlQuery requete
+        = base().executer(QStringLiteral("SELECT Jour, Remarque FROM Remarques WHERE Jour >= ? AND Jour <= ?"),
+            {valeurDate(debut), valeurDate(debut.addDays(joursPlanning - 1))});
     while (requete.next()) {
         const qint64 i = debut.daysTo(lecture::date(requete.value(0)));
         if (i >= 0 && i < joursPlanning) remarques[static_cast<size_t>(i)] = requete.value(1).toString();
@@ -248,10 +264,11 @@ void DonneesPlanning::EnregistrerRemarque(const QDate& jour, const QString& text
     const QVariant remarque = texte.isEmpty() ? QVariant(QStringLiteral("")) : QVariant(texte);
     BaseDonnees& b = base();
     Transaction transaction(b);
-    const QSqlQuery modification =
-        b.executer(QStringLiteral("UPDATE Remarques SET Remarque = ? WHERE Jour = ?"), {remarque, valeurDate(jour)});
+    const QSqlQuery modification
+        = b.executer(QStringLiteral("UPDATE Remarques SET Remarque = ? WHERE Jour = ?"), {remarque, valeurDate(jour)});
     if (modification.numRowsAffected() <= 0)
-        b.executer(QStringLiteral("INSERT INTO Remarques (Jour, Remarque) VALUES (?, ?)"), {valeurDate(jour), remarque});
+        b.executer(
+            QStringLiteral("INSERT INTO Remarques (Jour, Remarque) VALUES (?, ?)"), {valeurDate(jour), remarque});
     transaction.valider();
 }
 
@@ -285,8 +302,10 @@ TTotauxPlanning DonneesPlanning::CalculerTotauxPlanning(const QDate& premierDuMo
             {valeurDate(p.debut), valeurDate(p.fin), etats::Reserve, etats::Fermee, 0, dialecte::valeurBooleen(true)});
         reservees = fermees = 0;
         while (requete.next()) {
-            if (requete.value(0).toInt() == etats::Reserve) reservees = requete.value(1).toInt();
-            else fermees = requete.value(1).toInt();
+            if (requete.value(0).toInt() == etats::Reserve)
+                reservees = requete.value(1).toInt();
+            else
+                fermees = requete.value(1).toInt();
         }
         if (!opt.TxOccFerme) fermees = 0;
     };
@@ -294,17 +313,18 @@ TTotauxPlanning DonneesPlanning::CalculerTotauxPlanning(const QDate& premierDuMo
     nuits(annee, t.TotNuitAn, fermeesAn);
     nuits(mois, t.TotNuitMois, fermeesMois);
 
-    const int comptees = base()
-                             .valeur(QStringLiteral("SELECT COUNT(*) FROM prestation WHERE TypePrest = ? AND DansPourcent = ?"),
-                                     {0, dialecte::valeurBooleen(true)})
-                             .toInt();
+    const int comptees
+        = base()
+              .valeur(QStringLiteral("SELECT COUNT(*) FROM prestation WHERE TypePrest = ? AND DansPourcent = ?"),
+                  {0, dialecte::valeurBooleen(true)})
+              .toInt();
     t.PosNuitMois = comptees * debMois.daysInMonth() - fermeesMois;
     t.PosNuitAn = comptees * debAn.daysInYear() - fermeesAn;
 
     const auto repas = [&](const Periode& p) {
         return base()
             .valeur(QStringLiteral("SELECT SUM(Nombre) FROM Repas WHERE Jour >= ? AND Jour <= ?"),
-                    {valeurDate(p.debut), valeurDate(p.fin)})
+                {valeurDate(p.debut), valeurDate(p.fin)})
             .toInt();
     };
     t.NbRepAn = repas(annee);
@@ -326,7 +346,7 @@ TTotauxPlanning DonneesPlanning::CalculerTotauxPlanning(const QDate& premierDuMo
             c.ca = c.dejaPaye = base()
                                     .valeur(QStringLiteral("SELECT SUM(Montant) FROM DepRec WHERE TypeEcr = ? "
                                                            "AND DateEcr >= ? AND DateEcr <= ?"),
-                                            {1, valeurDate(p.debut), valeurDate(p.fin)})
+                                        {1, valeurDate(p.debut), valeurDate(p.fin)})
                                     .toDouble();
             return c;
         }

@@ -84,8 +84,8 @@ public:
     // When lignes is given it receives the rows written, part by part in day order: another
     // workstation may rebuild the shared table at any moment, so the files published from
     // this build are written from these rows rather than read back.
-    bool CreerTableEditionPlanning(const TOptionsPlanning& options, TListeChambres& liste,
-                                   TTableEdPlan* lignes = nullptr);
+    bool CreerTableEditionPlanning(
+        const TOptionsPlanning& options, TListeChambres& liste, TTableEdPlan* lignes = nullptr);
 
     // The years of the planning rows, then the current and the next year.
     QList<int> ListeAnnees();

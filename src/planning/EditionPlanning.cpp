@@ -49,13 +49,20 @@ QColor couleurJour(int type, const TCouleurs& couleurs)
 
 } // namespace
 
-QString objet(const QString& sousTitre) { return u"Planning des réservations "_qs + sousTitre; }
-QString corps() { return u"Veuillez trouver ci-joint le planning des réservations"_qs; }
+QString objet(const QString& sousTitre)
+{
+    return u"Planning des réservations "_qs + sousTitre;
+}
+QString corps()
+{
+    return u"Veuillez trouver ci-joint le planning des réservations"_qs;
+}
 
 QString fichierPdf(const QString& dossierDonnees, const QDate& debut, const QDate& fin)
 {
-    return QDir(dossierDonnees).filePath(u"Planning_"_qs + debut.toString(u"ddMMyyyy"_qs) + QLatin1Char('_')
-        + fin.toString(u"ddMMyyyy"_qs) + u".PDF"_qs);
+    return QDir(dossierDonnees)
+        .filePath(u"Planning_"_qs + debut.toString(u"ddMMyyyy"_qs) + QLatin1Char('_') + fin.toString(u"ddMMyyyy"_qs)
+            + u".PDF"_qs);
 }
 
 TEditionPlanning construire(const TOptionsPlanning& options, int nbChambres, const TTableEdPlan& lignes,
@@ -75,7 +82,8 @@ TEditionPlanning construire(const TOptionsPlanning& options, int nbChambres, con
     const double largeur = e.largeurUtile();
 
     Bande& page = e.ajouter(TypeBande::EntetePage, 16, QStringLiteral("EntetePage"));
-    Place titre = texte(QStringLiteral("Titre"), QRectF(0, 0, largeur, 8), Qt::AlignCenter, u"Planning des réservations"_qs);
+    Place titre
+        = texte(QStringLiteral("Titre"), QRectF(0, 0, largeur, 8), Qt::AlignCenter, u"Planning des réservations"_qs);
     titre.taille = 14;
     titre.gras = true;
     page.ajouter(titre);
@@ -111,7 +119,8 @@ TEditionPlanning construire(const TOptionsPlanning& options, int nbChambres, con
             jour.type = TypePlace::Champ;
             jour.champ = QStringLiteral("JourTexte");
             detail.ajouter(jour);
-            Place nomMois = texte(QStringLiteral("NomMois"), QRectF(xt, 0.5, largeur - xt, 4), Qt::AlignLeft | Qt::AlignVCenter);
+            Place nomMois
+                = texte(QStringLiteral("NomMois"), QRectF(xt, 0.5, largeur - xt, 4), Qt::AlignLeft | Qt::AlignVCenter);
             nomMois.type = TypePlace::Champ;
             nomMois.champ = QStringLiteral("NomMois");
             nomMois.gras = true;
@@ -124,7 +133,8 @@ TEditionPlanning construire(const TOptionsPlanning& options, int nbChambres, con
             t.champ = t.nom;
             t.gras = true;
             partie.ajouter(t);
-            Place cel = texte(QStringLiteral("Chambre%1").arg(c), QRectF(xt, 2 * kPx, cellule, 4), Qt::AlignLeft | Qt::AlignTop);
+            Place cel = texte(
+                QStringLiteral("Chambre%1").arg(c), QRectF(xt, 2 * kPx, cellule, 4), Qt::AlignLeft | Qt::AlignTop);
             cel.type = TypePlace::Champ;
             cel.champ = cel.nom;
             cel.etirable = true;
@@ -135,7 +145,8 @@ TEditionPlanning construire(const TOptionsPlanning& options, int nbChambres, con
         partie.places.insert(partie.places.begin(), separation);
         x = fin;
     }
-    partie.places.insert(partie.places.begin(), cadreBlanc(QStringLiteral("FondPartie"), QRectF(0, 0, largeur, hautEntete)));
+    partie.places.insert(
+        partie.places.begin(), cadreBlanc(QStringLiteral("FondPartie"), QRectF(0, 0, largeur, hautEntete)));
 
     // Data: one row per part and day.
     DonneesEtat& d = r.donnees;
@@ -159,7 +170,8 @@ TEditionPlanning construire(const TOptionsPlanning& options, int nbChambres, con
 
     // Shading chosen per row as it prints.
     r.gestionnaires.bandes[QStringLiteral("CouleursPlanning")] = [s, couleurs](Etat& etat, const LigneEtat& ligne) {
-        if (Place* p = etat.trouver(QStringLiteral("Fond0"))) p->fond = couleurJour(ligne.valeur(u"Type0"_qs).toInt(), couleurs);
+        if (Place* p = etat.trouver(QStringLiteral("Fond0")))
+            p->fond = couleurJour(ligne.valeur(u"Type0"_qs).toInt(), couleurs);
         for (int c = 1; c <= s; ++c)
             if (Place* p = etat.trouver(QStringLiteral("Fond%1").arg(c)))
                 p->fond = couleurJour(ligne.valeur(QStringLiteral("CoulJour%1").arg(c)).toInt(), couleurs);
@@ -178,7 +190,8 @@ std::optional<TEditionPlanning> PreparerEditionPlanning(DMVelorin& dm, TOptionsP
     if (!planning.CreerTableEditionPlanning(options, liste, &lignes)) return std::nullopt;
     const calendrier::JoursFeries feries(dm.commun().base(), options.DateDeb, options.DateFin);
     QList<int> types;
-    for (QDate jour = options.DateDeb; jour <= options.DateFin; jour = jour.addDays(1)) types.append(feries.typeDeJour(jour));
+    for (QDate jour = options.DateDeb; jour <= options.DateFin; jour = jour.addDays(1))
+        types.append(feries.typeDeJour(jour));
     return editionPlanning::construire(options, static_cast<int>(liste.size()), lignes, types, dm.commun().couleurs());
 }
 

@@ -94,7 +94,10 @@ std::optional<Propriete> analyser(const QString& ligne)
 
 // Wall-clock times of a described zone are compared as written: held as UTC, so that the
 // guest house's own zone never moves one that falls in its summer-time gap.
-QDateTime heureMurale(const QDate& jour, const QTime& heure) { return QDateTime(jour, heure, Qt::UTC); }
+QDateTime heureMurale(const QDate& jour, const QTime& heure)
+{
+    return QDateTime(jour, heure, Qt::UTC);
+}
 
 // One STANDARD or DAYLIGHT part of a VTIMEZONE: from its start (and each year again when it
 // has a yearly rule by month and week day), local time is UTC + decalageVers.
@@ -161,7 +164,10 @@ struct FuseauDecrit {
     }
 };
 
-QString entreGuillemets(const QString& texte) { return u"« "_qs + texte + u" »"_qs; }
+QString entreGuillemets(const QString& texte)
+{
+    return u"« "_qs + texte + u" »"_qs;
+}
 
 struct LecteurDates {
     const QHash<QString, FuseauDecrit>& fuseaux;
@@ -318,8 +324,7 @@ CalendrierLu lireICal(const QByteArray& octets, const QTimeZone& fuseauLocal)
                 const QString v = p.valeur.trimmed();
                 observance.debut = heureMurale(QDate::fromString(v.left(8), QStringLiteral("yyyyMMdd")),
                     QTime::fromString(v.mid(9, 6), QStringLiteral("HHmmss")));
-            }
-            else if (p.nom == u"TZOFFSETTO")
+            } else if (p.nom == u"TZOFFSETTO")
                 observance.decalageVers = lireDecalage(p.valeur);
             else if (p.nom == u"TZOFFSETFROM")
                 observance.decalageDepuis = lireDecalage(p.valeur);
@@ -329,7 +334,8 @@ CalendrierLu lireICal(const QByteArray& octets, const QTimeZone& fuseauLocal)
                 const auto m = mois.match(p.valeur);
                 const auto j = jour.match(p.valeur);
                 if (m.hasMatch() && j.hasMatch() && m.captured(1).toInt() >= 1 && m.captured(1).toInt() <= 12) {
-                    static const QStringList jours{u"MO"_qs, u"TU"_qs, u"WE"_qs, u"TH"_qs, u"FR"_qs, u"SA"_qs, u"SU"_qs};
+                    static const QStringList jours{
+                        u"MO"_qs, u"TU"_qs, u"WE"_qs, u"TH"_qs, u"FR"_qs, u"SA"_qs, u"SU"_qs};
                     observance.mois = m.captured(1).toInt();
                     observance.rang = j.captured(1).isEmpty() ? 1 : j.captured(1).toInt();
                     if (observance.rang == 0 || observance.rang < -1) observance.rang = -1;
@@ -349,32 +355,33 @@ CalendrierLu lireICal(const QByteArray& octets, const QTimeZone& fuseauLocal)
         const QString nom = ev.Resume.isEmpty() ? u"sans titre"_qs : ev.Resume;
         const Propriete* debut = e.trouver("DTSTART");
         if (!debut)
-            return echec(u"l'événement %1 n'a pas de date de début (ligne %2)"_qs.arg(entreGuillemets(nom)).arg(e.ligne));
+            return echec(
+                u"l'événement %1 n'a pas de date de début (ligne %2)"_qs.arg(entreGuillemets(nom)).arg(e.ligne));
         bool debutJour = false;
         const auto momentDebut = dates.lire(*debut, debutJour);
         if (!momentDebut)
-            return echec(u"la date %1 de l'événement %2 est illisible (ligne %3)"_qs.arg(
-                entreGuillemets(debut->valeur.trimmed()), entreGuillemets(nom))
+            return echec(u"la date %1 de l'événement %2 est illisible (ligne %3)"_qs
+                             .arg(entreGuillemets(debut->valeur.trimmed()), entreGuillemets(nom))
                              .arg(e.ligne));
         std::optional<QDateTime> momentFin;
         if (const Propriete* p = e.trouver("DTEND")) {
             bool finJour = false;
             momentFin = dates.lire(*p, finJour);
             if (!momentFin)
-                return echec(u"la date %1 de l'événement %2 est illisible (ligne %3)"_qs.arg(
-                    entreGuillemets(p->valeur.trimmed()), entreGuillemets(nom))
+                return echec(u"la date %1 de l'événement %2 est illisible (ligne %3)"_qs
+                                 .arg(entreGuillemets(p->valeur.trimmed()), entreGuillemets(nom))
                                  .arg(e.ligne));
         } else if (const Propriete* d = e.trouver("DURATION")) {
             const auto duree = lireDuree(d->valeur);
             if (!duree)
-                return echec(u"la durée %1 de l'événement %2 est illisible (ligne %3)"_qs.arg(
-                    entreGuillemets(d->valeur.trimmed()), entreGuillemets(nom))
+                return echec(u"la durée %1 de l'événement %2 est illisible (ligne %3)"_qs
+                                 .arg(entreGuillemets(d->valeur.trimmed()), entreGuillemets(nom))
                                  .arg(e.ligne));
             momentFin = momentDebut->addSecs(*duree);
         }
         if (momentFin && *momentFin < *momentDebut)
-            return echec(u"l'événement %1 du %2 finit avant de commencer (ligne %3)"_qs.arg(
-                entreGuillemets(nom), dates::courte(momentDebut->date()))
+            return echec(u"l'événement %1 du %2 finit avant de commencer (ligne %3)"_qs
+                             .arg(entreGuillemets(nom), dates::courte(momentDebut->date()))
                              .arg(e.ligne));
         ev.DateDeb = momentDebut->date();
         // The end is exclusive: a stay ending on the 16th has its last night on the 15th. No
@@ -400,8 +407,9 @@ CalendrierLu lireICal(const QByteArray& octets, const QTimeZone& fuseauLocal)
     for (EvenementICal& ev : resultat.evenements) {
         if (occurrences.value(ev.UID) > 1) ev.UID += u"@"_qs + ev.DateDeb.toString(u"yyyyMMdd"_qs);
         if (vus.contains(ev.UID)) {
-            resultat.remarques.append(u"L'événement %1 du %2 figure deux fois dans le calendrier : il n'est lu qu'une fois."_qs.arg(
-                entreGuillemets(ev.Resume.isEmpty() ? u"sans titre"_qs : ev.Resume), dates::courte(ev.DateDeb)));
+            resultat.remarques.append(
+                u"L'événement %1 du %2 figure deux fois dans le calendrier : il n'est lu qu'une fois."_qs.arg(
+                    entreGuillemets(ev.Resume.isEmpty() ? u"sans titre"_qs : ev.Resume), dates::courte(ev.DateDeb)));
             continue;
         }
         vus.insert(ev.UID);

@@ -52,7 +52,10 @@ QString entite(char32_t c)
 
 // A control character has no place in a page or a script: a NUL typed or restored into a name
 // would be written raw. Tab, CR and LF are handled by the callers.
-bool estControle(char32_t c) { return (c < 0x20 && c != U'\t' && c != U'\r' && c != U'\n') || (c >= 0x7F && c < 0xA0); }
+bool estControle(char32_t c)
+{
+    return (c < 0x20 && c != U'\t' && c != U'\r' && c != U'\n') || (c >= 0x7F && c < 0xA0);
+}
 
 // Lines of a text file, each ended by CR LF.
 class Lignes {
@@ -73,7 +76,10 @@ private:
     QString texte_;
 };
 
-QString nombre(int valeur) { return QString::number(valeur); }
+QString nombre(int valeur)
+{
+    return QString::number(valeur);
+}
 
 enum class EtatJour { Passe, Libre, Occupe };
 
@@ -86,8 +92,11 @@ struct Jour {
 class Page {
 public:
     Page(const TOptionsPlanning& options, const TOptionsExportPlan& exportation, const TListeChambres& chambres,
-         const TTableEdPlan& lignes, const TContextePage& contexte)
-        : options_(options), export_(exportation), chambres_(chambres), contexte_(contexte)
+        const TTableEdPlan& lignes, const TContextePage& contexte)
+        : options_(options)
+        , export_(exportation)
+        , chambres_(chambres)
+        , contexte_(contexte)
     {
         for (const TLigneEdPlan& l : lignes)
             if (l.NumPartie == 1) jours_.push_back(&l);
@@ -148,7 +157,8 @@ private:
     }
     static QString texteCellule(const TLigneEdPlan& l, int n)
     {
-        return n < static_cast<int>(l.Cellules.size()) ? l.Cellules[static_cast<size_t>(n)].Texte.toString() : QString();
+        return n < static_cast<int>(l.Cellules.size()) ? l.Cellules[static_cast<size_t>(n)].Texte.toString()
+                                                       : QString();
     }
     Jour jourChambre(const TLigneEdPlan& l, int n) const
     {
@@ -228,8 +238,8 @@ private:
     void style0()
     {
         const int n = nbChambres();
-        out(u"<br/> <table cellpadding=\"2\" cellspacing=\""_qs + trait() + u"\" border=\""_qs + trait() +
-            u"\" bordercolor=\""_qs + export_.CouleurCadre + u"\">"_qs);
+        out(u"<br/> <table cellpadding=\"2\" cellspacing=\""_qs + trait() + u"\" border=\""_qs + trait()
+            + u"\" bordercolor=\""_qs + export_.CouleurCadre + u"\">"_qs);
         out(u"<tr align=\"center\">"_qs);
         out(u"<td>Date</td>"_qs);
         for (int c = 0; c < n; ++c) out(u"<td width=\"60\">"_qs + nom(c) + u"</td>"_qs);
@@ -239,8 +249,8 @@ private:
         for (const TLigneEdPlan* l : jours_) {
             const int moisLigne = l->Jour.year() * 100 + l->Jour.month();
             if (export_.AvecTitres && moisLigne != moisPrecedent)
-                out(u"<tr> <td colspan=\""_qs + nombre(n + 1) + u"\" align=\"center\" class=\"titremois\">"_qs +
-                    titreMois(l->Jour) + u"</td></tr>"_qs);
+                out(u"<tr> <td colspan=\""_qs + nombre(n + 1) + u"\" align=\"center\" class=\"titremois\">"_qs
+                    + titreMois(l->Jour) + u"</td></tr>"_qs);
             moisPrecedent = moisLigne;
             out(u"<tr>"_qs);
             out(u"<td>"_qs + dates::courte(l->Jour) + u"</td>"_qs);
@@ -249,8 +259,8 @@ private:
                 if (j.etat == EtatJour::Passe)
                     out(u"<td class=\"datepassee\">&nbsp;</td>"_qs);
                 else if (j.etat == EtatJour::Occupe && export_.AvecNoms)
-                    out(u"<td class=\"chambreoccupee\"><a href=\"#\" title=\""_qs + TexteHtml(j.texte) + u"\">"_qs +
-                        TexteHtml(j.texte.left(6)) + u"</a></td>"_qs);
+                    out(u"<td class=\"chambreoccupee\"><a href=\"#\" title=\""_qs + TexteHtml(j.texte) + u"\">"_qs
+                        + TexteHtml(j.texte.left(6)) + u"</a></td>"_qs);
                 else if (j.etat == EtatJour::Occupe)
                     out(u"<td class=\"chambreoccupee\">&nbsp;</td>"_qs);
                 else
@@ -262,8 +272,7 @@ private:
     }
 
     // A month calendar block, Monday first; etat gives each day of the period.
-    template <typename EtatDuJour>
-    void bloc(const QString& titre, const QDate& premier, bool liens, EtatDuJour etat)
+    template <typename EtatDuJour> void bloc(const QString& titre, const QDate& premier, bool liens, EtatDuJour etat)
     {
         const bool style4 = export_.Style == stylesPlanning::AvecSelectionMois;
         const QString vide = u" <td>&nbsp;</td> "_qs;
@@ -293,8 +302,8 @@ private:
             if (j.etat == EtatJour::Passe)
                 out(u"<td class=\"datepassee\">"_qs + numero + u"</td>"_qs);
             else if (j.etat == EtatJour::Occupe && liens)
-                out(u"<td class=\"chambreoccupee\"><a href=\"#\" title=\""_qs + TexteHtml(j.texte) + u"\">"_qs + numero +
-                    u"</a></td>"_qs);
+                out(u"<td class=\"chambreoccupee\"><a href=\"#\" title=\""_qs + TexteHtml(j.texte) + u"\">"_qs + numero
+                    + u"</a></td>"_qs);
             else if (j.etat == EtatJour::Occupe)
                 out(u"<td class=\"chambreoccupee\">"_qs + numero + u"</td>"_qs);
             else
@@ -340,7 +349,8 @@ private:
     {
         for (const QDate& m : mois()) {
             out(u"<br/><table class=\"tab\" border = \"0\" cellspacing=\""_qs + trait() + u"\">"_qs);
-            out(u"<tr> <td colspan=\"32\" align=\"center\" class=\"titrechambre\">"_qs + titreMois(m) + u"</td></tr>"_qs);
+            out(u"<tr> <td colspan=\"32\" align=\"center\" class=\"titrechambre\">"_qs + titreMois(m)
+                + u"</td></tr>"_qs);
             QString entete = u"<tr align=\"center\"><td class=\"titrechambre\" width=\"150\">Nom chambre</td> "_qs;
             for (int j = 1; j <= 9; ++j) entete += u"<td>"_qs + nombre(j) + u"</td>"_qs;
             out(entete);
@@ -364,8 +374,8 @@ private:
                     if (jour.etat == EtatJour::Passe)
                         out(u"<td class=\"datepassee\" width=\"18\">&nbsp;</td>"_qs);
                     else if (jour.etat == EtatJour::Occupe && export_.AvecNoms)
-                        out(u"<td class=\"chambreoccupee\" width=\"18\"><a href=\"#\" title=\""_qs + TexteHtml(jour.texte) +
-                            u"\">&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;</a></td>"_qs);
+                        out(u"<td class=\"chambreoccupee\" width=\"18\"><a href=\"#\" title=\""_qs
+                            + TexteHtml(jour.texte) + u"\">&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;</a></td>"_qs);
                     else if (jour.etat == EtatJour::Occupe)
                         out(u"<td class=\"chambreoccupee\" width=\"18\">&nbsp;</td>"_qs);
                     else
@@ -382,16 +392,18 @@ private:
     void selecteurMois()
     {
         const bool style4 = export_.Style == stylesPlanning::AvecSelectionMois;
-        out(style4 ? u"<div align=\"right\"><select name=\"chambre1\" onchange=\"changemois(this)\">"_qs
-                   : u"&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;<select name=\"chambre1\" onchange=\"changemois(this)\" "
-                     u"align=\"right\">"_qs);
+        out(style4
+                ? u"<div align=\"right\"><select name=\"chambre1\" onchange=\"changemois(this)\">"_qs
+                : u"&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;<select name=\"chambre1\" onchange=\"changemois(this)\" "
+                  u"align=\"right\">"_qs);
         for (const QDate& m : mois())
             out(u"<option value=\""_qs + idMois(m) + u"\">"_qs + titreMois(m) + u"</option>"_qs);
         out(style4 ? u"</select></div><br><br>"_qs : u"</select> <br><br>"_qs);
     }
     void ouvrirMois(const QDate& m, bool premier)
     {
-        out((premier ? u"<div class=\"mois visible\" id=\""_qs : u"<div class=\"mois\" id=\""_qs) + idMois(m) + u"\">"_qs);
+        out((premier ? u"<div class=\"mois visible\" id=\""_qs : u"<div class=\"mois\" id=\""_qs) + idMois(m)
+            + u"\">"_qs);
     }
 
     void style4()
@@ -412,11 +424,14 @@ private:
         selecteurMois();
         if (export_.AvecCoordonnees)
             out(u"<div class=\"detailreserv\"><center>D&eacute;tails de la r&eacute;servation :</center><br> <div "
-                u"class=\"gauche\">Nom : <span id=\"nom\">&nbsp;</span> </div> <div class=\"droite\">Pr&eacute;nom : <span "
+                u"class=\"gauche\">Nom : <span id=\"nom\">&nbsp;</span> </div> <div class=\"droite\">Pr&eacute;nom : "
+                u"<span "
                 u"id=\"prenom\">&nbsp;</span></div><br> <div class=\"gauche\">Date arriv&eacute;e : <span "
                 u"id=\"datearr\">&nbsp;</span> </div> <div class=\"droite\">Date D&eacute;part : <span "
-                u"id=\"datedep\">&nbsp;</span> </div><br> <div class=\"gauche\">T&eacute;l : <span id=\"tel\">&nbsp;</span> "
-                u"</div> <div class=\"droite\">Mail : <span id=\"mail\">&nbsp;</span> </div><br> <div class=\"gauche\">Prix "
+                u"id=\"datedep\">&nbsp;</span> </div><br> <div class=\"gauche\">T&eacute;l : <span "
+                u"id=\"tel\">&nbsp;</span> "
+                u"</div> <div class=\"droite\">Mail : <span id=\"mail\">&nbsp;</span> </div><br> <div "
+                u"class=\"gauche\">Prix "
                 u"total : <span id=\"prixtot\">&nbsp;</span> </div> <div class=\"droite\">Nbre de personnes : <span "
                 u"id=\"nbpers\">&nbsp;</span> </div><br> &nbsp;<br></div>"_qs);
         else
@@ -449,8 +464,8 @@ private:
                     case typesJour::AvecRepas: debut = u"<td class=\"jourrepas\"> "_qs; break;
                     default: debut = u"<td >"_qs; break;
                     }
-                    out(debut + u"<a class=\"affdetail\" href=\"#\" onclick=\"affres("_qs + nombre(cellule.IdRes) +
-                        u")\">"_qs);
+                    out(debut + u"<a class=\"affdetail\" href=\"#\" onclick=\"affres("_qs + nombre(cellule.IdRes)
+                        + u")\">"_qs);
                     out(TexteHtml(cellule.Texte.toString()) + u"</a></td>"_qs);
                 }
                 if (options_.Observations) out(u"<td >"_qs + TexteHtml(texteCellule(*l, n)) + u"</td>"_qs);
@@ -490,7 +505,9 @@ QString TexteHtml(const QString& texte, bool balisesPermises)
         case U'>':
         case U'"':
             if (!balisesPermises) {
-                resultat += c == U'<' ? QLatin1String("&lt;") : c == U'>' ? QLatin1String("&gt;") : QLatin1String("&quot;");
+                resultat += c == U'<' ? QLatin1String("&lt;")
+                    : c == U'>'       ? QLatin1String("&gt;")
+                                      : QLatin1String("&quot;");
                 continue;
             }
             break;
@@ -523,9 +540,12 @@ QString ChaineJavaScriptHtml(const QString& texte)
     QString resultat = QStringLiteral("\"");
     for (const QChar c : html) {
         const char16_t u = c.unicode();
-        if (u == u'\\') resultat += QLatin1String("\\\\");
-        else if (u >= 0x20 && u < 0x7F) resultat += c;
-        else resultat += QStringLiteral("\\u%1").arg(static_cast<uint>(u), 4, 16, QLatin1Char('0'));
+        if (u == u'\\')
+            resultat += QLatin1String("\\\\");
+        else if (u >= 0x20 && u < 0x7F)
+            resultat += c;
+        else
+            resultat += QStringLiteral("\\u%1").arg(static_cast<uint>(u), 4, 16, QLatin1Char('0'));
     }
     return resultat + u"\""_qs;
 }
@@ -546,8 +566,10 @@ QString TexteICal(const QString& texte)
         case u'\n': resultat += QLatin1String("\\n"); break;
         default:
             // Other control characters are not allowed in a TEXT value.
-            if (c.unicode() >= 0x20 && c.unicode() != 0x7F) resultat += c;
-            else if (c == u'\t') resultat += c;
+            if (c.unicode() >= 0x20 && c.unicode() != 0x7F)
+                resultat += c;
+            else if (c == u'\t')
+                resultat += c;
         }
     }
     return resultat;
@@ -581,13 +603,12 @@ QString NomFichierICal(const QString& nomHebergement)
 }
 
 bool EcrirePlanningHtml(QIODevice& sortie, const TOptionsPlanning& options, const TOptionsExportPlan& export_,
-                        const TListeChambres& chambres, const TTableEdPlan& lignes, const TContextePage& contexte)
+    const TListeChambres& chambres, const TTableEdPlan& lignes, const TContextePage& contexte)
 {
     return Page(options, export_, chambres, lignes, contexte).ecrire(sortie);
 }
 
-bool EcrireDetailReservations(QIODevice& sortie, const QList<TDetailReservation>& reservations,
-                              bool avecCoordonnees)
+bool EcrireDetailReservations(QIODevice& sortie, const QList<TDetailReservation>& reservations, bool avecCoordonnees)
 {
     static const char* const tous[] = {"nom", "prenom", "datearr", "datedep", "nbpers", "tel", "mail", "prixtot"};
     static const char* const publics[] = {"datearr", "datedep", "nbpers"};
@@ -599,19 +620,15 @@ bool EcrireDetailReservations(QIODevice& sortie, const QList<TDetailReservation>
         out(u"document.getElementById('"_qs + QLatin1String(champ) + u"').innerHTML=\" \";"_qs);
     for (const TDetailReservation& r : reservations) {
         out(u"if (id=="_qs + nombre(r.Identifiant) + u") { "_qs);
-        const QHash<QString, QString> valeurs{
-            {u"nom"_qs, r.Nom},
-            {u"prenom"_qs, r.Prenom},
+        const QHash<QString, QString> valeurs{{u"nom"_qs, r.Nom}, {u"prenom"_qs, r.Prenom},
             {u"datearr"_qs, dates::courte(r.DateDeb)},
             // The guest leaves the day after the last night.
-            {u"datedep"_qs, dates::courte(r.DateFin.addDays(1))},
-            {u"nbpers"_qs, nombre(r.NbPers)},
-            {u"tel"_qs, r.Tel + u" "_qs + r.Fax},
-            {u"mail"_qs, r.Mail},
+            {u"datedep"_qs, dates::courte(r.DateFin.addDays(1))}, {u"nbpers"_qs, nombre(r.NbPers)},
+            {u"tel"_qs, r.Tel + u" "_qs + r.Fax}, {u"mail"_qs, r.Mail},
             {u"prixtot"_qs, nombres::formater(u"# ### ##0.00"_qs, r.PrixTotal)}};
         for (const char* champ : champs)
-            out(u"document.getElementById('"_qs + QLatin1String(champ) + u"').innerHTML="_qs +
-                ChaineJavaScriptHtml(valeurs.value(QLatin1String(champ))) + u";"_qs);
+            out(u"document.getElementById('"_qs + QLatin1String(champ) + u"').innerHTML="_qs
+                + ChaineJavaScriptHtml(valeurs.value(QLatin1String(champ))) + u";"_qs);
         out(u"} "_qs);
     }
     out(u"}"_qs);
@@ -638,7 +655,8 @@ THorizonCalendriers HorizonCalendriers(const QDate& aujourdhui, int mois)
 {
     const int n = std::clamp(mois, horizonCalendriersMin, horizonCalendriersMax);
     const QDate dernier = aujourdhui.addMonths(n);
-    return {QDate(aujourdhui.year(), aujourdhui.month(), 1), QDate(dernier.year(), dernier.month(), dernier.daysInMonth())};
+    return {
+        QDate(aujourdhui.year(), aujourdhui.month(), 1), QDate(dernier.year(), dernier.month(), dernier.daysInMonth())};
 }
 
 QString NomFichierICalNouveau(const QString& nomHebergement, int identifiant)
@@ -666,12 +684,12 @@ QString NomFichierICalNouveau(const QString& nomHebergement, int identifiant)
 
 bool EstFichierCalendrier(const QString& nomFichier)
 {
-    return nomFichier.size() > 19 && nomFichier.startsWith(u"zenda-"_qs, Qt::CaseInsensitive) &&
-           nomFichier.endsWith(u"-calendar.ics"_qs, Qt::CaseInsensitive) && !nomFichier.contains(u'/');
+    return nomFichier.size() > 19 && nomFichier.startsWith(u"zenda-"_qs, Qt::CaseInsensitive)
+        && nomFichier.endsWith(u"-calendar.ics"_qs, Qt::CaseInsensitive) && !nomFichier.contains(u'/');
 }
 
 bool EcrireCalendrierICal(QIODevice& sortie, const QString& nomHebergement,
-                          const QList<TEvenementCalendrier>& evenements, const TContexteICal& contexte)
+    const QList<TEvenementCalendrier>& evenements, const TContexteICal& contexte)
 {
     QByteArray texte;
     const auto ligne = [&](const QString& l) { texte += LigneICal(l); };
@@ -695,8 +713,9 @@ bool EcrireCalendrierICal(QIODevice& sortie, const QString& nomHebergement,
         ligne(u"BEGIN:VEVENT"_qs);
         ligne(u"DTSTART;VALUE=DATE:"_qs + e.Arrivee.toString(u"yyyyMMdd"_qs));
         ligne(u"DTSTAMP:"_qs + horodatage);
-        ligne(u"UID:D"_qs + e.Arrivee.toString(u"yyyy-MM-dd"_qs) + u"T000000U"_qs +
-              QStringLiteral("%1").arg(e.IdReservation, 8, 10, QLatin1Char('0')) + u"@"_qs + TexteICal(contexte.SiteHote));
+        ligne(u"UID:D"_qs + e.Arrivee.toString(u"yyyy-MM-dd"_qs) + u"T000000U"_qs
+            + QStringLiteral("%1").arg(e.IdReservation, 8, 10, QLatin1Char('0')) + u"@"_qs
+            + TexteICal(contexte.SiteHote));
         ligne(u"SUMMARY:"_qs + resume);
         ligne(u"STATUS:"_qs + statut);
         ligne(u"DTEND;VALUE=DATE:"_qs + e.Depart.toString(u"yyyyMMdd"_qs));
@@ -708,10 +727,12 @@ bool EcrireCalendrierICal(QIODevice& sortie, const QString& nomHebergement,
 
 // ---------------------------------------------------------------- files of the data folder
 
-PagesWeb::PagesWeb(DMVelorin& velorin) : velorin_(velorin) {}
+PagesWeb::PagesWeb(DMVelorin& velorin)
+    : velorin_(velorin)
+{
+}
 
-template <typename Ecriture>
-bool PagesWeb::ecrireFichier(const QString& chemin, Ecriture ecrire)
+template <typename Ecriture> bool PagesWeb::ecrireFichier(const QString& chemin, Ecriture ecrire)
 {
     QSaveFile fichier(chemin);
     QString erreur;
@@ -724,8 +745,8 @@ bool PagesWeb::ecrireFichier(const QString& chemin, Ecriture ecrire)
         erreur = fichier.errorString();
     }
     if (erreur.isNull()) return true;
-    velorin_.commun().services().dialogues.erreur(u"Impossible d'écrire le fichier "_qs + QDir::toNativeSeparators(chemin) +
-                                                  u" (le fichier précédent est conservé) : "_qs + erreur);
+    velorin_.commun().services().dialogues.erreur(u"Impossible d'écrire le fichier "_qs
+        + QDir::toNativeSeparators(chemin) + u" (le fichier précédent est conservé) : "_qs + erreur);
     return false;
 }
 
@@ -744,7 +765,8 @@ bool PagesWeb::CreerPlanningHtml(const TOptionsPlanning& options, const TOptions
     contexte.CouleurRepas = commun.couleurs()[9];
     const QString chemin = export_.FichierHtml.isEmpty() ? QDir(commun.dossierDonnees()).filePath(fichierPlanning())
                                                          : export_.FichierHtml;
-    if (!ecrireFichier(chemin, [&](QIODevice& d) { return EcrirePlanningHtml(d, o, export_, chambres, lignes, contexte); }))
+    if (!ecrireFichier(
+            chemin, [&](QIODevice& d) { return EcrirePlanningHtml(d, o, export_, chambres, lignes, contexte); }))
         return false;
     // Only the detailed planning reads the script: the other styles leave it without guests.
     const bool detaille = export_.Style == stylesPlanning::Detaille;
@@ -782,18 +804,18 @@ bool PagesWeb::CreerDetailReservations(const QDate& debut, const QDate& fin, boo
     try {
         if (!anonyme) reservations = reservationsDebutant(debut, fin);
     } catch (const std::exception& e) {
-        velorin_.commun().services().dialogues.erreur(u"Erreur lors de la création du fichier "_qs + fichierDetail() +
-                                                      u" : "_qs + texteErreur(e));
+        velorin_.commun().services().dialogues.erreur(
+            u"Erreur lors de la création du fichier "_qs + fichierDetail() + u" : "_qs + texteErreur(e));
         return false;
     }
     return ecrireFichier(QDir(velorin_.commun().dossierDonnees()).filePath(fichierDetail()),
-                         [&](QIODevice& d) { return EcrireDetailReservations(d, reservations, avecCoordonnees); });
+        [&](QIODevice& d) { return EcrireDetailReservations(d, reservations, avecCoordonnees); });
 }
 
 THorizonCalendriers PagesWeb::horizon()
 {
-    return HorizonCalendriers(velorin_.commun().services().horloge.aujourdhui(),
-                              velorin_.options().lire().HorizonCalendriers);
+    return HorizonCalendriers(
+        velorin_.commun().services().horloge.aujourdhui(), velorin_.options().lire().HorizonCalendriers);
 }
 
 QList<TFichierCalendrier> PagesWeb::FichiersCalendriers(bool attribuer)
@@ -808,8 +830,8 @@ QList<TFichierCalendrier> PagesWeb::FichiersCalendriers(bool attribuer)
         return noms;
     };
     QHash<int, QString> noms = lire();
-    const bool manquant = std::any_of(chambres.cbegin(), chambres.cend(),
-                                      [&](const TMoisChambre& c) { return noms.value(c.Identifiant).isEmpty(); });
+    const bool manquant = std::any_of(
+        chambres.cbegin(), chambres.cend(), [&](const TMoisChambre& c) { return noms.value(c.Identifiant).isEmpty(); });
     if (attribuer && manquant) {
         // Under the write lock: two workstations publishing at once give a room one name.
         Transaction transaction(base);
@@ -824,30 +846,33 @@ QList<TFichierCalendrier> PagesWeb::FichiersCalendriers(bool attribuer)
             if (!dossier.exists(nom) || pris.contains(nom.toLower())) {
                 nom = NomFichierICalNouveau(c.Nom, c.Identifiant);
                 const QString racine = nom.chopped(13); // without "-calendar.ics"
-                for (int k = 2; pris.contains(nom.toLower()); ++k) nom = racine + u"-"_qs + nombre(k) + u"-calendar.ics"_qs;
+                for (int k = 2; pris.contains(nom.toLower()); ++k)
+                    nom = racine + u"-"_qs + nombre(k) + u"-calendar.ics"_qs;
             }
             base.executer(QStringLiteral("DELETE FROM CalendrierPublie WHERE IdPrest = ?"), {c.Identifiant});
             base.executer(QStringLiteral("INSERT INTO CalendrierPublie (IdPrest, NomFichier) VALUES (?, ?)"),
-                          {c.Identifiant, nom});
+                {c.Identifiant, nom});
             noms.insert(c.Identifiant, nom);
             pris.insert(nom.toLower());
         }
         transaction.valider();
     }
     QList<TFichierCalendrier> fichiers;
-    for (const TMoisChambre& c : std::as_const(chambres)) fichiers.append({c.Identifiant, c.Nom, noms.value(c.Identifiant)});
+    for (const TMoisChambre& c : std::as_const(chambres))
+        fichiers.append({c.Identifiant, c.Nom, noms.value(c.Identifiant)});
     return fichiers;
 }
 
 QList<TNuitCalendrier> PagesWeb::nuitsPubliees(int idPrest, const THorizonCalendriers& h)
 {
     BaseDonnees& base = velorin_.commun().base();
-    const auto etatPublie = [](int etat) { return etat == etats::Fermee || etat == etats::Option || etat == etats::Reserve; };
+    const auto etatPublie
+        = [](int etat) { return etat == etats::Fermee || etat == etats::Option || etat == etats::Reserve; };
     QList<TNuitCalendrier> nuits;
     QSqlQuery q = base.executer(QStringLiteral("SELECT P.Jour, P.IdReservation, P.Etat FROM Planning P "
                                                "INNER JOIN Reservation R ON R.Identifiant = P.IdReservation "
                                                "WHERE P.IdPrest = ? AND P.Jour >= ? AND P.Jour <= ? ORDER BY P.Jour"),
-                                {idPrest, dialecte::valeurDate(h.debut), dialecte::valeurDate(h.fin)});
+        {idPrest, dialecte::valeurDate(h.debut), dialecte::valeurDate(h.fin)});
     while (q.next()) {
         const TNuitCalendrier n{lecture::date(q.value(0)), q.value(1).toInt(), q.value(2).toInt()};
         if (n.Jour.isValid() && etatPublie(n.Etat)) nuits.append(n);
@@ -856,11 +881,11 @@ QList<TNuitCalendrier> PagesWeb::nuitsPubliees(int idPrest, const THorizonCalend
     // arrival and departure: its nights beyond the end are read too, as long as they follow.
     const auto prolonger = [&](const TNuitCalendrier& bord, bool avant) {
         QList<TNuitCalendrier> suite;
-        QSqlQuery s = base.executer(
-            avant ? QStringLiteral("SELECT Jour, Etat FROM Planning WHERE IdPrest = ? AND IdReservation = ? AND Jour < ? "
-                                   "ORDER BY Jour DESC")
-                  : QStringLiteral("SELECT Jour, Etat FROM Planning WHERE IdPrest = ? AND IdReservation = ? AND Jour > ? "
-                                   "ORDER BY Jour"),
+        QSqlQuery s = base.executer(avant
+                ? QStringLiteral("SELECT Jour, Etat FROM Planning WHERE IdPrest = ? AND IdReservation = ? AND Jour < ? "
+                                 "ORDER BY Jour DESC")
+                : QStringLiteral("SELECT Jour, Etat FROM Planning WHERE IdPrest = ? AND IdReservation = ? AND Jour > ? "
+                                 "ORDER BY Jour"),
             {idPrest, bord.IdReservation, dialecte::valeurDate(bord.Jour)});
         QDate attendu = bord.Jour.addDays(avant ? -1 : 1);
         while (s.next()) {
@@ -903,9 +928,8 @@ bool PagesWeb::CreerCalendriersICal([[maybe_unused]] const TOptionsPlanning& opt
     QSet<QString> ecrits;
     for (qsizetype i = 0; i < fichiers.size(); ++i) {
         const TFichierCalendrier& f = fichiers.at(i);
-        if (!ecrireFichier(dossier.filePath(f.Fichier), [&](QIODevice& d) {
-                return EcrireCalendrierICal(d, f.NomHebergement, evenements.at(i), contexte);
-            }))
+        if (!ecrireFichier(dossier.filePath(f.Fichier),
+                [&](QIODevice& d) { return EcrireCalendrierICal(d, f.NomHebergement, evenements.at(i), contexte); }))
             return false;
         ecrits.insert(f.Fichier.toLower());
     }

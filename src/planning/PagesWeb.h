@@ -64,7 +64,10 @@ struct TOptionsExportPlan {
 // there works.
 QString TexteHtml(const QString& texte, bool balisesPermises = false);
 // "#RRGGBB" of a colour setting.
-inline QString CouleurHtml(int couleur) { return couleurs::versHtml(couleur); }
+inline QString CouleurHtml(int couleur)
+{
+    return couleurs::versHtml(couleur);
+}
 
 // A JavaScript string literal (with its double quotes) holding texte escaped for innerHTML,
 // in pure ASCII.
@@ -114,11 +117,10 @@ struct TContextePage {
 // The writers, on any device (every line ends with CR LF). They return false when the device
 // refused a write.
 bool EcrirePlanningHtml(QIODevice& sortie, const TOptionsPlanning& options, const TOptionsExportPlan& export_,
-                        const TListeChambres& chambres, const TTableEdPlan& lignes, const TContextePage& contexte);
+    const TListeChambres& chambres, const TTableEdPlan& lignes, const TContextePage& contexte);
 // With avecCoordonnees the panel's name, first name, phone, e-mail and price are filled;
 // without, only the dates and the number of persons (the page then has no other field).
-bool EcrireDetailReservations(QIODevice& sortie, const QList<TDetailReservation>& reservations,
-                              bool avecCoordonnees);
+bool EcrireDetailReservations(QIODevice& sortie, const QList<TDetailReservation>& reservations, bool avecCoordonnees);
 
 // One published run of nights: what a platform needs to block them, and nothing of the guest.
 struct TEvenementCalendrier {
@@ -144,7 +146,7 @@ struct TContexteICal {
 };
 // The calendar of one accommodation: "Réservé", "Option" (tentative) or "Fermé" for each event.
 bool EcrireCalendrierICal(QIODevice& sortie, const QString& nomHebergement,
-                          const QList<TEvenementCalendrier>& evenements, const TContexteICal& contexte);
+    const QList<TEvenementCalendrier>& evenements, const TContexteICal& contexte);
 
 // The span every published calendar covers, whatever the page's period: from the first day of
 // the current month to the end of the month mois months ahead. A platform reads a night
@@ -198,8 +200,7 @@ public:
 
 private:
     // Writes one file of the data folder through ecrire; false after a message.
-    template <typename Ecriture>
-    bool ecrireFichier(const QString& chemin, Ecriture ecrire);
+    template <typename Ecriture> bool ecrireFichier(const QString& chemin, Ecriture ecrire);
     QList<TDetailReservation> reservationsDebutant(const QDate& debut, const QDate& fin);
 
     DMVelorin& velorin_;

@@ -46,8 +46,8 @@ BaseDonnees& PlanningRepas::base()
 QStringList PlanningRepas::titres()
 {
     const QVariant jour = valeurDate(jourTitres());
-    QSqlQuery requete =
-        base().executer(QStringLiteral("SELECT %1 FROM PlanRep WHERE Jour = ?").arg(colonnesPlats()), {jour});
+    QSqlQuery requete
+        = base().executer(QStringLiteral("SELECT %1 FROM PlanRep WHERE Jour = ?").arg(colonnesPlats()), {jour});
     QStringList resultat;
     if (requete.next()) {
         for (int i = 0; i < nombrePlats; ++i) resultat.append(requete.value(i).toString());
@@ -114,16 +114,19 @@ void PlanningRepas::EnregistrerPlat(const QString& texte, int n, const QDate& jo
     if (titre) titres();
     const QVariant j = valeurDate(titre ? jourTitres() : jour);
     Transaction transaction(base());
-    QSqlQuery maj = base().executer(QStringLiteral("UPDATE PlanRep SET %1 = ? WHERE Jour = ?").arg(colonne), {texte, j});
+    QSqlQuery maj
+        = base().executer(QStringLiteral("UPDATE PlanRep SET %1 = ? WHERE Jour = ?").arg(colonne), {texte, j});
     if (maj.numRowsAffected() == 0)
-        base().executer(QStringLiteral("INSERT INTO PlanRep (Jour, %1, NbRep) VALUES (?, ?, 0)").arg(colonne), {j, texte});
+        base().executer(
+            QStringLiteral("INSERT INTO PlanRep (Jour, %1, NbRep) VALUES (?, ?, 0)").arg(colonne), {j, texte});
     transaction.valider();
 }
 
 QStringList PlanningRepas::ListePlats(int n)
 {
-    QSqlQuery requete = base().executer(
-        QStringLiteral("SELECT DISTINCT %1 FROM PlanRep WHERE Jour > ?").arg(colonnePlat(n)), {valeurDate(jourTitres())});
+    QSqlQuery requete
+        = base().executer(QStringLiteral("SELECT DISTINCT %1 FROM PlanRep WHERE Jour > ?").arg(colonnePlat(n)),
+            {valeurDate(jourTitres())});
     QStringList liste;
     while (requete.next()) {
         const QString plat = requete.value(0).toString();
@@ -135,9 +138,10 @@ QStringList PlanningRepas::ListePlats(int n)
 TOccurrencesPlat PlanningRepas::OccurrencesPlat(int n, const QString& plat)
 {
     // The dish is bound: quotes and apostrophes in it are only text.
-    QSqlQuery requete = base().executer(
-        QStringLiteral("SELECT MIN(Jour), MAX(Jour), COUNT(*) FROM PlanRep WHERE %1 = ? AND Jour > ?").arg(colonnePlat(n)),
-        {plat, valeurDate(jourTitres())});
+    QSqlQuery requete
+        = base().executer(QStringLiteral("SELECT MIN(Jour), MAX(Jour), COUNT(*) FROM PlanRep WHERE %1 = ? AND Jour > ?")
+                              .arg(colonnePlat(n)),
+            {plat, valeurDate(jourTitres())});
     TOccurrencesPlat o;
     if (requete.next() && requete.value(2).toInt() > 0) {
         o.premier = lireDate(requete.value(0));
@@ -149,8 +153,8 @@ TOccurrencesPlat PlanningRepas::OccurrencesPlat(int n, const QString& plat)
 
 QString PlanningRepas::PlatsDuJour(const QDate& jour)
 {
-    QSqlQuery requete =
-        base().executer(QStringLiteral("SELECT %1 FROM PlanRep WHERE Jour = ?").arg(colonnesPlats()), {valeurDate(jour)});
+    QSqlQuery requete = base().executer(
+        QStringLiteral("SELECT %1 FROM PlanRep WHERE Jour = ?").arg(colonnesPlats()), {valeurDate(jour)});
     if (!requete.next()) return {};
     QString texte;
     for (int i = 0; i < nombrePlats; ++i) texte += requete.value(i).toString() + QLatin1Char('\n');
@@ -181,7 +185,8 @@ PlanningRepas::Edition PlanningRepas::PreparerPlanningRepas(
             if (maj.executer({repas[i], j}).numRowsAffected() == 0) ajout.executer({j, repas[i]});
         }
         QSqlQuery lignes = base().executer(
-            QStringLiteral("SELECT Jour, NbRep, %1 FROM PlanRep WHERE Jour >= ? AND Jour <= ? ORDER BY Jour").arg(colonnesPlats()),
+            QStringLiteral("SELECT Jour, NbRep, %1 FROM PlanRep WHERE Jour >= ? AND Jour <= ? ORDER BY Jour")
+                .arg(colonnesPlats()),
             {valeurDate(debut), valeurDate(fin)});
         r.donnees.colonnes = {u"Jour"_qs, u"NbRep"_qs};
         for (int n = 1; n <= nombrePlats; ++n) r.donnees.colonnes.append(colonnePlat(n));
@@ -194,7 +199,8 @@ PlanningRepas::Edition PlanningRepas::PreparerPlanningRepas(
     }
 
     QList<TColonneGrille> colonnes = colonnesSauvees;
-    colonnes.erase(std::remove_if(colonnes.begin(), colonnes.end(), [](const TColonneGrille& c) { return c.Larg <= 0; }),
+    colonnes.erase(
+        std::remove_if(colonnes.begin(), colonnes.end(), [](const TColonneGrille& c) { return c.Larg <= 0; }),
         colonnes.end());
     std::sort(colonnes.begin(), colonnes.end(),
         [](const TColonneGrille& a, const TColonneGrille& b) { return a.NumOrdre < b.NumOrdre; });
@@ -213,9 +219,8 @@ PlanningRepas::Edition PlanningRepas::PreparerPlanningRepas(
     e.ajouter(TypeBande::Detail, 5, QStringLiteral("Detail"));
     Bande& entete = *e.bande(QStringLiteral("Entete"));
     Bande& detail = *e.bande(QStringLiteral("Detail"));
-    const auto texte = [](const QString& nom, const QRectF& cadre, const QString& valeur, double taille, int alignement) {
-        return placeTexte(nom, cadre, valeur, taille, alignement);
-    };
+    const auto texte = [](const QString& nom, const QRectF& cadre, const QString& valeur, double taille,
+                           int alignement) { return placeTexte(nom, cadre, valeur, taille, alignement); };
     Place titre = texte(u"Titre"_qs, QRectF(0, 0, largeur, 9), u"Planning des repas"_qs, 14, Qt::AlignCenter);
     titre.gras = true;
     entete.ajouter(titre);

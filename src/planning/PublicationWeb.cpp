@@ -5,8 +5,8 @@
 #include "base/Dialogues.h"
 #include "base/Erreur.h"
 #include "base/Horloge.h"
-#include "base/Reglages.h"
 #include "base/Plateforme.h"
+#include "base/Reglages.h"
 #include "base/Windows1252.h"
 #include "store/DMCommun.h"
 #include "store/DMVelorin.h"
@@ -21,12 +21,15 @@ namespace velorin {
 
 namespace {
 
-const QString messageACreer =
-    u"Vous devez tout d'abord créer le fichier à envoyer, en cliquant sur le bouton \"Créer et tester\"."_qs;
+const QString messageACreer
+    = u"Vous devez tout d'abord créer le fichier à envoyer, en cliquant sur le bouton \"Créer et tester\"."_qs;
 
 } // namespace
 
-PublicationWeb::PublicationWeb(DMVelorin& velorin) : velorin_(velorin) {}
+PublicationWeb::PublicationWeb(DMVelorin& velorin)
+    : velorin_(velorin)
+{
+}
 
 ServeurDistant PublicationWeb::serveur(const ParamConnexion& parametres) const
 {
@@ -74,16 +77,16 @@ bool PublicationWeb::EnvoyerPlanningFTP(int style, const ParamConnexion& paramet
         return false;
     }
     if (!ClientFtp::dossierValide(parametres.repDest)) {
-        dialogues.erreur(u"Erreur pendant l'envoi FTP : "_qs +
-                         ErreurTransfert{GenreErreurTransfert::DossierInvalide, parametres.repDest.trimmed()}.message());
+        dialogues.erreur(u"Erreur pendant l'envoi FTP : "_qs
+            + ErreurTransfert{GenreErreurTransfert::DossierInvalide, parametres.repDest.trimmed()}.message());
         return false;
     }
     QList<FichierAEnvoyer> fichiers;
     for (const QString& nom : noms) {
         QFile f(dossier.filePath(nom));
         if (!f.open(QIODevice::ReadOnly)) {
-            dialogues.erreur(u"Erreur pendant l'envoi FTP : impossible de lire le fichier "_qs +
-                             QDir::toNativeSeparators(f.fileName()) + u" ("_qs + f.errorString() + u")"_qs);
+            dialogues.erreur(u"Erreur pendant l'envoi FTP : impossible de lire le fichier "_qs
+                + QDir::toNativeSeparators(f.fileName()) + u" ("_qs + f.errorString() + u")"_qs);
             return false;
         }
         fichiers.append({nom, f.readAll()});
@@ -116,8 +119,8 @@ bool PublicationWeb::EnvoyerPlanningFTP(int style, const ParamConnexion& paramet
             const ServeurDistant s = serveur(compte);
             const auto certificat = certificatDuServeur(u"ftp://"_qs + s.hote, s);
             if (certificat
-                && dialogues.question(questionCertificat(u"du serveur FTP"_qs, s.hote, *certificat,
-                                                         !compte.clePublique.isEmpty()))) {
+                && dialogues.question(
+                    questionCertificat(u"du serveur FTP"_qs, s.hote, *certificat, !compte.clePublique.isEmpty()))) {
                 compte.clePublique = certificat->clePublique;
                 InfoIni& info = velorin_.commun().info();
                 ParamConnexion retenu = info.connexion(InfoIni::Connexion::Ftp);
@@ -135,8 +138,8 @@ bool PublicationWeb::EnvoyerPlanningFTP(int style, const ParamConnexion& paramet
     return true;
 }
 
-bool PublicationWeb::PublierPlanning(const TOptionsPlanning& options, const TOptionsExportPlan& export_, bool envoyer,
-                                     const ParamConnexion& parametres)
+bool PublicationWeb::PublierPlanning(
+    const TOptionsPlanning& options, const TOptionsExportPlan& export_, bool envoyer, const ParamConnexion& parametres)
 {
     Dialogues& dialogues = velorin_.commun().services().dialogues;
     const QString dossier = QDir::toNativeSeparators(velorin_.commun().dossierDonnees());
@@ -149,12 +152,12 @@ bool PublicationWeb::PublierPlanning(const TOptionsPlanning& options, const TOpt
         EnvoyerPlanningFTP(export_.Style, parametres);
     else if (calendriers)
         dialogues.information(u"Les fichiers calendriers ont été créés avec succès.\nVous pouvez les trouver dans le "
-                              u"dossier : \n"_qs +
-                              dossier);
+                              u"dossier : \n"_qs
+            + dossier);
     else
         dialogues.information(u"Le fichier planning a été créé avec succès.\nVous pouvez le trouver dans le dossier : "
-                              u"\n"_qs +
-                              dossier);
+                              u"\n"_qs
+            + dossier);
     if (export_.ApresEnvoi) ActionApresEnvoi(export_.SiteAOuvrir, export_.ProgAOuvrir);
     return true;
 }
@@ -189,15 +192,16 @@ TOptionsPlanning PublicationWeb::periodeDepuisPlanning(int style, int indexMaj, 
     return o;
 }
 
-bool PublicationWeb::PublierDepuisPlanning(int style, int indexMaj,
-                                           const std::function<ParamConnexion()>& obtenirParametres)
+bool PublicationWeb::PublierDepuisPlanning(
+    int style, int indexMaj, const std::function<ParamConnexion()>& obtenirParametres)
 {
     DMCommun& commun = velorin_.commun();
     Dialogues& dialogues = commun.services().dialogues;
     const auto rangs = commun.disposition().LireDisposition(cleEcran());
     if (!rangs || rangs->size() < 2) {
-        dialogues.information(u"Avant d'envoyer le planning sur internet automatiquement, vous devez définir les options "
-                              u"de création et les paramètres d'envoi dans Séjours / envoyer du planning sur internet"_qs);
+        dialogues.information(
+            u"Avant d'envoyer le planning sur internet automatiquement, vous devez définir les options "
+            u"de création et les paramètres d'envoi dans Séjours / envoyer du planning sur internet"_qs);
         return false;
     }
     TOptionsExportPlan e;
@@ -235,7 +239,8 @@ bool PublicationWeb::PublierDepuisPlanning(int style, int indexMaj,
     o.Observations = e.Style == stylesPlanning::Detaille;
     const ParamConnexion parametres = obtenirParametres();
     if (parametres.utilisateur.isEmpty() || parametres.motPasse.isEmpty() || parametres.hote.isEmpty()) {
-        dialogues.information(u"Les paramètres de connexion à internet sont incorrects, l'envoi ne peut pas être réalisé."_qs);
+        dialogues.information(
+            u"Les paramètres de connexion à internet sont incorrects, l'envoi ne peut pas être réalisé."_qs);
         return false;
     }
     return PublierPlanning(o, e, true, parametres);
@@ -258,8 +263,8 @@ bool PublicationWeb::EnregistrerTexteAccompagnement(const QString& texte)
     lignes.replace(u"\n"_qs, u"\r\n"_qs);
     QSaveFile f(QDir(velorin_.commun().dossierDonnees()).filePath(fichierTexte()));
     if (f.open(QIODevice::WriteOnly) && f.write(lignes.toUtf8()) == lignes.toUtf8().size() && f.commit()) return true;
-    velorin_.commun().services().dialogues.erreur(u"Impossible d'écrire le fichier "_qs + fichierTexte() + u" : "_qs +
-                                                  f.errorString());
+    velorin_.commun().services().dialogues.erreur(
+        u"Impossible d'écrire le fichier "_qs + fichierTexte() + u" : "_qs + f.errorString());
     return false;
 }
 

@@ -34,7 +34,7 @@ public:
     // Creates the files, sends them when envoyer is set (else tells where they are), then runs
     // the action chosen for after the publication. False when the files could not be created.
     bool PublierPlanning(const TOptionsPlanning& options, const TOptionsExportPlan& export_, bool envoyer,
-                         const ParamConnexion& parametres);
+        const ParamConnexion& parametres);
     // Publishing from the planning screen with the choices last saved by the export screen,
     // from today to the end of the span indexMaj of its list. obtenirParametres is the
     // connection settings dialog's "get" entry point.

@@ -22,8 +22,8 @@
 
 namespace velorin {
 
-bool DonneesPlanning::CreerTableEditionPlanning(const TOptionsPlanning& options, TListeChambres& liste,
-                                                TTableEdPlan* lignes)
+bool DonneesPlanning::CreerTableEditionPlanning(
+    const TOptionsPlanning& options, TListeChambres& liste, TTableEdPlan* lignes)
 {
     try {
         creerTableEdition(options, liste, lignes);
@@ -35,14 +35,13 @@ bool DonneesPlanning::CreerTableEditionPlanning(const TOptionsPlanning& options,
         } catch (const std::exception&) {
             // The message below already tells the table is unusable.
         }
-        velorin_.commun().services().dialogues.erreur(u"Erreur pendant la création de la table planning : "_qs +
-                                                      texteErreur(e));
+        velorin_.commun().services().dialogues.erreur(
+            u"Erreur pendant la création de la table planning : "_qs + texteErreur(e));
     }
     return false;
 }
 
-void DonneesPlanning::creerTableEdition(const TOptionsPlanning& options, TListeChambres& liste,
-                                        TTableEdPlan* resultat)
+void DonneesPlanning::creerTableEdition(const TOptionsPlanning& options, TListeChambres& liste, TTableEdPlan* resultat)
 {
     ChargerListeHebergements(liste);
     const int n = static_cast<int>(liste.size());
@@ -80,8 +79,10 @@ void DonneesPlanning::creerTableEdition(const TOptionsPlanning& options, TListeC
             for (int c = 1; c <= r; ++c) {
                 const int index = (p - 1) * r + c - 1; // accommodation index, 0-based
                 TCelluleEdPlan& cellule = l.Cellules[static_cast<size_t>(c - 1)];
-                if (index < n) cellule.NomChambre = liste.at(index).Nom;
-                else if (index + 1 == colonneRemarques) cellule.NomChambre = u"Observations"_qs;
+                if (index < n)
+                    cellule.NomChambre = liste.at(index).Nom;
+                else if (index + 1 == colonneRemarques)
+                    cellule.NomChambre = u"Observations"_qs;
                 cellule.CoulJour = types[static_cast<size_t>(j)];
             }
         }
@@ -92,7 +93,8 @@ void DonneesPlanning::creerTableEdition(const TOptionsPlanning& options, TListeC
     if (nbJours > 0 && r > 0) {
         QHash<int, int> indexHebergement;
         for (int i = 0; i < n; ++i)
-            if (!indexHebergement.contains(liste.at(i).Identifiant)) indexHebergement.insert(liste.at(i).Identifiant, i);
+            if (!indexHebergement.contains(liste.at(i).Identifiant))
+                indexHebergement.insert(liste.at(i).Identifiant, i);
 
         // The meals of the period mark their day whatever the meal display option.
         QSet<qint64> repas;
@@ -103,20 +105,22 @@ void DonneesPlanning::creerTableEdition(const TOptionsPlanning& options, TListeC
             if (j >= 0 && j < nbJours) repas.insert(requeteRepas.value(0).toLongLong() * nbJours + j);
         }
 
-        QSqlQuery requete = base().executer(QStringLiteral("SELECT P.IdPrest, P.Jour, P.Etat, R.Identifiant, C.Nom, "
-                                                           "C.Prenom "
-                                                           "FROM Planning P "
-                                                           "INNER JOIN Reservation R ON R.Identifiant = P.IdReservation "
-                                                           "LEFT JOIN Contact C ON C.Identifiant = R.IdContact "
-                                                           "WHERE P.Jour >= ? AND P.Jour <= ?"),
-                                            {deb, fn});
+        QSqlQuery requete
+            = base().executer(QStringLiteral("SELECT P.IdPrest, P.Jour, P.Etat, R.Identifiant, C.Nom, "
+                                             "C.Prenom "
+                                             "FROM Planning P "
+                                             "INNER JOIN Reservation R ON R.Identifiant = P.IdReservation "
+                                             "LEFT JOIN Contact C ON C.Identifiant = R.IdContact "
+                                             "WHERE P.Jour >= ? AND P.Jour <= ?"),
+                {deb, fn});
         while (requete.next()) {
             const auto trouve = indexHebergement.constFind(requete.value(0).toInt());
             if (trouve == indexHebergement.cend()) continue;
             const qint64 j = debut.daysTo(lecture::date(requete.value(1)));
             if (j < 0 || j >= nbJours) continue;
             const int index = trouve.value();
-            TCelluleEdPlan& cellule = ligne(index / r + 1, static_cast<int>(j)).Cellules[static_cast<size_t>(index % r)];
+            TCelluleEdPlan& cellule
+                = ligne(index / r + 1, static_cast<int>(j)).Cellules[static_cast<size_t>(index % r)];
             const int idReservation = requete.value(3).toInt();
             const QString nomPrenom = requete.value(4).toString() + u" "_qs + requete.value(5).toString();
             switch (requete.value(2).toInt()) {
@@ -134,7 +138,8 @@ void DonneesPlanning::creerTableEdition(const TOptionsPlanning& options, TListeC
                 break;
             default: cellule.Texte = u" "_qs; break;
             }
-            if (repas.contains(static_cast<qint64>(idReservation) * nbJours + j)) cellule.CoulJour = typesJour::AvecRepas;
+            if (repas.contains(static_cast<qint64>(idReservation) * nbJours + j))
+                cellule.CoulJour = typesJour::AvecRepas;
         }
 
         if (colonneRemarques > 0) {
@@ -145,7 +150,8 @@ void DonneesPlanning::creerTableEdition(const TOptionsPlanning& options, TListeC
             while (remarques.next()) {
                 const qint64 j = debut.daysTo(lecture::date(remarques.value(0)));
                 if (j < 0 || j >= nbJours) continue;
-                ligne(partie, static_cast<int>(j)).Cellules[static_cast<size_t>(colonne - 1)].Texte = remarques.value(1);
+                ligne(partie, static_cast<int>(j)).Cellules[static_cast<size_t>(colonne - 1)].Texte
+                    = remarques.value(1);
             }
         }
     }
@@ -154,15 +160,14 @@ void DonneesPlanning::creerTableEdition(const TOptionsPlanning& options, TListeC
     BaseDonnees& b = base();
     Transaction transaction(b);
     b.executer(QStringLiteral("DROP TABLE IF EXISTS ") + tableEdition());
-    QString creation = QStringLiteral("CREATE TABLE ") + tableEdition() + QStringLiteral(" (NumPartie") +
-                       dialecte::definitionColonne(u"I"_qs, 0) + QStringLiteral(", Jour") +
-                       dialecte::definitionColonne(u"D"_qs, 0) + QStringLiteral(", NomMois") +
-                       dialecte::definitionColonne(u"C"_qs, 50);
+    QString creation = QStringLiteral("CREATE TABLE ") + tableEdition() + QStringLiteral(" (NumPartie")
+        + dialecte::definitionColonne(u"I"_qs, 0) + QStringLiteral(", Jour") + dialecte::definitionColonne(u"D"_qs, 0)
+        + QStringLiteral(", NomMois") + dialecte::definitionColonne(u"C"_qs, 50);
     QString colonnes = QStringLiteral("NumPartie, Jour, NomMois");
     for (int c = 1; c <= r; ++c) {
         creation += QStringLiteral(", NomChambre%1%2, Chambre%1%3, CoulJour%1%4, IdRes%1%4")
                         .arg(QString::number(c), dialecte::definitionColonne(u"C"_qs, 50),
-                             dialecte::definitionColonne(u"M"_qs, 50), dialecte::definitionColonne(u"I"_qs, 0));
+                            dialecte::definitionColonne(u"M"_qs, 50), dialecte::definitionColonne(u"I"_qs, 0));
         colonnes += QStringLiteral(", NomChambre%1, Chambre%1, CoulJour%1, IdRes%1").arg(c);
     }
     creation += QStringLiteral(", Repas") + dialecte::definitionColonne(u"I"_qs, 0) + QStringLiteral(")");
@@ -171,8 +176,9 @@ void DonneesPlanning::creerTableEdition(const TOptionsPlanning& options, TListeC
 
     QStringList marques;
     for (int i = 0; i < 3 + 4 * r; ++i) marques.append(QStringLiteral("?"));
-    RequetePreparee insertion(b, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                     .arg(tableEdition(), colonnes, marques.join(QStringLiteral(", "))));
+    RequetePreparee insertion(b,
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(tableEdition(), colonnes, marques.join(QStringLiteral(", "))));
     for (int p = 1; p <= parties; ++p) {
         for (int j = 0; j < nbJours; ++j) {
             const QDate jour = debut.addDays(j);

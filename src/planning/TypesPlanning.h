@@ -37,15 +37,15 @@ struct TJourPlan {
     QDate Jour;
     int Etat = etats::Libre;
     int IdReservation = 0; // 0 when free
-    QString NomJour;       // "Lu" … "Di"
-    QString NomHote;       // guest's Nom, or Prenom when Nom is empty; only on held days
+    QString NomJour; // "Lu" … "Di"
+    QString NomHote; // guest's Nom, or Prenom when Nom is empty; only on held days
     int TypeJour = typesJour::Ordinaire;
     int CouleurPrest = -1; // colour of a coloured service of the stay, -1 when none
     bool ContratRecu = true;
     int NbPers = 0;
-    bool Solde = false;            // DejaPaye equals PrixTotal exactly
+    bool Solde = false; // DejaPaye equals PrixTotal exactly
     bool ContratNonEnvoye = false; // DateEnvContrat empty
-    int IdReg = 0;                 // group of reservations invoiced together
+    int IdReg = 0; // group of reservations invoiced together
     bool MilieuSejour = false;
 
     bool operator==(const TJourPlan&) const = default;
@@ -105,11 +105,11 @@ struct TOptionsPlanning {
 // Everything one redisplay of the planning screen needs besides the accommodations' days.
 struct FenetrePlanning {
     QDate Debut;
-    std::array<int, joursPlanning> Repas{};           // meals per day (all reservations)
-    std::array<QString, joursPlanning> Remarques{};   // the day remarks
+    std::array<int, joursPlanning> Repas{}; // meals per day (all reservations)
+    std::array<QString, joursPlanning> Remarques{}; // the day remarks
     std::array<int, joursPlanning> ChambresReservees{}; // accommodations in state "Réservé"
-    TTotauxPlanning Totaux;                            // month of Debut
-    TTotauxPlanning TotauxAnneePrecedente;             // the same month one year earlier
+    TTotauxPlanning Totaux; // month of Debut
+    TTotauxPlanning TotauxAnneePrecedente; // the same month one year earlier
 };
 
 } // namespace velorin

@@ -89,12 +89,14 @@ std::optional<CertificatServeur> lireCertificat(const QByteArray& certificat)
     if (const qsizetype d = certificat.indexOf(debutPem); d >= 0) {
         const qsizetype f = certificat.indexOf("-----END CERTIFICATE-----", d);
         if (f < 0) return std::nullopt;
-        der = QByteArray::fromBase64(certificat.mid(d + debutPem.size(), f - d - debutPem.size()).simplified().replace(' ', ""));
+        der = QByteArray::fromBase64(
+            certificat.mid(d + debutPem.size(), f - d - debutPem.size()).simplified().replace(' ', ""));
     }
     // Certificate ::= SEQUENCE { tbsCertificate SEQUENCE { [0] version OPTIONAL, serialNumber,
     // signature, issuer, validity, subject, subjectPublicKeyInfo, ... }, ... }
     qsizetype contenu = 0, fin = 0;
-    if (der.isEmpty() || static_cast<unsigned char>(der.at(0)) != 0x30 || !elementDer(der, 0, contenu, fin)) return std::nullopt;
+    if (der.isEmpty() || static_cast<unsigned char>(der.at(0)) != 0x30 || !elementDer(der, 0, contenu, fin))
+        return std::nullopt;
     qsizetype tbs = 0, finTbs = 0;
     if (!elementDer(der, contenu, tbs, finTbs)) return std::nullopt;
     qsizetype pos = tbs;
@@ -113,7 +115,8 @@ std::optional<CertificatServeur> lireCertificat(const QByteArray& certificat)
     const QByteArray empreinte = QCryptographicHash::hash(der, QCryptographicHash::Sha256).toHex().toUpper();
     for (qsizetype i = 0; i < empreinte.size(); i += 2)
         c.empreinte += (i ? u":"_qs : QString()) + QString::fromLatin1(empreinte.mid(i, 2));
-    c.clePublique = u"sha256//"_qs + QString::fromLatin1(QCryptographicHash::hash(cle, QCryptographicHash::Sha256).toBase64());
+    c.clePublique
+        = u"sha256//"_qs + QString::fromLatin1(QCryptographicHash::hash(cle, QCryptographicHash::Sha256).toBase64());
     return c;
 }
 
@@ -157,9 +160,12 @@ QString ErreurTransfert::message() const
     case GenreErreurTransfert::IdentificationRefusee:
         raison = u"le nom d'utilisateur ou le mot de passe a été refusé"_qs;
         break;
-    case GenreErreurTransfert::DossierRefuse: raison = u"le dossier de destination a été refusé par le serveur"_qs; break;
+    case GenreErreurTransfert::DossierRefuse:
+        raison = u"le dossier de destination a été refusé par le serveur"_qs;
+        break;
     case GenreErreurTransfert::DossierInvalide:
-        raison = u"le dossier de destination ne peut pas contenir « .. » : indiquez-le à partir du dossier de connexion"_qs;
+        raison
+            = u"le dossier de destination ne peut pas contenir « .. » : indiquez-le à partir du dossier de connexion"_qs;
         break;
     case GenreErreurTransfert::ChiffrementIndisponible:
         raison = u"le serveur ne propose pas de connexion chiffrée : rien n'a été envoyé, pas même le mot de passe. "
@@ -179,7 +185,9 @@ QString ErreurTransfert::message() const
     return texteBibliotheque.isEmpty() ? raison : raison + u" ("_qs + texteBibliotheque + u")"_qs;
 }
 
-SessionTransfert::SessionTransfert(const ServeurDistant& serveur) : serveur_(serveur), etat_(std::make_unique<Etat>())
+SessionTransfert::SessionTransfert(const ServeurDistant& serveur)
+    : serveur_(serveur)
+    , etat_(std::make_unique<Etat>())
 {
     initialiserBibliotheque();
     tampon_.fill('\0', CURL_ERROR_SIZE + 1);
@@ -190,7 +198,10 @@ SessionTransfert::~SessionTransfert()
     if (etat_->handle) curl_easy_cleanup(etat_->handle);
 }
 
-QString SessionTransfert::segment(const QString& nom) { return QString::fromLatin1(QUrl::toPercentEncoding(nom)); }
+QString SessionTransfert::segment(const QString& nom)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(nom));
+}
 
 void* SessionTransfert::preparer(const QString& adresse, const QString& fichierAffiche)
 {
@@ -210,8 +221,8 @@ void* SessionTransfert::preparer(const QString& adresse, const QString& fichierA
         curl_easy_setopt(h, CURLOPT_USERNAME, serveur_.utilisateur.toUtf8().constData());
         curl_easy_setopt(h, CURLOPT_PASSWORD, serveur_.motPasse.toUtf8().constData());
     }
-    curl_easy_setopt(h, CURLOPT_USE_SSL,
-                     static_cast<long>(serveur_.chiffrementExige ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    curl_easy_setopt(
+        h, CURLOPT_USE_SSL, static_cast<long>(serveur_.chiffrementExige ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     if (!serveur_.clePublique.isEmpty()) {
         // The key the owner accepted is the proof: checked during the handshake, before the
         // password or anything else goes.
@@ -263,7 +274,8 @@ bool SessionTransfert::executer(void* handle)
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_PINNEDPUBKEYNOTMATCH: genre = GenreErreurTransfert::CertificatNonReconnu; break;
     case CURLE_UPLOAD_FAILED:
-        genre = reponse == 452 || reponse == 552 ? GenreErreurTransfert::DisquePlein : GenreErreurTransfert::FichierRefuse;
+        genre = reponse == 452 || reponse == 552 ? GenreErreurTransfert::DisquePlein
+                                                 : GenreErreurTransfert::FichierRefuse;
         break;
     case CURLE_QUOTE_ERROR: genre = GenreErreurTransfert::FichierRefuse; break;
     case CURLE_ABORTED_BY_CALLBACK: genre = GenreErreurTransfert::Interrompu; break;
@@ -421,8 +433,10 @@ HoteEtPort lireHoteEtPort(const QString& saisie)
     if (!port.isEmpty()) {
         bool ok = false;
         const int valeur = port.toInt(&ok);
-        if (ok && valeur > 0 && valeur < 65536) resultat.port = valeur;
-        else resultat.valide = false;
+        if (ok && valeur > 0 && valeur < 65536)
+            resultat.port = valeur;
+        else
+            resultat.valide = false;
     }
     return resultat;
 }
@@ -433,7 +447,8 @@ bool ClientSmtp::envoyer(const QString& expediteur, const QString& destinataire,
     // A line break in an address would be a command of its own for the server: refused
     // before anything is sent.
     const auto controle = [](const QString& adresse) {
-        return std::any_of(adresse.cbegin(), adresse.cend(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+        return std::any_of(
+            adresse.cbegin(), adresse.cend(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
     };
     if (controle(expediteur) || controle(destinataire)) {
         destinataireRefuse_ = !controle(expediteur);

@@ -6,8 +6,8 @@
 #include <QStringList>
 
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 
 namespace velorin {
 
@@ -31,7 +31,7 @@ struct ServeurDistant {
 
 // What a server's certificate shows the owner before it is trusted.
 struct CertificatServeur {
-    QString empreinte;   // SHA-256 of the certificate, "AB:CD:…"
+    QString empreinte; // SHA-256 of the certificate, "AB:CD:…"
     QString clePublique; // "sha256//" and the SHA-256 of its public key in base 64
 };
 
@@ -100,8 +100,8 @@ protected:
     void echouer(GenreErreurTransfert genre, const QString& texte) { erreur_ = {genre, texte}; }
 
 private:
-    static int rappelProgression(void* session, long long totalRecu, long long recu, long long totalEnvoi,
-                                 long long envoye);
+    static int rappelProgression(
+        void* session, long long totalRecu, long long recu, long long totalEnvoi, long long envoye);
 
     ServeurDistant serveur_;
     ProgressionTransfert progression_;
@@ -125,7 +125,10 @@ struct FichierAEnvoyer {
 // where visitors read.
 class ClientFtp : public SessionTransfert {
 public:
-    explicit ClientFtp(const ServeurDistant& serveur) : SessionTransfert(serveur) {}
+    explicit ClientFtp(const ServeurDistant& serveur)
+        : SessionTransfert(serveur)
+    {
+    }
     bool envoyer(const QString& dossier, const QList<FichierAEnvoyer>& fichiers);
     // The names of the files of dossier (at most a megabyte of listing).
     bool lister(const QString& dossier, QStringList& noms);
@@ -156,7 +159,10 @@ HoteEtPort lireHoteEtPort(const QString& saisie);
 // TLS from the start on port 465. The same connection carries every message of a sending.
 class ClientSmtp : public SessionTransfert {
 public:
-    explicit ClientSmtp(const ServeurDistant& serveur) : SessionTransfert(serveur) {}
+    explicit ClientSmtp(const ServeurDistant& serveur)
+        : SessionTransfert(serveur)
+    {
+    }
 
     // One message to one recipient, both addresses already checked. False with erreur()
     // filled; destinataireRefuse() then tells a recipient the server would not take from a
@@ -172,7 +178,10 @@ private:
 // followed (to HTTP or HTTPS only), and a body larger than tailleMax is refused while it comes.
 class ClientHttp : public SessionTransfert {
 public:
-    explicit ClientHttp(const ServeurDistant& delais) : SessionTransfert(delais) {}
+    explicit ClientHttp(const ServeurDistant& delais)
+        : SessionTransfert(delais)
+    {
+    }
 
     // Octets received and octets announced (0 when unknown); false abandons the download.
     void setReception(std::function<bool(qint64 recu, qint64 total)> reception) { reception_ = std::move(reception); }

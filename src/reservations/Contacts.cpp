@@ -153,8 +153,8 @@ bool Contacts::EnregistrerContact(TContact& contact)
     }
     if (contact.TypeContact == TypeContact::Etablissement) {
         // The numbers an invoice carries are checked before anything is written.
-        const QStringList erreurs{immatriculation::erreurSiret(contact.Siret),
-            immatriculation::erreurNumTVA(contact.NumTVA, contact.Siret)};
+        const QStringList erreurs{
+            immatriculation::erreurSiret(contact.Siret), immatriculation::erreurNumTVA(contact.NumTVA, contact.Siret)};
         for (const QString& erreur : erreurs)
             if (!erreur.isEmpty()) {
                 dialogues().avertissement(erreur);
@@ -324,9 +324,9 @@ QString Contacts::AdresseHote()
 QString Contacts::MailHote()
 {
     return operationSignalee(dialogues(), u"Erreur lors de la recherche de vos coordonnées"_qs, QString(), [&] {
-        QSqlQuery requete = base().executer(
-            QStringLiteral("SELECT Mail FROM Contact WHERE TypeContact = ? ORDER BY Identifiant"),
-            {TypeContact::Etablissement});
+        QSqlQuery requete
+            = base().executer(QStringLiteral("SELECT Mail FROM Contact WHERE TypeContact = ? ORDER BY Identifiant"),
+                {TypeContact::Etablissement});
         return requete.next() ? requete.value(0).toString() : QString();
     });
 }
@@ -372,11 +372,11 @@ QList<QSqlRecord> Contacts::Organismes()
 
 TContact Contacts::CoordonneesEtablissement()
 {
-    const QVariant identifiant = operationSignalee(dialogues(), u"Erreur lors de la recherche de vos coordonnées"_qs,
-        QVariant(), [&] {
-            return base().valeur(
-                QStringLiteral("SELECT MIN(Identifiant) FROM Contact WHERE TypeContact = ?"), {TypeContact::Etablissement});
-        });
+    const QVariant identifiant
+        = operationSignalee(dialogues(), u"Erreur lors de la recherche de vos coordonnées"_qs, QVariant(), [&] {
+              return base().valeur(QStringLiteral("SELECT MIN(Identifiant) FROM Contact WHERE TypeContact = ?"),
+                  {TypeContact::Etablissement});
+          });
     if (!identifiant.isNull() && identifiant.isValid())
         return ModifierContact(TypeContact::Etablissement, identifiant.toInt());
     return CreerContact(TypeContact::Etablissement, -1);

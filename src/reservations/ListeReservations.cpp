@@ -64,8 +64,7 @@ ConditionListe ListeReservations::conditionEtat(int etat)
 {
     switch (etat) {
     case ContratEnvoye: return {QStringLiteral("R.DateEnvContrat IS NOT NULL"), {}};
-    case ContratRecu:
-        return {QStringLiteral("R.DateEnvContrat IS NOT NULL AND R.DateRecContrat IS NOT NULL"), {}};
+    case ContratRecu: return {QStringLiteral("R.DateEnvContrat IS NOT NULL AND R.DateRecContrat IS NOT NULL"), {}};
     case NonConfirmees: return {QStringLiteral("R.DateEnvContrat IS NOT NULL AND R.DateRecContrat IS NULL"), {}};
     default: return {};
     }
@@ -94,8 +93,8 @@ ConditionListe ListeReservations::recherche(const QString& nom, int etat, const 
 ConditionListe ListeReservations::instruction(const TCriteresListe& criteres, const QDate& aujourdhui)
 {
     // Closures have no guest; one given a name all the same is still no guest's stay.
-    ConditionListe conditions{QStringLiteral("R.IdContact = C.Identifiant AND R.IdContact <> -1 AND R.Etat <> ?"),
-        {EtatReservation::Fermee}};
+    ConditionListe conditions{
+        QStringLiteral("R.IdContact = C.Identifiant AND R.IdContact <> -1 AND R.Etat <> ?"), {EtatReservation::Fermee}};
     if (!criteres.recherche.estVide())
         ajouter(conditions, {u'(' + criteres.recherche.sql + u')', criteres.recherche.valeurs}, u" AND "_qs);
     if (criteres.masquerPassees)
@@ -121,8 +120,8 @@ ConditionListe ListeReservations::instruction(const TCriteresListe& criteres, co
         QStringList lues = colonnesListe();
         static const QRegularExpression nomColonne(u"^[A-Za-z_][A-Za-z0-9_]*$"_qs);
         for (const QString& c : criteres.colonnes)
-            if (nomColonne.match(c).hasMatch() && !lues.contains(c, Qt::CaseInsensitive) &&
-                c.compare(u"Nom"_qs, Qt::CaseInsensitive) != 0 && c.compare(u"Prenom"_qs, Qt::CaseInsensitive) != 0)
+            if (nomColonne.match(c).hasMatch() && !lues.contains(c, Qt::CaseInsensitive)
+                && c.compare(u"Nom"_qs, Qt::CaseInsensitive) != 0 && c.compare(u"Prenom"_qs, Qt::CaseInsensitive) != 0)
                 lues.append(c);
         for (QString& c : lues) c.prepend(u"R."_qs);
         colonnes = lues.join(u", "_qs);
@@ -167,13 +166,12 @@ QStringList ListeReservations::titresExport()
         u"Déjà payé"_qs, u"Reste dû"_qs, u"Num Facture"_qs};
 }
 
-QList<RangeeExport> ListeReservations::rangeesExport(
-    const TReservationListe& r, const QList<TLigneFacture>& lignes)
+QList<RangeeExport> ListeReservations::rangeesExport(const TReservationListe& r, const QList<TLigneFacture>& lignes)
 {
     QList<RangeeExport> rangees;
     rangees.append({{0, date(r.DateSaisie)}, {1, date(r.DateRecContrat)}, {2, r.Nom}, {3, r.Prenom},
-        {4, date(r.DateDeb)}, {5, date(r.DateFin)}, {6, QString::number(r.NbPers)},
-        {10, nombres::texte(r.PrixTotal)}, {11, nombres::texte(r.Acompte)}, {12, nombres::texte(r.DejaPaye)},
+        {4, date(r.DateDeb)}, {5, date(r.DateFin)}, {6, QString::number(r.NbPers)}, {10, nombres::texte(r.PrixTotal)},
+        {11, nombres::texte(r.Acompte)}, {12, nombres::texte(r.DejaPaye)},
         {13, nombres::texte(round2(r.PrixTotal - r.DejaPaye))}, {14, r.NumFac.trimmed()}});
     for (const TLigneFacture& l : lignes)
         rangees.append({{7, l.Libelle}, {8, nombres::texte(l.PrixUnit)}, {9, QString::number(l.NbJours)},

@@ -144,13 +144,13 @@ TReservation Reservations::ChargerReservation(int identifiant)
             r.AvecAcompte = dm_.tarification().AcompteParDefaut();
             return r;
         }
-        QSqlQuery& ligne
-            = b.executerPreparee(QStringLiteral("SELECT IdContact, DateDeb, DateFin, DateSaisie, DateEnvContrat, "
-                                                "DateRecContrat, HeureArr, HeureDep, HT1, HT2, TVA1, TVA2, TTC1, "
-                                                "TTC2, PrixTotal, ValRemise, TypeRemise, Acompte, DejaPaye, "
-                                                "Remarque, Etat, NbPers, AvecAcompte, IdReg, NumFac, IdCom, "
-                                                "MontantCom, NumModif, IdBonSource FROM Reservation WHERE Identifiant = ?"),
-                {identifiant});
+        QSqlQuery& ligne = b.executerPreparee(
+            QStringLiteral("SELECT IdContact, DateDeb, DateFin, DateSaisie, DateEnvContrat, "
+                           "DateRecContrat, HeureArr, HeureDep, HT1, HT2, TVA1, TVA2, TTC1, "
+                           "TTC2, PrixTotal, ValRemise, TypeRemise, Acompte, DejaPaye, "
+                           "Remarque, Etat, NbPers, AvecAcompte, IdReg, NumFac, IdCom, "
+                           "MontantCom, NumModif, IdBonSource FROM Reservation WHERE Identifiant = ?"),
+            {identifiant});
         if (!ligne.next()) {
             ligne.finish();
             r.IdReg = -1;
@@ -293,9 +293,10 @@ void Reservations::ecrireReservation(TReservation& r)
     if (!fermee) {
         valeurs = {{QStringLiteral("IdContact"), r.IdContact}, {QStringLiteral("PrixTotal"), r.montants.Total}};
         valeurs.append(parts(r.montants));
-        valeurs.append({{QStringLiteral("Taux1"), ecritures::tauxDesParts(r.montants.HT1, r.montants.TVA1, options.Taux1)},
-            {QStringLiteral("Taux2"), ecritures::tauxDesParts(r.montants.HT2, r.montants.TVA2, options.Taux2)},
-            {QStringLiteral("NbPers"), r.NbPers}, {QStringLiteral("Acompte"), r.Acompte}});
+        valeurs.append(
+            {{QStringLiteral("Taux1"), ecritures::tauxDesParts(r.montants.HT1, r.montants.TVA1, options.Taux1)},
+                {QStringLiteral("Taux2"), ecritures::tauxDesParts(r.montants.HT2, r.montants.TVA2, options.Taux2)},
+                {QStringLiteral("NbPers"), r.NbPers}, {QStringLiteral("Acompte"), r.Acompte}});
     } else {
         // A closure has no guest and no price.
         valeurs = {{QStringLiteral("IdContact"), -1}, {QStringLiteral("PrixTotal"), 0.0}};
@@ -423,8 +424,8 @@ void Reservations::ecrireLignes(const TReservation& r)
 
     // The lines typed before this save, under its entry key.
     const int cle = r.CleLignes < 0 ? r.CleLignes : -1;
-    b.executer(QStringLiteral("UPDATE PrestCompl SET IdReservation = ? WHERE IdReservation = ? AND TypePrest = 1"),
-        {id, cle});
+    b.executer(
+        QStringLiteral("UPDATE PrestCompl SET IdReservation = ? WHERE IdReservation = ? AND TypePrest = 1"), {id, cle});
     b.executer(QStringLiteral("DELETE FROM PrestCompl WHERE IdReservation = ? AND TypePrest = 4"), {id});
     if (r.ValRemise != 0) {
         const QString nom
@@ -437,8 +438,7 @@ void Reservations::ecrireLignes(const TReservation& r)
             {QStringLiteral("Nom"), nom},
             {QStringLiteral("Taux1"), ecritures::tauxDesParts(r.remise.HT1, r.remise.TVA1, options.Taux1)},
             {QStringLiteral("Taux2"), ecritures::tauxDesParts(r.remise.HT2, r.remise.TVA2, options.Taux2)},
-            {QStringLiteral("PrixUnit"), prix},
-            {QStringLiteral("PrixTot"), prix}};
+            {QStringLiteral("PrixUnit"), prix}, {QStringLiteral("PrixTot"), prix}};
         valeurs.append(parts(r.remise, -1));
         ecritures::inserer(b, QStringLiteral("PrestCompl"), valeurs);
     }

@@ -126,8 +126,8 @@ QString erreurNumTVA(const QString& saisie, const QString& siret)
                 saisie.trimmed());
         return u"La clé du numéro de TVA intracommunautaire « %1 » ne correspond pas à son numéro SIREN : pour "
                u"le SIREN %2, le numéro est FR%3%4."_qs.arg(saisie.trimmed(), sirenTVA)
-            .arg(cleTVA(sirenTVA), 2, 10, QLatin1Char('0'))
-            .arg(sirenTVA);
+                   .arg(cleTVA(sirenTVA), 2, 10, QLatin1Char('0'))
+                   .arg(sirenTVA);
     }
     }
     const QString s = compacter(siret);
@@ -146,6 +146,9 @@ QString formaterSiret(const QString& saisie)
     return texte;
 }
 
-QString libelleSiret(const QString& saisie) { return compacter(saisie).size() == 9 ? u"SIREN"_qs : u"SIRET"_qs; }
+QString libelleSiret(const QString& saisie)
+{
+    return compacter(saisie).size() == 9 ? u"SIREN"_qs : u"SIRET"_qs;
+}
 
 } // namespace velorin::immatriculation

@@ -9,10 +9,10 @@ namespace velorin::immatriculation {
 // Blanks between the groups of digits are allowed when typed; the checks read the rest.
 
 enum class Defaut {
-    Aucun,      // the number is well formed
-    Longueur,   // not the expected number of characters
+    Aucun, // the number is well formed
+    Longueur, // not the expected number of characters
     Caracteres, // something else than digits where digits are expected
-    Cle,        // the digits do not match their key
+    Cle, // the digits do not match their key
 };
 
 // The number without its blanks (ordinary and non-breaking), in capitals.

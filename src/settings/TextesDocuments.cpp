@@ -74,7 +74,7 @@ bool ecrireOctets(const QString& chemin, const QByteArray& octets, QString* erre
     QSaveFile fichier(chemin);
     if (!fichier.open(QIODevice::WriteOnly) || fichier.write(octets) != octets.size() || !fichier.commit()) {
         raison(erreur,
-               QStringLiteral("Impossible d'enregistrer le fichier « %1 » : %2").arg(chemin, fichier.errorString()));
+            QStringLiteral("Impossible d'enregistrer le fichier « %1 » : %2").arg(chemin, fichier.errorString()));
         return false;
     }
     return true;
@@ -144,7 +144,8 @@ QString apercuTexte(const QString& chemin)
 bool creerLangue(const QString& dossierDonnees, const QString& langue, const QString& depuis, QString* erreur)
 {
     if (!nomLangueValide(langue)) {
-        raison(erreur, QStringLiteral("Le nom de langue « %1 » ne peut contenir que des lettres et des chiffres.").arg(langue));
+        raison(erreur,
+            QStringLiteral("Le nom de langue « %1 » ne peut contenir que des lettres et des chiffres.").arg(langue));
         return false;
     }
     const QString langues = fichierDansDossier(dossierDonnees, QStringLiteral("Langues"));
@@ -155,9 +156,9 @@ bool creerLangue(const QString& dossierDonnees, const QString& langue, const QSt
     }
     if (depuis.isEmpty()) return true;
     const QDir source(dossierLangue(dossierDonnees, depuis));
-    const QStringList modeles =
-        source.entryList(QDir::Files, QDir::Name).filter(QRegularExpression(QStringLiteral("\\.rtm$"),
-                                                                            QRegularExpression::CaseInsensitiveOption));
+    const QStringList modeles
+        = source.entryList(QDir::Files, QDir::Name)
+              .filter(QRegularExpression(QStringLiteral("\\.rtm$"), QRegularExpression::CaseInsensitiveOption));
     for (const QString& modele : modeles) {
         const QString copie = QDir(cible).filePath(modele);
         // Copied under a temporary name, so that a copy cut short never passes for a template.
@@ -260,7 +261,7 @@ QList<LibelleModele> libellesLangue(const QString& dossierDonnees, const QString
 }
 
 bool traduireModele(const QString& dossierDonnees, const QString& langue, const QString& modele,
-                    const QList<LibelleModele>& libelles, QString* erreur)
+    const QList<LibelleModele>& libelles, QString* erreur)
 {
     const QString dossier = dossierLangue(dossierDonnees, langue);
     const QString existant = fichiers::trouverSansCasse(dossier, modele);

@@ -56,8 +56,8 @@ QString apercuTexte(const QString& chemin);
 // A new language folder holding a copy of every template ("*.rtm") of the language `depuis`.
 // False with the reason when the folder could not be made or a template not copied (the new
 // folder is then removed again).
-bool creerLangue(const QString& dossierDonnees, const QString& langue, const QString& depuis,
-                 QString* erreur = nullptr);
+bool creerLangue(
+    const QString& dossierDonnees, const QString& langue, const QString& depuis, QString* erreur = nullptr);
 // Removes the language folder with every file in it.
 bool supprimerLangue(const QString& dossierDonnees, const QString& langue, QString* erreur = nullptr);
 
@@ -83,6 +83,6 @@ QList<LibelleModele> libellesLangue(const QString& dossierDonnees, const QString
 // the language has none yet (the template file is then created). False with the reason; a
 // template that exists but cannot be read is left untouched.
 bool traduireModele(const QString& dossierDonnees, const QString& langue, const QString& modele,
-                    const QList<LibelleModele>& libelles, QString* erreur = nullptr);
+    const QList<LibelleModele>& libelles, QString* erreur = nullptr);
 
 } // namespace velorin

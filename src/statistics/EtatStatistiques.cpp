@@ -34,7 +34,10 @@ Place trait(const QString& nom, double y, double largeur)
 }
 
 // The left edge of month column k (1 to 12); 13 is the total.
-double gauche(int k) { return kRubrique + (k - 1) * kMois; }
+double gauche(int k)
+{
+    return kRubrique + (k - 1) * kMois;
+}
 
 } // namespace
 
@@ -51,7 +54,8 @@ Etat etatStatistiques()
     const int gaucheV = Qt::AlignLeft | Qt::AlignVCenter;
 
     Bande& entete = etat.ajouter(TypeBande::EntetePage, 26, QStringLiteral("EntetePage"));
-    Place titre = texte(QStringLiteral("Titre"), QRectF(0, 0, largeur, 8), u"Taux d'occupation des chambres"_qs, 14, centre);
+    Place titre
+        = texte(QStringLiteral("Titre"), QRectF(0, 0, largeur, 8), u"Taux d'occupation des chambres"_qs, 14, centre);
     titre.gras = true;
     titre.souligne = true;
     entete.ajouter(titre);
@@ -82,9 +86,10 @@ Etat etatStatistiques()
     Bande& detail = etat.ajouter(TypeBande::Detail, kLigne, QStringLiteral("Detail"));
     detail.ajouter(champ(QStringLiteral("Intitule2"), QRectF(2, 0, kRubrique - 2, kLigne), 9, gaucheV));
     for (int k = 1; k <= 12; ++k)
-        detail.ajouter(champ(QStringLiteral("Valeur%1").arg(k), QRectF(gauche(k), 0, kMois - 0.5, kLigne), 9, droite,
-            kFormat));
-    Place valeur13 = champ(QStringLiteral("Valeur13"), QRectF(gauche(13), 0, largeurTotal, kLigne), 10, droite, kFormat);
+        detail.ajouter(
+            champ(QStringLiteral("Valeur%1").arg(k), QRectF(gauche(k), 0, kMois - 0.5, kLigne), 9, droite, kFormat));
+    Place valeur13
+        = champ(QStringLiteral("Valeur13"), QRectF(gauche(13), 0, largeurTotal, kLigne), 10, droite, kFormat);
     valeur13.gras = true;
     detail.ajouter(valeur13);
 
@@ -117,8 +122,7 @@ std::unique_ptr<Rendu> renduStatistique(const TStatistique& statistique, const Q
     Etat etat = etatStatistiques();
     etat.definirTexte(QStringLiteral("Titre"), statistique.Titre);
     etat.definirTexte(QStringLiteral("SousTitre"), statistique.SousTitre);
-    for (int k = 1; k <= 12; ++k)
-        etat.definirTexte(QStringLiteral("Mois%1").arg(k), statistique.Mois.value(k - 1));
+    for (int k = 1; k <= 12; ++k) etat.definirTexte(QStringLiteral("Mois%1").arg(k), statistique.Mois.value(k - 1));
     etat.definirTexte(
         QStringLiteral("EditeLe"), u"Edité le "_qs + dates::formater(u"dd/mm/yyyy' à 'h:nn:ss"_qs, edite));
     return std::make_unique<Rendu>(etat, donneesStatistique(statistique));

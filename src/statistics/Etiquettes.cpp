@@ -12,7 +12,10 @@ constexpr int kTextes = 6;
 constexpr std::array<double, kTextes> kHauteurs{4, 4, 4, 4.2, 4, 3.4};
 constexpr double kDecalage = 3; // mm from the label's left and top, and between texts
 
-QString colonne(int etiquette, int texte) { return QStringLiteral("E%1_%2").arg(etiquette).arg(texte); }
+QString colonne(int etiquette, int texte)
+{
+    return QStringLiteral("E%1_%2").arg(etiquette).arg(texte);
+}
 
 std::array<QString, kTextes> textes(const AdresseEtiquette& a, bool pays)
 {
@@ -35,10 +38,22 @@ Place champ(int etiquette, int texte, const QRectF& cadre)
 
 } // namespace
 
-int largeurEtiquette(int nbL) { return nbL > 0 ? 210 / nbL : 0; }
-int hauteurEtiquette(int nbH) { return nbH > 0 ? 297 / nbH : 0; }
-int largeurTexteEnveloppe(int dimL) { return dimL / 2 - 25; }
-int gaucheTexteEnveloppe(int dimL) { return dimL - largeurTexteEnveloppe(dimL) - 20; }
+int largeurEtiquette(int nbL)
+{
+    return nbL > 0 ? 210 / nbL : 0;
+}
+int hauteurEtiquette(int nbH)
+{
+    return nbH > 0 ? 297 / nbH : 0;
+}
+int largeurTexteEnveloppe(int dimL)
+{
+    return dimL / 2 - 25;
+}
+int gaucheTexteEnveloppe(int dimL)
+{
+    return dimL - largeurTexteEnveloppe(dimL) - 20;
+}
 
 QString verifier(const TParamEtiquettes& param)
 {
@@ -80,8 +95,8 @@ Etat etat(const TParamEtiquettes& param)
     for (int c = 0; c < param.nbL; ++c) {
         double y = kDecalage;
         for (int t = 0; t < lignes; ++t) {
-            detail.ajouter(champ(c, t,
-                QRectF(c * largeur + kDecalage, y, largeur - 2 * kDecalage, kHauteurs[static_cast<size_t>(t)])));
+            detail.ajouter(champ(
+                c, t, QRectF(c * largeur + kDecalage, y, largeur - 2 * kDecalage, kHauteurs[static_cast<size_t>(t)])));
             y += kHauteurs[static_cast<size_t>(t)] + ecart;
         }
     }

@@ -22,10 +22,10 @@ struct AdresseEtiquette {
 // How the addresses are printed: sheets of labels, or one envelope per page.
 struct TParamEtiquettes {
     bool enveloppes = false;
-    int nbL = 3;      // labels across
-    int nbH = 7;      // labels down
-    int dimL = 70;    // mm: a label's or the envelope's width
-    int dimH = 42;    // mm: height
+    int nbL = 3; // labels across
+    int nbH = 7; // labels down
+    int dimL = 70; // mm: a label's or the envelope's width
+    int dimH = 42; // mm: height
     bool pays = false; // the country as last line
 };
 

@@ -11,8 +11,8 @@
 
 #include <QRegularExpression>
 
-#include <tuple>
 #include <QSqlQuery>
+#include <tuple>
 
 namespace velorin {
 
@@ -35,7 +35,8 @@ RegistreLogeur::RegistreLogeur(DMVelorin& dm)
 {
 }
 
-TRegistreLogeur RegistreLogeur::CalculerRegistreLogeur(const QString& prixTexte, const QDate& dernier, const QDate& premier)
+TRegistreLogeur RegistreLogeur::CalculerRegistreLogeur(
+    const QString& prixTexte, const QDate& dernier, const QDate& premier)
 {
     TRegistreLogeur registre;
     const std::optional<double> prix = lirePrixTaxe(prixTexte);
@@ -44,8 +45,7 @@ TRegistreLogeur RegistreLogeur::CalculerRegistreLogeur(const QString& prixTexte,
     else
         dm_.commun().services().dialogues.information(
             u"Le prix de taxe de séjour indiqué est incorrect. Il sera remplacé par zéro dans cette édition."_qs);
-    registre.SousTitre =
-        u"Pour la période du "_qs + dates::courte(premier) + u" au "_qs + dates::courte(dernier);
+    registre.SousTitre = u"Pour la période du "_qs + dates::courte(premier) + u" au "_qs + dates::courte(dernier);
 
     BaseDonnees& base = dm_.commun().base();
     // Read and written under the write lock, in one transaction with the typed price: the lines
@@ -70,13 +70,13 @@ TRegistreLogeur RegistreLogeur::CalculerRegistreLogeur(const QString& prixTexte,
     const QString colonnes = QStringLiteral("SELECT R.DateDeb, R.DateFin, C.Nom, C.Prenom, R.NbPers "
                                             "FROM Reservation R JOIN Contact C ON +R.IdContact = C.Identifiant "
                                             "WHERE C.TypeContact = ? ");
-    QSqlQuery requete = base.executer(colonnes + QStringLiteral("AND R.DateDeb >= ? AND R.DateDeb <= ? UNION ALL ")
-            + colonnes
-            + QStringLiteral("AND R.DateDeb < ? AND R.DateFin >= ? "
-                             "AND R.Identifiant IN (SELECT IdReservation FROM Planning WHERE Jour = ?) "
-                             "ORDER BY 1, 2, 3"),
-        {TypeContact::Hote, valeurDate(premier), valeurDate(dernier), TypeContact::Hote, valeurDate(premier),
-            valeurDate(premier), valeurDate(premier)});
+    QSqlQuery requete
+        = base.executer(colonnes + QStringLiteral("AND R.DateDeb >= ? AND R.DateDeb <= ? UNION ALL ") + colonnes
+                + QStringLiteral("AND R.DateDeb < ? AND R.DateFin >= ? "
+                                 "AND R.Identifiant IN (SELECT IdReservation FROM Planning WHERE Jour = ?) "
+                                 "ORDER BY 1, 2, 3"),
+            {TypeContact::Hote, valeurDate(premier), valeurDate(dernier), TypeContact::Hote, valeurDate(premier),
+                valeurDate(premier), valeurDate(premier)});
     const QDate suivant = premier.addMonths(1);
     const QString mois = dates::formater(u"mmmm yyyy"_qs, premier);
     while (requete.next()) {
@@ -111,8 +111,8 @@ TRegistreLogeur RegistreLogeur::CalculerRegistreLogeur(const QString& prixTexte,
 
 namespace {
 
-Place texte(const QString& nom, const QRectF& cadre, const QString& valeur, double taille,
-    int alignement = Qt::AlignCenter)
+Place texte(
+    const QString& nom, const QRectF& cadre, const QString& valeur, double taille, int alignement = Qt::AlignCenter)
 {
     return placeTexte(nom, cadre, valeur, taille, alignement);
 }
@@ -170,8 +170,8 @@ Etat etatRegistreLogeur()
     // Column titles between two lines: "Dates" spans arrival and departure.
     const double haut = 18;
     entete.ajouter(trait(QStringLiteral("TraitHaut"), QRectF(0, haut, largeur, 0)));
-    entete.ajouter(texte(QStringLiteral("TitreDates"), QRectF(0, haut, kArrivee.largeur + kDepart.largeur, 5),
-        u"Dates"_qs, 10));
+    entete.ajouter(
+        texte(QStringLiteral("TitreDates"), QRectF(0, haut, kArrivee.largeur + kDepart.largeur, 5), u"Dates"_qs, 10));
     entete.ajouter(texte(QStringLiteral("TitreArrivee"), cadre(kArrivee, haut + 5, 6), u"Arrivée"_qs, 10));
     entete.ajouter(texte(QStringLiteral("TitreDepart"), cadre(kDepart, haut + 5, 6), u"Départ"_qs, 10));
     entete.ajouter(texte(QStringLiteral("TitreNom"), cadre(kNom, haut, 11), u"Nom et prénom"_qs, 10));
@@ -184,8 +184,10 @@ Etat etatRegistreLogeur()
 
     const int droite = Qt::AlignRight;
     Bande& detail = etat.ajouter(TypeBande::Detail, 5.5, QStringLiteral("Detail"));
-    detail.ajouter(champ(QStringLiteral("Date1"), cadre(kArrivee, 0, 5.5), u"Date1"_qs, u"dd/MM/yyyy"_qs, Qt::AlignHCenter));
-    detail.ajouter(champ(QStringLiteral("Date2"), cadre(kDepart, 0, 5.5), u"Date2"_qs, u"dd/MM/yyyy"_qs, Qt::AlignHCenter));
+    detail.ajouter(
+        champ(QStringLiteral("Date1"), cadre(kArrivee, 0, 5.5), u"Date1"_qs, u"dd/MM/yyyy"_qs, Qt::AlignHCenter));
+    detail.ajouter(
+        champ(QStringLiteral("Date2"), cadre(kDepart, 0, 5.5), u"Date2"_qs, u"dd/MM/yyyy"_qs, Qt::AlignHCenter));
     detail.ajouter(champ(QStringLiteral("Intitule1"), cadre(kNom, 0, 5.5, 1), u"Intitule1"_qs, {}, Qt::AlignLeft));
     detail.ajouter(champ(QStringLiteral("Valeur1"), cadre(kPers, 0, 5.5, 1), u"Valeur1"_qs, u"##0"_qs, droite));
     detail.ajouter(champ(QStringLiteral("Valeur2"), cadre(kNuits, 0, 5.5, 1), u"Valeur2"_qs, u"# ##0"_qs, droite));
@@ -195,11 +197,12 @@ Etat etatRegistreLogeur()
     Bande& pied = etat.ajouter(TypeBande::PiedGroupe, 9, QStringLiteral("PiedMois"));
     pied.champGroupe = QStringLiteral("Ident1");
     pied.ajouter(trait(QStringLiteral("TraitTotal"), QRectF(0, 1, largeur, 0)));
-    Place total = champ(QStringLiteral("TotalMois"), QRectF(0, 2, kPers.x - 1, 6), u"LibelleTotal"_qs, {}, Qt::AlignLeft);
+    Place total
+        = champ(QStringLiteral("TotalMois"), QRectF(0, 2, kPers.x - 1, 6), u"LibelleTotal"_qs, {}, Qt::AlignLeft);
     total.gras = true;
     pied.ajouter(total);
-    for (auto [nom, c, format] : {std::tuple{u"Valeur1"_qs, kPers, u"# ##0"_qs}, std::tuple{u"Valeur4"_qs, kNuitees, u"# ##0"_qs},
-             std::tuple{u"Valeur3"_qs, kTaxe, u"# ##0.00"_qs}}) {
+    for (auto [nom, c, format] : {std::tuple{u"Valeur1"_qs, kPers, u"# ##0"_qs},
+             std::tuple{u"Valeur4"_qs, kNuitees, u"# ##0"_qs}, std::tuple{u"Valeur3"_qs, kTaxe, u"# ##0.00"_qs}}) {
         Place somme = champ(u"Somme"_qs + nom, cadre(c, 2, 6, 1), nom, format, droite, TypePlace::Calcul);
         somme.gras = true;
         pied.ajouter(somme);

@@ -14,12 +14,12 @@ class DMVelorin;
 
 // One stay of the lodger register, as the work table Editions holds it.
 struct TLigneRegistre {
-    int Ident1 = 0;    // month, 1 to 12
-    int Ident2 = 0;    // line number, from 1
+    int Ident1 = 0; // month, 1 to 12
+    int Ident2 = 0; // line number, from 1
     QString Intitule1; // first name and name
     QString Intitule2; // "mmmm yyyy"
-    QDate Date1;       // arrival, clipped to the month's first day
-    QDate Date2;       // departure, clipped to the next month's first day
+    QDate Date1; // arrival, clipped to the month's first day
+    QDate Date2; // departure, clipped to the next month's first day
     double Valeur1 = 0; // persons
     double Valeur2 = 0; // nights in the month
     double Valeur3 = 0; // tourist tax
@@ -29,7 +29,7 @@ struct TLigneRegistre {
 
 struct TRegistreLogeur {
     QString SousTitre; // "Pour la période du ... au ..."
-    double prix = 0;   // the tax per person and night used
+    double prix = 0; // the tax per person and night used
     QList<TLigneRegistre> lignes;
 };
 

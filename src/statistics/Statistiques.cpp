@@ -72,9 +72,9 @@ std::pair<int, QString> classeDelai(qint64 jours)
 {
     if (jours <= 1) return {static_cast<int>(jours), QString::number(jours) + u" jour"_qs};
     if (jours <= 7) return {static_cast<int>(jours), QString::number(jours) + u" jours"_qs};
-    static const std::array<std::pair<int, const char16_t*>, 7> classes{{{13, u"Moins de 2 semaines"},
-        {20, u"Moins de 3 semaines"}, {30, u"Moins d'un mois"}, {60, u"Moins de 2 mois"}, {90, u"Moins de 3 mois"},
-        {180, u"Moins de 6 mois"}, {365, u"Moins de 1 an"}}};
+    static const std::array<std::pair<int, const char16_t*>, 7> classes{
+        {{13, u"Moins de 2 semaines"}, {20, u"Moins de 3 semaines"}, {30, u"Moins d'un mois"}, {60, u"Moins de 2 mois"},
+            {90, u"Moins de 3 mois"}, {180, u"Moins de 6 mois"}, {365, u"Moins de 1 an"}}};
     for (const auto& [borne, libelle] : classes)
         if (jours <= borne) return {borne, QString::fromUtf16(libelle)};
     return {366, u"Plus d'un an"_qs};
@@ -117,10 +117,12 @@ struct ListeValeurs {
 class NuitsParReservation {
 public:
     NuitsParReservation(BaseDonnees& b, const FenetreStatistique& fenetre)
-        : b_(b), fenetre_(fenetre)
+        : b_(b)
+        , fenetre_(fenetre)
     {
-        parcourir(b, QStringLiteral("SELECT PL.Jour, PL.IdReservation FROM Planning PL "
-                                    "WHERE PL.Jour >= ? AND PL.Jour <= ? AND PL.Etat = ?"),
+        parcourir(b,
+            QStringLiteral("SELECT PL.Jour, PL.IdReservation FROM Planning PL "
+                           "WHERE PL.Jour >= ? AND PL.Jour <= ? AND PL.Etat = ?"),
             fenetre, {etats::Reserve}, [&](const QDate& jour, QSqlQuery& r) {
                 const int k = fenetre.colonne(jour);
                 if (k > 0) ++nuits_[r.value(1).toInt()][static_cast<size_t>(k - 1)];
@@ -260,7 +262,8 @@ std::optional<TStatistique> Statistiques::CalculerRepartitionPays(const QDate& d
             const QString parPays = u"Répartition par pays en nombre de nuitées"_qs;
             const QString parRegion = u"Détail par région, en nombre de nuitées"_qs;
             // The regions' keys follow the countries'.
-            liste.valeurs = dm_.acces().ValeursDistinctes(QStringLiteral("Regions"), QStringLiteral("Region"), liste.valeurs);
+            liste.valeurs
+                = dm_.acces().ValeursDistinctes(QStringLiteral("Regions"), QStringLiteral("Region"), liste.valeurs);
             QHash<QString, QString> regions;
             {
                 QSqlQuery q = b.executer(QStringLiteral("SELECT Departement, Region FROM departements"));
@@ -293,15 +296,15 @@ std::optional<TStatistique> Statistiques::CalculerRepartitionOrigine(const QDate
     return calculer(u"Erreur pendant le calcul de la répartition par origine de contact : "_qs, QString(), fenetre,
         false, [&](TableauStatistique& t, TStatistique& s) {
             BaseDonnees& b = base();
-            ListeValeurs liste(
-                dm_.acces().ValeursDistinctes(QStringLiteral("Contact"), QStringLiteral("Origine"), {}));
+            ListeValeurs liste(dm_.acces().ValeursDistinctes(QStringLiteral("Contact"), QStringLiteral("Origine"), {}));
             const QString frequentation = u"Total de la fréquentation"_qs;
 
             const QString parOrigine = u"Répartition par origine en nbre de nuitées"_qs;
-            NuitsParReservation(b, fenetre).parcourirClients(QStringLiteral("C.Origine"), [&](QSqlQuery& r, const auto& ajouterA) {
-                const int i = liste.position(r.value(1).toString());
-                ajouterA(t.ligne(1, i, parOrigine, liste.libelle(i)));
-            });
+            NuitsParReservation(b, fenetre)
+                .parcourirClients(QStringLiteral("C.Origine"), [&](QSqlQuery& r, const auto& ajouterA) {
+                    const int i = liste.position(r.value(1).toString());
+                    ajouterA(t.ligne(1, i, parOrigine, liste.libelle(i)));
+                });
             t.total(1, 2, 1, frequentation, u"Total des nuits occupées"_qs);
 
             // The ledger's receipts name no contact: the turnover by origin exists only when it
@@ -343,8 +346,7 @@ std::optional<TStatistique> Statistiques::CalculerDureesSejour(const QDate& debu
                 const QDate fin = lireDate(r.value(1));
                 if (fin.isValid() && fin >= arrivee) {
                     const int nuits = static_cast<int>(arrivee.daysTo(fin)) + 1;
-                    const QString libelle
-                        = nuits == 1 ? u"1 nuit"_qs : QString::number(nuits) + u" nuits"_qs;
+                    const QString libelle = nuits == 1 ? u"1 nuit"_qs : QString::number(nuits) + u" nuits"_qs;
                     TableauStatistique::ajouter(t.ligne(1, nuits, repartition, libelle, note), fenetre, arrivee, 1);
                 }
                 // A reservation without its entry date has no lead time to count.
@@ -385,8 +387,8 @@ std::optional<TStatistique> Statistiques::CalculerComparaisonAnnees(const QDate&
             const QString noteAnnees
                 = u"les années "_qs + QString::number(premier.year()) + u" à "_qs + QString::number(annee - 1);
             // A date counts in the line of its year and the column of its month.
-            const auto ajouter = [&](int section, const QString& intitule1, const QString& intitule3,
-                                     const QDate& jour, double valeur) {
+            const auto ajouter = [&](int section, const QString& intitule1, const QString& intitule3, const QDate& jour,
+                                     double valeur) {
                 if (!jour.isValid() || jour < premier || jour > fin) return;
                 TLigneEdition& l = t.ligne(section, jour.year(), intitule1, QString::number(jour.year()), intitule3);
                 l.Valeurs[static_cast<size_t>(jour.month() - 1)] += valeur;
@@ -419,8 +421,8 @@ std::optional<TStatistique> Statistiques::CalculerComparaisonAnnees(const QDate&
             const int mode = opt.ModeCalcCA == 1 || opt.ModeCalcCA == 2 ? opt.ModeCalcCA : 0;
             const QString chiffre = u"Chiffre d'affaires des réservations"_qs;
             const auto requeteCA = requeteChiffreAffaires(mode, opt.CAAvecRes);
-    const QString& sqlCA = requeteCA.first;
-    const QVariantList& valeursCA = requeteCA.second;
+            const QString& sqlCA = requeteCA.first;
+            const QVariantList& valeursCA = requeteCA.second;
             lire(sqlCA, valeursCA, [&](const QDate& jour, QSqlQuery& r) {
                 const double montant = r.value(1).toDouble() - (opt.DimCACom ? r.value(2).toDouble() : 0);
                 ajouter(3, chiffre, noteChiffreAffaires(mode), jour, montant);

@@ -91,15 +91,15 @@ int AccesDonnees::avancerCompteur(BaseDonnees& b, const QString& nom, int plusGr
         b.executer(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1 ON Compteurs (NomTable)")
                        .arg(dialecte::identifiant(dialecte::nomIndex(tableCompteurs(), {}))));
     }
-    QSqlQuery& lecture =
-        b.executerPreparee(QStringLiteral("SELECT Dernier FROM Compteurs WHERE LOWER(NomTable) = LOWER(?)"), {nom});
+    QSqlQuery& lecture
+        = b.executerPreparee(QStringLiteral("SELECT Dernier FROM Compteurs WHERE LOWER(NomTable) = LOWER(?)"), {nom});
     const QVariant dernier = lecture.next() ? lecture.value(0) : QVariant();
     lecture.finish();
     const int nouvel = std::max(plusGrand, dernier.toInt()) + 1;
     const int derniere = nouvel + nombre - 1;
     if (dernier.isValid())
-        b.executerPreparee(QStringLiteral("UPDATE Compteurs SET Dernier = ? WHERE LOWER(NomTable) = LOWER(?)"),
-                           {derniere, nom})
+        b.executerPreparee(
+             QStringLiteral("UPDATE Compteurs SET Dernier = ? WHERE LOWER(NomTable) = LOWER(?)"), {derniere, nom})
             .finish();
     else
         b.executerPreparee(QStringLiteral("INSERT INTO Compteurs (NomTable, Dernier) VALUES (?, ?)"), {nom, derniere})
@@ -110,8 +110,8 @@ int AccesDonnees::avancerCompteur(BaseDonnees& b, const QString& nom, int plusGr
 int AccesDonnees::NouvelIdentifiant(const QString& table)
 {
     return operationSignalee(dialogues(),
-                             u"Erreur lors de la création d'un nouvel identifiant dans la table "_qs + table, 0,
-                             [&] { return allouerIdentifiant(table); });
+        u"Erreur lors de la création d'un nouvel identifiant dans la table "_qs + table, 0,
+        [&] { return allouerIdentifiant(table); });
 }
 
 int AccesDonnees::ChercherIdentifiant(const QString& nom, const QString& table)
@@ -130,47 +130,44 @@ QString AccesDonnees::ChercherNom(const QString& table, int identifiant)
         dialogues(), u"Erreur lors de la recherche d'un nom dans la table "_qs + table, QString(), [&] {
             return base(table)
                 .valeur(QStringLiteral("SELECT Nom FROM %1 WHERE Identifiant = ?").arg(identifiantSql(table)),
-                        {identifiant})
+                    {identifiant})
                 .toString();
         });
 }
 
 QList<int> AccesDonnees::ListeAnnees(const QString& table, const QString& colonneDate, QList<int> liste)
 {
-    return operationSignalee(
-        dialogues(), u"Erreur lors de la recherche des années de la table "_qs + table, liste, [&] {
-            QList<int> annees = liste;
-            const QString colonne = identifiantSql(colonneDate);
-            const QString nomTable = identifiantSql(table);
-            // From the first date, each step jumps to the first date of a later year (always
-            // beyond the previous one, whatever the stored text).
-            const QString suivante = u"(SELECT MIN("_qs + colonne + u") FROM "_qs + nomTable + u" WHERE "_qs
-                + colonne
-                + u" >= max((CAST(substr(A.premier, 1, 4) AS INTEGER) + 1) || '-01-01', A.premier || char(1)))"_qs;
-            QSqlQuery requete = base(table).executer(u"WITH RECURSIVE annees(premier) AS (SELECT MIN("_qs + colonne
-                + u") FROM "_qs + nomTable + u" UNION ALL SELECT "_qs + suivante
-                + u" FROM annees A WHERE A.premier IS NOT NULL) SELECT premier FROM annees WHERE premier IS NOT NULL"_qs);
-            while (requete.next()) {
-                const int annee = anneeDe(requete.value(0));
-                if (annee > 0 && !annees.contains(annee)) annees.append(annee);
-            }
-            const int courante = commun_.services().horloge.aujourdhui().year();
-            for (const int annee : {courante, courante + 1})
-                if (!annees.contains(annee)) annees.append(annee);
-            return annees;
-        });
+    return operationSignalee(dialogues(), u"Erreur lors de la recherche des années de la table "_qs + table, liste, [&] {
+        QList<int> annees = liste;
+        const QString colonne = identifiantSql(colonneDate);
+        const QString nomTable = identifiantSql(table);
+        // From the first date, each step jumps to the first date of a later year (always
+        // beyond the previous one, whatever the stored text).
+        const QString suivante = u"(SELECT MIN("_qs + colonne + u") FROM "_qs + nomTable + u" WHERE "_qs + colonne
+            + u" >= max((CAST(substr(A.premier, 1, 4) AS INTEGER) + 1) || '-01-01', A.premier || char(1)))"_qs;
+        QSqlQuery requete = base(table).executer(u"WITH RECURSIVE annees(premier) AS (SELECT MIN("_qs + colonne
+            + u") FROM "_qs + nomTable + u" UNION ALL SELECT "_qs + suivante
+            + u" FROM annees A WHERE A.premier IS NOT NULL) SELECT premier FROM annees WHERE premier IS NOT NULL"_qs);
+        while (requete.next()) {
+            const int annee = anneeDe(requete.value(0));
+            if (annee > 0 && !annees.contains(annee)) annees.append(annee);
+        }
+        const int courante = commun_.services().horloge.aujourdhui().year();
+        for (const int annee : {courante, courante + 1})
+            if (!annees.contains(annee)) annees.append(annee);
+        return annees;
+    });
 }
 
 QStringList AccesDonnees::ValeursDistinctes(const QString& table, const QString& colonne, QStringList liste,
-                                            const QString& condition, const QVariantList& valeurs)
+    const QString& condition, const QVariantList& valeurs)
 {
-    return operationSignalee(
-        dialogues(),
+    return operationSignalee(dialogues(),
         u"Erreur lors de la recherche des valeurs de la colonne "_qs + colonne + u" de la table "_qs + table, liste,
         [&] {
             QStringList resultat = liste;
-            QString sql =
-                QStringLiteral("SELECT DISTINCT %1 FROM %2").arg(identifiantSql(colonne), identifiantSql(table));
+            QString sql
+                = QStringLiteral("SELECT DISTINCT %1 FROM %2").arg(identifiantSql(colonne), identifiantSql(table));
             if (!condition.trimmed().isEmpty()) sql += QStringLiteral(" WHERE ") + condition;
             QSqlQuery requete = base(table).executer(sql, valeurs);
             while (requete.next()) {
@@ -189,9 +186,8 @@ QList<QSqlRecord> AccesDonnees::HistoriqueContact(int idContact)
             QList<QSqlRecord> lignes;
             QSqlQuery requete = base(QStringLiteral("Reservation"))
                                     .executer(QStringLiteral("SELECT * FROM Reservation WHERE IdContact = :NumCli"),
-                                              QVariantMap{{QStringLiteral("NumCli"), idContact}});
-            while (requete.next())
-                lignes.append(requete.record());
+                                        QVariantMap{{QStringLiteral("NumCli"), idContact}});
+            while (requete.next()) lignes.append(requete.record());
             return lignes;
         });
 }

@@ -66,7 +66,7 @@ public:
     // yet (letter case ignored), in the order the engine returns them. condition is
     // program text ("TypeContact = ?") whose values are bound from valeurs.
     QStringList ValeursDistinctes(const QString& table, const QString& colonne, QStringList liste,
-                                  const QString& condition = {}, const QVariantList& valeurs = {});
+        const QString& condition = {}, const QVariantList& valeurs = {});
     // The reservations of a contact, every column, read at once.
     QList<QSqlRecord> HistoriqueContact(int idContact);
 

@@ -27,7 +27,7 @@ QAtomicInt compteurConnexions;
 int comparerEnFrancais(void*, int longueurA, const void* a, int longueurB, const void* b)
 {
     return dialecte::comparaisonFrancaise(QStringView(static_cast<const char16_t*>(a), longueurA / 2),
-                                QStringView(static_cast<const char16_t*>(b), longueurB / 2));
+        QStringView(static_cast<const char16_t*>(b), longueurB / 2));
 }
 
 void installerTriFrancais(const QSqlDatabase& db)
@@ -40,7 +40,6 @@ void installerTriFrancais(const QSqlDatabase& db)
     sqlite3_create_collation_v2(connexion, nom.constData(), SQLITE_UTF16, nullptr, comparerEnFrancais, nullptr);
 }
 } // namespace
-
 
 // The statements kept prepared, by their text; each one belongs to the open connection.
 struct BaseDonnees::Preparees {
@@ -58,7 +57,10 @@ BaseDonnees::BaseDonnees()
 {
 }
 
-BaseDonnees::~BaseDonnees() { fermer(); }
+BaseDonnees::~BaseDonnees()
+{
+    fermer();
+}
 
 void BaseDonnees::ouvrir(const QString& fichier)
 {
@@ -82,7 +84,10 @@ void BaseDonnees::ouvrir(const QString& fichier)
     fichier_ = fichier;
 }
 
-void BaseDonnees::ouvrirEnMemoire() { ouvrir(QStringLiteral(":memory:")); }
+void BaseDonnees::ouvrirEnMemoire()
+{
+    ouvrir(QStringLiteral(":memory:"));
+}
 
 void BaseDonnees::fermer()
 {
@@ -172,7 +177,10 @@ QVariant BaseDonnees::valeur(const QString& sql, const QVariantList& valeurs)
     return requete.next() ? requete.value(0) : QVariant();
 }
 
-QStringList BaseDonnees::tables() const { return db().tables(QSql::Tables); }
+QStringList BaseDonnees::tables() const
+{
+    return db().tables(QSql::Tables);
+}
 
 QString BaseDonnees::nomTable(const QString& table) const
 {
@@ -215,7 +223,10 @@ QString BaseDonnees::nomTable(const QString& table) const
     return {};
 }
 
-bool BaseDonnees::tableExiste(const QString& table) const { return !nomTable(table).isEmpty(); }
+bool BaseDonnees::tableExiste(const QString& table) const
+{
+    return !nomTable(table).isEmpty();
+}
 
 QStringList BaseDonnees::colonnes(const QString& table) const
 {
@@ -230,8 +241,10 @@ void BaseDonnees::commencerTransaction()
     // The first level takes the write lock at once, so that two workstations never
     // interleave the reads and writes of one operation.
     // Save points open and close around per-row work: kept prepared.
-    if (profondeur_ == 0) executer(QStringLiteral("BEGIN IMMEDIATE"));
-    else executerPreparee(QStringLiteral("SAVEPOINT niveau%1").arg(profondeur_)).finish();
+    if (profondeur_ == 0)
+        executer(QStringLiteral("BEGIN IMMEDIATE"));
+    else
+        executerPreparee(QStringLiteral("SAVEPOINT niveau%1").arg(profondeur_)).finish();
     ++profondeur_;
 }
 
@@ -239,8 +252,10 @@ void BaseDonnees::validerTransaction()
 {
     if (profondeur_ <= 0) return;
     --profondeur_;
-    if (profondeur_ == 0) executer(QStringLiteral("COMMIT"));
-    else executerPreparee(QStringLiteral("RELEASE niveau%1").arg(profondeur_)).finish();
+    if (profondeur_ == 0)
+        executer(QStringLiteral("COMMIT"));
+    else
+        executerPreparee(QStringLiteral("RELEASE niveau%1").arg(profondeur_)).finish();
 }
 
 void BaseDonnees::annulerTransaction()
@@ -255,7 +270,11 @@ void BaseDonnees::annulerTransaction()
     }
 }
 
-Transaction::Transaction(BaseDonnees& base) : base_(base) { base_.commencerTransaction(); }
+Transaction::Transaction(BaseDonnees& base)
+    : base_(base)
+{
+    base_.commencerTransaction();
+}
 
 Transaction::~Transaction()
 {

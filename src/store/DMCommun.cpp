@@ -40,7 +40,10 @@ namespace {
 QString dossierCommande;
 } // namespace
 
-void imposerDossierDonnees(const QString& dossier) { dossierCommande = dossier; }
+void imposerDossierDonnees(const QString& dossier)
+{
+    dossierCommande = dossier;
+}
 
 void DMCommun::creer()
 {
@@ -53,12 +56,13 @@ void DMCommun::creer()
         if (!dossierDonnees_.isEmpty()) {
             ouvrirDonnees();
         } else {
-            TracerEtAfficher(u"Le dossier des données n'a pas été correctement initialisé, le programme va s'arrêter."_qs);
+            TracerEtAfficher(
+                u"Le dossier des données n'a pas été correctement initialisé, le programme va s'arrêter."_qs);
             terminaisonDemandee_ = true;
         }
     } catch (const std::exception& e) {
-        TracerEtAfficher(u"Erreur pendant l'initialisation des données (module commun) : "_qs + texteErreur(e) +
-                         u"\n"_qs + u"Le programme va se fermer."_qs);
+        TracerEtAfficher(u"Erreur pendant l'initialisation des données (module commun) : "_qs + texteErreur(e)
+            + u"\n"_qs + u"Le programme va se fermer."_qs);
         terminaisonDemandee_ = true;
         // The program closes: nothing else may try the data folder and add its own messages.
         donneesInutilisables_ = true;
@@ -71,10 +75,10 @@ void DMCommun::ouvrirDonnees()
     if (!dossierInscriptible() || disquePlein()) return;
     const QFileInfo avant(fichierBase());
     if (avant.exists() && !avant.isWritable()) {
-        arreterSansDonnees(u"Le fichier de données "_qs + QDir::toNativeSeparators(avant.absoluteFilePath()) +
-                           u" est en lecture seule : le programme ne pourrait pas y enregistrer vos données."_qs +
-                           u"\n"_qs + u"Vérifiez les droits sur ce fichier, puis relancez le programme."_qs + u"\n"_qs +
-                           u"Le programme va se fermer."_qs);
+        arreterSansDonnees(u"Le fichier de données "_qs + QDir::toNativeSeparators(avant.absoluteFilePath())
+            + u" est en lecture seule : le programme ne pourrait pas y enregistrer vos données."_qs + u"\n"_qs
+            + u"Vérifiez les droits sur ce fichier, puis relancez le programme."_qs + u"\n"_qs
+            + u"Le programme va se fermer."_qs);
         return;
     }
     setDossierDonnees(dossierDonnees_);
@@ -93,8 +97,8 @@ bool DMCommun::reprendreApresChargement()
     try {
         ouvrirDonnees();
     } catch (const std::exception& e) {
-        TracerEtAfficher(u"Erreur pendant l'initialisation des données (module commun) : "_qs + texteErreur(e) +
-                         u"\n"_qs + u"Le programme va se fermer."_qs);
+        TracerEtAfficher(u"Erreur pendant l'initialisation des données (module commun) : "_qs + texteErreur(e)
+            + u"\n"_qs + u"Le programme va se fermer."_qs);
         terminaisonDemandee_ = true;
         donneesInutilisables_ = true;
         base_.fermer();
@@ -109,11 +113,11 @@ bool DMCommun::disquePlein()
     const qint64 minimum = 8 * 1024 * 1024;
     const qint64 libre = services_.plateforme.espaceLibre(dossierDonnees_);
     if (libre < 0 || libre >= minimum) return false;
-    arreterSansDonnees(u"Le disque du dossier de données "_qs + QDir::toNativeSeparators(dossierDonnees_) +
-                       u" est plein (il y reste "_qs + QString::number(libre / 1024) +
-                       u" Ko) : le programme ne pourrait pas y enregistrer vos données."_qs + u"\n"_qs +
-                       u"Libérez de la place sur ce disque, puis relancez le programme."_qs + u"\n"_qs +
-                       u"Le programme va se fermer."_qs);
+    arreterSansDonnees(u"Le disque du dossier de données "_qs + QDir::toNativeSeparators(dossierDonnees_)
+        + u" est plein (il y reste "_qs + QString::number(libre / 1024)
+        + u" Ko) : le programme ne pourrait pas y enregistrer vos données."_qs + u"\n"_qs
+        + u"Libérez de la place sur ce disque, puis relancez le programme."_qs + u"\n"_qs
+        + u"Le programme va se fermer."_qs);
     return true;
 }
 
@@ -123,10 +127,10 @@ bool DMCommun::dossierInscriptible()
     if (!QFileInfo(dossierDonnees_).isDir()) return true;
     QTemporaryFile essai(QDir(dossierDonnees_).filePath(QStringLiteral(".essai-ecriture-XXXXXX")));
     if (essai.open()) return true;
-    arreterSansDonnees(u"Le dossier de données "_qs + QDir::toNativeSeparators(dossierDonnees_) +
-                       u" n'est pas accessible en écriture : le programme ne pourrait pas y enregistrer vos données."_qs +
-                       u"\n"_qs + u"Vérifiez les droits sur ce dossier, puis relancez le programme."_qs + u"\n"_qs +
-                       u"Le programme va se fermer."_qs);
+    arreterSansDonnees(u"Le dossier de données "_qs + QDir::toNativeSeparators(dossierDonnees_)
+        + u" n'est pas accessible en écriture : le programme ne pourrait pas y enregistrer vos données."_qs + u"\n"_qs
+        + u"Vérifiez les droits sur ce dossier, puis relancez le programme."_qs + u"\n"_qs
+        + u"Le programme va se fermer."_qs);
     return false;
 }
 
@@ -141,16 +145,16 @@ bool DMCommun::baseUtilisable(bool existait, qint64 taille)
         const int code = erreur.nativeErrorCode().toInt() & 0xff;
         // SQLITE_CORRUPT, SQLITE_NOTADB
         if (code != 11 && code != 26) throw Erreur(texteErreurSql(erreur));
-        const QString raison = code == 26 ? u"ce n'est pas une base de données"_qs
-                                          : u"son contenu est abîmé ou tronqué"_qs;
-        const QString etat = u"Le fichier de données "_qs + fichier + u" est endommagé et ne peut pas être lu ("_qs +
-            raison + u")."_qs + u"\n"_qs + u"Il n'a pas été modifié."_qs;
+        const QString raison
+            = code == 26 ? u"ce n'est pas une base de données"_qs : u"son contenu est abîmé ou tronqué"_qs;
+        const QString etat = u"Le fichier de données "_qs + fichier + u" est endommagé et ne peut pas être lu ("_qs
+            + raison + u")."_qs + u"\n"_qs + u"Il n'a pas été modifié."_qs;
         if (chargementPropose_) {
             remplacerBase(etat, true);
             return false;
         }
-        arreterSansDonnees(etat + u" Remplacez-le par votre dernière sauvegarde (dossier Sauvegardes "_qs +
-                           u"du programme), puis relancez le programme."_qs + u"\n"_qs + u"Le programme va se fermer."_qs);
+        arreterSansDonnees(etat + u" Remplacez-le par votre dernière sauvegarde (dossier Sauvegardes "_qs
+            + u"du programme), puis relancez le programme."_qs + u"\n"_qs + u"Le programme va se fermer."_qs);
         return false;
     }
     const bool vide = lecture.value(0).toInt() == 0;
@@ -161,14 +165,13 @@ bool DMCommun::baseUtilisable(bool existait, qint64 taille)
     const QString version = VerifIni(dossierDonnees_).version();
     if (!vide || taille > 0 || version.isEmpty()) return true;
     const QString etat = existait ? u"est vide"_qs : u"est absent"_qs;
-    const QString constat = u"Le fichier de données "_qs + fichier + u" "_qs + etat +
-        u", alors que ce dossier de données contenait des tables (version "_qs + version + u")."_qs;
+    const QString constat = u"Le fichier de données "_qs + fichier + u" "_qs + etat
+        + u", alors que ce dossier de données contenait des tables (version "_qs + version + u")."_qs;
     // No by default: a blind Enter must not start the owner on empty tables.
-    if (services_.dialogues.questionNonParDefaut(
-            constat + u"\n"_qs +
-            u"S'il a été effacé ou vidé par erreur, répondez Non et remettez en place votre dernière sauvegarde "_qs +
-            u"(dossier Sauvegardes du programme)."_qs + u"\n"_qs +
-            u"Voulez-vous créer des tables vides et commencer avec un fichier de données neuf ?"_qs))
+    if (services_.dialogues.questionNonParDefaut(constat + u"\n"_qs
+            + u"S'il a été effacé ou vidé par erreur, répondez Non et remettez en place votre dernière sauvegarde "_qs
+            + u"(dossier Sauvegardes du programme)."_qs + u"\n"_qs
+            + u"Voulez-vous créer des tables vides et commencer avec un fichier de données neuf ?"_qs))
         return true;
     // The file SQLite created on opening goes again, so that the folder is left as it was.
     if (!existait) {
@@ -222,12 +225,15 @@ void DMCommun::remplacerStructures()
         if (!QDir(structures).rmdir(QFileInfo(nouv).fileName()))
             throw Erreur(QStringLiteral("Impossible de supprimer le dossier %1").arg(nouv));
     } catch (const std::exception& e) {
-        services_.dialogues.erreur(u"Erreur pendant la mise en place de la nouvelle structures de tables : "_qs +
-                                   u"\n"_qs + texteErreur(e));
+        services_.dialogues.erreur(
+            u"Erreur pendant la mise en place de la nouvelle structures de tables : "_qs + u"\n"_qs + texteErreur(e));
     }
 }
 
-void DMCommun::lireFrequence() { periodeMs_ = info_.frequence() * 1000; }
+void DMCommun::lireFrequence()
+{
+    periodeMs_ = info_.frequence() * 1000;
+}
 
 void DMCommun::choisirDossierDonnees()
 {
@@ -245,13 +251,15 @@ void DMCommun::choisirDossierDonnees()
     if (!dossierDonnees_.isEmpty()) dossierDonnees_ = QDir::cleanPath(dossierDonnees_);
 }
 
-QString DMCommun::fichierBase() const { return QDir(dossierDonnees_).filePath(nomBase()); }
+QString DMCommun::fichierBase() const
+{
+    return QDir(dossierDonnees_).filePath(nomBase());
+}
 
 void DMCommun::setDossierDonnees(const QString& dossier)
 {
     const QString propre = QDir::cleanPath(dossier);
-    if (!QDir().mkpath(propre))
-        throw Erreur(QStringLiteral("Impossible de créer le dossier %1").arg(propre));
+    if (!QDir().mkpath(propre)) throw Erreur(QStringLiteral("Impossible de créer le dossier %1").arg(propre));
     dossierDonnees_ = propre;
     base_.ouvrir(fichierBase());
 }
@@ -268,7 +276,10 @@ QString DMCommun::nomPoste() const
     return nom.left(15);
 }
 
-void DMCommun::LireCouleurs() { couleurs_ = disposition().LireCouleurs(); }
+void DMCommun::LireCouleurs()
+{
+    couleurs_ = disposition().LireCouleurs();
+}
 
 bool DMCommun::EnregistrerCouleurs(const TCouleurs& valeurs)
 {
@@ -285,8 +296,8 @@ void DMCommun::TracerEvenement(const QString& message)
         const QDateTime maintenant = services_.horloge.maintenant();
         base_.executer(QStringLiteral("INSERT INTO Trace (DateEvmt, HeureEvmt, Ordinateur, Utilisat, Evenement) "
                                       "VALUES (?, ?, ?, ?, ?)"),
-                       {maintenant.date().toString(Qt::ISODate), dates::formater(u"hh:nn"_qs, maintenant),
-                        nomPoste(), utilisateurTrace_, message.left(100)});
+            {maintenant.date().toString(Qt::ISODate), dates::formater(u"hh:nn"_qs, maintenant), nomPoste(),
+                utilisateurTrace_, message.left(100)});
     } catch (const std::exception&) {
         // The trace never stops what it records.
     }

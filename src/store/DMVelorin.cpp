@@ -52,8 +52,8 @@ void DMVelorin::creer()
         }
         dates::appliquerConventions();
     } catch (const std::exception& e) {
-        commun_.TracerEtAfficher(u"Erreur pendant l'initialisation des données (module spécifique) : "_qs +
-                                 texteErreur(e) + u"\n"_qs + u"Le programme va se fermer."_qs);
+        commun_.TracerEtAfficher(u"Erreur pendant l'initialisation des données (module spécifique) : "_qs
+            + texteErreur(e) + u"\n"_qs + u"Le programme va se fermer."_qs);
         commun_.demanderTerminaison();
     }
 }
@@ -66,12 +66,15 @@ void DMVelorin::AffecterDossier()
         BaseDonnees& base = commun_.base();
         if (!base.estOuverte() || base.fichier() != commun_.fichierBase()) base.ouvrir(commun_.fichierBase());
     } catch (const std::exception& e) {
-        commun_.services().dialogues.erreur(u"Erreur pendant l'affectation du dossier "_qs + commun_.dossierDonnees() +
-                                            u" aux tables : "_qs + u"\n"_qs + texteErreur(e));
+        commun_.services().dialogues.erreur(u"Erreur pendant l'affectation du dossier "_qs + commun_.dossierDonnees()
+            + u" aux tables : "_qs + u"\n"_qs + texteErreur(e));
     }
 }
 
-void DMVelorin::FermerTout() { commun_.base().fermer(); }
+void DMVelorin::FermerTout()
+{
+    commun_.base().fermer();
+}
 
 void DMVelorin::creerModesPaiement()
 {
@@ -81,10 +84,11 @@ void DMVelorin::creerModesPaiement()
         // Counted under the write lock, so that another workstation's filling is seen.
         Transaction transaction(base);
         if (base.valeur(QStringLiteral("SELECT COUNT(*) FROM ModePaie")).toInt() > 0) return;
-        const QStringList modes{u"Espèces"_qs,  u"Chèque"_qs,          u"Carte bancaire"_qs, u"Virement"_qs,
-                                u"Paypal"_qs,   u"Chèque vacances"_qs, u"Autre"_qs};
+        const QStringList modes{u"Espèces"_qs, u"Chèque"_qs, u"Carte bancaire"_qs, u"Virement"_qs, u"Paypal"_qs,
+            u"Chèque vacances"_qs, u"Autre"_qs};
         for (int i = 0; i < modes.size(); ++i)
-            base.executer(QStringLiteral("INSERT INTO ModePaie (Identifiant, Nom) VALUES (?, ?)"), {i + 1, modes.at(i)});
+            base.executer(
+                QStringLiteral("INSERT INTO ModePaie (Identifiant, Nom) VALUES (?, ?)"), {i + 1, modes.at(i)});
         transaction.valider();
     } catch (const std::exception& e) {
         commun_.services().dialogues.erreur(u"Erreur pendant la création des modes de paiement : "_qs + texteErreur(e));

@@ -26,18 +26,20 @@ bool estIdentifiant(const QString& nom)
 
 [[noreturn]] void ligneEndommagee(const QString& chemin, int numero, const QString& raison)
 {
-    throw Erreur(u"La description des tables est endommagée, aucune table n'a été modifiée.\n"_qs +
-                 u"Fichier "_qs + QDir::toNativeSeparators(chemin) + u", ligne "_qs + QString::number(numero) +
-                 u" : "_qs + raison);
+    throw Erreur(u"La description des tables est endommagée, aucune table n'a été modifiée.\n"_qs + u"Fichier "_qs
+        + QDir::toNativeSeparators(chemin) + u", ligne "_qs + QString::number(numero) + u" : "_qs + raison);
 }
 
-QString champ(const QStringList& champs, int i) { return champs.value(i).trimmed(); }
+QString champ(const QStringList& champs, int i)
+{
+    return champs.value(i).trimmed();
+}
 } // namespace
 
 bool DescriptionStructures::presente(const QString& dossierStructures)
 {
-    return !fichiers::trouverSansCasse(dossierStructures, fichierChamps()).isEmpty() &&
-           !fichiers::trouverSansCasse(dossierStructures, fichierIndex()).isEmpty();
+    return !fichiers::trouverSansCasse(dossierStructures, fichierChamps()).isEmpty()
+        && !fichiers::trouverSansCasse(dossierStructures, fichierIndex()).isEmpty();
 }
 
 void DescriptionStructures::charger(const QString& dossierStructures)
@@ -79,14 +81,15 @@ void DescriptionStructures::charger(const QString& dossierStructures)
         const QString nom = champ(ligne.champs, 1);
         const auto refuser = [&](const QString& raison) { ligneEndommagee(cheminIndex, ligne.numero, raison); };
         if (!decrits.contains(table.toLower()))
-            refuser(u"la table \""_qs + table + u"\" de l'index n'est pas décrite dans "_qs + fichierChamps() + u"."_qs);
+            refuser(
+                u"la table \""_qs + table + u"\" de l'index n'est pas décrite dans "_qs + fichierChamps() + u"."_qs);
         if (!nom.isEmpty() && !estIdentifiant(nom)) refuser(u"le nom d'index \""_qs + nom + u"\" est incorrect."_qs);
         const QStringList colonnes = dialecte::champsIndex(champ(ligne.champs, 2));
         if (colonnes.isEmpty()) refuser(u"l'index n'a pas de champ."_qs);
         for (const QString& colonne : colonnes)
             if (!decrits.value(table.toLower()).contains(colonne.toLower()))
-                refuser(u"l'index porte sur le champ \""_qs + colonne + u"\", qui n'est pas un champ décrit de la table "_qs +
-                        table + u"."_qs);
+                refuser(u"l'index porte sur le champ \""_qs + colonne
+                    + u"\", qui n'est pas un champ décrit de la table "_qs + table + u"."_qs);
     }
 
     base_.ouvrirEnMemoire();
@@ -94,8 +97,8 @@ void DescriptionStructures::charger(const QString& dossierStructures)
     inserer(QStringLiteral("IndexDescription"), colonnesIndex, typesIndex, index);
 }
 
-QList<DescriptionStructures::Ligne> DescriptionStructures::lireLignes(const QString& chemin, const QString& nomFichier,
-                                                                      int nombreColonnes)
+QList<DescriptionStructures::Ligne> DescriptionStructures::lireLignes(
+    const QString& chemin, const QString& nomFichier, int nombreColonnes)
 {
     QFile fichier(chemin);
     if (chemin.isEmpty() || !fichier.open(QIODevice::ReadOnly))
@@ -104,8 +107,8 @@ QList<DescriptionStructures::Ligne> DescriptionStructures::lireLignes(const QStr
     const QStringList lignes = QString::fromUtf8(contenu).split(QLatin1Char('\n'));
     // Every line ends with a line break: a last line without one is a file cut short.
     if (!contenu.isEmpty() && !contenu.endsWith('\n'))
-        ligneEndommagee(chemin, static_cast<int>(lignes.size()),
-                        u"la ligne est incomplète : le fichier a été tronqué."_qs);
+        ligneEndommagee(
+            chemin, static_cast<int>(lignes.size()), u"la ligne est incomplète : le fichier a été tronqué."_qs);
 
     QList<Ligne> resultat;
     bool entete = true;
@@ -120,15 +123,15 @@ QList<DescriptionStructures::Ligne> DescriptionStructures::lireLignes(const QStr
         const QStringList champs = ligne.split(QLatin1Char('\t'));
         if (champs.size() > nombreColonnes)
             ligneEndommagee(chemin, i + 1,
-                            u"la ligne a %1 colonnes au lieu de %2 au plus."_qs.arg(champs.size()).arg(nombreColonnes));
+                u"la ligne a %1 colonnes au lieu de %2 au plus."_qs.arg(champs.size()).arg(nombreColonnes));
         resultat.append({i + 1, champs});
     }
     if (entete) ligneEndommagee(chemin, 1, u"le fichier est vide."_qs);
     return resultat;
 }
 
-void DescriptionStructures::inserer(const QString& table, const QStringList& colonnes, const QStringList& types,
-                                    const QList<Ligne>& lignes)
+void DescriptionStructures::inserer(
+    const QString& table, const QStringList& colonnes, const QStringList& types, const QList<Ligne>& lignes)
 {
     // Ordre keeps the file's row order, which is the column order of each table.
     QStringList definitions{QStringLiteral("Ordre INTEGER")};
@@ -144,9 +147,12 @@ void DescriptionStructures::inserer(const QString& table, const QStringList& col
         QVariantList valeurs{++ordre};
         for (int i = 0; i < colonnes.size(); ++i) {
             const QString valeur = champ(ligne.champs, i);
-            if (valeur.isEmpty()) valeurs.append(QVariant());
-            else if (types[i] == QLatin1String("INTEGER")) valeurs.append(valeur.toInt());
-            else valeurs.append(valeur);
+            if (valeur.isEmpty())
+                valeurs.append(QVariant());
+            else if (types[i] == QLatin1String("INTEGER"))
+                valeurs.append(valeur.toInt());
+            else
+                valeurs.append(valeur);
         }
         base_.executer(insertion, valeurs);
     }

@@ -38,8 +38,8 @@ private:
     };
     // The data lines of a file, after its header; throws when the file is truncated.
     static QList<Ligne> lireLignes(const QString& chemin, const QString& nomFichier, int nombreColonnes);
-    void inserer(const QString& table, const QStringList& colonnes, const QStringList& types,
-                 const QList<Ligne>& lignes);
+    void inserer(
+        const QString& table, const QStringList& colonnes, const QStringList& types, const QList<Ligne>& lignes);
 
     BaseDonnees base_;
 };

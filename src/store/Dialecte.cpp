@@ -13,7 +13,10 @@ namespace {
 const QString separateurIndex = QStringLiteral("__");
 const QString nomPrimaire = QStringLiteral("PRIMAIRE");
 
-QChar code(const QString& type) { return type.isEmpty() ? QChar() : type.at(0).toUpper(); }
+QChar code(const QString& type)
+{
+    return type.isEmpty() ? QChar() : type.at(0).toUpper();
+}
 
 Erreur valeurInvalide(const QVariant& valeur, const QString& genre)
 {
@@ -35,9 +38,15 @@ int comparaisonFrancaise(QStringView a, QStringView b)
     return a.compare(b);
 }
 
-QString nomTriFrancais() { return QStringLiteral("FRANCAIS"); }
+QString nomTriFrancais()
+{
+    return QStringLiteral("FRANCAIS");
+}
 
-QString triFrancais(const QString& expression) { return expression + QStringLiteral(" COLLATE ") + nomTriFrancais(); }
+QString triFrancais(const QString& expression)
+{
+    return expression + QStringLiteral(" COLLATE ") + nomTriFrancais();
+}
 
 QString identifiant(const QString& nom)
 {
@@ -80,7 +89,10 @@ QChar codeType(const QString& typeDeclare)
     return {};
 }
 
-QVariant valeurBooleen(bool valeur) { return valeur ? 1 : 0; }
+QVariant valeurBooleen(bool valeur)
+{
+    return valeur ? 1 : 0;
+}
 
 QVariant valeurDate(const QDate& date)
 {
@@ -135,8 +147,8 @@ QVariant valeurPourType(const QString& type, const QVariant& valeur)
     case 'B': {
         if (!texte) return valeurBooleen(valeur.toBool());
         const QString b = brut.toLower();
-        if (b == QLatin1String("true") || b == QLatin1String("vrai") || b == QLatin1String("1") ||
-            b == QLatin1String("-1"))
+        if (b == QLatin1String("true") || b == QLatin1String("vrai") || b == QLatin1String("1")
+            || b == QLatin1String("-1"))
             return valeurBooleen(true);
         if (b == QLatin1String("false") || b == QLatin1String("faux") || b == QLatin1String("0"))
             return valeurBooleen(false);
@@ -151,8 +163,8 @@ QVariant valeurPourType(const QString& type, const QVariant& valeur)
     }
     case 'F': {
         bool ok = false;
-        const double d =
-            texte ? QString(brut).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok) : valeur.toDouble(&ok);
+        const double d
+            = texte ? QString(brut).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok) : valeur.toDouble(&ok);
         if (!ok) throw valeurInvalide(valeur, u"un nombre"_qs);
         return d;
     }
@@ -207,11 +219,10 @@ QString creationIndex(const QString& table, const QString& nomDecrit, const QStr
     const QStringList colonnes = champsIndex(champs);
     if (colonnes.isEmpty()) throw Erreur(u"L'index "_qs + nomIndex(table, nomDecrit) + u" n'a aucun champ."_qs);
     QStringList definitions;
-    for (const QString& colonne : colonnes)
-        definitions.append(identifiant(colonne) + suffixe);
+    for (const QString& colonne : colonnes) definitions.append(identifiant(colonne) + suffixe);
     return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
         .arg(unique ? QStringLiteral("UNIQUE ") : QString(), identifiant(nomIndex(table, nomDecrit)),
-             identifiant(table), definitions.join(QStringLiteral(", ")));
+            identifiant(table), definitions.join(QStringLiteral(", ")));
 }
 
 } // namespace velorin::dialecte

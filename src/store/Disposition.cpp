@@ -44,10 +44,16 @@ constexpr std::array<Definition, nombre> definitions{{
     {u"Couleur de fond des titres de mois du planning", 0xC0C0C0, u"Internet"},
 }};
 
-const Definition& definition(int numero) { return definitions.at(static_cast<std::size_t>(numero)); }
+const Definition& definition(int numero)
+{
+    return definitions.at(static_cast<std::size_t>(numero));
+}
 } // namespace
 
-QString nom(int numero) { return QString::fromUtf16(definition(numero).nom); }
+QString nom(int numero)
+{
+    return QString::fromUtf16(definition(numero).nom);
+}
 
 int defaut(int numero)
 {
@@ -55,11 +61,20 @@ int defaut(int numero)
     return static_cast<int>(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
 }
 
-QString groupe(int numero) { return QString::fromUtf16(definition(numero).groupe); }
+QString groupe(int numero)
+{
+    return QString::fromUtf16(definition(numero).groupe);
+}
 
-QColor versQColor(int valeur) { return QColor(valeur & 0xFF, (valeur >> 8) & 0xFF, (valeur >> 16) & 0xFF); }
+QColor versQColor(int valeur)
+{
+    return QColor(valeur & 0xFF, (valeur >> 8) & 0xFF, (valeur >> 16) & 0xFF);
+}
 
-int depuisQColor(const QColor& couleur) { return couleur.red() | (couleur.green() << 8) | (couleur.blue() << 16); }
+int depuisQColor(const QColor& couleur)
+{
+    return couleur.red() | (couleur.green() << 8) | (couleur.blue() << 16);
+}
 
 QString versHtml(int valeur)
 {
@@ -93,7 +108,10 @@ int nouvelIdentifiant(BaseDonnees& base, const QString& table)
 }
 } // namespace
 
-Disposition::Disposition(DMCommun& commun) : commun_(commun) {}
+Disposition::Disposition(DMCommun& commun)
+    : commun_(commun)
+{
+}
 
 void Disposition::EnregistrerDisposition(const QString& cleFenetre, const QList<TDisposition>& dispositions)
 {
@@ -105,23 +123,23 @@ void Disposition::EnregistrerDisposition(const QString& cleFenetre, const QList<
         // A row under the bare key comes from an older version: the rows are numbered now.
         base.executer(QStringLiteral("DELETE FROM TaillePos WHERE Ordinateur = ? COLLATE NOCASE "
                                      "AND Fenetre = ? COLLATE NOCASE"),
-                      {poste, cleFenetre});
+            {poste, cleFenetre});
         for (int n = 0; n < dispositions.size(); ++n) {
             const TDisposition& d = dispositions.at(n);
             const QString fenetre = cleFenetre + QLatin1Char('_') + QString::number(n);
-            const QSqlQuery maj = base.executer(
-                QStringLiteral("UPDATE TaillePos SET PosX = ?, PosY = ?, Larg = ?, Haut = ?, Autre = ? "
-                               "WHERE Ordinateur = ? COLLATE NOCASE AND Fenetre = ? COLLATE NOCASE"),
-                {d.PosX, d.PosY, d.Larg, d.Haut, d.Autre, poste, fenetre});
+            const QSqlQuery maj
+                = base.executer(QStringLiteral("UPDATE TaillePos SET PosX = ?, PosY = ?, Larg = ?, Haut = ?, Autre = ? "
+                                               "WHERE Ordinateur = ? COLLATE NOCASE AND Fenetre = ? COLLATE NOCASE"),
+                    {d.PosX, d.PosY, d.Larg, d.Haut, d.Autre, poste, fenetre});
             if (maj.numRowsAffected() > 0) continue;
             base.executer(QStringLiteral("INSERT INTO TaillePos (Ordinateur, Fenetre, PosX, PosY, Larg, Haut, Autre) "
                                          "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                          {poste, fenetre, d.PosX, d.PosY, d.Larg, d.Haut, d.Autre});
+                {poste, fenetre, d.PosX, d.PosY, d.Larg, d.Haut, d.Autre});
         }
         transaction.valider();
     } catch (const std::exception& e) {
-        commun_.services().dialogues.erreur(u"Erreur lors de l'enregistrement de la position de la fenêtre "_qs +
-                                            cleFenetre + u" : "_qs + texteErreur(e));
+        commun_.services().dialogues.erreur(u"Erreur lors de l'enregistrement de la position de la fenêtre "_qs
+            + cleFenetre + u" : "_qs + texteErreur(e));
     }
 }
 
@@ -131,23 +149,23 @@ std::optional<QList<TDisposition>> Disposition::LireDisposition(const QString& c
     try {
         if (!tablePresente(base, QStringLiteral("TaillePos"))) return std::nullopt;
         const QString premiere = cleFenetre + QStringLiteral("_0");
-        QSqlQuery requete = base.executer(
-            QStringLiteral("SELECT Fenetre, PosX, PosY, Larg, Haut, Autre FROM TaillePos "
-                           "WHERE Ordinateur = ? COLLATE NOCASE AND Fenetre >= ? COLLATE NOCASE "
-                           "ORDER BY Fenetre COLLATE NOCASE"),
-            {commun_.nomPoste(), premiere});
+        QSqlQuery requete
+            = base.executer(QStringLiteral("SELECT Fenetre, PosX, PosY, Larg, Haut, Autre FROM TaillePos "
+                                           "WHERE Ordinateur = ? COLLATE NOCASE AND Fenetre >= ? COLLATE NOCASE "
+                                           "ORDER BY Fenetre COLLATE NOCASE"),
+                {commun_.nomPoste(), premiere});
         if (!requete.next() || requete.value(0).toString().compare(premiere, Qt::CaseInsensitive) != 0)
             return std::nullopt;
         QList<TDisposition> dispositions;
         do {
             if (!requete.value(0).toString().startsWith(cleFenetre, Qt::CaseInsensitive)) break;
             dispositions.append({requete.value(1).toInt(), requete.value(2).toInt(), requete.value(3).toInt(),
-                                 requete.value(4).toInt(), requete.value(5).toInt()});
+                requete.value(4).toInt(), requete.value(5).toInt()});
         } while (requete.next());
         return dispositions;
     } catch (const std::exception& e) {
-        commun_.services().dialogues.erreur(u"Erreur lors de la lecture de la position de la fenêtre "_qs + cleFenetre +
-                                            u" : "_qs + texteErreur(e));
+        commun_.services().dialogues.erreur(
+            u"Erreur lors de la lecture de la position de la fenêtre "_qs + cleFenetre + u" : "_qs + texteErreur(e));
         return std::nullopt;
     }
 }
@@ -161,18 +179,18 @@ void Disposition::EnregistrerLargeurs(const QString& cleFenetre, const QList<TLa
         Transaction transaction(base);
         base.executer(QStringLiteral("DELETE FROM TailleCols WHERE Ordinateur = ? COLLATE NOCASE "
                                      "AND Fenetre = ? COLLATE NOCASE"),
-                      {poste, cleFenetre});
+            {poste, cleFenetre});
         for (const TLargeurCol& l : largeurs) {
             if (l.Grille.isEmpty()) continue;
             base.executer(QStringLiteral("INSERT INTO TailleCols (Ordinateur, Fenetre, Grille, NumCol, Larg) "
                                          "VALUES (?, ?, ?, ?, ?)"),
-                          {poste, cleFenetre, l.Grille, l.NumCol, l.Larg});
+                {poste, cleFenetre, l.Grille, l.NumCol, l.Larg});
         }
         transaction.valider();
     } catch (const std::exception& e) {
         commun_.services().dialogues.erreur(
-            u"Erreur lors de l'enregistrement de la largeur des colonnes de la fenêtre "_qs + cleFenetre + u" : "_qs +
-            texteErreur(e));
+            u"Erreur lors de l'enregistrement de la largeur des colonnes de la fenêtre "_qs + cleFenetre + u" : "_qs
+            + texteErreur(e));
     }
 }
 
@@ -182,25 +200,25 @@ std::optional<QList<TLargeurCol>> Disposition::LireLargeurs(const QString& cleFe
     try {
         if (!tablePresente(base, QStringLiteral("TailleCols"))) return std::nullopt;
         // Only this window's rows: a window whose key extends this one keeps its own widths.
-        QSqlQuery requete = base.executer(
-            QStringLiteral("SELECT Grille, NumCol, Larg FROM TailleCols "
-                           "WHERE Ordinateur = ? COLLATE NOCASE AND Fenetre = ? COLLATE NOCASE "
-                           "ORDER BY Grille COLLATE NOCASE, rowid"),
-            {commun_.nomPoste(), cleFenetre});
+        QSqlQuery requete
+            = base.executer(QStringLiteral("SELECT Grille, NumCol, Larg FROM TailleCols "
+                                           "WHERE Ordinateur = ? COLLATE NOCASE AND Fenetre = ? COLLATE NOCASE "
+                                           "ORDER BY Grille COLLATE NOCASE, rowid"),
+                {commun_.nomPoste(), cleFenetre});
         QList<TLargeurCol> largeurs;
         while (requete.next())
             largeurs.append({requete.value(0).toString(), requete.value(1).toInt(), requete.value(2).toInt()});
         if (largeurs.isEmpty()) return std::nullopt;
         return largeurs;
     } catch (const std::exception& e) {
-        commun_.services().dialogues.erreur(u"Erreur lors de la lecture de la largeur des colonnes de la fenêtre "_qs +
-                                            cleFenetre + u" : "_qs + texteErreur(e));
+        commun_.services().dialogues.erreur(u"Erreur lors de la lecture de la largeur des colonnes de la fenêtre "_qs
+            + cleFenetre + u" : "_qs + texteErreur(e));
         return std::nullopt;
     }
 }
 
-void Disposition::EnregistrerColonnes(const QString& cleFenetre, const QString& grille,
-                                      const QList<TColonneGrille>& colonnes)
+void Disposition::EnregistrerColonnes(
+    const QString& cleFenetre, const QString& grille, const QList<TColonneGrille>& colonnes)
 {
     BaseDonnees& base = commun_.base();
     try {
@@ -209,15 +227,15 @@ void Disposition::EnregistrerColonnes(const QString& cleFenetre, const QString& 
         Transaction transaction(base);
         base.executer(QStringLiteral("DELETE FROM ColGrille WHERE Ordinateur = ? COLLATE NOCASE "
                                      "AND Fenetre = ? COLLATE NOCASE AND Grille = ? COLLATE NOCASE"),
-                      {poste, cleFenetre, grille});
+            {poste, cleFenetre, grille});
         for (const TColonneGrille& c : colonnes)
             base.executer(QStringLiteral("INSERT INTO ColGrille (Ordinateur, Fenetre, Grille, NumOrdre, NomChamp, "
                                          "Titre, AffGrille, Larg) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                          {poste, cleFenetre, grille, c.NumOrdre, c.NomChamp, c.Titre, c.AffGrille ? 1 : 0, c.Larg});
+                {poste, cleFenetre, grille, c.NumOrdre, c.NomChamp, c.Titre, c.AffGrille ? 1 : 0, c.Larg});
         transaction.valider();
     } catch (const std::exception& e) {
-        commun_.services().dialogues.erreur(u"Erreur lors de l'enregistrement des colonnes de la grille "_qs + grille +
-                                            u" de la fenêtre "_qs + cleFenetre + u" : "_qs + texteErreur(e));
+        commun_.services().dialogues.erreur(u"Erreur lors de l'enregistrement des colonnes de la grille "_qs + grille
+            + u" de la fenêtre "_qs + cleFenetre + u" : "_qs + texteErreur(e));
     }
 }
 
@@ -226,20 +244,20 @@ std::optional<QList<TColonneGrille>> Disposition::LireColonnes(const QString& cl
     BaseDonnees& base = commun_.base();
     try {
         if (!tablePresente(base, QStringLiteral("ColGrille"))) return std::nullopt;
-        QSqlQuery requete = base.executer(
-            QStringLiteral("SELECT NumOrdre, NomChamp, Titre, AffGrille, Larg FROM ColGrille "
-                           "WHERE Ordinateur = ? COLLATE NOCASE AND Fenetre = ? COLLATE NOCASE "
-                           "AND Grille = ? COLLATE NOCASE ORDER BY NumOrdre, rowid"),
-            {commun_.nomPoste(), cleFenetre, grille});
+        QSqlQuery requete
+            = base.executer(QStringLiteral("SELECT NumOrdre, NomChamp, Titre, AffGrille, Larg FROM ColGrille "
+                                           "WHERE Ordinateur = ? COLLATE NOCASE AND Fenetre = ? COLLATE NOCASE "
+                                           "AND Grille = ? COLLATE NOCASE ORDER BY NumOrdre, rowid"),
+                {commun_.nomPoste(), cleFenetre, grille});
         QList<TColonneGrille> colonnes;
         while (requete.next())
             colonnes.append({requete.value(0).toInt(), requete.value(1).toString(), requete.value(2).toString(),
-                             requete.value(3).toInt() != 0, requete.value(4).toInt()});
+                requete.value(3).toInt() != 0, requete.value(4).toInt()});
         if (colonnes.isEmpty()) return std::nullopt;
         return colonnes;
     } catch (const std::exception& e) {
-        commun_.services().dialogues.erreur(u"Erreur lors de la lecture des colonnes de la grille "_qs + grille +
-                                            u" de la fenêtre "_qs + cleFenetre + u" : "_qs + texteErreur(e));
+        commun_.services().dialogues.erreur(u"Erreur lors de la lecture des colonnes de la grille "_qs + grille
+            + u" de la fenêtre "_qs + cleFenetre + u" : "_qs + texteErreur(e));
         return std::nullopt;
     }
 }
@@ -280,7 +298,7 @@ TCouleurs Disposition::LireCouleurs()
                 continue;
             }
             base.executer(QStringLiteral("INSERT INTO Couleurs (Identifiant, Nom, Valeur) VALUES (?, ?, ?)"),
-                          {nouvelIdentifiant(base, QStringLiteral("Couleurs")), couleurs::nom(i), couleurs::defaut(i)});
+                {nouvelIdentifiant(base, QStringLiteral("Couleurs")), couleurs::nom(i), couleurs::defaut(i)});
         }
         transaction.valider();
     } catch (const std::exception& e) {
@@ -303,15 +321,14 @@ bool Disposition::EnregistrerCouleurs(const TCouleurs& valeurs)
         for (int i = 0; i < couleurs::nombre; ++i) {
             const int valeur = valeurs[static_cast<std::size_t>(i)];
             const QString nom = couleurs::nom(i);
-            auto ligne = std::find_if(lignes.cbegin(), lignes.cend(), [&nom](const auto& l) {
-                return l.second.compare(nom, Qt::CaseInsensitive) == 0;
-            });
+            auto ligne = std::find_if(lignes.cbegin(), lignes.cend(),
+                [&nom](const auto& l) { return l.second.compare(nom, Qt::CaseInsensitive) == 0; });
             if (ligne != lignes.cend())
-                base.executer(QStringLiteral("UPDATE Couleurs SET Valeur = ? WHERE Identifiant = ?"),
-                              {valeur, ligne->first});
+                base.executer(
+                    QStringLiteral("UPDATE Couleurs SET Valeur = ? WHERE Identifiant = ?"), {valeur, ligne->first});
             else
                 base.executer(QStringLiteral("INSERT INTO Couleurs (Identifiant, Nom, Valeur) VALUES (?, ?, ?)"),
-                              {nouvelIdentifiant(base, QStringLiteral("Couleurs")), nom, valeur});
+                    {nouvelIdentifiant(base, QStringLiteral("Couleurs")), nom, valeur});
         }
         transaction.valider();
         return true;
@@ -329,13 +346,13 @@ int Disposition::CreerJourFerie()
         Transaction transaction(base);
         const int identifiant = nouvelIdentifiant(base, QStringLiteral("JoursFerie"));
         base.executer(QStringLiteral("INSERT INTO JoursFerie (Identifiant, Libelle) VALUES (?, ?)"),
-                      {identifiant, QStringLiteral("")});
+            {identifiant, QStringLiteral("")});
         transaction.valider();
         return identifiant;
     } catch (const std::exception& e) {
         commun_.services().dialogues.erreur(
-            u"Erreur lors de la création d'un nouvel enregistrement dans la table des jours fériés : "_qs +
-            texteErreur(e));
+            u"Erreur lors de la création d'un nouvel enregistrement dans la table des jours fériés : "_qs
+            + texteErreur(e));
         return 0;
     }
 }
@@ -347,8 +364,8 @@ void Disposition::SupprimerJourFerie(int identifiant)
         if (!tablePresente(base, QStringLiteral("JoursFerie"))) return;
         base.executer(QStringLiteral("DELETE FROM JoursFerie WHERE Identifiant = ?"), {identifiant});
     } catch (const std::exception& e) {
-        commun_.services().dialogues.erreur(u"Erreur lors de la suppression dans la table des jours fériés : "_qs +
-                                            texteErreur(e));
+        commun_.services().dialogues.erreur(
+            u"Erreur lors de la suppression dans la table des jours fériés : "_qs + texteErreur(e));
     }
 }
 

@@ -42,13 +42,12 @@ bool installationReseau(const QString& dossierProgramme)
                 const QSqlRecord structure = db.record(table);
                 int colonne = -1;
                 for (int i = 0; i < structure.count(); ++i)
-                    if (structure.fieldName(i).compare(QStringLiteral("Reseau"), Qt::CaseInsensitive) == 0)
-                        colonne = i;
+                    if (structure.fieldName(i).compare(QStringLiteral("Reseau"), Qt::CaseInsensitive) == 0) colonne = i;
                 if (colonne >= 0) {
                     QSqlQuery requete(db);
-                    if (requete.exec(QStringLiteral("SELECT \"%1\" FROM \"%2\"")
-                                         .arg(structure.fieldName(colonne), table)) &&
-                        requete.next()) {
+                    if (requete.exec(
+                            QStringLiteral("SELECT \"%1\" FROM \"%2\"").arg(structure.fieldName(colonne), table))
+                        && requete.next()) {
                         const QVariant valeur = requete.value(0);
                         const QString texte = valeur.toString().trimmed().toLower();
                         reseau = texte == QLatin1String("true") || (valeur.toInt() != 0);

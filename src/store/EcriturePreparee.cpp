@@ -71,8 +71,8 @@ int lier(sqlite3_stmt* instruction, int position, const QVariant& valeur)
     case QMetaType::QByteArray: {
         const QByteArray* octets = static_cast<const QByteArray*>(valeur.constData());
         if (octets->isNull()) return sqlite3_bind_null(instruction, position);
-        return sqlite3_bind_blob(instruction, position, octets->constData(), static_cast<int>(octets->size()),
-                                 SQLITE_TRANSIENT);
+        return sqlite3_bind_blob(
+            instruction, position, octets->constData(), static_cast<int>(octets->size()), SQLITE_TRANSIENT);
     }
     case QMetaType::QDate: {
         const QDate jour = valeur.toDate();

@@ -11,7 +11,8 @@ QString texteErreurSql(int code, const QString& texteMoteur)
     switch (code & 0xff) {
     case 5: // SQLITE_BUSY
     case 6: // SQLITE_LOCKED
-        raison = u"la base de données est occupée par un autre poste ou un autre programme, réessayez dans un moment"_qs;
+        raison
+            = u"la base de données est occupée par un autre poste ou un autre programme, réessayez dans un moment"_qs;
         break;
     case 13: // SQLITE_FULL
         raison = u"le disque du dossier de données est plein"_qs;

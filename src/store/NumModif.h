@@ -21,7 +21,10 @@ public:
 // is refused, instead of silently undoing the first one.
 namespace numModif {
 
-inline QString colonne() { return QStringLiteral("NumModif"); }
+inline QString colonne()
+{
+    return QStringLiteral("NumModif");
+}
 
 // The counter as stored: null (rows written before the column existed, or by an insert that
 // does not name it) counts as 0.
@@ -36,7 +39,7 @@ QString texteDisparu();
 // Erreur(texteSupprime) when the row no longer exists. Runs in the caller's write transaction, so that the
 // check, the raise and the save's own writes are one.
 int avancer(BaseDonnees& base, const QString& table, int identifiant, int lu,
-            const QString& texteModifie = texteGenerique(), const QString& texteSupprime = texteDisparu());
+    const QString& texteModifie = texteGenerique(), const QString& texteSupprime = texteDisparu());
 
 } // namespace numModif
 } // namespace velorin

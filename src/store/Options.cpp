@@ -18,7 +18,7 @@ namespace velorin {
 namespace {
 
 using Membre = std::variant<bool Options::*, int Options::*, double Options::*, QString Options::*, QDate Options::*,
-                            QTime Options::*>;
+    QTime Options::*>;
 
 struct Colonne {
     const char* nom;
@@ -160,8 +160,7 @@ Options Options::nouvelEnregistrement()
 QStringList Options::colonnes()
 {
     QStringList noms;
-    for (const Colonne& colonne : colonnesOptions)
-        noms.append(QString::fromLatin1(colonne.nom));
+    for (const Colonne& colonne : colonnesOptions) noms.append(QString::fromLatin1(colonne.nom));
     return noms;
 }
 
@@ -183,8 +182,8 @@ PremierEnregistrement premier(BaseDonnees& base)
 {
     PremierEnregistrement resultat;
     if (!base.tableExiste(GestionOptions::table())) return resultat;
-    QSqlQuery requete =
-        base.executer(QStringLiteral("SELECT rowid AS rowid_options, * FROM options ORDER BY rowid LIMIT 1"));
+    QSqlQuery requete
+        = base.executer(QStringLiteral("SELECT rowid AS rowid_options, * FROM options ORDER BY rowid LIMIT 1"));
     if (requete.next()) {
         resultat.trouve = true;
         resultat.rowid = requete.value(0).toLongLong();
@@ -196,9 +195,8 @@ PremierEnregistrement premier(BaseDonnees& base)
 void insererNouvel(BaseDonnees& base)
 {
     const Options nouvel = Options::nouvelEnregistrement();
-    base.executer(
-        QStringLiteral("INSERT INTO options (AvecAcompte, AcompteArrhes, PourcentAcompte, ArrondiAcompte) "
-                       "VALUES (?, ?, ?, ?)"),
+    base.executer(QStringLiteral("INSERT INTO options (AvecAcompte, AcompteArrhes, PourcentAcompte, ArrondiAcompte) "
+                                 "VALUES (?, ?, ?, ?)"),
         {nouvel.AvecAcompte ? 1 : 0, nouvel.AcompteArrhes ? 1 : 0, nouvel.PourcentAcompte, nouvel.ArrondiAcompte});
 }
 
@@ -238,8 +236,8 @@ void GestionOptions::ChargerOptions()
         memoire_.Taux1 = lire("Taux1", &Options::Taux1);
         memoire_.Taux2 = lire("Taux2", &Options::Taux2);
     } catch (const std::exception& e) {
-        commun_.services().dialogues.erreur(u"Erreur lors de la recherche des options installées : "_qs +
-                                            texteErreur(e));
+        commun_.services().dialogues.erreur(
+            u"Erreur lors de la recherche des options installées : "_qs + texteErreur(e));
     }
 }
 
@@ -258,19 +256,19 @@ Options GestionOptions::lire()
 bool GestionOptions::existe()
 {
     return operationSignalee(commun_.services().dialogues, u"Erreur lors de la lecture des options"_qs, false,
-                             [&] { return premier(commun_.base()).trouve; });
+        [&] { return premier(commun_.base()).trouve; });
 }
 
 Options GestionOptions::creerSiAbsent()
 {
-    const bool cree =
-        operationSignalee(commun_.services().dialogues, u"Erreur lors de la création des options"_qs, false, [&] {
-            BaseDonnees& base = commun_.base();
-            Transaction transaction(base);
-            if (!premier(base).trouve) insererNouvel(base);
-            transaction.valider();
-            return true;
-        });
+    const bool cree
+        = operationSignalee(commun_.services().dialogues, u"Erreur lors de la création des options"_qs, false, [&] {
+              BaseDonnees& base = commun_.base();
+              Transaction transaction(base);
+              if (!premier(base).trouve) insererNouvel(base);
+              transaction.valider();
+              return true;
+          });
     return cree ? lire() : Options();
 }
 
@@ -289,17 +287,16 @@ bool GestionOptions::enregistrer(const Options& options)
             }
             if (enregistrement.trouve) {
                 QStringList affectations;
-                for (const QString& nom : noms)
-                    affectations.append(nom + QStringLiteral(" = ?"));
+                for (const QString& nom : noms) affectations.append(nom + QStringLiteral(" = ?"));
                 valeurs.append(enregistrement.rowid);
                 base.executer(QStringLiteral("UPDATE options SET %1 WHERE rowid = ?")
                                   .arg(affectations.join(QStringLiteral(", "))),
-                              valeurs);
+                    valeurs);
             } else {
                 const QStringList marques(noms.size(), QStringLiteral("?"));
                 base.executer(QStringLiteral("INSERT INTO options (%1) VALUES (%2)")
                                   .arg(noms.join(QStringLiteral(", ")), marques.join(QStringLiteral(", "))),
-                              valeurs);
+                    valeurs);
             }
             transaction.valider();
             return true;
@@ -314,9 +311,7 @@ bool GestionOptions::enregistrer(const Options& options, const QStringList& colo
             QVariantList valeurs;
             for (const QString& nom : colonnes) {
                 const auto colonne = std::find_if(std::begin(colonnesOptions), std::end(colonnesOptions),
-                                                  [&nom](const Colonne& c) {
-                                                      return nom.compare(QLatin1String(c.nom), Qt::CaseInsensitive) == 0;
-                                                  });
+                    [&nom](const Colonne& c) { return nom.compare(QLatin1String(c.nom), Qt::CaseInsensitive) == 0; });
                 if (colonne == std::end(colonnesOptions)) throw Erreur(u"Option inconnue : "_qs + nom);
                 affectations.append(QString::fromLatin1(colonne->nom) + QStringLiteral(" = ?"));
                 valeurs.append(stocker(options, colonne->membre));
@@ -328,7 +323,7 @@ bool GestionOptions::enregistrer(const Options& options, const QStringList& colo
                 valeurs.append(premier(base).rowid);
                 base.executer(QStringLiteral("UPDATE options SET %1 WHERE rowid = ?")
                                   .arg(affectations.join(QStringLiteral(", "))),
-                              valeurs);
+                    valeurs);
             }
             transaction.valider();
             return true;
@@ -344,7 +339,7 @@ bool GestionOptions::ecrireOption(const QString& colonne, const QVariant& valeur
             if (!premier(base).trouve) insererNouvel(base);
             const PremierEnregistrement enregistrement = premier(base);
             base.executer(QStringLiteral("UPDATE options SET %1 = ? WHERE rowid = ?").arg(identifiantSql(colonne)),
-                          {valeur, enregistrement.rowid});
+                {valeur, enregistrement.rowid});
             transaction.valider();
             return true;
         });
@@ -362,7 +357,7 @@ QVariant GestionOptions::lireAvecDefaut(const QString& colonne, const QVariant& 
             const QVariant valeur = champ(enregistrement.valeurs, colonne);
             if (!estVide(valeur)) return valeur;
             base.executer(QStringLiteral("UPDATE options SET %1 = ? WHERE rowid = ?").arg(identifiantSql(colonne)),
-                          {defaut, enregistrement.rowid});
+                {defaut, enregistrement.rowid});
             transaction.valider();
             return defaut;
         });

@@ -22,11 +22,11 @@ struct Options {
     bool DimCACom = false;
     bool AvecAcompte = false;
     bool AcompteArrhes = false; // true: "Un acompte", false: "Des arrhes"
-    int ModeArrhes = 0;         // 0 percentage, 1 fixed default amount
+    int ModeArrhes = 0; // 0 percentage, 1 fixed default amount
     double PourcentAcompte = 0;
     double ArrhesDefaut = 0;
     int ArrondiAcompte = 0; // 0 none, 1 euro below, 2 euro above
-    int NumFac = 1;         // next invoice number
+    int NumFac = 1; // next invoice number
     QString FormatNumFac;
     bool EnrPDF = false;
     bool AffPDF = false;

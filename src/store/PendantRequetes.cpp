@@ -50,9 +50,15 @@ PendantRequetes::~PendantRequetes()
     if (connexion_ && pendant_) sqlite3_progress_handler(connexion_, 0, nullptr, nullptr);
 }
 
-int PendantRequetes::pas() { return pasCourant; }
+int PendantRequetes::pas()
+{
+    return pasCourant;
+}
 
-void PendantRequetes::definirPas(int pas) { pasCourant = pas > 0 ? pas : pasParDefaut; }
+void PendantRequetes::definirPas(int pas)
+{
+    pasCourant = pas > 0 ? pas : pasParDefaut;
+}
 
 bool PendantRequetes::enCours(const QString& nomConnexion)
 {

@@ -3,11 +3,11 @@
 #include "store/Dialecte.h"
 
 #include "base/Dialogues.h"
-#include "billing/Facturation.h"
-#include "catalogue/MontantsTVA.h"
 #include "base/Erreur.h"
 #include "base/Fichiers.h"
 #include "base/Progression.h"
+#include "billing/Facturation.h"
+#include "catalogue/MontantsTVA.h"
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
 
@@ -41,8 +41,8 @@ QString Reparations::typeDeclare(BaseDonnees& base, const QString& table, const 
 bool Reparations::estMemo(const QString& typeDeclare)
 {
     const QString type = typeDeclare.trimmed().toUpper();
-    return type.startsWith(QLatin1String("BLOB")) || type.startsWith(QLatin1String("MEMO")) ||
-           type.startsWith(QLatin1String("CLOB")) || type == QLatin1String("TEXT");
+    return type.startsWith(QLatin1String("BLOB")) || type.startsWith(QLatin1String("MEMO"))
+        || type.startsWith(QLatin1String("CLOB")) || type == QLatin1String("TEXT");
 }
 
 void Reparations::libelle(const QString& texte)
@@ -154,14 +154,15 @@ void Reparations::convertirRemarquesReservations()
             "CREATE TABLE Tmp_Reserv (Ligne integer PRIMARY KEY, Identifiant integer, Remarque blob(0))"));
         base_.executer(QStringLiteral("INSERT INTO Tmp_Reserv (Ligne, Identifiant, Remarque) "
                                       "SELECT rowid, Identifiant, Remarque FROM Reservation"));
-        const int nombre =
-            base_.valeur(QStringLiteral("SELECT COUNT(*) FROM Tmp_Reserv WHERE Remarque IS NOT NULL")).toInt();
+        const int nombre
+            = base_.valeur(QStringLiteral("SELECT COUNT(*) FROM Tmp_Reserv WHERE Remarque IS NOT NULL")).toInt();
         avancer(0, nombre);
         base_.executer(QStringLiteral("ALTER TABLE Reservation DROP COLUMN Remarque"));
         base_.executer(QStringLiteral("ALTER TABLE Reservation ADD COLUMN Remarque Char(250)"));
         // A memo holds text: put back as text, whatever the engine stored.
-        base_.executer(QStringLiteral("UPDATE Reservation SET Remarque = CAST(T.Remarque AS TEXT) "
-                                      "FROM Tmp_Reserv T WHERE T.Ligne = Reservation.rowid AND T.Remarque IS NOT NULL"));
+        base_.executer(
+            QStringLiteral("UPDATE Reservation SET Remarque = CAST(T.Remarque AS TEXT) "
+                           "FROM Tmp_Reserv T WHERE T.Ligne = Reservation.rowid AND T.Remarque IS NOT NULL"));
         avancer(nombre, nombre);
         base_.executer(QStringLiteral("DROP TABLE Tmp_Reserv"));
         transaction.valider();
@@ -181,11 +182,10 @@ void Reparations::rangerDocuments()
         if (!existant.isEmpty() && QFileInfo(existant).isDir()) return;
         const QString fr = QDir(langues).filePath(QStringLiteral("FR"));
         if (!QDir().mkpath(fr)) throw Erreur(QStringLiteral("Impossible de créer le dossier %1").arg(fr));
-        static const char* const documents[] = {"contrat.rtm",          "facture.rtm",       "fichereserv.rtm",
-                                                "facturetva.rtm",       "EnteteContrat.RTF", "EnteteContrat2.RTF",
-                                                "ContratReserv.RTF",    "CondGen.RTF",       "TexteMailContrat.TXT",
-                                                "TexteMailRelance.TXT", "TexteMailAR.TXT",   "TexteMailMerci.TXT",
-                                                "TexteMailBonC.TXT",    "EnteteFacture.RTF", "BasFacture.RTF"};
+        static const char* const documents[] = {"contrat.rtm", "facture.rtm", "fichereserv.rtm", "facturetva.rtm",
+            "EnteteContrat.RTF", "EnteteContrat2.RTF", "ContratReserv.RTF", "CondGen.RTF", "TexteMailContrat.TXT",
+            "TexteMailRelance.TXT", "TexteMailAR.TXT", "TexteMailMerci.TXT", "TexteMailBonC.TXT", "EnteteFacture.RTF",
+            "BasFacture.RTF"};
         for (const char* document : documents) {
             const QString nom = QString::fromLatin1(document);
             const QString source = fichiers::trouverSansCasse(donnees, nom);
@@ -205,15 +205,15 @@ void Reparations::referencesFactures()
         if (!tablesPresentes({"Factures", "FactLig", "Reservation"})) return;
         libelle(u"Mise à jour des références pièce dans la table de recettes."_qs);
         // Each invoiced reservation and its invoice: the latest one when it was invoiced twice.
-        const QString references =
-            QStringLiteral("WITH Derniere AS ("
-                           " SELECT L.IdReserv AS IdReserv, MAX(F.Identifiant) AS IdFact"
-                           " FROM Factures F, FactLig L WHERE F.Identifiant = L.IdFact AND L.IdReserv IS NOT NULL"
-                           " GROUP BY L.IdReserv), "
-                           "Ref AS ("
-                           " SELECT D.IdReserv, D.IdFact, (SELECT F.NumFac FROM Factures F"
-                           "  WHERE F.Identifiant = D.IdFact ORDER BY F.rowid DESC LIMIT 1) AS NumFac"
-                           " FROM Derniere D) ");
+        const QString references
+            = QStringLiteral("WITH Derniere AS ("
+                             " SELECT L.IdReserv AS IdReserv, MAX(F.Identifiant) AS IdFact"
+                             " FROM Factures F, FactLig L WHERE F.Identifiant = L.IdFact AND L.IdReserv IS NOT NULL"
+                             " GROUP BY L.IdReserv), "
+                             "Ref AS ("
+                             " SELECT D.IdReserv, D.IdFact, (SELECT F.NumFac FROM Factures F"
+                             "  WHERE F.Identifiant = D.IdFact ORDER BY F.rowid DESC LIMIT 1) AS NumFac"
+                             " FROM Derniere D) ");
         // Rows already right are left alone.
         const QString differentes = QStringLiteral("Reservation.Identifiant = Ref.IdReserv"
                                                    " AND (Reservation.NumFac IS NOT Ref.NumFac"
@@ -221,9 +221,10 @@ void Reparations::referencesFactures()
         avancer(0, 1);
         if (aReparer(references + u"SELECT 1 FROM Ref, Reservation WHERE "_qs + differentes)) {
             Transaction transaction(base_);
-            base_.executer(references + u"UPDATE Reservation SET NumFac = Ref.NumFac, IdFact = Ref.IdFact "
-                                        "FROM Ref WHERE "_qs +
-                           differentes);
+            base_.executer(references
+                + u"UPDATE Reservation SET NumFac = Ref.NumFac, IdFact = Ref.IdFact "
+                  "FROM Ref WHERE "_qs
+                + differentes);
             transaction.valider();
         }
         avancer(1, 1);
@@ -238,30 +239,29 @@ void Reparations::referencesRecettes()
         if (!tablesPresentes({"DepRec", "Reservation"})) return;
         const bool avecBons = base_.tableExiste(QStringLiteral("BonsCadeau"));
         // Receipts without reference (an empty one may also have been stored as null).
-        const QString sansReference =
-            QStringLiteral("D.TypeEcr = 1 AND (D.RefPiece = '' OR D.RefPiece IS NULL)");
+        const QString sansReference = QStringLiteral("D.TypeEcr = 1 AND (D.RefPiece = '' OR D.RefPiece IS NULL)");
         // Looked for from the invoiced reservations and vouchers, usually far fewer than the
         // receipts (CROSS JOIN keeps that order). A receipt of a voucher names it by minus
         // its identifier.
         QString recherche = u"SELECT 1 FROM Reservation R CROSS JOIN DepRec D "
-                            "WHERE R.NumFac <> '' AND R.Identifiant > 0 AND D.IdRef = R.Identifiant AND "_qs +
-                            sansReference;
+                            "WHERE R.NumFac <> '' AND R.Identifiant > 0 AND D.IdRef = R.Identifiant AND "_qs
+            + sansReference;
         if (avecBons)
             recherche += u" UNION ALL SELECT 1 FROM BonsCadeau B CROSS JOIN DepRec D "
-                         "WHERE B.NumFac <> '' AND B.Identifiant > 0 AND D.IdRef = -B.Identifiant AND "_qs +
-                         sansReference;
+                         "WHERE B.NumFac <> '' AND B.Identifiant > 0 AND D.IdRef = -B.Identifiant AND "_qs
+                + sansReference;
         if (!aReparer(recherche)) return;
         Transaction transaction(base_);
-        base_.executer(
-            u"UPDATE DepRec AS D SET RefPiece = CASE WHEN D.IdRef < 0 THEN "_qs +
-            (avecBons ? u"(SELECT B.NumFac FROM BonsCadeau B WHERE B.Identifiant = -D.IdRef)"_qs : u"NULL"_qs) +
-            u" ELSE (SELECT R.NumFac FROM Reservation R WHERE R.Identifiant = D.IdRef) END "
-            "WHERE "_qs +
-            sansReference +
-            u" AND (D.IdRef IN (SELECT Identifiant FROM Reservation WHERE NumFac <> '' AND Identifiant > 0)"_qs +
-            (avecBons ? u" OR D.IdRef IN (SELECT -Identifiant FROM BonsCadeau WHERE NumFac <> '' AND Identifiant > 0)"_qs
-                      : QString()) +
-            u")"_qs);
+        base_.executer(u"UPDATE DepRec AS D SET RefPiece = CASE WHEN D.IdRef < 0 THEN "_qs
+            + (avecBons ? u"(SELECT B.NumFac FROM BonsCadeau B WHERE B.Identifiant = -D.IdRef)"_qs : u"NULL"_qs)
+            + u" ELSE (SELECT R.NumFac FROM Reservation R WHERE R.Identifiant = D.IdRef) END "
+              "WHERE "_qs
+            + sansReference
+            + u" AND (D.IdRef IN (SELECT Identifiant FROM Reservation WHERE NumFac <> '' AND Identifiant > 0)"_qs
+            + (avecBons
+                    ? u" OR D.IdRef IN (SELECT -Identifiant FROM BonsCadeau WHERE NumFac <> '' AND Identifiant > 0)"_qs
+                    : QString())
+            + u")"_qs);
         transaction.valider();
     } catch (const std::exception& e) {
         signaler(u"Erreur pendant la mise à jour des références pièce des recettes"_qs, e);
@@ -295,15 +295,16 @@ void Reparations::creerHotesManquants()
         avancer(0, 1);
         // Looked for by merging the guests of the reservations with the contacts, both in the
         // order of their indexes: no lookup per reservation.
-        const bool aCreer = base_.valeur(QStringLiteral("SELECT IdContact FROM Reservation WHERE IdContact > -1 "
-                                                        "EXCEPT SELECT Identifiant FROM Contact ORDER BY 1 LIMIT 1"))
+        const bool aCreer = base_
+                                .valeur(QStringLiteral("SELECT IdContact FROM Reservation WHERE IdContact > -1 "
+                                                       "EXCEPT SELECT Identifiant FROM Contact ORDER BY 1 LIMIT 1"))
                                 .isValid();
         if (aCreer) {
             Transaction transaction(base_);
             base_.executer(u"INSERT INTO Contact (Identifiant, TypeContact, Nom) "
-                           "SELECT R.IdContact, 2, ? || coalesce(MIN(R.Identifiant), '') "_qs +
-                               manquants + u" GROUP BY R.IdContact ORDER BY MIN(R.Identifiant)"_qs,
-                           {u"Reserv. "_qs});
+                           "SELECT R.IdContact, 2, ? || coalesce(MIN(R.Identifiant), '') "_qs
+                    + manquants + u" GROUP BY R.IdContact ORDER BY MIN(R.Identifiant)"_qs,
+                {u"Reserv. "_qs});
             transaction.valider();
         }
         avancer(1, 1);
@@ -316,8 +317,8 @@ namespace {
 
 // The tables whose rows carry the two-rate split with their rates. Reservation comes last: it
 // is the sum of its lines, mended before it.
-const char* const tablesAvecTaux[] = {"Prestation", "Tarifs", "Planning", "PrestCompl", "Repas", "BonCHeb",
-    "BonCRepas", "BonCPrest", "BonsCadeau", "FactLig", "Factures", "Regroupements", "DepRec", "Reservation"};
+const char* const tablesAvecTaux[] = {"Prestation", "Tarifs", "Planning", "PrestCompl", "Repas", "BonCHeb", "BonCRepas",
+    "BonCPrest", "BonsCadeau", "FactLig", "Factures", "Regroupements", "DepRec", "Reservation"};
 
 // A part whose VAT is not its net part at the row's rate: a cent, and a tenth of a percent of
 // the net part for rows that add several rounded units (a stay, a voucher, an invoice).
@@ -364,7 +365,8 @@ void Reparations::accorderTVA()
             QStringList sources{u"SELECT Identifiant FROM Reservation WHERE "_qs + desaccord};
             for (const char* ligne : {"Planning", "PrestCompl", "Repas"})
                 if (tables.contains(QString::fromLatin1(ligne), Qt::CaseInsensitive))
-                    sources.append(u"SELECT IdReservation AS Identifiant FROM %1 WHERE "_qs.arg(QLatin1String(ligne)) + desaccord);
+                    sources.append(
+                        u"SELECT IdReservation AS Identifiant FROM %1 WHERE "_qs.arg(QLatin1String(ligne)) + desaccord);
             base_.executer(u"INSERT OR IGNORE INTO SejoursTVA (IdReservation) SELECT Identifiant FROM ("_qs
                 + sources.join(u" UNION "_qs) + u") WHERE Identifiant > 0"_qs);
         }
@@ -379,10 +381,11 @@ void Reparations::accorderTVA()
                 {
                     QSqlQuery requete = base_.executer(
                         u"SELECT rowid, COALESCE(TTC1, 0), COALESCE(TTC2, 0), COALESCE(Taux1, 0), COALESCE(Taux2, 0) "
-                        "FROM \"%1\" WHERE "_qs.arg(table) + desaccord);
+                        "FROM \"%1\" WHERE "_qs.arg(table)
+                        + desaccord);
                     while (requete.next())
-                        lignes.append({requete.value(0), requete.value(1), requete.value(2), requete.value(3),
-                            requete.value(4)});
+                        lignes.append(
+                            {requete.value(0), requete.value(1), requete.value(2), requete.value(3), requete.value(4)});
                 }
                 const QString miseAJour
                     = u"UPDATE \"%1\" SET HT1 = ?, TVA1 = ?, HT2 = ?, TVA2 = ? WHERE rowid = ?"_qs.arg(table);
@@ -391,8 +394,7 @@ void Reparations::accorderTVA()
                     const double ttc2 = l.at(2).toDouble();
                     const double ht1 = montantHT(ttc1, l.at(3).toDouble());
                     const double ht2 = montantHT(ttc2, l.at(4).toDouble());
-                    base_.executerPreparee(
-                        miseAJour, {ht1, round2(ttc1 - ht1), ht2, round2(ttc2 - ht2), l.at(0)});
+                    base_.executerPreparee(miseAJour, {ht1, round2(ttc1 - ht1), ht2, round2(ttc2 - ht2), l.at(0)});
                 }
                 nombre = static_cast<int>(lignes.size());
             }
@@ -414,9 +416,11 @@ void Reparations::accorderTVA()
             somme("PrestCompl", "COALESCE(Qte, 0)", "TypePrest = 1 AND COALESCE(Offert, 0) = 0");
             somme("PrestCompl", "1", "TypePrest = 4");
             somme("Repas", "COALESCE(Nombre, 0)", "1 = 1");
-            const int nombre = base_.valeur(u"SELECT COUNT(*) FROM Reservation R WHERE R.Identifiant IN "
-                                            "(SELECT IdReservation FROM SejoursTVA) AND COALESCE(R.Etat, 0) IN (2, 3)"_qs)
-                                   .toInt();
+            const int nombre
+                = base_
+                      .valeur(u"SELECT COUNT(*) FROM Reservation R WHERE R.Identifiant IN "
+                              "(SELECT IdReservation FROM SejoursTVA) AND COALESCE(R.Etat, 0) IN (2, 3)"_qs)
+                      .toInt();
             if (!sommes.isEmpty()) {
                 base_.executer(u"UPDATE Reservation SET HT1 = S.HT1, HT2 = S.HT2, TVA1 = S.TVA1, TVA2 = S.TVA2 "
                                "FROM (SELECT IdReservation, SUM(HT1) AS HT1, SUM(HT2) AS HT2, SUM(TVA1) AS TVA1, "

@@ -33,14 +33,14 @@ public:
     void reparerDonnees(Portee portee = Portee::Complete);
 
     // The repairs one by one, in the order of reparerDonnees.
-    void creerFacturesManquantes();        // 2
-    void convertirRemarques();             // 3
+    void creerFacturesManquantes(); // 2
+    void convertirRemarques(); // 3
     void convertirRemarquesReservations(); // 4
-    void rangerDocuments();                // 5
-    void referencesFactures();             // 6
-    void referencesRecettes();             // 7
-    void nettoyerCatalogue();              // 8
-    void creerHotesManquants();            // 9
+    void rangerDocuments(); // 5
+    void referencesFactures(); // 6
+    void referencesRecettes(); // 7
+    void nettoyerCatalogue(); // 8
+    void creerHotesManquants(); // 9
     // 10. Rows whose VAT parts contradict their own rates (priced at 0 % and stored with the
     // rates set afterwards, or changed by hand) are split again from their gross parts, which
     // are what the guest pays and do not change; a stay then takes its net and VAT parts from

@@ -26,8 +26,12 @@ QSqlQuery& RequetePreparee::executer(const QVariantList& valeurs)
     return requete_;
 }
 
-InsertionGroupee::InsertionGroupee(BaseDonnees& base, const QString& debut, const QString& ligne, int lignesParInstruction)
-    : base_(base), debut_(debut), ligne_(ligne), lignesParInstruction_(std::max(1, lignesParInstruction))
+InsertionGroupee::InsertionGroupee(
+    BaseDonnees& base, const QString& debut, const QString& ligne, int lignesParInstruction)
+    : base_(base)
+    , debut_(debut)
+    , ligne_(ligne)
+    , lignesParInstruction_(std::max(1, lignesParInstruction))
 {
 }
 

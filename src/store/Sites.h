@@ -31,8 +31,8 @@ public:
     // folder made current with its database, every service pointed at it. On failure
     // phraseErreur + " : " + the error is shown and the previous folder stays current.
     // True when dossier is current and open.
-    static bool changerDossier(DMCommun& commun, DMVelorin& velorin, const QString& dossier,
-                               const QString& phraseErreur);
+    static bool changerDossier(
+        DMCommun& commun, DMVelorin& velorin, const QString& dossier, const QString& phraseErreur);
 
     // The table verification run after the change, without progress display.
     std::function<void()> verifierTables;

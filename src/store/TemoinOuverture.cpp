@@ -28,6 +28,9 @@ bool TemoinOuverture::poser()
     return present;
 }
 
-void TemoinOuverture::retirer() { QFile::remove(fichier_); }
+void TemoinOuverture::retirer()
+{
+    QFile::remove(fichier_);
+}
 
 } // namespace velorin

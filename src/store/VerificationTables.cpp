@@ -24,12 +24,14 @@ using dialecte::identifiant;
 QStringList enMinuscules(const QStringList& noms)
 {
     QStringList resultat;
-    for (const QString& nom : noms)
-        resultat.append(nom.toLower());
+    for (const QString& nom : noms) resultat.append(nom.toLower());
     return resultat;
 }
 
-QChar codeType(const QString& type) { return type.isEmpty() ? QChar() : type.at(0).toUpper(); }
+QChar codeType(const QString& type)
+{
+    return type.isEmpty() ? QChar() : type.at(0).toUpper();
+}
 
 // Source table and column of a "S->C" rule.
 std::pair<QString, QString> sourceEtColonne(const QString& texte, const QString& regle)
@@ -141,8 +143,7 @@ QStringList VerificationTables::listeTables()
         QSqlQuery requete = description_.base().executer(
             QStringLiteral("SELECT NomTable, MIN(Ordre) AS Premier FROM ChampDescription "
                            "WHERE trim(coalesce(NomTable, '')) <> '' GROUP BY lower(NomTable) ORDER BY Premier"));
-        while (requete.next())
-            noms.append(requete.value(0).toString().trimmed());
+        while (requete.next()) noms.append(requete.value(0).toString().trimmed());
     } catch (const std::exception& e) {
         message(u"Erreur pendant la préparation de la liste des tables : "_qs + texteErreur(e));
     }
@@ -168,11 +169,11 @@ void VerificationTables::verifierTable(const QString& table)
 QList<VerificationTables::Champ> VerificationTables::champsDecrits(const QString& table)
 {
     QList<Champ> champs;
-    QSqlQuery requete =
-        description_.base().executer(QStringLiteral("SELECT NomChamps, Type, Taille, Nom%1 FROM ChampDescription "
-                                                    "WHERE NomTable = ? COLLATE NOCASE ORDER BY Ordre")
-                                         .arg(avecValDef_ ? QStringLiteral(", ValDef") : QString()),
-                                     {table});
+    QSqlQuery requete
+        = description_.base().executer(QStringLiteral("SELECT NomChamps, Type, Taille, Nom%1 FROM ChampDescription "
+                                                      "WHERE NomTable = ? COLLATE NOCASE ORDER BY Ordre")
+                                           .arg(avecValDef_ ? QStringLiteral(", ValDef") : QString()),
+            {table});
     while (requete.next()) {
         Champ champ;
         champ.nomChamps = requete.value(0).toString().trimmed();
@@ -188,10 +189,10 @@ QList<VerificationTables::Champ> VerificationTables::champsDecrits(const QString
 QList<VerificationTables::IndexDecrit> VerificationTables::indexDecrits(const QString& table)
 {
     QList<IndexDecrit> index;
-    QSqlQuery requete =
-        description_.base().executer(QStringLiteral("SELECT NomIndex, Champs, Options FROM IndexDescription "
-                                                    "WHERE NomTable = ? COLLATE NOCASE ORDER BY Ordre"),
-                                     {table});
+    QSqlQuery requete
+        = description_.base().executer(QStringLiteral("SELECT NomIndex, Champs, Options FROM IndexDescription "
+                                                      "WHERE NomTable = ? COLLATE NOCASE ORDER BY Ordre"),
+            {table});
     while (requete.next())
         index.append({requete.value(0).toString().trimmed(), requete.value(1).toString(), requete.value(2).toString()});
     return index;
@@ -212,8 +213,8 @@ void VerificationTables::creerTable(BaseDonnees& base, const QString& table)
             const Champ& champ = champs.at(i);
             const QString definition = dialecte::definitionColonne(champ.type, champ.taille);
             if (definition.isEmpty() && typeInconnu.isEmpty())
-                typeInconnu =
-                    u"Type de champ inconnu \""_qs + champ.type + u"\" pour le champ "_qs + champ.nomChamps + u"."_qs;
+                typeInconnu
+                    = u"Type de champ inconnu \""_qs + champ.type + u"\" pour le champ "_qs + champ.nomChamps + u"."_qs;
             lignes.append(identifiant(champ.nomChamps) + definition);
             if (i < champs.size() - 1) lignes.append(QStringLiteral(","));
         }
@@ -237,8 +238,7 @@ void VerificationTables::creerTable(BaseDonnees& base, const QString& table)
     try {
         Transaction ajoutIndex(base);
         QStringList existants;
-        for (const IndexExistant& existant : indexExistants(base, table))
-            existants.append(existant.nom);
+        for (const IndexExistant& existant : indexExistants(base, table)) existants.append(existant.nom);
         for (const IndexDecrit& decrit : index) {
             const QString nom = dialecte::nomIndex(table, decrit.nomIndex);
             if (existants.contains(nom, Qt::CaseInsensitive)) continue;
@@ -247,8 +247,8 @@ void VerificationTables::creerTable(BaseDonnees& base, const QString& table)
         }
         ajoutIndex.valider();
     } catch (const std::exception& e) {
-        message(u"Les index de la table "_qs + table + u" n'ont pu être vérifiés."_qs + u"\n"_qs +
-                u"Veuillez le faire manuellement à l'aide de la réindexation."_qs + u"\n"_qs + texteErreur(e));
+        message(u"Les index de la table "_qs + table + u" n'ont pu être vérifiés."_qs + u"\n"_qs
+            + u"Veuillez le faire manuellement à l'aide de la réindexation."_qs + u"\n"_qs + texteErreur(e));
     }
     transaction.valider();
 }
@@ -269,17 +269,17 @@ void VerificationTables::mettreAJourTable(BaseDonnees& base, const QString& tabl
         if (!anciennes.isEmpty() && base.valeur(u"SELECT 1 FROM "_qs + identifiant(table) + u" LIMIT 1"_qs).isValid()) {
             copieAvantVerification(base);
             for (const QString& colonne : anciennes) {
-                const qint64 nombre = base.valeur(u"SELECT COUNT("_qs + identifiant(colonne) + u") FROM "_qs +
-                                                  identifiant(table))
-                                          .toLongLong();
+                const qint64 nombre
+                    = base.valeur(u"SELECT COUNT("_qs + identifiant(colonne) + u") FROM "_qs + identifiant(table))
+                          .toLongLong();
                 if (nombre > 0) valeursSupprimees.append({colonne, nombre});
             }
         }
     } catch (const std::exception& e) {
         supprimer = false;
-        message(u"Erreur lors de la vérification de la table "_qs + table + u" : "_qs +
-                u"les champs qui ne sont plus décrits sont gardés, faute d'avoir pu copier la base : "_qs +
-                texteErreur(e));
+        message(u"Erreur lors de la vérification de la table "_qs + table + u" : "_qs
+            + u"les champs qui ne sont plus décrits sont gardés, faute d'avoir pu copier la base : "_qs
+            + texteErreur(e));
     }
     // Each step reports its own failure and the next one still runs: a column that cannot be
     // dropped (a view reads it) must not keep the table from its new columns and indexes.
@@ -296,20 +296,18 @@ void VerificationTables::mettreAJourTable(BaseDonnees& base, const QString& tabl
     const QStringList restantes = enMinuscules(colonnesTable(base, table));
     for (const auto& [colonne, nombre] : valeursSupprimees) {
         if (restantes.contains(colonne.toLower())) continue;
-        const QString texte = table + u"."_qs + colonne + u" ("_qs + QString::number(nombre) +
-                              (nombre > 1 ? u" valeurs)"_qs : u" valeur)"_qs);
+        const QString texte = table + u"."_qs + colonne + u" ("_qs + QString::number(nombre)
+            + (nombre > 1 ? u" valeurs)"_qs : u" valeur)"_qs);
         colonnesSupprimees_.append(texte);
-        commun_.TracerEvenement(u"Champ supprimé : "_qs + texte + u", copie "_qs +
-                                QFileInfo(copies_.value(base.fichier())).fileName());
+        commun_.TracerEvenement(
+            u"Champ supprimé : "_qs + texte + u", copie "_qs + QFileInfo(copies_.value(base.fichier())).fileName());
     }
 }
 
-QStringList VerificationTables::colonnesNonDecrites(BaseDonnees& base, const QString& table,
-                                                    const QList<Champ>& champs)
+QStringList VerificationTables::colonnesNonDecrites(BaseDonnees& base, const QString& table, const QList<Champ>& champs)
 {
     QSet<QString> decrites;
-    for (const Champ& champ : champs)
-        decrites.insert(champ.nomChamps.toLower());
+    for (const Champ& champ : champs) decrites.insert(champ.nomChamps.toLower());
     QStringList anciennes;
     for (const QString& colonne : colonnesTable(base, table))
         if (!decrites.contains(colonne.toLower())) anciennes.append(colonne);
@@ -338,13 +336,11 @@ void VerificationTables::signalerSuppressions()
 {
     if (colonnesSupprimees_.isEmpty()) return;
     QStringList copies;
-    for (const QString& copie : std::as_const(copies_))
-        copies.append(QDir::toNativeSeparators(copie));
+    for (const QString& copie : std::as_const(copies_)) copies.append(QDir::toNativeSeparators(copie));
     commun_.services().dialogues.information(
-        u"La vérification des tables a supprimé des champs qui ne sont plus décrits et qui contenaient des valeurs :\n"_qs +
-        colonnesSupprimees_.join(QLatin1Char('\n')) + u"\n"_qs +
-        u"La base telle qu'elle était avant la vérification est gardée dans "_qs +
-        copies.join(u" et "_qs) + u"."_qs);
+        u"La vérification des tables a supprimé des champs qui ne sont plus décrits et qui contenaient des valeurs :\n"_qs
+        + colonnesSupprimees_.join(QLatin1Char('\n')) + u"\n"_qs
+        + u"La base telle qu'elle était avant la vérification est gardée dans "_qs + copies.join(u" et "_qs) + u"."_qs);
     colonnesSupprimees_.clear();
 }
 
@@ -362,8 +358,8 @@ void VerificationTables::verifierIntegriteBases()
             // A unique index over rows that no longer are: each table then tells its own.
         }
         if (controlerIntegrite(*base).isEmpty())
-            commun_.TracerEvenement(u"Base "_qs + QFileInfo(base->fichier()).fileName() +
-                                    u" endommagée : index reconstruits."_qs);
+            commun_.TracerEvenement(
+                u"Base "_qs + QFileInfo(base->fichier()).fileName() + u" endommagée : index reconstruits."_qs);
         else
             endommagees_.insert(base);
     }
@@ -391,25 +387,25 @@ void VerificationTables::ajouterColonnes(BaseDonnees& base, const QString& table
         try {
             const QString definition = dialecte::definitionColonne(champ.type, champ.taille);
             if (definition.isEmpty())
-                throw Erreur(u"Type de champ inconnu \""_qs + champ.type + u"\" pour le champ "_qs + champ.nomChamps +
-                             u"."_qs);
-            base.executer(u"ALTER TABLE "_qs + identifiant(table) + u"\n"_qs + u"ADD "_qs +
-                          identifiant(champ.nomChamps) + definition);
+                throw Erreur(
+                    u"Type de champ inconnu \""_qs + champ.type + u"\" pour le champ "_qs + champ.nomChamps + u"."_qs);
+            base.executer(u"ALTER TABLE "_qs + identifiant(table) + u"\n"_qs + u"ADD "_qs + identifiant(champ.nomChamps)
+                + definition);
         } catch (const std::exception& e) {
-            message(u"Erreur pendant l'ajout du champs \""_qs + champ.nom + u"\" à la table "_qs + table + u" : "_qs +
-                    texteErreur(e));
+            message(u"Erreur pendant l'ajout du champs \""_qs + champ.nom + u"\" à la table "_qs + table + u" : "_qs
+                + texteErreur(e));
             continue;
         }
-        if (avecValDef_ && !champ.valDef.isNull() && !champ.valDef.toString().isEmpty() &&
-            codeType(champ.type) != QLatin1Char('A')) {
+        if (avecValDef_ && !champ.valDef.isNull() && !champ.valDef.toString().isEmpty()
+            && codeType(champ.type) != QLatin1Char('A')) {
             try {
                 // The whole column or nothing: a failure leaves it empty, never half filled.
                 Transaction remplissage(base);
                 remplirColonne(base, table, champ);
                 remplissage.valider();
             } catch (const std::exception& e) {
-                message(u"Erreur pendant le remplissage du champs \""_qs + champ.nom + u"\" à la table "_qs + table +
-                        u" : "_qs + texteErreur(e));
+                message(u"Erreur pendant le remplissage du champs \""_qs + champ.nom + u"\" à la table "_qs + table
+                    + u" : "_qs + texteErreur(e));
             }
         }
         existantes = enMinuscules(colonnesTable(base, table));
@@ -424,11 +420,11 @@ void VerificationTables::remplirColonne(BaseDonnees& base, const QString& table,
     } else if (regle.contains(QLatin1String("->"))) {
         remplirDepuisSource(base, table, champ, regle);
     } else {
-        const QString debut =
-            u"UPDATE "_qs + identifiant(table) + u"\n"_qs + u"SET "_qs + identifiant(champ.nomChamps) + u" = "_qs;
+        const QString debut
+            = u"UPDATE "_qs + identifiant(table) + u"\n"_qs + u"SET "_qs + identifiant(champ.nomChamps) + u" = "_qs;
         const QChar type = codeType(champ.type);
-        if (type == QLatin1Char('C') || type == QLatin1Char('D') || type == QLatin1Char('M') ||
-            type == QLatin1Char('T'))
+        if (type == QLatin1Char('C') || type == QLatin1Char('D') || type == QLatin1Char('M')
+            || type == QLatin1Char('T'))
             base.executer(debut + u"?"_qs, {dialecte::valeurPourType(champ.type, regle)});
         else
             // A number, a Boolean or an expression written in the description.
@@ -436,8 +432,8 @@ void VerificationTables::remplirColonne(BaseDonnees& base, const QString& table,
     }
 }
 
-void VerificationTables::remplirDepuisSource(BaseDonnees& base, const QString& table, const Champ& champ,
-                                             const QString& regle)
+void VerificationTables::remplirDepuisSource(
+    BaseDonnees& base, const QString& table, const Champ& champ, const QString& regle)
 {
     const auto [source, colonne] = sourceEtColonne(regle, regle);
     BaseDonnees& baseSource = commun_.baseDeTable(source);
@@ -446,23 +442,22 @@ void VerificationTables::remplirDepuisSource(BaseDonnees& base, const QString& t
     for (const IndexExistant& index : indexExistants(baseSource, source)) {
         if (dialecte::nomIndexDecrit(source, index.nom) != QString()) continue;
         QStringList colonnes;
-        for (const QString& c : index.colonnes)
-            colonnes.append(identifiant(c));
+        for (const QString& c : index.colonnes) colonnes.append(identifiant(c));
         if (!colonnes.isEmpty()) ordre = colonnes.join(QStringLiteral(", "));
     }
-    const QList<QSqlRecord> premier =
-        lireTable(baseSource, u"SELECT "_qs + identifiant(colonne) + u" FROM "_qs + identifiant(source) +
-                                  u" ORDER BY "_qs + ordre + u" LIMIT 1"_qs);
+    const QList<QSqlRecord> premier = lireTable(baseSource,
+        u"SELECT "_qs + identifiant(colonne) + u" FROM "_qs + identifiant(source) + u" ORDER BY "_qs + ordre
+            + u" LIMIT 1"_qs);
     // An empty source table has no value to give: the column stays empty.
     if (premier.isEmpty()) return;
     const QVariant valeur = dialecte::valeurPourType(champ.type, premier.first().value(0));
-    base.executer(u"UPDATE "_qs + identifiant(table) + u"\n"_qs + u"SET "_qs + identifiant(champ.nomChamps) +
-                      u" = ?"_qs,
-                  {valeur});
+    base.executer(
+        u"UPDATE "_qs + identifiant(table) + u"\n"_qs + u"SET "_qs + identifiant(champ.nomChamps) + u" = ?"_qs,
+        {valeur});
 }
 
-void VerificationTables::remplirParCondition(BaseDonnees& base, const QString& table, const Champ& champ,
-                                             const QString& regle)
+void VerificationTables::remplirParCondition(
+    BaseDonnees& base, const QString& table, const Champ& champ, const QString& regle)
 {
     // ";Cond;S->C" or ";Cond;S->C;Rest", of which only 100 characters are read.
     const QString corps = regle.mid(1, 100);
@@ -478,10 +473,10 @@ void VerificationTables::remplirParCondition(BaseDonnees& base, const QString& t
         throw Erreur(u"La règle de valeur par défaut \""_qs + regle + u"\" est incorrecte."_qs);
     const auto [source, colonne] = sourceEtColonne(texteSource, regle);
 
-    const QList<QSqlRecord> enregistrements =
-        lireTable(commun_.baseDeTable(source), u"SELECT * FROM "_qs + identifiant(source));
-    const QString miseAJour = u"UPDATE "_qs + identifiant(table) + u"\n"_qs + u"SET "_qs +
-                              identifiant(champ.nomChamps) + u" = :NouvVal"_qs + u"\n"_qs + u"WHERE "_qs + condition;
+    const QList<QSqlRecord> enregistrements
+        = lireTable(commun_.baseDeTable(source), u"SELECT * FROM "_qs + identifiant(source));
+    const QString miseAJour = u"UPDATE "_qs + identifiant(table) + u"\n"_qs + u"SET "_qs + identifiant(champ.nomChamps)
+        + u" = :NouvVal"_qs + u"\n"_qs + u"WHERE "_qs + condition;
     {
         RestaurationBarre restauration(progression_);
         if (progression_) progression_->setMaximum(static_cast<int>(enregistrements.size()));
@@ -491,21 +486,21 @@ void VerificationTables::remplirParCondition(BaseDonnees& base, const QString& t
             for (const QString& nom : {colonne, parametre})
                 if (enregistrement.indexOf(nom) < 0)
                     throw Erreur(u"La table "_qs + source + u" n'a pas de champ "_qs + nom + u"."_qs);
-            base.executer(miseAJour, QVariantMap{{QStringLiteral("NouvVal"), enregistrement.value(colonne)},
-                                                 {parametre, enregistrement.value(parametre)}});
+            base.executer(miseAJour,
+                QVariantMap{{QStringLiteral("NouvVal"), enregistrement.value(colonne)},
+                    {parametre, enregistrement.value(parametre)}});
             evenements();
         }
     }
     if (!reste.isEmpty())
-        base.executer(u"UPDATE "_qs + identifiant(table) + u"\n"_qs + u"SET "_qs + identifiant(champ.nomChamps) +
-                      u" = "_qs + reste + u"\n"_qs + u"WHERE "_qs + identifiant(champ.nomChamps) + u" IS NULL"_qs);
+        base.executer(u"UPDATE "_qs + identifiant(table) + u"\n"_qs + u"SET "_qs + identifiant(champ.nomChamps)
+            + u" = "_qs + reste + u"\n"_qs + u"WHERE "_qs + identifiant(champ.nomChamps) + u" IS NULL"_qs);
 }
 
 void VerificationTables::supprimerColonnes(BaseDonnees& base, const QString& table, const QList<Champ>& champs)
 {
     QSet<QString> decrites;
-    for (const Champ& champ : champs)
-        decrites.insert(champ.nomChamps.toLower());
+    for (const Champ& champ : champs) decrites.insert(champ.nomChamps.toLower());
     for (;;) {
         // From the last column towards the first, starting again after each drop.
         const QStringList colonnes = colonnesTable(base, table);
@@ -545,8 +540,7 @@ void VerificationTables::verifierIndex(BaseDonnees& base, const QString& table, 
         }
         // Then the missing ones are added.
         QStringList existants;
-        for (const IndexExistant& index : indexExistants(base, table))
-            existants.append(index.nom);
+        for (const IndexExistant& index : indexExistants(base, table)) existants.append(index.nom);
         for (const IndexDecrit& decrit : decrits) {
             const QString nom = dialecte::nomIndex(table, decrit.nomIndex);
             if (existants.contains(nom, Qt::CaseInsensitive)) continue;
@@ -555,8 +549,8 @@ void VerificationTables::verifierIndex(BaseDonnees& base, const QString& table, 
         }
         modification.valider();
     } catch (const std::exception& e) {
-        message(u"Les index de la table "_qs + table + u" n'ont pu être vérifiés."_qs + u"\n"_qs +
-                u"Veuillez le faire manuellement à l'aide de la régénération."_qs + u"\n"_qs + texteErreur(e));
+        message(u"Les index de la table "_qs + table + u" n'ont pu être vérifiés."_qs + u"\n"_qs
+            + u"Veuillez le faire manuellement à l'aide de la régénération."_qs + u"\n"_qs + texteErreur(e));
     }
 }
 
@@ -569,9 +563,9 @@ bool VerificationTables::indexManquants()
         if (!DescriptionStructures::presente(dossier)) return false;
         DescriptionStructures description;
         description.charger(dossier);
-        QSqlQuery requete =
-            description.base().executer(QStringLiteral("SELECT DISTINCT NomTable, NomIndex FROM IndexDescription "
-                                                       "WHERE trim(coalesce(NomTable, '')) <> ''"));
+        QSqlQuery requete
+            = description.base().executer(QStringLiteral("SELECT DISTINCT NomTable, NomIndex FROM IndexDescription "
+                                                         "WHERE trim(coalesce(NomTable, '')) <> ''"));
         while (requete.next()) {
             const QString table = requete.value(0).toString().trimmed();
             BaseDonnees& base = commun_.baseDeTable(table);
@@ -614,7 +608,7 @@ QList<VerificationTables::IndexExistant> VerificationTables::indexExistants(Base
         existant.nom = ligne.value(QStringLiteral("name")).toString();
         existant.nomme = ligne.value(QStringLiteral("origin")).toString() == QLatin1String("c");
         for (const QSqlRecord& colonne :
-             lireTable(base, u"PRAGMA index_info("_qs + identifiant(existant.nom) + u")"_qs))
+            lireTable(base, u"PRAGMA index_info("_qs + identifiant(existant.nom) + u")"_qs))
             existant.colonnes.append(colonne.value(QStringLiteral("name")).toString());
         index.append(existant);
     }
@@ -636,8 +630,7 @@ QList<QSqlRecord> VerificationTables::lireTable(BaseDonnees& base, const QString
     // the structure changes that follow.
     QList<QSqlRecord> lignes;
     QSqlQuery requete = base.executer(sql);
-    while (requete.next())
-        lignes.append(requete.record());
+    while (requete.next()) lignes.append(requete.record());
     return lignes;
 }
 
@@ -658,8 +651,7 @@ void VerificationTables::message(const QString& texte)
 void VerificationTables::afficherMessages()
 {
     const QStringList messages = std::exchange(messages_, {});
-    for (const QString& texte : messages)
-        commun_.services().dialogues.erreur(texte);
+    for (const QString& texte : messages) commun_.services().dialogues.erreur(texte);
 }
 
 } // namespace velorin

@@ -2,8 +2,8 @@
 
 #include "store/DescriptionStructures.h"
 
-#include <QSet>
 #include <QMap>
+#include <QSet>
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>

@@ -4,16 +4,16 @@
 #include <QColorDialog>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
-#include <QVBoxLayout>
-#include <QFileDialog>
 #include <QLoggingCategory>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace velorin {
 
@@ -43,8 +43,7 @@ void retirerEcransDAccueil()
 }
 
 QMessageBox::StandardButton afficher(QWidget* parent, QMessageBox::Icon icone, const QString& texte,
-                                     QMessageBox::StandardButtons boutons,
-                                     QMessageBox::StandardButton parDefaut = QMessageBox::NoButton)
+    QMessageBox::StandardButtons boutons, QMessageBox::StandardButton parDefaut = QMessageBox::NoButton)
 {
     qCInfo(lcDialogues, "%s : %s", genre(icone), qUtf8Printable(texte));
     if (abandon) return QMessageBox::Cancel;
@@ -75,7 +74,10 @@ void DialoguesQt::abandonner()
     }
 }
 
-bool DialoguesQt::abandonne() { return abandon; }
+bool DialoguesQt::abandonne()
+{
+    return abandon;
+}
 
 QWidget* DialoguesQt::parent()
 {
@@ -95,7 +97,10 @@ void DialoguesQt::avertissement(const QString& texte)
     afficher(parent(), QMessageBox::Warning, texte, QMessageBox::Ok);
 }
 
-void DialoguesQt::erreur(const QString& texte) { afficher(parent(), QMessageBox::Critical, texte, QMessageBox::Ok); }
+void DialoguesQt::erreur(const QString& texte)
+{
+    afficher(parent(), QMessageBox::Critical, texte, QMessageBox::Ok);
+}
 
 bool DialoguesQt::question(const QString& texte)
 {
@@ -110,8 +115,8 @@ bool DialoguesQt::questionNonParDefaut(const QString& texte)
 
 Dialogues::Reponse DialoguesQt::questionAnnulable(const QString& texte)
 {
-    switch (afficher(parent(), QMessageBox::Question, texte,
-                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    switch (
+        afficher(parent(), QMessageBox::Question, texte, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
     case QMessageBox::Yes: return Reponse::Oui;
     case QMessageBox::No: return Reponse::Non;
     default: return Reponse::Annuler;

@@ -17,6 +17,10 @@ public:
 };
 } // namespace
 
-EditMajuscules::EditMajuscules(QWidget* parent) : QLineEdit(parent) { setValidator(new ValidateurMajuscules(this)); }
+EditMajuscules::EditMajuscules(QWidget* parent)
+    : QLineEdit(parent)
+{
+    setValidator(new ValidateurMajuscules(this));
+}
 
 } // namespace velorin

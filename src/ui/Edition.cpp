@@ -43,12 +43,12 @@ Services Edition::servicesPour(QWidget* parent) const
     return services_ ? *services_ : servicesDe(parent);
 }
 
-void Edition::afficherApercu(std::shared_ptr<const Rendu> rendu, const QString& titre, QWidget* parent,
-                             const MailEdition& mail)
+void Edition::afficherApercu(
+    std::shared_ptr<const Rendu> rendu, const QString& titre, QWidget* parent, const MailEdition& mail)
 {
     Services services = servicesPour(parent);
     ApercuEtat apercu(std::move(rendu), titre, services.dialogues, services.plateforme,
-                      imprimante_ ? *imprimante_ : imprimanteSysteme(), parent);
+        imprimante_ ? *imprimante_ : imprimanteSysteme(), parent);
     apercu.definirMail(mail);
     apercu.exec();
 }
@@ -57,14 +57,18 @@ bool Edition::imprimerPages(const Rendu& rendu, const QString& titre, QWidget* p
 {
     Imprimante& imprimante = imprimante_ ? *imprimante_ : imprimanteSysteme();
     QString erreur;
-    if (imprimante.imprimer(titre, rendu.miseEnPage(), rendu.nombrePages(),
-                            [&rendu](QPainter& peintre, int page) { rendu.peindrePage(peintre, page); }, &erreur))
+    if (imprimante.imprimer(
+            titre, rendu.miseEnPage(), rendu.nombrePages(),
+            [&rendu](QPainter& peintre, int page) { rendu.peindrePage(peintre, page); }, &erreur))
         return true;
     servicesPour(parent).dialogues.erreur(erreur.isEmpty() ? u"Le document n'a pas pu être imprimé."_qs : erreur);
     return false;
 }
 
-EditionListe::EditionListe(const ModeleListe& modele) : modele_(modele) {}
+EditionListe::EditionListe(const ModeleListe& modele)
+    : modele_(modele)
+{
+}
 
 void EditionListe::definirTexte(const QString& libelle, const QString& texte)
 {
@@ -96,7 +100,7 @@ std::unique_ptr<QTextDocument> EditionListe::document() const
             const bool droite = type == TypeColonne::Entier || type == TypeColonne::Reel;
             html += QStringLiteral("<td%1>%2</td>")
                         .arg(droite ? QStringLiteral(" align=\"right\"") : QString(),
-                             modele_.texte(ligne, index).toHtmlEscaped());
+                            modele_.texte(ligne, index).toHtmlEscaped());
         }
         html += QStringLiteral("</tr>");
     }
@@ -117,8 +121,8 @@ ListeGroupee EditionListe::liste() const
         const int i = modele_.indexSource(c.nomChamp);
         const TypeColonne type = i >= 0 ? modele_.colonnesSource().at(i).type : TypeColonne::Texte;
         const bool droite = type == TypeColonne::Entier || type == TypeColonne::Reel;
-        liste.colonnes.push_back({c.titre, {}, c.largeur > 0 ? double(c.largeur) : 100.0, false,
-                                  droite ? Qt::AlignRight : Qt::AlignLeft});
+        liste.colonnes.push_back(
+            {c.titre, {}, c.largeur > 0 ? double(c.largeur) : 100.0, false, droite ? Qt::AlignRight : Qt::AlignLeft});
         index.push_back(i);
     }
     // The texts the grid shows, so that the paper reads like the screen.
@@ -138,12 +142,17 @@ void EditionListe::apercu(QWidget* parent)
     afficherApercu(renduListe(liste()), titre_, parent);
 }
 
-EditionGroupee::EditionGroupee(ListeGroupee liste) : liste_(std::move(liste)) {}
+EditionGroupee::EditionGroupee(ListeGroupee liste)
+    : liste_(std::move(liste))
+{
+}
 
 void EditionGroupee::definirTexte(const QString& libelle, const QString& texte)
 {
-    if (libelle.compare(libelleTitre(), Qt::CaseInsensitive) == 0) liste_.titre = texte;
-    else if (libelle.compare(libelleSousTitre(), Qt::CaseInsensitive) == 0) liste_.sousTitre = texte;
+    if (libelle.compare(libelleTitre(), Qt::CaseInsensitive) == 0)
+        liste_.titre = texte;
+    else if (libelle.compare(libelleSousTitre(), Qt::CaseInsensitive) == 0)
+        liste_.sousTitre = texte;
 }
 
 void EditionGroupee::apercu(QWidget* parent)

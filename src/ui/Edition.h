@@ -37,8 +37,8 @@ public:
 protected:
     // Shows the pages in the preview (modal), with the dialogs and platform of the screen that
     // parent belongs to.
-    void afficherApercu(std::shared_ptr<const Rendu> rendu, const QString& titre, QWidget* parent,
-                        const MailEdition& mail = {});
+    void afficherApercu(
+        std::shared_ptr<const Rendu> rendu, const QString& titre, QWidget* parent, const MailEdition& mail = {});
     // Sends the pages to the printer; a failure is told through the screen's dialogs.
     bool imprimerPages(const Rendu& rendu, const QString& titre, QWidget* parent);
 

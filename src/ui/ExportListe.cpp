@@ -16,13 +16,14 @@
 namespace velorin {
 
 void ecrireListe(QIODevice& sortie, const ModeleListe& modele, const QList<TColonneGrille>& colonnes,
-                 const std::function<void(int)>& apresLigne)
+    const std::function<void(int)>& apresLigne)
 {
     QStringList titres;
     QList<int> index;
     for (const TColonneGrille& c : colonnes) {
         const int i = modele.indexSource(c.NomChamp);
-        if (i < 0) throw Erreur(QStringLiteral("Le champ %1 n'existe pas dans les données de la liste.").arg(c.NomChamp));
+        if (i < 0)
+            throw Erreur(QStringLiteral("Le champ %1 n'existe pas dans les données de la liste.").arg(c.NomChamp));
         titres.append(c.Titre);
         index.append(i);
     }
@@ -40,7 +41,8 @@ namespace {
 // The wait cursor and a view that does not repaint, for the time of the export.
 class Attente {
 public:
-    explicit Attente(QWidget* vue) : vue_(vue)
+    explicit Attente(QWidget* vue)
+        : vue_(vue)
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         if (vue_) vue_->setUpdatesEnabled(false);
@@ -58,12 +60,12 @@ private:
 };
 } // namespace
 
-QString exporterTableur(ContexteEcrans& contexte, int nombreEtapes, const EcritureTableur& ecrire, QProgressBar* barre,
-                        QWidget* vue)
+QString exporterTableur(
+    ContexteEcrans& contexte, int nombreEtapes, const EcritureTableur& ecrire, QProgressBar* barre, QWidget* vue)
 {
     Dialogues& dialogues = contexte.services.dialogues;
-    QString fichier = dialogues.choisirFichierAEnregistrer(u"Exporter vers Excel"_qs, contexte.commun.dossierDonnees(),
-                                                           QStringLiteral("Fichiers excel (*.xls)"));
+    QString fichier = dialogues.choisirFichierAEnregistrer(
+        u"Exporter vers Excel"_qs, contexte.commun.dossierDonnees(), QStringLiteral("Fichiers excel (*.xls)"));
     if (fichier.isEmpty()) return {};
     if (QFileInfo(fichier).suffix().isEmpty()) fichier += QStringLiteral(".xls");
     if (QFileInfo::exists(fichier) && !dialogues.question(u"Le fichier existe déjà, voulez-vous l'écraser ?"_qs))
@@ -96,7 +98,7 @@ QString exporterTableur(ContexteEcrans& contexte, int nombreEtapes, const Ecritu
 }
 
 QString exporterListe(ContexteEcrans& contexte, const ModeleListe& modele, const QList<TColonneGrille>& colonnes,
-                      QProgressBar* barre, QWidget* vue)
+    QProgressBar* barre, QWidget* vue)
 {
     return exporterTableur(
         contexte, modele.rowCount(),

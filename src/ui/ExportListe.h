@@ -19,7 +19,7 @@ struct ContexteEcrans;
 // one row per record, every entry of the list in list order, each cell the value as the
 // grid shows it. Throws Erreur when a column of the list is not in the list's data.
 void ecrireListe(QIODevice& sortie, const ModeleListe& modele, const QList<TColonneGrille>& colonnes,
-                 const std::function<void(int)>& apresLigne = {});
+    const std::function<void(int)>& apresLigne = {});
 
 // The spreadsheet export of a list: the save dialog in the data folder, the overwrite
 // question, the progress bar while the file is written (the view stops repainting), then
@@ -28,10 +28,10 @@ void ecrireListe(QIODevice& sortie, const ModeleListe& modele, const QList<TColo
 // The same export for any worksheet: ecrire writes the file on the device given, calling its
 // second argument after each of the nombreEtapes steps the progress bar counts.
 using EcritureTableur = std::function<void(QIODevice& sortie, const std::function<void(int)>& apresEtape)>;
-QString exporterTableur(ContexteEcrans& contexte, int nombreEtapes, const EcritureTableur& ecrire, QProgressBar* barre,
-                        QWidget* vue);
+QString exporterTableur(
+    ContexteEcrans& contexte, int nombreEtapes, const EcritureTableur& ecrire, QProgressBar* barre, QWidget* vue);
 
 QString exporterListe(ContexteEcrans& contexte, const ModeleListe& modele, const QList<TColonneGrille>& colonnes,
-                      QProgressBar* barre, QWidget* vue);
+    QProgressBar* barre, QWidget* vue);
 
 } // namespace velorin

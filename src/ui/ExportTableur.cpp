@@ -15,7 +15,10 @@ void ajouter16(QByteArray& octets, int valeur)
 }
 } // namespace
 
-EcrivainTableur::EcrivainTableur(QIODevice& sortie) : sortie_(sortie) {}
+EcrivainTableur::EcrivainTableur(QIODevice& sortie)
+    : sortie_(sortie)
+{
+}
 
 void EcrivainTableur::ecrire(const QByteArray& octets)
 {
@@ -31,7 +34,8 @@ void EcrivainTableur::commencer()
 void EcrivainTableur::cellule(int ligne, int colonne, const QString& texte)
 {
     if (ligne < 0 || ligne > 0xFFFF || colonne < 0 || colonne > 0xFFFF)
-        throw Erreur(QStringLiteral("Le tableau dépasse les %1 lignes ou colonnes que le format permet.").arg(0xFFFF + 1));
+        throw Erreur(
+            QStringLiteral("Le tableau dépasse les %1 lignes ou colonnes que le format permet.").arg(0xFFFF + 1));
     if (!unicode_)
         for (const char32_t c : texte.toUcs4())
             if (octetWindows1252(c) < 0) {
@@ -44,7 +48,8 @@ void EcrivainTableur::cellule(int ligne, int colonne, const QString& texte)
 void EcrivainTableur::terminer()
 {
     // Beginning of file: BIFF8 (0x0600) when the texts need UTF-16.
-    ecrire(unicode_ ? QByteArray::fromHex("090808000006100000000000") : QByteArray::fromHex("090808000000100000000000"));
+    ecrire(
+        unicode_ ? QByteArray::fromHex("090808000006100000000000") : QByteArray::fromHex("090808000000100000000000"));
     for (const Cellule& c : std::as_const(cellules_)) {
         QByteArray contenu;
         if (unicode_) {
@@ -80,7 +85,7 @@ void EcrivainTableur::terminer()
 }
 
 void ecrireTableur(QIODevice& sortie, const QStringList& titres, int nombreLignes,
-                   const std::function<QStringList(int)>& ligne, const std::function<void(int)>& apresLigne)
+    const std::function<QStringList(int)>& ligne, const std::function<void(int)>& apresLigne)
 {
     EcrivainTableur ecrivain(sortie);
     ecrivain.commencer();

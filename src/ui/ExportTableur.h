@@ -42,6 +42,6 @@ private:
 // record i, in the order of the titles; apresLigne(i) is called after each record.
 // Throws Erreur.
 void ecrireTableur(QIODevice& sortie, const QStringList& titres, int nombreLignes,
-                   const std::function<QStringList(int)>& ligne, const std::function<void(int)>& apresLigne = {});
+    const std::function<QStringList(int)>& ligne, const std::function<void(int)>& apresLigne = {});
 
 } // namespace velorin

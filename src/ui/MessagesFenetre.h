@@ -16,8 +16,8 @@ inline constexpr QEvent::Type WMChangerArchives = static_cast<QEvent::Type>(QEve
 
 inline bool estMessageFenetre(QEvent::Type type)
 {
-    return type == WMChangementCouleur || type == WMActualiserPlanning || type == WMCacherAide ||
-           type == WMMajSites || type == WMchangementFreq || type == WMChangerArchives;
+    return type == WMChangementCouleur || type == WMActualiserPlanning || type == WMCacherAide || type == WMMajSites
+        || type == WMchangementFreq || type == WMChangerArchives;
 }
 
 // Sends a message and returns once it has been handled; nothing without a receiver.

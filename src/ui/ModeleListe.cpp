@@ -20,18 +20,17 @@ TypeColonne typeDeclare(const QString& declaration, int* taille)
         *taille = trouve.hasMatch() ? trouve.captured(1).toInt() : 0;
     }
     if (d.isEmpty()) return TypeColonne::Autre;
-    if (d.contains(QLatin1String("TIMESTAMP")) || d.contains(QLatin1String("DATETIME")))
-        return TypeColonne::DateHeure;
+    if (d.contains(QLatin1String("TIMESTAMP")) || d.contains(QLatin1String("DATETIME"))) return TypeColonne::DateHeure;
     if (d.contains(QLatin1String("DATE"))) return TypeColonne::Date;
     if (d.contains(QLatin1String("TIME"))) return TypeColonne::Heure;
     if (d.contains(QLatin1String("BOOL")) || d.contains(QLatin1String("LOGICAL"))) return TypeColonne::Booleen;
     if (d.contains(QLatin1String("CHAR")) || d.contains(QLatin1String("ALPHA"))) return TypeColonne::Texte;
-    if (d.contains(QLatin1String("BLOB")) || d.contains(QLatin1String("MEMO")) || d.contains(QLatin1String("TEXT")) ||
-        d.contains(QLatin1String("CLOB")))
+    if (d.contains(QLatin1String("BLOB")) || d.contains(QLatin1String("MEMO")) || d.contains(QLatin1String("TEXT"))
+        || d.contains(QLatin1String("CLOB")))
         return TypeColonne::TexteLong;
     if (d.contains(QLatin1String("INT")) || d.contains(QLatin1String("AUTOINC"))) return TypeColonne::Entier;
-    if (d.contains(QLatin1String("FLOA")) || d.contains(QLatin1String("REAL")) || d.contains(QLatin1String("DOUB")) ||
-        d.contains(QLatin1String("NUM")) || d.contains(QLatin1String("DEC")) || d.contains(QLatin1String("MONEY")))
+    if (d.contains(QLatin1String("FLOA")) || d.contains(QLatin1String("REAL")) || d.contains(QLatin1String("DOUB"))
+        || d.contains(QLatin1String("NUM")) || d.contains(QLatin1String("DEC")) || d.contains(QLatin1String("MONEY")))
         return TypeColonne::Reel;
     return TypeColonne::Autre;
 }
@@ -64,7 +63,10 @@ QDate ModeleListe::dateDe(const QVariant& valeur)
     return QDate::fromString(valeur.toString().left(10), Qt::ISODate);
 }
 
-ModeleListe::ModeleListe(QObject* parent) : QAbstractTableModel(parent) {}
+ModeleListe::ModeleListe(QObject* parent)
+    : QAbstractTableModel(parent)
+{
+}
 
 QString ModeleListe::texteParDefaut(const QVariant& valeur, TypeColonne type)
 {
@@ -96,8 +98,8 @@ QString ModeleListe::texteParDefaut(const QVariant& valeur, TypeColonne type)
     }
 }
 
-void ModeleListe::charger(BaseDonnees& base, const QString& sql, const QVariantList& valeurs,
-                          const QHash<QString, ColonneSource>& types)
+void ModeleListe::charger(
+    BaseDonnees& base, const QString& sql, const QVariantList& valeurs, const QHash<QString, ColonneSource>& types)
 {
     QSqlQuery requete = base.executer(sql, valeurs);
     const QSqlRecord enregistrement = requete.record();
@@ -148,7 +150,10 @@ QVariant ModeleListe::valeur(int ligne, int index) const
     return lignes_.at(ligne).at(index);
 }
 
-QVariant ModeleListe::valeur(int ligne, const QString& nom) const { return valeur(ligne, indexSource(nom)); }
+QVariant ModeleListe::valeur(int ligne, const QString& nom) const
+{
+    return valeur(ligne, indexSource(nom));
+}
 
 QString ModeleListe::texte(int ligne, int index) const
 {
@@ -225,7 +230,10 @@ QList<int> ModeleListe::identifiantsCoches() const
     return identifiants;
 }
 
-int ModeleListe::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(lignes_.size()); }
+int ModeleListe::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(lignes_.size());
+}
 
 int ModeleListe::columnCount(const QModelIndex& parent) const
 {

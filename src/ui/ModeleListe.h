@@ -45,7 +45,7 @@ public:
     // Runs the statement with its bound values and keeps its rows. Types not declared in
     // types are taken from the values. Throws Erreur.
     void charger(BaseDonnees& base, const QString& sql, const QVariantList& valeurs,
-                 const QHash<QString, ColonneSource>& types = {});
+        const QHash<QString, ColonneSource>& types = {});
     void vider();
     bool estOuvert() const { return ouvert_; }
 

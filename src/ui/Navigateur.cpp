@@ -5,7 +5,8 @@
 
 namespace velorin {
 
-Navigateur::Navigateur(QWidget* parent) : QWidget(parent)
+Navigateur::Navigateur(QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("Navig"));
     auto* disposition = new QHBoxLayout(this);

@@ -5,7 +5,11 @@
 
 namespace velorin {
 
-PanneauDegrade::PanneauDegrade(QWidget* parent) : QFrame(parent) { setFrameShape(QFrame::NoFrame); }
+PanneauDegrade::PanneauDegrade(QWidget* parent)
+    : QFrame(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+}
 
 void PanneauDegrade::setCouleurs(const QColor& debut, const QColor& fin)
 {

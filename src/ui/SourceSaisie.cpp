@@ -26,7 +26,10 @@ SourceTable::SourceTable(BaseDonnees& base, QString table, QList<int> identifian
 {
 }
 
-void SourceTable::lier(QWidget* controle, const QString& colonne) { liens_.append({controle, colonne}); }
+void SourceTable::lier(QWidget* controle, const QString& colonne)
+{
+    liens_.append({controle, colonne});
+}
 
 int SourceTable::identifiantCourant() const
 {
@@ -112,8 +115,8 @@ void SourceTable::lire()
     stockees_.clear();
     const int identifiant = identifiantCourant();
     if (identifiant < 0) return;
-    QSqlQuery requete =
-        base_.executer(QStringLiteral("SELECT * FROM %1 WHERE Identifiant = ?").arg(table_), {identifiant});
+    QSqlQuery requete
+        = base_.executer(QStringLiteral("SELECT * FROM %1 WHERE Identifiant = ?").arg(table_), {identifiant});
     if (!requete.next()) return;
     const QSqlRecord enregistrement = requete.record();
     for (int i = 0; i < enregistrement.count(); ++i)
@@ -160,7 +163,10 @@ void SourceTable::enregistrer()
     lire();
 }
 
-void SourceTable::annuler() { ouvrir(); }
+void SourceTable::annuler()
+{
+    ouvrir();
+}
 
 void SourceTable::aller(int position)
 {

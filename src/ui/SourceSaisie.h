@@ -24,16 +24,16 @@ public:
     virtual void ouvrir() = 0;
     // True when a control holds a change not yet written.
     virtual bool enEdition() const = 0;
-    virtual void editer() {}
+    virtual void editer() { }
     // Writes the changes; throws Erreur.
     virtual void enregistrer() = 0;
     // Puts the controls back to the stored record.
     virtual void annuler() = 0;
 
-    virtual void premier() {}
-    virtual void precedent() {}
-    virtual void suivant() {}
-    virtual void dernier() {}
+    virtual void premier() { }
+    virtual void precedent() { }
+    virtual void suivant() { }
+    virtual void dernier() { }
 
 signals:
     void enregistrementChange();

@@ -38,7 +38,10 @@ void TFrmSelChamps::construire(const QString& explication)
 
 namespace {
 // Tall enough for the rows, up to a size that fits any screen.
-int hauteurPour(qsizetype lignes) { return qBound(260, 150 + int(lignes) * 26, 600); }
+int hauteurPour(qsizetype lignes)
+{
+    return qBound(260, 150 + int(lignes) * 26, 600);
+}
 } // namespace
 
 TFrmSelChamps::TFrmSelChamps(ContexteEcrans& contexte, const QList<TColonneGrille>& colonnes, QWidget* parent)
@@ -47,7 +50,7 @@ TFrmSelChamps::TFrmSelChamps(ContexteEcrans& contexte, const QList<TColonneGrill
 {
     construire(u"Sélectionnez les colonnes que vous souhaitez faire apparaitre dans la grille."_qs);
     std::stable_sort(colonnes_.begin(), colonnes_.end(),
-                     [](const TColonneGrille& a, const TColonneGrille& b) { return a.NumOrdre < b.NumOrdre; });
+        [](const TColonneGrille& a, const TColonneGrille& b) { return a.NumOrdre < b.NumOrdre; });
     auto* grille = new QVBoxLayout(liste_);
     grille->setSpacing(4);
     for (const TColonneGrille& c : colonnes_) {
@@ -61,13 +64,13 @@ TFrmSelChamps::TFrmSelChamps(ContexteEcrans& contexte, const QList<TColonneGrill
     resize(440, hauteurPour(colonnes_.size()));
 }
 
-TFrmSelChamps::TFrmSelChamps(ContexteEcrans& contexte, const QList<THebergementChoix>& hebergements,
-                             QWidget* parent)
+TFrmSelChamps::TFrmSelChamps(ContexteEcrans& contexte, const QList<THebergementChoix>& hebergements, QWidget* parent)
     : T_FrmSaisieStd(contexte, parent)
     , modeHebergements_(true)
     , hebergements_(hebergements)
 {
-    construire(u"Sélectionnez un hébergement source (à gauche) et un ou plusieurs hébergements destination (à droite)"_qs);
+    construire(
+        u"Sélectionnez un hébergement source (à gauche) et un ou plusieurs hébergements destination (à droite)"_qs);
     auto* grille = new QGridLayout(liste_);
     grille->setHorizontalSpacing(24);
     grille->setVerticalSpacing(4);
@@ -150,8 +153,8 @@ bool TFrmSelChamps::ChoisirColonnes(ContexteEcrans& contexte, QList<TColonneGril
     return true;
 }
 
-bool TFrmSelChamps::ChoisirHebergements(ContexteEcrans& contexte, QList<THebergementChoix>& hebergements,
-                                        QWidget* parent)
+bool TFrmSelChamps::ChoisirHebergements(
+    ContexteEcrans& contexte, QList<THebergementChoix>& hebergements, QWidget* parent)
 {
     TFrmSelChamps dialogue(contexte, hebergements, parent);
     if (dialogue.exec() != QDialog::Accepted) return false;

@@ -59,8 +59,8 @@ TSelDates::TSelDates(ContexteEcrans& contexte, QWidget* parent)
     cbSelection_->addItems({u"Effectuer une sélection de dates"_qs, u"Afficher tout"_qs});
     cbSelection_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 
-    for (QWidget* w : std::initializer_list<QWidget*>{lblMois, cbMois_, cbAnnee_, btnPrecedent_, btnSuivant_, lblDate_,
-             edDate_, cbSelection_})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             lblMois, cbMois_, cbAnnee_, btnPrecedent_, btnSuivant_, lblDate_, edDate_, cbSelection_})
         disposition->addWidget(w);
     disposition->addStretch(1);
 

@@ -63,7 +63,10 @@ QPushButton* T_FrmPI::ajouterBouton(const QString& texte, const QString& nom)
     return bouton;
 }
 
-void T_FrmPI::ajouterCadre(QWidget* cadre) { cadres_.append(cadre); }
+void T_FrmPI::ajouterCadre(QWidget* cadre)
+{
+    cadres_.append(cadre);
+}
 
 QWidget* T_FrmPI::fenetre() const
 {
@@ -201,9 +204,8 @@ void T_FrmPI::garderControlesDansFenetre()
 void T_FrmPI::AppliquerCouleurs()
 {
     const TCouleurs& valeurs = commun().couleurs();
-    const auto couleur = [&valeurs](int numero) {
-        return couleurs::versQColor(valeurs[static_cast<std::size_t>(numero)]);
-    };
+    const auto couleur
+        = [&valeurs](int numero) { return couleurs::versQColor(valeurs[static_cast<std::size_t>(numero)]); };
 
     QPalette fond = palette();
     fond.setColor(QPalette::Window, couleur(4));
@@ -260,9 +262,7 @@ void T_FrmPI::keyPressEvent(QKeyEvent* evenement)
 {
     const bool sansModificateur = !(evenement->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     switch (evenement->key()) {
-    case Qt::Key_Escape:
-        close();
-        return;
+    case Qt::Key_Escape: close(); return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (sansModificateur) {

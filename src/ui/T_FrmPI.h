@@ -80,11 +80,11 @@ protected:
     virtual void enregistrerFermeture();
     // The widths of the screen's grids, in the list returned; applied at show.
     virtual QList<TLargeurCol> collecterLargeurs() { return largeurs_; }
-    virtual void appliquerLargeurs() {}
+    virtual void appliquerLargeurs() { }
     // WMchangementFreq: nothing at this level.
-    virtual void changementFrequence() {}
+    virtual void changementFrequence() { }
     // Other window messages forwarded to the screen.
-    virtual void messageFenetre(QEvent::Type) {}
+    virtual void messageFenetre(QEvent::Type) { }
 
     bool event(QEvent* evenement) override;
     bool eventFilter(QObject* objet, QEvent* evenement) override;

@@ -39,9 +39,9 @@
 namespace velorin {
 
 namespace {
-const QStringList colonnesTva{QStringLiteral("ht1"),  QStringLiteral("ht2"),  QStringLiteral("taux1"),
-                              QStringLiteral("taux2"), QStringLiteral("tva1"), QStringLiteral("tva2"),
-                              QStringLiteral("ttc1"),  QStringLiteral("ttc2")};
+const QStringList colonnesTva{QStringLiteral("ht1"), QStringLiteral("ht2"), QStringLiteral("taux1"),
+    QStringLiteral("taux2"), QStringLiteral("tva1"), QStringLiteral("tva2"), QStringLiteral("ttc1"),
+    QStringLiteral("ttc2")};
 
 QStringList colonnesDuTri(const QString& colonnes)
 {
@@ -52,10 +52,14 @@ QStringList colonnesDuTri(const QString& colonnes)
     return liste;
 }
 
-QString nomGrille() { return QStringLiteral("Grille"); }
+QString nomGrille()
+{
+    return QStringLiteral("Grille");
+}
 } // namespace
 
-T_FrmRecherchePI::T_FrmRecherchePI(ContexteEcrans& contexte, QWidget* parent) : T_FrmPI(contexte, parent)
+T_FrmRecherchePI::T_FrmRecherchePI(ContexteEcrans& contexte, QWidget* parent)
+    : T_FrmPI(contexte, parent)
 {
     construireEcran();
     resize(780, 520);
@@ -140,9 +144,9 @@ void T_FrmRecherchePI::construireEcran()
     barreProgression_->setMaximumWidth(200);
     barreProgression_->hide();
     int position = 0;
-    for (QWidget* w : {static_cast<QWidget*>(btnAjouter_), static_cast<QWidget*>(btnSupprimer_),
-                       static_cast<QWidget*>(btnImprimer_), static_cast<QWidget*>(btnExporter_),
-                       static_cast<QWidget*>(barreProgression_)})
+    for (QWidget* w :
+        {static_cast<QWidget*>(btnAjouter_), static_cast<QWidget*>(btnSupprimer_), static_cast<QWidget*>(btnImprimer_),
+            static_cast<QWidget*>(btnExporter_), static_cast<QWidget*>(barreProgression_)})
         dispositionBas()->insertWidget(position++, w);
     btnOk_ = ajouterBouton(QStringLiteral("&Ok"), QStringLiteral("BtnOk"));
     btnOk_->hide();
@@ -171,10 +175,10 @@ void T_FrmRecherchePI::construireEcran()
         else
             doubleClicGrille();
     });
-    connect(grille_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& courant) {
-                if (courant.isValid()) ligne_ = courant.row();
-            });
+    connect(
+        grille_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& courant) {
+            if (courant.isValid()) ligne_ = courant.row();
+        });
     connect(grille_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int taille) {
         if (applicationLargeurs_ || section < 0 || section >= largeursGrille_.size()) return;
         largeursGrille_[section] = taille;
@@ -190,15 +194,18 @@ void T_FrmRecherchePI::setTable(const QString& table)
     typesTableLus_ = false;
 }
 
-void T_FrmRecherchePI::setConditionFixe(const QString& sql, const QVariantList& valeurs) { fixe_ = {sql, valeurs}; }
+void T_FrmRecherchePI::setConditionFixe(const QString& sql, const QVariantList& valeurs)
+{
+    fixe_ = {sql, valeurs};
+}
 
 void T_FrmRecherchePI::setTypeColonne(const QString& colonne, TypeColonne type, int taille)
 {
     typesDeclares_.insert(colonne.toLower(), {colonne, type, taille});
 }
 
-QWidget* T_FrmRecherchePI::AjouterRecherche(const QString& colonne, const QString& libelle, QWidget* controle,
-                                            int longueurMax)
+QWidget* T_FrmRecherchePI::AjouterRecherche(
+    const QString& colonne, const QString& libelle, QWidget* controle, int longueurMax)
 {
     if (!controle) {
         auto* edit = new EditMajuscules;
@@ -310,8 +317,8 @@ ConditionSql T_FrmRecherchePI::instruction() const
         instruction.valeurs += filtre_.valeurs;
     }
     if (!fixe_.estVide()) {
-        instruction.sql += (filtre_.estVide() ? QStringLiteral(" WHERE (") : QStringLiteral(" AND (")) + fixe_.sql +
-                           QLatin1Char(')');
+        instruction.sql += (filtre_.estVide() ? QStringLiteral(" WHERE (") : QStringLiteral(" AND (")) + fixe_.sql
+            + QLatin1Char(')');
         instruction.valeurs += fixe_.valeurs;
     }
     const int tri = cbTri_->currentIndex();
@@ -325,8 +332,8 @@ QString T_FrmRecherchePI::ordre(const QString& colonnes) const
     QStringList termes;
     for (const QString& colonne : colonnesDuTri(colonnes)) {
         const auto type = typesTable_.constFind(colonne.toLower());
-        const bool texte = type != typesTable_.cend()
-            && (type->type == TypeColonne::Texte || type->type == TypeColonne::TexteLong);
+        const bool texte
+            = type != typesTable_.cend() && (type->type == TypeColonne::Texte || type->type == TypeColonne::TexteLong);
         termes.append(texte ? dialecte::triFrancais(colonne) : colonne);
     }
     return termes.join(QStringLiteral(", "));
@@ -394,11 +401,17 @@ void T_FrmRecherchePI::RelireSource()
 
 // ---- Searching and filtering
 
-ConditionSql T_FrmRecherchePI::TexteFiltre(QWidget*, const QString&) { return {}; }
+ConditionSql T_FrmRecherchePI::TexteFiltre(QWidget*, const QString&)
+{
+    return {};
+}
 
-bool T_FrmRecherchePI::ValeurRecherche(QWidget*, QString&, QVariant&) { return false; }
+bool T_FrmRecherchePI::ValeurRecherche(QWidget*, QString&, QVariant&)
+{
+    return false;
+}
 
-void T_FrmRecherchePI::EnregistrementDisponible(bool) {}
+void T_FrmRecherchePI::EnregistrementDisponible(bool) { }
 
 void T_FrmRecherchePI::Filtrer()
 {
@@ -418,9 +431,8 @@ void T_FrmRecherchePI::Filtrer()
         }
         const QString texte = edit->text().trimmed();
         if (texte.isEmpty()) continue;
-        const auto colonne = std::find_if(connues.cbegin(), connues.cend(), [&champ](const ColonneSource& c) {
-            return c.nom.compare(champ.colonne, Qt::CaseInsensitive) == 0;
-        });
+        const auto colonne = std::find_if(connues.cbegin(), connues.cend(),
+            [&champ](const ColonneSource& c) { return c.nom.compare(champ.colonne, Qt::CaseInsensitive) == 0; });
         if (colonne == connues.cend()) {
             ajouter(TexteFiltre(edit, champ.colonne));
             continue;
@@ -435,8 +447,9 @@ void T_FrmRecherchePI::Filtrer()
                 return;
             }
             // A date and time column matches the records of that day.
-            const QString expression =
-                colonne->type == TypeColonne::Date ? champ.colonne : QStringLiteral("substr(%1, 1, 10)").arg(champ.colonne);
+            const QString expression = colonne->type == TypeColonne::Date
+                ? champ.colonne
+                : QStringLiteral("substr(%1, 1, 10)").arg(champ.colonne);
             ajouter({expression + QStringLiteral(" = ?"), {jour.toString(Qt::ISODate)}});
             break;
         }
@@ -571,15 +584,14 @@ void T_FrmRecherchePI::construireListeColonnes()
         for (int i = 0; i < source.size(); ++i) {
             const ColonneSource& c = source.at(i);
             const QString minuscules = c.nom.toLower();
-            if (c.type == TypeColonne::TexteLong || minuscules == QLatin1String("typeprest") ||
-                minuscules == QLatin1String("typecontact") || (!tvaOfferte_ && colonnesTva.contains(minuscules)) ||
-                exclusions_.contains(minuscules))
+            if (c.type == TypeColonne::TexteLong || minuscules == QLatin1String("typeprest")
+                || minuscules == QLatin1String("typecontact") || (!tvaOfferte_ && colonnesTva.contains(minuscules))
+                || exclusions_.contains(minuscules))
                 continue;
-            TColonneGrille entree{0, c.nom, minuscules == QLatin1String("societe") ? QStringLiteral("Organisme") : c.nom,
-                                  false, 0};
-            const auto affichee = std::find_if(grille.cbegin(), grille.cend(), [&c](const ColonneAffichee& a) {
-                return a.nomChamp.compare(c.nom, Qt::CaseInsensitive) == 0;
-            });
+            TColonneGrille entree{
+                0, c.nom, minuscules == QLatin1String("societe") ? QStringLiteral("Organisme") : c.nom, false, 0};
+            const auto affichee = std::find_if(grille.cbegin(), grille.cend(),
+                [&c](const ColonneAffichee& a) { return a.nomChamp.compare(c.nom, Qt::CaseInsensitive) == 0; });
             if (affichee != grille.cend()) {
                 const int position = int(affichee - grille.cbegin());
                 entree.AffGrille = true;
@@ -594,17 +606,17 @@ void T_FrmRecherchePI::construireListeColonnes()
             colonnes_.append(entree);
         }
         // A list that reads only the columns it shows still offers the rest of its table's.
-        const QHash<QString, ColonneSource> types = distinct_ || source.isEmpty() ? QHash<QString, ColonneSource>()
-                                                                                  : typesSource();
+        const QHash<QString, ColonneSource> types
+            = distinct_ || source.isEmpty() ? QHash<QString, ColonneSource>() : typesSource();
         if (!types.isEmpty()) {
             const QStringList table = commun().base().colonnes(table_);
             for (int i = 0; i < table.size(); ++i) {
                 const QString& nom = table.at(i);
                 const QString minuscules = nom.toLower();
                 const ColonneSource type = types.value(minuscules);
-                if (modele_.indexSource(nom) >= 0 || type.type == TypeColonne::TexteLong ||
-                    minuscules == QLatin1String("typeprest") || minuscules == QLatin1String("typecontact") ||
-                    (!tvaOfferte_ && colonnesTva.contains(minuscules)) || exclusions_.contains(minuscules))
+                if (modele_.indexSource(nom) >= 0 || type.type == TypeColonne::TexteLong
+                    || minuscules == QLatin1String("typeprest") || minuscules == QLatin1String("typecontact")
+                    || (!tvaOfferte_ && colonnesTva.contains(minuscules)) || exclusions_.contains(minuscules))
                     continue;
                 colonnes_.append({int(grille.size() + source.size()) + i, nom, nom, false, largeurParDefaut(type)});
             }
@@ -663,7 +675,8 @@ int T_FrmRecherchePI::largeurValeurs(int indexSource, const QFontMetrics& police
     int largeur = 0;
     for (int ligne = 0; ligne < modele_.rowCount(); ++ligne) {
         const QString texte = modele_.valeur(ligne, indexSource).toString();
-        if (texte.size() + 2 >= plusLong) largeur = qMax(largeur, police.horizontalAdvance(modele_.texte(ligne, indexSource)));
+        if (texte.size() + 2 >= plusLong)
+            largeur = qMax(largeur, police.horizontalAdvance(modele_.texte(ligne, indexSource)));
     }
     return largeur;
 }
@@ -758,7 +771,7 @@ void T_FrmRecherchePI::preparerAffichage()
         if (const auto stockees = commun().disposition().LireColonnes(cleFenetre(), nomGrille())) {
             QList<TColonneGrille> colonnes = *stockees;
             std::stable_sort(colonnes.begin(), colonnes.end(),
-                             [](const TColonneGrille& a, const TColonneGrille& b) { return a.NumOrdre < b.NumOrdre; });
+                [](const TColonneGrille& a, const TColonneGrille& b) { return a.NumOrdre < b.NumOrdre; });
             if (std::any_of(colonnes.cbegin(), colonnes.cend(), [](const TColonneGrille& c) { return c.AffGrille; }))
                 appliquerColonnes(colonnes);
         }
@@ -825,11 +838,11 @@ bool T_FrmRecherchePI::touchesNavigation(QKeyEvent* evenement)
 
 bool T_FrmRecherchePI::eventFilter(QObject* objet, QEvent* evenement)
 {
-    const bool champ = std::any_of(champs_.cbegin(), champs_.cend(),
-                                   [objet](const ChampRecherche& c) { return c.controle.data() == objet; });
+    const bool champ = std::any_of(
+        champs_.cbegin(), champs_.cend(), [objet](const ChampRecherche& c) { return c.controle.data() == objet; });
     if (champ) {
-        if (evenement->type() == QEvent::KeyPress && qobject_cast<QLineEdit*>(objet) &&
-            touchesNavigation(static_cast<QKeyEvent*>(evenement)))
+        if (evenement->type() == QEvent::KeyPress && qobject_cast<QLineEdit*>(objet)
+            && touchesNavigation(static_cast<QKeyEvent*>(evenement)))
             return true;
         if (evenement->type() == QEvent::FocusIn) {
             for (const ChampRecherche& c : champs_)

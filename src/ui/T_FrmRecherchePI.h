@@ -70,8 +70,8 @@ public:
     void setTypeColonne(const QString& colonne, TypeColonne type, int taille = 0);
     // A search field: an upper-case edit box of at most longueurMax characters (no limit with
     // 0), or the control given. Returns the control.
-    QWidget* AjouterRecherche(const QString& colonne, const QString& libelle, QWidget* controle = nullptr,
-                              int longueurMax = 0);
+    QWidget* AjouterRecherche(
+        const QString& colonne, const QString& libelle, QWidget* controle = nullptr, int longueurMax = 0);
     // A sort choice: columns separated by ';' (or ','), and its caption.
     void AjouterTri(const QString& colonnes, const QString& libelle);
     // A default column of the grid; 0 keeps the default width of its kind.
@@ -140,10 +140,10 @@ protected:
     virtual bool ValeurRecherche(QWidget* controle, QString& colonne, QVariant& valeur);
     // After a search: whether a record was found.
     virtual void EnregistrementDisponible(bool trouve);
-    virtual void Ajouter() {}
-    virtual void Supprimer() {}
+    virtual void Ajouter() { }
+    virtual void Supprimer() { }
     // Double click outside the selection modes.
-    virtual void doubleClicGrille() {}
+    virtual void doubleClicGrille() { }
 
     void preparerAffichage() override;
     void enregistrerFermeture() override;

@@ -15,7 +15,8 @@
 
 namespace velorin {
 
-T_FrmSaisieStd::T_FrmSaisieStd(ContexteEcrans& contexte, QWidget* parent) : T_FrmPI(contexte, parent)
+T_FrmSaisieStd::T_FrmSaisieStd(ContexteEcrans& contexte, QWidget* parent)
+    : T_FrmPI(contexte, parent)
 {
     navigateur_ = new Navigateur(panelBas());
     navigateur_->hide();

@@ -8,8 +8,8 @@ using namespace velorin;
 TEST(DatesFr, NomsDesMoisEtDesJours)
 {
     const QStringList courts{"jan", "fév", "mars", "avr", "mai", "juin", "juil", "août", "sept", "oct", "nov", "déc"};
-    const QStringList longs{"janvier", "février", "mars",      "avril",   "mai",      "juin",
-                            "juillet", "août",    "septembre", "octobre", "novembre", "décembre"};
+    const QStringList longs{"janvier", "février", "mars", "avril", "mai", "juin", "juillet", "août", "septembre",
+        "octobre", "novembre", "décembre"};
     for (int m = 1; m <= 12; ++m) {
         EXPECT_EQ(dates::moisCourt(m), courts[m - 1]);
         EXPECT_EQ(dates::moisLong(m), longs[m - 1]);

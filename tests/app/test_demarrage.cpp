@@ -1,15 +1,15 @@
 #include "support/DossiersTest.h"
 
-#include "base/FichierIni.h"
 #include "app/screens/Demarrage.h"
 #include "app/screens/InstanceUnique.h"
+#include "base/FichierIni.h"
 #include "base/Version.h"
 #include "reservations/Contacts.h"
 #include "store/DMCommun.h"
 #include "store/DMVelorin.h"
-#include "store/Options.h"
 #include "store/DescriptionStructures.h"
 #include "store/Droits.h"
+#include "store/Options.h"
 #include "store/TemoinOuverture.h"
 
 #include <QApplication>
@@ -37,19 +37,20 @@ void ecrireDescription(EnvironnementTest& env)
 {
     if (DescriptionStructures::presente(env.chemin("StructuresTables"))) return;
     ecrireFichier(env.chemin("StructuresTables/ChampDescription.tsv"),
-                  "NomTable\tNomChamps\tType\tTaille\tNom\tValDef\n"
-                  "ModePaie\tIdentifiant\tI\t\tIdentifiant\t\n"
-                  "ModePaie\tNom\tC\t50\tNom\t\n"
-                  "Archives\tIdentifiant\tI\t\tIdentifiant\t\n");
+        "NomTable\tNomChamps\tType\tTaille\tNom\tValDef\n"
+        "ModePaie\tIdentifiant\tI\t\tIdentifiant\t\n"
+        "ModePaie\tNom\tC\t50\tNom\t\n"
+        "Archives\tIdentifiant\tI\t\tIdentifiant\t\n");
     ecrireFichier(env.chemin("StructuresTables/IndexDescription.tsv"),
-                  "NomTable\tNomIndex\tChamps\tOptions\n"
-                  "ModePaie\t\tIdentifiant\tIXPRIMARY\n"
-                  "Archives\t\tIdentifiant\tIXPRIMARY\n");
+        "NomTable\tNomIndex\tChamps\tOptions\n"
+        "ModePaie\t\tIdentifiant\tIXPRIMARY\n"
+        "Archives\t\tIdentifiant\tIXPRIMARY\n");
 }
 
 // A start-up whose event loop returns at once, with the backups it asked for recorded.
 struct DemarrageTest {
-    explicit DemarrageTest(EnvironnementTest& env) : demarrage(env.services(), env.programme())
+    explicit DemarrageTest(EnvironnementTest& env)
+        : demarrage(env.services(), env.programme())
     {
         ecrireDescription(env);
         demarrage.boucleEvenements = [this] {
@@ -88,8 +89,9 @@ TEST(Demarrage, DossierTenuParUnDemarrageMuet)
     EXPECT_FALSE(d.boucleAtteinte);
     EXPECT_TRUE(d.sauvegardes.isEmpty());
     EXPECT_EQ(env.dialogues.textes(),
-        QStringList{"Velorin est déjà ouvert sur ce dossier de données sur ce poste, mais ne répond pas. Attendez qu'il "
-                    "réponde, ou fermez-le, avant de le démarrer de nouveau."});
+        QStringList{
+            "Velorin est déjà ouvert sur ce dossier de données sur ce poste, mais ne répond pas. Attendez qu'il "
+            "réponde, ou fermez-le, avant de le démarrer de nouveau."});
     EXPECT_FALSE(QFileInfo::exists(TemoinOuverture(env.donnees(), env.plateforme.nom).fichier()))
         << "the marker of this workstation is the other start's";
 
@@ -246,12 +248,11 @@ TEST(Demarrage, ControleDIntegriteApresUnArretBrutal)
         db.setDatabaseName(env.donnees() + "/Velorin.db");
         ASSERT_TRUE(db.open());
         QSqlQuery q(db);
-        for (const char* instruction :
-             {"DROP INDEX ModePaie__PRIMAIRE", "CREATE UNIQUE INDEX ModePaie__PRIMAIRE ON ModePaie (Nom)",
-              "PRAGMA writable_schema = ON",
-              "UPDATE sqlite_master SET sql = 'CREATE UNIQUE INDEX ModePaie__PRIMAIRE ON ModePaie (Identifiant)' "
-              "WHERE name = 'ModePaie__PRIMAIRE'",
-              "PRAGMA writable_schema = OFF"})
+        for (const char* instruction : {"DROP INDEX ModePaie__PRIMAIRE",
+                 "CREATE UNIQUE INDEX ModePaie__PRIMAIRE ON ModePaie (Nom)", "PRAGMA writable_schema = ON",
+                 "UPDATE sqlite_master SET sql = 'CREATE UNIQUE INDEX ModePaie__PRIMAIRE ON ModePaie (Identifiant)' "
+                 "WHERE name = 'ModePaie__PRIMAIRE'",
+                 "PRAGMA writable_schema = OFF"})
             ASSERT_TRUE(q.exec(instruction)) << instruction;
         q = QSqlQuery();
         db.close();
@@ -313,7 +314,8 @@ TEST(Demarrage, DroitsSeulementDansDonneesEstDeplaceAupresDuProgramme)
 {
     EnvironnementTest env(false);
     QDir().mkpath(env.donnees());
-    ASSERT_TRUE(creerDroits(env.donnees() + "/droits.db", "CREATE TABLE Droits (Reseau BOOLEAN)", "INSERT INTO Droits VALUES (0)"));
+    ASSERT_TRUE(creerDroits(
+        env.donnees() + "/droits.db", "CREATE TABLE Droits (Reseau BOOLEAN)", "INSERT INTO Droits VALUES (0)"));
     DemarrageTest d(env);
     d.demarrage.executer();
     EXPECT_TRUE(QFileInfo::exists(env.chemin("Droits.db")));
@@ -332,7 +334,7 @@ TEST(Demarrage, NouvelleStructureRemplaceLAncienne)
     d.demarrage.executer();
     EXPECT_FALSE(QFileInfo::exists(env.chemin("StructuresTables/Nouv")));
     EXPECT_EQ(QDir(env.chemin("StructuresTables")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-              (QStringList{"ChampDescription.tsv", "IndexDescription.tsv"}));
+        (QStringList{"ChampDescription.tsv", "IndexDescription.tsv"}));
     EXPECT_EQ(lireFichier(env.chemin("StructuresTables/ChampDescription.tsv")), "nouveau champs");
 }
 
@@ -340,21 +342,22 @@ TEST(Demarrage, InstallationReseauDossierAnnuleArreteLeProgramme)
 {
     EnvironnementTest env(false);
     ASSERT_TRUE(creerDroits(env.chemin("DROITS.DB"), "CREATE TABLE Droits (Nom TEXT, Reseau BOOLEAN)",
-                "INSERT INTO Droits VALUES ('poste', 1)"));
+        "INSERT INTO Droits VALUES ('poste', 1)"));
     DemarrageTest d(env);
     EXPECT_NE(d.demarrage.executer(), 0);
     EXPECT_FALSE(d.boucleAtteinte);
     EXPECT_TRUE(env.dialogues.questions().isEmpty());
     EXPECT_EQ(env.dialogues.messages.value(0).texte, "Sélectionnez le dossier réseau où sont installées vos données");
     EXPECT_EQ(env.dialogues.textes(),
-              QStringList{"Le dossier des données n'a pas été correctement initialisé, le programme va s'arrêter."});
+        QStringList{"Le dossier des données n'a pas été correctement initialisé, le programme va s'arrêter."});
     EXPECT_FALSE(QFileInfo::exists(env.donnees()));
 }
 
 TEST(Demarrage, InstallationReseauSurLeDossierChoisi)
 {
     EnvironnementTest env(false);
-    ASSERT_TRUE(creerDroits(env.chemin("Droits.db"), "CREATE TABLE Droits (Reseau BOOLEAN)", "INSERT INTO Droits VALUES (1)"));
+    ASSERT_TRUE(
+        creerDroits(env.chemin("Droits.db"), "CREATE TABLE Droits (Reseau BOOLEAN)", "INSERT INTO Droits VALUES (1)"));
     const QString partage = env.chemin("partage");
     QDir().mkpath(partage);
     env.dialogues.choix.enqueue(partage);
@@ -368,7 +371,8 @@ TEST(Demarrage, InstallationReseauSurLeDossierChoisi)
 TEST(Demarrage, DroitsSansColonneReseauEstUneInstallationMonoposte)
 {
     EnvironnementTest env(false);
-    ASSERT_TRUE(creerDroits(env.chemin("Droits.db"), "CREATE TABLE Droits (Nom TEXT)", "INSERT INTO Droits VALUES ('x')"));
+    ASSERT_TRUE(
+        creerDroits(env.chemin("Droits.db"), "CREATE TABLE Droits (Nom TEXT)", "INSERT INTO Droits VALUES ('x')"));
     DemarrageTest d(env);
     EXPECT_EQ(d.demarrage.executer(), 0);
     EXPECT_TRUE(QFileInfo(env.donnees()).isDir());
@@ -379,15 +383,14 @@ TEST(Demarrage, ErreurALaCreationDeLaFenetreSauvegardeDAbordPuisMessageFatal)
     EnvironnementTest env(false);
     ecrireFichier(env.chemin("info.ini"), "[SauvegardesAuto]\nSauverFermeture=1\nNbJours=7\n");
     DemarrageTest d(env);
-    d.demarrage.creerFenetrePrincipale = [](DMCommun&, DMVelorin&) -> std::unique_ptr<QMainWindow> {
-        throw std::runtime_error("fenêtre impossible");
-    };
+    d.demarrage.creerFenetrePrincipale
+        = [](DMCommun&, DMVelorin&) -> std::unique_ptr<QMainWindow> { throw std::runtime_error("fenêtre impossible"); };
     EXPECT_NE(d.demarrage.executer(), 0);
     EXPECT_FALSE(d.boucleAtteinte);
     EXPECT_EQ(d.sauvegardes, QStringList{"SauveFerme"});
     EXPECT_EQ(d.messagesAvantSauvegarde, 0) << "the at-close backup runs before the fatal message";
     EXPECT_EQ(env.dialogues.textes(),
-              QStringList{"Le programme a rencontré un problème, et doit s'arrêter : fenêtre impossible"});
+        QStringList{"Le programme a rencontré un problème, et doit s'arrêter : fenêtre impossible"});
 }
 
 TEST(Demarrage, ErreurDansLaBoucleDEvenements)
@@ -401,7 +404,8 @@ TEST(Demarrage, ErreurDansLaBoucleDEvenements)
     };
     EXPECT_NE(d.demarrage.executer(), 0);
     EXPECT_EQ(d.sauvegardes.last(), "SauveFerme");
-    EXPECT_EQ(env.dialogues.textes().last(), "Le programme a rencontré un problème, et doit s'arrêter : clic malheureux");
+    EXPECT_EQ(
+        env.dialogues.textes().last(), "Le programme a rencontré un problème, et doit s'arrêter : clic malheureux");
 }
 
 TEST(Demarrage, SansSauvegardeALaFermetureParDefaut)
@@ -418,8 +422,8 @@ TEST(Droits, UnEnregistrementQuiNePeutEtreCopieResteDansLesDonnees)
     if (::geteuid() == 0) GTEST_SKIP() << "root writes in every folder";
     EnvironnementTest env(false);
     QDir().mkpath(env.donnees());
-    ASSERT_TRUE(creerDroits(env.donnees() + "/droits.db", "CREATE TABLE Droits (Reseau BOOLEAN)",
-        "INSERT INTO Droits VALUES (1)"));
+    ASSERT_TRUE(creerDroits(
+        env.donnees() + "/droits.db", "CREATE TABLE Droits (Reseau BOOLEAN)", "INSERT INTO Droits VALUES (1)"));
     const QString programme = env.programme();
     QFile::setPermissions(programme, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     droits::relocaliser(programme);
@@ -442,9 +446,9 @@ TEST(Demarrage, BaseVideeCreeeSeulementSurConfirmation)
         EXPECT_EQ(d.demarrage.executer(), confirme ? 0 : 1);
 
         ASSERT_EQ(env.dialogues.questions().size(), 1);
-        EXPECT_TRUE(env.dialogues.questions().first().startsWith(
-            "Le fichier de données " + env.donnees() + "/Velorin.db est vide, alors que ce dossier de données "
-            "contenait des tables (version 1.0.1).\n"));
+        EXPECT_TRUE(env.dialogues.questions().first().startsWith("Le fichier de données " + env.donnees()
+            + "/Velorin.db est vide, alors que ce dossier de données "
+              "contenait des tables (version 1.0.1).\n"));
         EXPECT_TRUE(env.dialogues.textes().isEmpty()) << env.dialogues.textes().join("\n").toStdString();
         EXPECT_EQ(d.boucleAtteinte, confirme);
         EXPECT_EQ(QFileInfo(env.donnees() + "/Velorin.db").size() > 0, confirme);

@@ -35,12 +35,14 @@ namespace {
 
 // A start-up whose event loop returns at once; the automatic backups are not made.
 struct DemarrageCourt {
-    explicit DemarrageCourt(EnvironnementTest& env) : demarrage(env.services(), env.programme())
+    explicit DemarrageCourt(EnvironnementTest& env)
+        : demarrage(env.services(), env.programme())
     {
         demarrage.boucleEvenements = [this] {
             boucleAtteinte = true;
             if (demarrage.commun() && demarrage.commun()->base().estOuverte())
-                nomsContacts = demarrage.commun()->base().valeur("SELECT group_concat(Nom, ',') FROM Contact").toString();
+                nomsContacts
+                    = demarrage.commun()->base().valeur("SELECT group_concat(Nom, ',') FROM Contact").toString();
             return 0;
         };
         demarrage.sauvegarder = [](const QString&, bool) {};
@@ -74,7 +76,8 @@ struct DossierSauve {
     }
     void sauvegarder(const QString& nom, QTime heure)
     {
-        const ResultatSauvegarde r = velorin::sauvegarder({env.donnees(), env.chemin("Sauvegardes"), nom, QDate(2026, 7, 1)});
+        const ResultatSauvegarde r
+            = velorin::sauvegarder({env.donnees(), env.chemin("Sauvegardes"), nom, QDate(2026, 7, 1)});
         ASSERT_TRUE(r.reussie) << r.message.toStdString();
         QFile f(r.fichier);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
@@ -105,7 +108,10 @@ void tronquer(const QString& fichier)
     ASSERT_TRUE(f.resize(f.size() / 2));
 }
 
-void vider(const QString& fichier) { ecrireFichier(fichier, {}); }
+void vider(const QString& fichier)
+{
+    ecrireFichier(fichier, {});
+}
 
 // The caption of the button Enter presses.
 QString boutonParDefaut(QMessageBox* boite)
@@ -129,11 +135,13 @@ TEST(DemarrageEndommage, UneSauvegardeChargeeDepuisLeMessageEtLeProgrammeDemarre
         bool vide = false;
     };
     const QList<Cas> cas{
-        {"ordures", ecrireOrdures, " est endommagé et ne peut pas être lu (ce n'est pas une base de données).\n"
-                                   "Il n'a pas été modifié.\nVoulez-vous charger une sauvegarde maintenant ? La plus "
-                                   "récente date du 01/07/2026 18:40."},
-        {"tronqué", tronquer, " est endommagé et ne peut pas être lu (son contenu est abîmé ou tronqué).\n"
-                              "Il n'a pas été modifié.\nVoulez-vous charger une sauvegarde maintenant ?"},
+        {"ordures", ecrireOrdures,
+            " est endommagé et ne peut pas être lu (ce n'est pas une base de données).\n"
+            "Il n'a pas été modifié.\nVoulez-vous charger une sauvegarde maintenant ? La plus "
+            "récente date du 01/07/2026 18:40."},
+        {"tronqué", tronquer,
+            " est endommagé et ne peut pas être lu (son contenu est abîmé ou tronqué).\n"
+            "Il n'a pas été modifié.\nVoulez-vous charger une sauvegarde maintenant ?"},
         {"0 octet", vider, " est vide, alors que ce dossier de données contenait des tables (version ", true},
     };
     for (const Cas& c : cas) {
@@ -142,8 +150,8 @@ TEST(DemarrageEndommage, UneSauvegardeChargeeDepuisLeMessageEtLeProgrammeDemarre
         c.abimer(d.base());
         const QByteArray abime = lireFichier(d.base());
         if (c.vide) d.env.dialogues.reponses.enqueue(false); // no empty tables
-        d.env.dialogues.reponses.enqueue(true);              // load a backup
-        d.env.dialogues.lignesChoisies.enqueue(1);           // the morning's
+        d.env.dialogues.reponses.enqueue(true); // load a backup
+        d.env.dialogues.lignesChoisies.enqueue(1); // the morning's
 
         DemarrageCourt demarrage(d.env);
         EXPECT_EQ(demarrage.demarrage.executer(), 0);
@@ -167,12 +175,14 @@ TEST(DemarrageEndommage, UneSauvegardeChargeeDepuisLeMessageEtLeProgrammeDemarre
         EXPECT_TRUE(messages.at(i).lignes.at(0).startsWith("01/07/2026 18:40  —  SAUVE_SOIR.ZIP  (")) << "newest first";
         EXPECT_TRUE(messages.at(i).lignes.at(1).startsWith("01/07/2026 08:15  —  SAUVE_MATIN.ZIP  ("));
         ++i;
-        EXPECT_EQ(messages.at(i).texte, "Chargement terminé : le programme démarre sur les données de la sauvegarde "
-                                        "du 01/07/2026 08:15.");
+        EXPECT_EQ(messages.at(i).texte,
+            "Chargement terminé : le programme démarre sur les données de la sauvegarde "
+            "du 01/07/2026 08:15.");
         EXPECT_EQ(d.env.dialogues.textes().size(), 1) << d.env.dialogues.textes().join("\n").toStdString();
 
         // The unreadable file, kept whole where no backup takes it.
-        const QStringList gardes = QDir(d.env.donnees()).entryList({".Velorin-endommage-*.db"}, QDir::Files | QDir::Hidden);
+        const QStringList gardes
+            = QDir(d.env.donnees()).entryList({".Velorin-endommage-*.db"}, QDir::Files | QDir::Hidden);
         if (c.vide) {
             EXPECT_TRUE(gardes.isEmpty()) << "an empty file's content was replaced";
         } else {
@@ -181,7 +191,7 @@ TEST(DemarrageEndommage, UneSauvegardeChargeeDepuisLeMessageEtLeProgrammeDemarre
             BaseDonnees base;
             base.ouvrir(d.base());
             EXPECT_EQ(base.valeur("SELECT COUNT(*) FROM Trace WHERE Evenement = ?",
-                                  {"Base illisible remplacée, gardée sous " + gardes.first()})
+                              {"Base illisible remplacée, gardée sous " + gardes.first()})
                           .toInt(),
                 1);
         }
@@ -222,7 +232,8 @@ TEST(DemarrageEndommage, OffreRefuseeOuSansSauvegardeRienNeChange)
         EXPECT_TRUE(d.env.dialogues.questions().isEmpty());
         ASSERT_EQ(d.env.dialogues.textes().size(), 1);
         const QString message = d.env.dialogues.textes().first();
-        EXPECT_TRUE(message.startsWith("Le fichier de données " + d.base() + " est endommagé")) << message.toStdString();
+        EXPECT_TRUE(message.startsWith("Le fichier de données " + d.base() + " est endommagé"))
+            << message.toStdString();
         EXPECT_TRUE(message.contains("Aucune sauvegarde n'a été trouvée")) << message.toStdString();
         EXPECT_TRUE(message.endsWith("Le programme va se fermer.")) << message.toStdString();
         EXPECT_EQ(lireFichier(d.base()).size(), 40000);
@@ -241,9 +252,11 @@ TEST(DemarrageEndommage, DisquePleinOuBaseEnLectureSeuleUnMessagePuisLArret)
         EXPECT_FALSE(demarrage.boucleAtteinte);
         ASSERT_EQ(d.env.dialogues.messages.size(), 1);
         EXPECT_EQ(d.env.dialogues.textes().first(),
-            "Le disque du dossier de données " + d.env.donnees() + " est plein (il y reste 300 Ko) : le programme ne "
-            "pourrait pas y enregistrer vos données.\nLibérez de la place sur ce disque, puis relancez le programme.\n"
-            "Le programme va se fermer.");
+            "Le disque du dossier de données " + d.env.donnees()
+                + " est plein (il y reste 300 Ko) : le programme ne "
+                  "pourrait pas y enregistrer vos données.\nLibérez de la place sur ce disque, puis relancez le "
+                  "programme.\n"
+                  "Le programme va se fermer.");
         EXPECT_EQ(lireFichier(d.base()), avant);
     }
     if (::geteuid() != 0) {
@@ -253,8 +266,8 @@ TEST(DemarrageEndommage, DisquePleinOuBaseEnLectureSeuleUnMessagePuisLArret)
         DemarrageCourt demarrage(d.env);
         EXPECT_EQ(demarrage.demarrage.executer(), 1);
         ASSERT_EQ(d.env.dialogues.messages.size(), 1);
-        EXPECT_TRUE(d.env.dialogues.textes().first().startsWith(
-            "Le fichier de données " + d.base() + " est en lecture seule : le programme ne pourrait pas y enregistrer"));
+        EXPECT_TRUE(d.env.dialogues.textes().first().startsWith("Le fichier de données " + d.base()
+            + " est en lecture seule : le programme ne pourrait pas y enregistrer"));
         EXPECT_EQ(lireFichier(d.base()), avant);
     }
 }
@@ -305,8 +318,8 @@ TEST(DemarrageEndommage, LaBoiteEstAuPremierPlanEtEntreeNeCreeRien)
         }
         QTest::keyClick(liste, Qt::Key_Return);
     });
-    EXPECT_EQ(dialogues.choisirDansListe("Sauvegarde à charger :", {"01/07/2026 18:40  —  SAUVE_SOIR.ZIP  (12 Ko)",
-                                                                   "01/07/2026 08:15  —  SAUVE_MATIN.ZIP  (11 Ko)"},
+    EXPECT_EQ(dialogues.choisirDansListe("Sauvegarde à charger :",
+                  {"01/07/2026 18:40  —  SAUVE_SOIR.ZIP  (12 Ko)", "01/07/2026 08:15  —  SAUVE_MATIN.ZIP  (11 Ko)"},
                   "&Charger"),
         0);
     EXPECT_TRUE(splashCache);
@@ -345,7 +358,8 @@ TEST(DemarrageEndommage, ParcoursAvecLesVraiesBoites)
         if (!capture.isEmpty()) {
             EXPECT_TRUE(ecran.save(QDir(capture).filePath("demarrage-base-endommagee.png"), "PNG"));
         }
-        quandModal<QDialog>([](QDialog* liste) { QTest::keyClick(liste->findChild<QListWidget*>("Liste"), Qt::Key_Return); });
+        quandModal<QDialog>(
+            [](QDialog* liste) { QTest::keyClick(liste->findChild<QListWidget*>("Liste"), Qt::Key_Return); });
         QTest::keyClick(boite, Qt::Key_Return);
     });
     // Then "Chargement terminé", acknowledged.

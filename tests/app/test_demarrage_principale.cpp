@@ -120,7 +120,8 @@ TEST(DemarragePrincipale, LesCalendriersDesPlateformesSontLusAuDemarrageQuandLOp
                 "DTEND;VALUE=DATE:20260712\r\nSUMMARY:Reserved\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
         BaseDonnees base;
         base.ouvrir(env.donnees() + "/Velorin.db");
-        base.executer("INSERT INTO prestation (Identifiant, TypePrest, Nom, NumOrdre) VALUES (1, 0, 'Chambre bleue', 1)");
+        base.executer(
+            "INSERT INTO prestation (Identifiant, TypePrest, Nom, NumOrdre) VALUES (1, 0, 'Chambre bleue', 1)");
         base.executer("INSERT INTO FluxCalendrier (Identifiant, IdPrest, Adresse, Libelle, Actif, Genre) "
                       "VALUES (1, 1, ?, 'Booking', 1, 0)",
             {calendrier});

@@ -4,14 +4,14 @@
 #include "app/screens/ZoneEcrans.h"
 #include "catalogue/screens/TFrmTypeTarif.h"
 #include "catalogue/screens/TFrmTypesTarifs.h"
-#include "support/Modaux.h"
-#include "ui/ChampDate.h"
 #include "maintenance/DonneesDemo.h"
 #include "planning/screens/ModelePlanning.h"
 #include "planning/screens/TFrmPlanning.h"
 #include "reservations/screens/TCadreReserv.h"
 #include "store/DMCommun.h"
 #include "store/DMVelorin.h"
+#include "support/Modaux.h"
+#include "ui/ChampDate.h"
 #include "ui/PanneauDegrade.h"
 
 #include <QAbstractButton>
@@ -81,8 +81,7 @@ protected:
         if (!capture.isEmpty()) fenetre.grab().save(capture + "/" + etape + ".png");
 
         QWidget* zone = fenetre.zoneEcrans()->viewport();
-        EXPECT_TRUE(zone->rect().contains(planning->fenetre()->geometry()))
-            << "the planning within the screen area";
+        EXPECT_TRUE(zone->rect().contains(planning->fenetre()->geometry())) << "the planning within the screen area";
         QTableView* grille = planning->grille();
         const int premiereColonne = grille->verticalHeader()->width();
         EXPECT_GE(premiereColonne, 60);
@@ -106,7 +105,8 @@ protected:
         const QFontMetrics mesures(grille->horizontalHeader()->font());
         for (int c = 0; c < planning->modele()->ligneObservations(); ++c) {
             const QString nom = planning->modele()->headerData(c, Qt::Horizontal).toString();
-            EXPECT_GE(grille->horizontalHeader()->sectionSize(c), mesures.horizontalAdvance(nom) + 8) << nom.toStdString();
+            EXPECT_GE(grille->horizontalHeader()->sectionSize(c), mesures.horizontalAdvance(nom) + 8)
+                << nom.toStdString();
         }
     }
 
@@ -149,7 +149,8 @@ TEST_F(DispositionPlanning, LaGrilleEtLEditeurSeLisentAChaqueOuverture)
         // An editor stored wider than the window, the window maximised or not.
         for (const bool agrandie : {false, true}) {
             commun.base().executer("UPDATE TaillePos SET Larg = 5000 WHERE Fenetre = 'TFrmPlanning_1'");
-            if (agrandie) commun.base().executer("UPDATE TaillePos SET Larg = -2, Haut = -2 WHERE Fenetre = 'TFrmPlanning_0'");
+            if (agrandie)
+                commun.base().executer("UPDATE TaillePos SET Larg = -2, Haut = -2 WHERE Fenetre = 'TFrmPlanning_0'");
             planning = ouvrir(fenetre);
             EXPECT_EQ(planning->fenetre()->isMaximized(), agrandie);
             const QString etape = nom + (agrandie ? "-large-agrandie" : "-large");

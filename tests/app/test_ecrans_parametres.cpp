@@ -2,11 +2,11 @@
 
 #include "base/FichierIni.h"
 #include "settings/screens/TFrmParamConnect.h"
-#include "support/Modaux.h"
 #include "settings/screens/TFrmParamCouleurs.h"
 #include "settings/screens/TFrmParamMessagerie.h"
 #include "store/VerificationTables.h"
 #include "store/screens/TFrmGestSites.h"
+#include "support/Modaux.h"
 #include "ui/MessagesFenetre.h"
 
 #include <QApplication>
@@ -442,8 +442,9 @@ TEST_F(Parametres, MessagerieParLeCompteDemandeSonServeur)
     ecran.show();
     ecran.findChild<QRadioButton*>("rbCompte")->click();
     ecran.btnOK()->click();
-    EXPECT_EQ(env.dialogues.textes(), QStringList{"Indiquez le serveur d'envoi (SMTP) de votre compte de messagerie, en "
-                                                  "cliquant sur le bouton « Compte de messagerie »."});
+    EXPECT_EQ(env.dialogues.textes(),
+        QStringList{"Indiquez le serveur d'envoi (SMTP) de votre compte de messagerie, en "
+                    "cliquant sur le bouton « Compte de messagerie »."});
     EXPECT_TRUE(ecran.isVisible());
 
     quandModal<TFrmParamConnect>([](TFrmParamConnect* compte) {
@@ -479,7 +480,8 @@ TEST_F(Parametres, UnInfoIniQuiNePeutEtreEcritLaisseLEcranOuvertAvecLeMessage)
 {
     // A folder where the file should be: it can be neither read nor replaced.
     QDir().mkpath(env.chemin("info.ini"));
-    const QString message = "Vos paramètres n'ont pas pu être enregistrés dans le fichier info.ini du dossier du programme.";
+    const QString message
+        = "Vos paramètres n'ont pas pu être enregistrés dans le fichier info.ini du dossier du programme.";
     {
         TFrmParamMessagerie ecran(contexte);
         ecran.show();

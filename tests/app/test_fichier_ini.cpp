@@ -16,8 +16,9 @@ using namespace velorin::test;
 TEST(FichierIni, SectionsEtClesSansCasseEtValeursParDefaut)
 {
     EnvironnementTest env(false);
-    ecrireFichier(env.chemin("info.ini"), "[sauvegardesauto]\r\nnbjours=3\r\nFaireSauvegarde=0\r\n; commentaire\r\n"
-                                          "[Reseau]\r\nDossier = /srv/donnees \r\nFrequence=abc\r\n");
+    ecrireFichier(env.chemin("info.ini"),
+        "[sauvegardesauto]\r\nnbjours=3\r\nFaireSauvegarde=0\r\n; commentaire\r\n"
+        "[Reseau]\r\nDossier = /srv/donnees \r\nFrequence=abc\r\n");
     FichierIni ini(env.chemin("info.ini"));
     EXPECT_EQ(ini.lireEntier("SauvegardesAuto", "NbJours", 0), 3);
     EXPECT_FALSE(ini.lireBooleen("SAUVEGARDESAUTO", "faireSAUVEGARDE", true));
@@ -154,8 +155,8 @@ TEST(InfoIni, SitesEtMotsDePasseHostilesRelusExactement)
 {
     EnvironnementTest env(false);
     InfoIni info(env.programme());
-    const QList<Site> sites{{"Principal", "/srv/donnees"}, {"Gîte = Annexe", "/srv/annexe"},
-        {"Ferme\n[Reseau]", " /srv/ferme "}};
+    const QList<Site> sites{
+        {"Principal", "/srv/donnees"}, {"Gîte = Annexe", "/srv/annexe"}, {"Ferme\n[Reseau]", " /srv/ferme "}};
     ASSERT_TRUE(info.setSites(sites));
     const QList<Site> relus = InfoIni(env.programme()).sites();
     ASSERT_EQ(relus.size(), sites.size());

@@ -6,10 +6,10 @@
 #include "planning/screens/TFrmPlanning.h"
 #include "reservations/screens/TFrmClients.h"
 #include "statistics/screens/TFrmEditPlanning.h"
-#include "support/Modaux.h"
 #include "store/DMCommun.h"
 #include "store/DMVelorin.h"
 #include "store/VerificationTables.h"
+#include "support/Modaux.h"
 #include "ui/T_FrmPI.h"
 
 #include <QApplication>
@@ -201,7 +201,8 @@ TEST_F(MenusReels, LesStatistiquesDesEditionsOuvrentLaSelectionDansLeurMode)
 TEST_F(MenusReels, LesEcransSansAideOntLeurTexte)
 {
     velorin.creerModesPaiement();
-    commun.base().executer("INSERT INTO prestation (Identifiant, TypePrest, Nom, NumOrdre) VALUES (1, 0, 'Chambre', 1)");
+    commun.base().executer(
+        "INSERT INTO prestation (Identifiant, TypePrest, Nom, NumOrdre) VALUES (1, 0, 'Chambre', 1)");
     struct Entree {
         EntreeMenu entree;
         const char* titre;

@@ -14,7 +14,7 @@ TEST(FichierMail, UneSecondeRemiseEffaceLesLignesPrecedentes)
 {
     EnvironnementTest env(false);
     ecrireFichierMail(env.donnees(), "hote@example.org", "Votre contrat", "/d/contrats/C12.pdf",
-                      {"Bonjour,", "veuillez trouver le contrat.", "Cordialement"});
+        {"Bonjour,", "veuillez trouver le contrat.", "Cordialement"});
     FichierIni fic(env.donnees() + "/FicMail.Ini");
     EXPECT_EQ(fic.lireTexte("Mail", "Destinataire"), "hote@example.org");
     EXPECT_EQ(fic.lireTexte("Mail", "Objet"), "Votre contrat");
@@ -46,7 +46,12 @@ TEST_F(GestionMessagerieTest, ProgrammeFermeAvantPuisRedemarre)
 {
     reglages(true, false);
     QStringList ordre;
-    gestion.autourDuDocument([&] { ordre = env.plateforme.journal; ordre << "document"; }, false);
+    gestion.autourDuDocument(
+        [&] {
+            ordre = env.plateforme.journal;
+            ordre << "document";
+        },
+        false);
     EXPECT_EQ(ordre, (QStringList{"terminer /opt/thunderbird/THUNDERBIRD", "document"}));
     EXPECT_EQ(env.plateforme.demarres, QStringList{"/usr/bin/Thunderbird.bin"});
     EXPECT_EQ(env.horloge.totalAttenduMs, 500 + 2500);

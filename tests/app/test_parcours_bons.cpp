@@ -49,10 +49,7 @@ protected:
         env.dialogues.vider();
     }
 
-    QVariant valeur(const QString& sql, const QVariantList& valeurs = {})
-    {
-        return commun.base().valeur(sql, valeurs);
-    }
+    QVariant valeur(const QString& sql, const QVariantList& valeurs = {}) { return commun.base().valeur(sql, valeurs); }
     static void saisir(QWidget& ecran, const char* nom, const QString& texte)
     {
         auto* e = ecran.findChild<QLineEdit*>(QString::fromLatin1(nom));
@@ -95,8 +92,8 @@ TEST_F(ParcoursBons, UnBonVenduPayeApercuPuisTransformeEnSejourVisibleAuPlanning
     // Two guests of the demonstration, and a room free for two nights a month from now.
     QString nomDon, prenomDon, nomBen, prenomBen;
     {
-        QSqlQuery q = commun.base().executer(
-            "SELECT Nom, Prenom FROM Contact WHERE TypeContact = 2 AND Nom <> '' AND Prenom <> '' ORDER BY Identifiant");
+        QSqlQuery q = commun.base().executer("SELECT Nom, Prenom FROM Contact WHERE TypeContact = 2 AND Nom <> '' AND "
+                                             "Prenom <> '' ORDER BY Identifiant");
         ASSERT_TRUE(q.next());
         nomDon = q.value(0).toString();
         prenomDon = q.value(1).toString();

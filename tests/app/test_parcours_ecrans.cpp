@@ -49,7 +49,10 @@ protected:
     DMVelorin velorin{commun};
 };
 
-QString sansEsperluette(QString texte) { return texte.remove(QLatin1Char('&')); }
+QString sansEsperluette(QString texte)
+{
+    return texte.remove(QLatin1Char('&'));
+}
 
 // What a screen hides of what it holds, measured with the fonts it is drawn with: buttons
 // out of the visible area or too narrow for their caption, column titles cut, and the
@@ -64,7 +67,8 @@ QStringList defauts(QWidget* ecran, const QRect& visible, QWidget* repere)
         if (bouton->inherits("QRadioButton")) continue;
         const QRect place(bouton->mapTo(repere, QPoint(0, 0)), bouton->size());
         if (!visible.contains(place))
-            trouves << QStringLiteral("%1 : bouton « %2 » hors de la fenêtre").arg(nom, sansEsperluette(bouton->text()));
+            trouves
+                << QStringLiteral("%1 : bouton « %2 » hors de la fenêtre").arg(nom, sansEsperluette(bouton->text()));
         if (bouton->inherits("QPushButton")
             && bouton->fontMetrics().horizontalAdvance(sansEsperluette(bouton->text())) + 8 > bouton->width())
             trouves << QStringLiteral("%1 : bouton « %2 » coupé").arg(nom, sansEsperluette(bouton->text()));
@@ -87,7 +91,8 @@ QStringList defauts(QWidget* ecran, const QRect& visible, QWidget* repere)
             const int index = liste->modele().indexSource(QString::fromLatin1(champ));
             int colonne = -1;
             for (int c = 0; c < liste->modele().colonnesGrille().size(); ++c)
-                if (liste->modele().colonnesGrille().at(c).nomChamp.compare(QLatin1String(champ), Qt::CaseInsensitive) == 0)
+                if (liste->modele().colonnesGrille().at(c).nomChamp.compare(QLatin1String(champ), Qt::CaseInsensitive)
+                    == 0)
                     colonne = c;
             if (index < 0 || colonne < 0) continue;
             for (int ligne = 0; ligne < liste->modele().rowCount(); ++ligne) {
@@ -123,9 +128,9 @@ TEST_F(ParcoursEcrans, ChaqueListeEtSelectionMontreCeQuElleContient)
         EntreeMenu::Hotes, EntreeMenu::Organismes, EntreeMenu::Fournisseurs, EntreeMenu::Etiquettes,
         EntreeMenu::Reservations, EntreeMenu::BonsCadeaux, EntreeMenu::CalendriersPlateformes, EntreeMenu::Factures,
         EntreeMenu::Recettes, EntreeMenu::Depenses};
-    const QList<EntreeMenu> selections{EntreeMenu::EditionPlanning, EntreeMenu::BilanActivite,
-        EntreeMenu::HotesParPays, EntreeMenu::DureeSejour, EntreeMenu::ListeCommissions,
-        EntreeMenu::RepartitionOrigine, EntreeMenu::ComparaisonAnnees, EntreeMenu::RegistreLogeur};
+    const QList<EntreeMenu> selections{EntreeMenu::EditionPlanning, EntreeMenu::BilanActivite, EntreeMenu::HotesParPays,
+        EntreeMenu::DureeSejour, EntreeMenu::ListeCommissions, EntreeMenu::RepartitionOrigine,
+        EntreeMenu::ComparaisonAnnees, EntreeMenu::RegistreLogeur};
 
     QStringList trouves;
     int ouverts = 0;
@@ -158,12 +163,15 @@ TEST_F(ParcoursEcrans, ChaqueListeEtSelectionMontreCeQuElleContient)
                 trouves << libelle + QStringLiteral(" : plus grand que l'écran");
             trouves << defauts(dialogue, dialogue->rect(), dialogue);
             if (!capture.isEmpty())
-                dialogue->grab().save(QDir(capture).filePath(QStringLiteral("selection-%1.png").arg(static_cast<int>(entree))));
+                dialogue->grab().save(
+                    QDir(capture).filePath(QStringLiteral("selection-%1.png").arg(static_cast<int>(entree))));
             dialogue->reject();
         });
         fenetre.action(entree)->trigger();
-        if (vu) ++ouverts;
-        else trouves << libelle + QStringLiteral(" : pas de sélection ouverte");
+        if (vu)
+            ++ouverts;
+        else
+            trouves << libelle + QStringLiteral(" : pas de sélection ouverte");
     }
     EXPECT_EQ(ouverts, listes.size() + selections.size());
     EXPECT_TRUE(trouves.isEmpty()) << trouves.join("\n").toStdString();

@@ -70,10 +70,7 @@ protected:
         QApplication::processEvents();
     }
 
-    QVariant valeur(const QString& sql, const QVariantList& valeurs = {})
-    {
-        return commun.base().valeur(sql, valeurs);
-    }
+    QVariant valeur(const QString& sql, const QVariantList& valeurs = {}) { return commun.base().valeur(sql, valeurs); }
 
     // A payment typed as the owner does: "insert", the first mode of payment, the amount, "save".
     static void payer(TFrmSaisieRecettes& d, const QString& montant)
@@ -166,16 +163,14 @@ TEST_F(ParcoursFacturation, ListerPayerRegrouperFacturerEtImprimerLesRecettes)
     auto* planning = ouvrir<TFrmPlanning>(fenetre, EntreeMenu::Planning);
     ASSERT_NE(planning, nullptr);
     const QDate debut = valeur("SELECT DateDeb FROM Reservation WHERE Identifiant = ?", {option}).toDate();
-    const int chambre
-        = valeur("SELECT MIN(IdPrest) FROM Planning WHERE IdReservation = ?", {option}).toInt();
+    const int chambre = valeur("SELECT MIN(IdPrest) FROM Planning WHERE IdReservation = ?", {option}).toInt();
     planning->AfficherAPartirDu(debut);
     const ModelePlanning* modele = planning->modele();
     int colonne = -1;
     for (int c = 0; c < modele->chambres().size(); ++c)
         if (modele->chambres().at(c).Identifiant == chambre) colonne = c;
     ASSERT_GE(colonne, 0);
-    const QModelIndex cellule
-        = modele->indexDe({colonne, int(modele->fenetre().Debut.daysTo(debut))});
+    const QModelIndex cellule = modele->indexDe({colonne, int(modele->fenetre().Debut.daysTo(debut))});
     planning->ChoisirPlage(cellule, cellule);
     ASSERT_EQ(planning->cadre()->reservationCourante(), option);
     auto* regrouper = planning->findChild<QPushButton*>("BtnRegrouper");

@@ -88,7 +88,8 @@ TEST(ParcoursWeb, LePlanningDeLaDemonstrationEnvoyeSurUnVraiServeurFtp)
     // "Créer et tester" first, as the screen asks: the page opens in the browser.
     ecran->findChild<QPushButton*>(u"BtnCreer"_qs)->click();
     ASSERT_EQ(env.plateforme.ouverts.size(), 1);
-    EXPECT_TRUE(env.plateforme.ouverts.first().endsWith(u"planning.html"_qs)) << env.plateforme.ouverts.first().toStdString();
+    EXPECT_TRUE(env.plateforme.ouverts.first().endsWith(u"planning.html"_qs))
+        << env.plateforme.ouverts.first().toStdString();
     env.dialogues.vider();
     ecran->findChild<QPushButton*>(u"BtnEnvoi"_qs)->click();
     EXPECT_TRUE(env.dialogues.textes().contains(u"L'envoi s'est terminé sans erreur."_qs))

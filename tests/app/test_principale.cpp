@@ -1,9 +1,9 @@
 #include "app/FixturePrincipale.h"
 
-#include "base/FichierIni.h"
-#include "base/Version.h"
 #include "app/screens/TFrmApropos.h"
 #include "app/screens/ZoneEcrans.h"
+#include "base/FichierIni.h"
+#include "base/Version.h"
 #include "ui/MessagesFenetre.h"
 #include "ui/T_FrmPI.h"
 
@@ -130,13 +130,12 @@ TEST_F(Principale, MenusCompletsDansLOrdreAvecLesEntreesNonConstruitesDesactivee
     for (EntreeMenu e : {EntreeMenu::ParamCouleurs, EntreeMenu::Messagerie, EntreeMenu::TypesTarifs,
              EntreeMenu::Hebergements, EntreeMenu::Prestations, EntreeMenu::Repas, EntreeMenu::Options,
              EntreeMenu::Hotes, EntreeMenu::Organismes, EntreeMenu::Fournisseurs, EntreeMenu::Planning,
-             EntreeMenu::Reindexation, EntreeMenu::MiseAJour, EntreeMenu::Archivage,
-             EntreeMenu::Sauvegarde, EntreeMenu::ChargementSauvegarde, EntreeMenu::ModesPaiement,
-             EntreeMenu::Recettes, EntreeMenu::Depenses, EntreeMenu::CalculCommissions,
-             EntreeMenu::ListeCommissions, EntreeMenu::Hebergeur, EntreeMenu::JoursFeries,
-             EntreeMenu::Traductions, EntreeMenu::BilanActivite, EntreeMenu::HotesParPays, EntreeMenu::DureeSejour,
-             EntreeMenu::RepartitionOrigine, EntreeMenu::ComparaisonAnnees, EntreeMenu::EnvoiMail,
-             EntreeMenu::BonsCadeaux, EntreeMenu::CalendriersPlateformes})
+             EntreeMenu::Reindexation, EntreeMenu::MiseAJour, EntreeMenu::Archivage, EntreeMenu::Sauvegarde,
+             EntreeMenu::ChargementSauvegarde, EntreeMenu::ModesPaiement, EntreeMenu::Recettes, EntreeMenu::Depenses,
+             EntreeMenu::CalculCommissions, EntreeMenu::ListeCommissions, EntreeMenu::Hebergeur,
+             EntreeMenu::JoursFeries, EntreeMenu::Traductions, EntreeMenu::BilanActivite, EntreeMenu::HotesParPays,
+             EntreeMenu::DureeSejour, EntreeMenu::RepartitionOrigine, EntreeMenu::ComparaisonAnnees,
+             EntreeMenu::EnvoiMail, EntreeMenu::BonsCadeaux, EntreeMenu::CalendriersPlateformes})
         EXPECT_TRUE(fenetre->action(e)->isEnabled()) << TfrmPrincipale::libelle(e).toStdString();
     EXPECT_TRUE(fenetre->findChild<QAction*>("mnuQuitter")->isEnabled());
     EXPECT_TRUE(fenetre->actionPanneauAide()->isCheckable());

@@ -69,7 +69,8 @@ QStringList fichiersContenant(const QStringList& dossiers, const QByteArray& tex
 void motsDePasseHorsDesDossiers(EnvironnementTest& env, bool trousseau)
 {
     InfoIni info(env.programme());
-    ASSERT_TRUE(info.setConnexion(InfoIni::Connexion::Mail, {"maison@exemple.fr", "MdpSmtp-42", "smtp.exemple.fr", "", "587"}));
+    ASSERT_TRUE(
+        info.setConnexion(InfoIni::Connexion::Mail, {"maison@exemple.fr", "MdpSmtp-42", "smtp.exemple.fr", "", "587"}));
     ASSERT_TRUE(info.setConnexion(InfoIni::Connexion::Ftp, {"jean", "MdpFtp-43", "ftp.exemple.fr", "www", ""}));
     // An earlier version's info.ini beside it: the password moves at its first reading.
     InfoIni ancienne(env.chemin("ancien"));
@@ -84,7 +85,8 @@ void motsDePasseHorsDesDossiers(EnvironnementTest& env, bool trousseau)
 
     const QStringList dossiers{env.programme(), env.donnees()};
     for (const char* mdp : {"MdpSmtp-42", "MdpFtp-43", "MdpAncien-44"})
-        EXPECT_TRUE(fichiersContenant(dossiers, mdp).isEmpty()) << mdp << ": " << fichiersContenant(dossiers, mdp).join(", ").toStdString();
+        EXPECT_TRUE(fichiersContenant(dossiers, mdp).isEmpty())
+            << mdp << ": " << fichiersContenant(dossiers, mdp).join(", ").toStdString();
     CoffreSecrets coffre(env.programme());
     EXPECT_EQ(coffre.lire("ParamFTP"), std::optional<QString>("MdpFtp-43"));
     EXPECT_EQ(coffre.trousseauUtilise(), trousseau);
@@ -92,7 +94,7 @@ void motsDePasseHorsDesDossiers(EnvironnementTest& env, bool trousseau)
         EXPECT_TRUE(fichiersContenant({QFileInfo(CoffreSecrets::fichier()).absolutePath()}, "MdpFtp").isEmpty());
     } else {
         EXPECT_EQ(QFile::permissions(CoffreSecrets::fichier()),
-                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser)
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser)
             << "readable by its owner only";
         EXPECT_TRUE(fichiersContenant({QFileInfo(CoffreSecrets::fichier()).absolutePath()}, "MdpFtp-43").size() == 1);
     }
@@ -146,10 +148,10 @@ TEST(MotsDePasse, DansLeTrousseau)
     p.setProcessEnvironment(e);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start("/usr/bin/dbus-run-session",
-            {"--", "/bin/sh", "-c",
-             "printf motdepasse | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1; exec \"$0\" "
-             "--gtest_filter=MotsDePasse.DansLeTrousseau",
-             QCoreApplication::applicationFilePath()});
+        {"--", "/bin/sh", "-c",
+            "printf motdepasse | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1; exec \"$0\" "
+            "--gtest_filter=MotsDePasse.DansLeTrousseau",
+            QCoreApplication::applicationFilePath()});
     ASSERT_TRUE(p.waitForFinished(120000));
     const QString sortie = QString::fromUtf8(p.readAll());
     EXPECT_EQ(p.exitCode(), 0) << sortie.toStdString();
@@ -226,8 +228,8 @@ protected:
     bool decider()
     {
         QDir().mkpath(env.donnees());
-        DecisionVerification decision(env.donnees(), "1.0.001", env.dialogues, env.horloge,
-                                      [this] { return indexManquants; });
+        DecisionVerification decision(
+            env.donnees(), "1.0.001", env.dialogues, env.horloge, [this] { return indexManquants; });
         return decision.aVerifier();
     }
     void verif(const QByteArray& contenu) { ecrireFichier(env.donnees() + "/verif.ini", contenu); }
@@ -256,9 +258,9 @@ TEST_F(DecisionVerificationTest, PosteEnPanneQuestionApresSixAttentesPuisForcer)
     EXPECT_EQ(env.horloge.totalAttenduMs, 12 * 10000);
     EXPECT_GE(env.horloge.traitements, 12) << "window events run between waits";
     EXPECT_EQ(env.dialogues.questions().first(),
-              "La vérification des tables est en cours sur un autre poste depuis le 01/07/2026 à 09:00:00.\n"
-              "Souhaitez-vous attendre encore qu'elle soit terminée ? \n"
-              "OUI : attente   -   NON : forcer l'entrée du programme");
+        "La vérification des tables est en cours sur un autre poste depuis le 01/07/2026 à 09:00:00.\n"
+        "Souhaitez-vous attendre encore qu'elle soit terminée ? \n"
+        "OUI : attente   -   NON : forcer l'entrée du programme");
 }
 
 TEST_F(DecisionVerificationTest, AutrePosteTermineSansQuestion)
@@ -280,7 +282,7 @@ TEST(VerifIni, VerrouDebutEtFin)
     FichierIni relu(env.donnees() + "/verif.ini");
     EXPECT_EQ(relu.lireTexte("Verification", "EnCours"), "1");
     EXPECT_EQ(relu.lireTexte("Verification", "DateDebut"), "04/03/2026 à 14:07:05");
-    EXPECT_TRUE(QString::fromUtf8(lireFichier(relu.chemin())).contains("DateDebut=04/03/2026 à 14:07:05")) ;
+    EXPECT_TRUE(QString::fromUtf8(lireFichier(relu.chemin())).contains("DateDebut=04/03/2026 à 14:07:05"));
     verif.terminer("1.0.001");
     EXPECT_EQ(relu.lireTexte("Verification", "EnCours"), "0");
     EXPECT_EQ(relu.lireTexte("Verification", "AFaire"), "0");
@@ -301,7 +303,8 @@ TEST(DossierReseau, DossierIntrouvablePuisChoix)
     env.dialogues.choix.enqueue(choisi);
     EXPECT_EQ(dossierDonneesReseau(info, env.dialogues), choisi);
     EXPECT_EQ(env.dialogues.textes().value(0),
-              "Le programme ne peut pas trouver le dossier réseau suivant : \n/nulle/part\nVeuillez en sélectionner un autre.");
+        "Le programme ne peut pas trouver le dossier réseau suivant : \n/nulle/part\nVeuillez en sélectionner un "
+        "autre.");
     EXPECT_EQ(env.dialogues.messages.value(1).texte, "Sélectionnez le dossier réseau où sont installées vos données");
     EXPECT_EQ(info.dossierReseau(), choisi);
 

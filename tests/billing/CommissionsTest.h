@@ -14,7 +14,8 @@ protected:
     int typeCom(const QString& nom, int mode, double valeur)
     {
         const int id = valeur_("SELECT COALESCE(MAX(Identifiant), 0) + 1 FROM TypeCom").toInt();
-        sql("INSERT INTO TypeCom (Identifiant, Nom, ModeCalc, ValeurCalc) VALUES (?, ?, ?, ?)", {id, nom, mode, valeur});
+        sql("INSERT INTO TypeCom (Identifiant, Nom, ModeCalc, ValeurCalc) VALUES (?, ?, ?, ?)",
+            {id, nom, mode, valeur});
         return id;
     }
     // A reservation of the guest with that commission, entered and confirmed on the given days.
@@ -22,11 +23,15 @@ protected:
         const QDate& saisie = {}, const QDate& confirmation = {})
     {
         const int id = reservation(idContact, deb, fin, prix);
-        sql("UPDATE Reservation SET IdCom = ?, MontantCom = ?, DateSaisie = ?, DateRecContrat = ? WHERE Identifiant = ?",
+        sql("UPDATE Reservation SET IdCom = ?, MontantCom = ?, DateSaisie = ?, DateRecContrat = ? WHERE Identifiant = "
+            "?",
             {idCom, montantCom, iso(saisie.isValid() ? saisie : deb.addDays(-30)), iso(confirmation), id});
         return id;
     }
-    QList<QVariantList> typesStockes() { return lignes("SELECT Identifiant, Nom, ModeCalc, ValeurCalc FROM TypeCom ORDER BY 1"); }
+    QList<QVariantList> typesStockes()
+    {
+        return lignes("SELECT Identifiant, Nom, ModeCalc, ValeurCalc FROM TypeCom ORDER BY 1");
+    }
 
 private:
     QVariant valeur_(const char* instruction) { return valeur(QString::fromUtf8(instruction)); }

@@ -57,7 +57,10 @@ protected:
     static QStringList tablesBon()
     {
         QStringList t = tablesSejour();
-        t << "BonsCadeau" << "BonCHeb" << "BonCRepas" << "BonCPrest";
+        t << "BonsCadeau"
+          << "BonCHeb"
+          << "BonCRepas"
+          << "BonCPrest";
         return t;
     }
 
@@ -164,22 +167,24 @@ TEST_F(BonsCadeauTest, ValidationDonneToutesLesRaisons)
                 "- Le nombre de personnes indiqué n'est pas numérique."}},
         {"tarifs et prix des hébergements",
             [&](TSaisieBonC& s) {
-                s.hebergements = {hebergement("", "240"), hebergement("Tarif simple", ""),
-                    hebergement("Tarif simple", "abc")};
+                s.hebergements
+                    = {hebergement("", "240"), hebergement("Tarif simple", ""), hebergement("Tarif simple", "abc")};
             },
             {"- Vous n'avez pas sélectionné de tarif pour l'hébergement Chambre bleue",
                 "- Le prix du tarif pour l'hébergement Chambre bleue est indéfini.",
                 "- Le prix indiqué pour l'hébergement Chambre bleue n'est pas numérique."}},
-        {"payé et arrhes au-delà du prix", [](TSaisieBonC& s) {
-             s.DejaPaye = "1 000,50";
-             s.Acompte = "300";
-         },
+        {"payé et arrhes au-delà du prix",
+            [](TSaisieBonC& s) {
+                s.DejaPaye = "1 000,50";
+                s.Acompte = "300";
+            },
             {"- Le montant déjà payé ne peut pas être supérieur au prix total.",
                 "- Le montant des arrhes ne peut pas être supérieur au prix total."}},
-        {"payé et arrhes non numériques", [](TSaisieBonC& s) {
-             s.DejaPaye = "x";
-             s.Acompte = "y";
-         },
+        {"payé et arrhes non numériques",
+            [](TSaisieBonC& s) {
+                s.DejaPaye = "x";
+                s.Acompte = "y";
+            },
             {"- Le prix déjà payé n'est pas numérique.", "- Le prix des arrhes n'est pas numérique."}},
     };
     for (const Cas& c : cas) {
@@ -346,8 +351,7 @@ TEST_F(BonsCadeauTest, TroisNuitsAPartirDu10MaiAvecPaiementsTVAEtNumeroDuBon)
     EXPECT_EQ(lignes("SELECT DateDeb, DateFin, IdContact, Etat, IdBonSource, NumFac, DejaPaye, NbPers FROM Reservation "
                      "WHERE Identifiant = ?",
                   {res}),
-        (QList<QVariantList>{
-            {"2026-05-10", "2026-05-12", benef, EtatReservation::Reserve, id, "FA40", 150.0, 2}}));
+        (QList<QVariantList>{{"2026-05-10", "2026-05-12", benef, EtatReservation::Reserve, id, "FA40", 150.0, 2}}));
     EXPECT_EQ(lignes("SELECT Jour FROM Planning WHERE IdReservation = ? ORDER BY Jour", {res}),
         (QList<QVariantList>{{"2026-05-10"}, {"2026-05-11"}, {"2026-05-12"}}));
     EXPECT_EQ(lignes("SELECT Jour, Nombre FROM Repas WHERE IdReservation = ? ORDER BY Jour", {res}),
@@ -395,8 +399,8 @@ TEST_F(BonsCadeauTest, ConflitSansDateEtPanneLaissentLeBonIntact)
     const QStringList avant = instantane(tablesBon());
 
     EXPECT_EQ(bons().BonVersReservation(id, QDate()), -1);
-    EXPECT_EQ(env.dialogues.textes(),
-        QStringList{"Vous devez tout d'abord choisir la date de début de la réservation."});
+    EXPECT_EQ(
+        env.dialogues.textes(), QStringList{"Vous devez tout d'abord choisir la date de début de la réservation."});
     env.dialogues.vider();
     EXPECT_EQ(bons().BonVersReservation(id, QDate(2026, 5, 10)), -1);
     EXPECT_EQ(env.dialogues.textes(),
@@ -440,15 +444,15 @@ TEST_F(BonsCadeauTest, FiltresDeLaListe)
     sql("UPDATE BonsCadeau SET DateRecContrat = '2026-03-02' WHERE Identifiant = ?", {paye});
     ASSERT_GT(bons().BonVersReservation(transforme, QDate(2026, 5, 10)), 0);
 
-    const auto liste = [&](int etat, bool perimes, bool payes, const ConditionListe& recherche = {},
-                           bool pourPaiement = false) {
-        const ConditionListe c
-            = BonsCadeau::InstructionListe(recherche, etat, perimes, payes, QDate(2026, 3, 1), pourPaiement);
-        QList<int> ids;
-        for (const QVariantList& l : lignes(c.sql, c.valeurs)) ids << l.first().toInt();
-        std::sort(ids.begin(), ids.end());
-        return ids;
-    };
+    const auto liste
+        = [&](int etat, bool perimes, bool payes, const ConditionListe& recherche = {}, bool pourPaiement = false) {
+              const ConditionListe c
+                  = BonsCadeau::InstructionListe(recherche, etat, perimes, payes, QDate(2026, 3, 1), pourPaiement);
+              QList<int> ids;
+              for (const QVariantList& l : lignes(c.sql, c.valeurs)) ids << l.first().toInt();
+              std::sort(ids.begin(), ids.end());
+              return ids;
+          };
     EXPECT_EQ(liste(BonsCadeau::Tous, false, false), (QList<int>{ouvert, paye, perime, transforme}));
     EXPECT_EQ(liste(BonsCadeau::Tous, true, false), (QList<int>{ouvert, paye, transforme}));
     EXPECT_EQ(liste(BonsCadeau::Tous, false, true), (QList<int>{ouvert, perime}));

@@ -109,8 +109,8 @@ TEST_F(DocumentsBonC, LaFactureDuBonPorteLesMentionsObligatoires)
     ASSERT_TRUE(velorin.bonsCadeau().EditionBonCadeau(id, EditionBonC::Facture, true));
     const QString facture = texte(sortie.documents.last());
     for (const char* attendu : {"Les Glycines de Guérande", "Facture N° BC7", "Le 02/05/2024",
-             "SIRET : 123 456 782 00010", "N° TVA intracom. : FR11123456782", "Taux de TVA Base HT Montant TVA Total TTC",
-             "Total de la réservation 1 234,56"})
+             "SIRET : 123 456 782 00010", "N° TVA intracom. : FR11123456782",
+             "Taux de TVA Base HT Montant TVA Total TTC", "Total de la réservation 1 234,56"})
         EXPECT_TRUE(facture.contains(QString::fromUtf8(attendu))) << attendu << "\n" << facture.toStdString();
     EXPECT_FALSE(facture.contains("293 B"));
     EXPECT_FALSE(facture.contains(u"40 €"_qs));
@@ -166,12 +166,13 @@ TEST_F(DocumentsBonC, LesRepasSontGroupesParRepasEtPrixUnitaire)
         const LigneEtat l{&*donnees, i};
         const auto euros = [&](const char* colonne) { return QString::number(l.valeur(colonne).toDouble(), 'f', 2); };
         lignes << QStringList{l.valeur("TypePrest").toString(), l.valeur("Nom").toString(), euros("PrixUnit"),
-                      l.valeur("Qte").toString(), euros("PrixTot"),
-                      l.valeur("Offert").toString(), l.valeur("NomDon").toString(), l.valeur("NomBen").toString()}
+            l.valeur("Qte").toString(), euros("PrixTot"), l.valeur("Offert").toString(), l.valeur("NomDon").toString(),
+            l.valeur("NomBen").toString()}
                       .join("|");
     }
-    EXPECT_EQ(lignes, (QStringList{"1|Chambre bleue|411.52|3|1234.56|0|Morel|Leroy",
-                          "2|Dîner|25.00|6|150.00|0|Morel|Leroy", "3|Bouquet|20.00|1|20.00|1|Morel|Leroy"}));
+    EXPECT_EQ(lignes,
+        (QStringList{"1|Chambre bleue|411.52|3|1234.56|0|Morel|Leroy", "2|Dîner|25.00|6|150.00|0|Morel|Leroy",
+            "3|Bouquet|20.00|1|20.00|1|Morel|Leroy"}));
 }
 
 // The contract goes to the mail assistant; Python's configparser reads the hand-off.
@@ -181,20 +182,19 @@ TEST_F(DocumentsBonC, LeContratPasseALAssistantAvecSonCorpsRempli)
     ecrireTexteLangue("FR", "TexteMailBonC.TXT", "Bonjour <#NOM#>, bon pour <#BENOM#> : <#DUREE#>.");
     assistant(true);
     const QString missivo = env.programme() + nomExecutableMissivo();
-    ecrireFichier(missivo, "#!/bin/sh\ncd \"$(dirname \"$0\")\"\n/usr/bin/python3 - > missivo.txt <<'PY'\n"
-                           "import configparser, os\n"
-                           "c = configparser.ConfigParser(interpolation=None)\n"
-                           "c.optionxform = str\n"
-                           "c.read('Donnees/FicMail.Ini', encoding='utf-8')\n"
-                           "m = c['Mail']\n"
-                           "print(m['Destinataire']); print(m['Objet']); print(os.path.basename(m['Fichier']))\n"
-                           "print(os.path.dirname(m['Fichier']).endswith('contrats'))\n"
-                           "print('|'.join(c['Corps'][k] for k in sorted(c['Corps'], key=lambda k: int(k[5:]))))\n"
-                           "PY\n");
+    ecrireFichier(missivo,
+        "#!/bin/sh\ncd \"$(dirname \"$0\")\"\n/usr/bin/python3 - > missivo.txt <<'PY'\n"
+        "import configparser, os\n"
+        "c = configparser.ConfigParser(interpolation=None)\n"
+        "c.optionxform = str\n"
+        "c.read('Donnees/FicMail.Ini', encoding='utf-8')\n"
+        "m = c['Mail']\n"
+        "print(m['Destinataire']); print(m['Objet']); print(os.path.basename(m['Fichier']))\n"
+        "print(os.path.dirname(m['Fichier']).endswith('contrats'))\n"
+        "print('|'.join(c['Corps'][k] for k in sorted(c['Corps'], key=lambda k: int(k[5:]))))\n"
+        "PY\n");
     QFile::setPermissions(missivo, QFile::permissions(missivo) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
-    env.plateforme.pendantExecution = [](const QString& programme) {
-        EXPECT_EQ(QProcess::execute(programme, {}), 0);
-    };
+    env.plateforme.pendantExecution = [](const QString& programme) { EXPECT_EQ(QProcess::execute(programme, {}), 0); };
     velorin.bonsCadeau().EditionBonCadeau(id, EditionBonC::Contrat, false);
     ASSERT_EQ(env.plateforme.executes, QStringList{missivo});
     EXPECT_EQ(QString::fromUtf8(lireFichier(env.programme() + "missivo.txt")),

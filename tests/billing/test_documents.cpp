@@ -2,9 +2,9 @@
 
 #include "base/NombresFr.h"
 #include "base/Windows1252.h"
+#include "editions/EtatFichier.h"
 #include "maintenance/DonneesDemo.h"
 #include "settings/TextesDocuments.h"
-#include "editions/EtatFichier.h"
 #include "support/PostesConcurrents.h"
 
 #include <QFile>
@@ -35,17 +35,18 @@ TEST_F(DocumentsTest, LesChampsVariablesDuneReservationEtDunBonCadeau)
     const int bon = -7;
     const Cas cas[] = {
         {"Bonjour <#PRENOM#> <#NOM#>, votre séjour du <#DATEARR#> au <#DATEDEP#> (<#DUREE#>)", sejour,
-         "Bonjour Anne Morel, votre séjour du 01/07/2024 au 04/07/2024 (3 nuits)"},
+            "Bonjour Anne Morel, votre séjour du 01/07/2024 au 04/07/2024 (3 nuits)"},
         {"<# nom #> <#Prenom#> le <#DATERES#> : <#TOTAL#> dont <#ARRHES#>", sejour,
-         "Morel Anne le 20/05/2024 : 1 234,56 dont 300,00"},
+            "Morel Anne le 20/05/2024 : 1 234,56 dont 300,00"},
         {"<#INCONNU#>x<#BENOM#>y", sejour, "xy"},
         {"Bonjour <#NOM", sejour, "Bonjour Morel"},
         {"a <# b", sejour, "a "},
         {"<#><##>", sejour, ""},
         {"Sans champ", sejour, "Sans champ"},
         {"<#NOM#> <#PRENOM#>", 0, " "},
-        {"<#NOM#> <#PRENOM#> offre à <#BEPRENOM#> <#BENOM#> <#DUREE#> le <#DATERES#> (<#TOTAL#>, <#ARRHES#>)<#DATEARR#>",
-         bon, "Durand Luc offre à Léa Petit 2 nuits le 01/03/2024 (350,00, 100,00)"},
+        {"<#NOM#> <#PRENOM#> offre à <#BEPRENOM#> <#BENOM#> <#DUREE#> le <#DATERES#> (<#TOTAL#>, "
+         "<#ARRHES#>)<#DATEARR#>",
+            bon, "Durand Luc offre à Léa Petit 2 nuits le 01/03/2024 (350,00, 100,00)"},
     };
     for (const Cas& c : cas)
         EXPECT_EQ(documents().RemplacerVariables(QString::fromUtf8(c.texte), c.id), QString::fromUtf8(c.attendu))
@@ -119,20 +120,20 @@ TEST_F(DocumentsTest, LesDonneesDuContratEtDesDatesDEnvoi)
     const auto donnees = documents().DonneesContrat(sejour, false);
     ASSERT_TRUE(donnees);
     EXPECT_EQ(donnees->colonnes.join(","),
-              "Identifiant,DateDeb,DateFin,NbPers,DateEnvContrat,AvecAcompte,NumFac,Remarque,DateSaisie,"
-              "DateRecContrat,HeureArr,HeureDep,Acompte,PrixTotal,DejaPaye,ResHT1,ResHT2,ResTaux1,ResTaux2,ResTVA1,"
-              "ResTVA2,ResTTC1,ResTTC2,Civilite,Nom,Prenom,Adr1,Adr2,Adr3,CodPost,Ville,Mail,Pays,Societe,Tel,Fax,"
-              "Langue,IdReg,IdReserv,TypePrest,IdPrest,NomChambre,Capacite,IdTarif,PrixUnit,Offert,NbJours,PrixTotP,"
-              "HT1,HT2,Taux1,Taux2,TVA1,TVA2,TTC1,TTC2");
+        "Identifiant,DateDeb,DateFin,NbPers,DateEnvContrat,AvecAcompte,NumFac,Remarque,DateSaisie,"
+        "DateRecContrat,HeureArr,HeureDep,Acompte,PrixTotal,DejaPaye,ResHT1,ResHT2,ResTaux1,ResTaux2,ResTVA1,"
+        "ResTVA2,ResTTC1,ResTTC2,Civilite,Nom,Prenom,Adr1,Adr2,Adr3,CodPost,Ville,Mail,Pays,Societe,Tel,Fax,"
+        "Langue,IdReg,IdReserv,TypePrest,IdPrest,NomChambre,Capacite,IdTarif,PrixUnit,Offert,NbJours,PrixTotP,"
+        "HT1,HT2,Taux1,Taux2,TVA1,TVA2,TTC1,TTC2");
     ASSERT_EQ(donnees->lignes.size(), 1u);
     EXPECT_EQ(donnees->valeur(0, "NbJours").toInt(), 3);
     EXPECT_EQ(dialecte::lireDate(valeur("SELECT DateEnvContrat FROM Reservation WHERE Identifiant = ?", {sejour})),
-              QDate(2026, 7, 1));
+        QDate(2026, 7, 1));
     // A week later the first date stays.
     env.horloge.reglerJour(QDate(2026, 7, 8));
     ASSERT_TRUE(documents().DonneesContrat(sejour, false));
     EXPECT_EQ(dialecte::lireDate(valeur("SELECT DateEnvContrat FROM Reservation WHERE Identifiant = ?", {sejour})),
-              QDate(2026, 7, 1));
+        QDate(2026, 7, 1));
     // The sheet dates nothing.
     sql("UPDATE Reservation SET DateEnvContrat = NULL");
     ASSERT_TRUE(documents().DonneesContrat(sejour, true));
@@ -148,22 +149,23 @@ TEST_F(DocumentsTest, LesDonneesDuContratEtDesDatesDEnvoi)
     env.horloge.reglerJour(QDate(2026, 7, 9));
     const auto groupeDonnees = documents().DonneesContrat(un, false);
     ASSERT_TRUE(groupeDonnees);
-    EXPECT_EQ(valeur("SELECT COUNT(*) FROM Reservation WHERE IdReg = ? AND DateEnvContrat = '2026-07-09'", {g}).toInt(),
-              2);
+    EXPECT_EQ(
+        valeur("SELECT COUNT(*) FROM Reservation WHERE IdReg = ? AND DateEnvContrat = '2026-07-09'", {g}).toInt(), 2);
     // A heading per stay, in date order; the first carries the nights of the whole group.
     QStringList libelles;
     for (size_t l = 0; l < groupeDonnees->lignes.size(); ++l)
         libelles << groupeDonnees->valeur(int(l), "NomChambre").toString();
-    EXPECT_EQ(libelles, QStringList({"Séjour du 01/09/2024 au 03/09/2024", "Chambre bleue",
-                                     "Séjour du 10/09/2024 au 12/09/2024", "Chambre bleue"}));
+    EXPECT_EQ(libelles,
+        QStringList({"Séjour du 01/09/2024 au 03/09/2024", "Chambre bleue", "Séjour du 10/09/2024 au 12/09/2024",
+            "Chambre bleue"}));
     EXPECT_EQ(groupeDonnees->valeur(0, "NbJours").toInt(), 11);
     EXPECT_EQ(groupeDonnees->valeur(0, "DateDeb").toDate(), QDate(2024, 9, 1));
     EXPECT_EQ(groupeDonnees->valeur(0, "DateFin").toDate(), QDate(2024, 9, 11));
     EXPECT_DOUBLE_EQ(groupeDonnees->valeur(0, "PrixTotal").toDouble(), 500);
     EXPECT_EQ(lignes("SELECT PremDate, DerDate, ROUND(PrixTotal, 2), ROUND(TTC1, 2) FROM Regroupements WHERE "
                      "Identifiant = ?",
-                     {g}),
-              QList<QVariantList>({{"2024-09-01", "2024-09-11", 500.0, 500.0}}));
+                  {g}),
+        QList<QVariantList>({{"2024-09-01", "2024-09-11", 500.0, 500.0}}));
 }
 
 // Contract, sheet and invoice of a stay read back from their PDF; the conditions page only when
@@ -200,12 +202,12 @@ TEST_F(DocumentsTest, ContratFicheEtFactureEnPdf)
     ASSERT_TRUE(contrat);
     const QString page = pages(*contrat).first();
     for (const char* attendu :
-         {"Les Glycines", "Mme Anne Morel", "44000 Nantes", "Il a été convenu d'une réservation de chambres d'hôtes",
-          "nuit(s) du", "01 juillet 2024", "04 juillet 2024", "Intitulé", "Prix unitaire", "Quantité", "Prix total",
-          "Caractéristiques", "Chambre bleue", "411,52", "3 nuits", "1 234,56", "Déjà payé", "100,00", "Reste dû",
-          "1 134,56", "Acompte de 30 %", "370,37", "Bienvenue aux Glycines", "Merci de renvoyer un exemplaire signé.",
-          "Vue sur jardin", "Fait à Guérande", "Le locataire", "Le propriétaire", "Tél : 02 40 00 00 00",
-          "email : accueil@glycines.fr"})
+        {"Les Glycines", "Mme Anne Morel", "44000 Nantes", "Il a été convenu d'une réservation de chambres d'hôtes",
+            "nuit(s) du", "01 juillet 2024", "04 juillet 2024", "Intitulé", "Prix unitaire", "Quantité", "Prix total",
+            "Caractéristiques", "Chambre bleue", "411,52", "3 nuits", "1 234,56", "Déjà payé", "100,00", "Reste dû",
+            "1 134,56", "Acompte de 30 %", "370,37", "Bienvenue aux Glycines", "Merci de renvoyer un exemplaire signé.",
+            "Vue sur jardin", "Fait à Guérande", "Le locataire", "Le propriétaire", "Tél : 02 40 00 00 00",
+            "email : accueil@glycines.fr"})
         EXPECT_TRUE(page.contains(QString::fromUtf8(attendu))) << attendu << "\n" << page.toStdString();
     EXPECT_EQ(contrat->mail.a, "anne.morel@example.org");
     EXPECT_EQ(contrat->mail.objet, "Votre réservation");
@@ -216,9 +218,9 @@ TEST_F(DocumentsTest, ContratFicheEtFactureEnPdf)
     ASSERT_TRUE(fiche);
     const QStringList pagesFiche = pages(*fiche);
     ASSERT_EQ(pagesFiche.size(), 1);
-    for (const char* attendu : {"RESERVATION", "Mme Anne Morel", "lundi 01 juillet 2024", "jeudi 04 juillet 2024",
-                                "Chambre bleue", "1 234,56", "Acompte demandé :", "370,37", "Acompte reçu :",
-                                "Solde :", "1 134,56", "Notes :"})
+    for (const char* attendu :
+        {"RESERVATION", "Mme Anne Morel", "lundi 01 juillet 2024", "jeudi 04 juillet 2024", "Chambre bleue", "1 234,56",
+            "Acompte demandé :", "370,37", "Acompte reçu :", "Solde :", "1 134,56", "Notes :"})
         EXPECT_TRUE(pagesFiche.first().contains(QString::fromUtf8(attendu))) << attendu;
 
     reglerNumerotation(12, "F<#N#>");
@@ -229,8 +231,8 @@ TEST_F(DocumentsTest, ContratFicheEtFactureEnPdf)
     ASSERT_TRUE(facture);
     const QStringList pagesFacture = pages(*facture);
     ASSERT_EQ(pagesFacture.size(), 1);
-    for (const char* attendu : {"FACTURE", "Facture N°", "F12", "04/07/2024", "Concerne votre séjour :", "Chambre bleue",
-                                "1 234,56", "Payable à réception.", "Tél : 02 40 00 00 00"})
+    for (const char* attendu : {"FACTURE", "Facture N°", "F12", "04/07/2024",
+             "Concerne votre séjour :", "Chambre bleue", "1 234,56", "Payable à réception.", "Tél : 02 40 00 00 00"})
         EXPECT_TRUE(pagesFacture.first().contains(QString::fromUtf8(attendu))) << attendu;
     EXPECT_EQ(facture->mail.objet, "Votre facture ");
     EXPECT_EQ(QFileInfo(facture->mail.fichierPdf).fileName(), "Facture_Morel_04072024.PDF");
@@ -247,7 +249,8 @@ TEST_F(DocumentsTest, ModelesDesLangues)
     ASSERT_TRUE(sansModele);
     EXPECT_EQ(sansModele->langue, "EN");
     // The language has no mail text: the contract's default one, never an empty mail.
-    EXPECT_TRUE(sansModele->mail.corps.contains(u"le contrat de votre réservation"_qs)) << sansModele->mail.corps.toStdString();
+    EXPECT_TRUE(sansModele->mail.corps.contains(u"le contrat de votre réservation"_qs))
+        << sansModele->mail.corps.toStdString();
     EXPECT_EQ(pages(*sansModele).join("\f"), attendu);
 
     ASSERT_TRUE(QDir().mkpath(langue("EN")));
@@ -305,7 +308,7 @@ TEST(ContratsConcurrents, Poste)
                                 .base()
                                 .valeur("SELECT Nom FROM prestation WHERE Identifiant = (SELECT MIN(IdPrest) FROM "
                                         "Planning WHERE IdReservation = ?)",
-                                        {reservation})
+                                    {reservation})
                                 .toString();
     for (int i = 0; i < 25; ++i) {
         const auto donnees = velorin.documents().DonneesContrat(reservation, i % 2 == 1);
@@ -372,7 +375,7 @@ TEST(DocumentsDemo, ContratFicheEtFactureDeSejoursGeneres)
     const QString fiche = texte(velorin.documents().DocumentFicheReservation(sejour));
     QSqlQuery r = base.executer("SELECT C.Nom, R.PrixTotal FROM Reservation R JOIN Contact C ON C.Identifiant = "
                                 "R.IdContact WHERE R.Identifiant = ?",
-                                {sejour});
+        {sejour});
     ASSERT_TRUE(r.next());
     const QString total = montant(r.value(1));
     EXPECT_TRUE(total.contains(' ')) << total.toStdString();

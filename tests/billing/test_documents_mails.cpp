@@ -1,5 +1,5 @@
-#include "DocumentsTest.h"
 #include "../mailassist/ServeurSmtp.h"
+#include "DocumentsTest.h"
 
 #include "base/Plateforme.h"
 #include "base/Reglages.h"
@@ -10,7 +10,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-
 
 using namespace velorin;
 using namespace velorin::test;
@@ -24,9 +23,9 @@ struct SortieEnregistreuse : SortieDocuments {
         envois << "apercu " + document.titre;
         // "Envoyer par mail" clicked in the preview.
         if (cliquerMail) {
-            envois << (document.mail.remettre ? u"assistant "_qs + QString::number(document.mail.remettre(
-                                                                       document.mail.fichierPdf))
-                                                  : u"logiciel de messagerie"_qs);
+            envois << (document.mail.remettre
+                    ? u"assistant "_qs + QString::number(document.mail.remettre(document.mail.fichierPdf))
+                    : u"logiciel de messagerie"_qs);
             envois << u"apercu fermé"_qs;
         }
     }
@@ -73,27 +72,26 @@ TEST_F(MailsDocuments, LAssistantTrouveLeFichierDEchangeEtLePdf)
 {
     assistant(true);
     const QString missivo = env.programme() + nomExecutableMissivo();
-    ecrireFichier(missivo, "#!/bin/sh\ncd \"$(dirname \"$0\")\"\n/usr/bin/python3 - > missivo.txt <<'PY'\n"
-                           "import configparser, os\n"
-                           "c = configparser.ConfigParser(interpolation=None)\n"
-                           "c.optionxform = str\n"
-                           "c.read('Donnees/FicMail.Ini', encoding='utf-8')\n"
-                           "m = c['Mail']\n"
-                           "print(m['Destinataire']); print(m['Objet']); print(os.path.basename(m['Fichier']))\n"
-                           "print(open(m['Fichier'], 'rb').read(5) == b'%PDF-')\n"
-                           "print('|'.join(c['Corps'][k] for k in sorted(c['Corps'], key=lambda k: int(k[5:]))))\n"
-                           "PY\n");
+    ecrireFichier(missivo,
+        "#!/bin/sh\ncd \"$(dirname \"$0\")\"\n/usr/bin/python3 - > missivo.txt <<'PY'\n"
+        "import configparser, os\n"
+        "c = configparser.ConfigParser(interpolation=None)\n"
+        "c.optionxform = str\n"
+        "c.read('Donnees/FicMail.Ini', encoding='utf-8')\n"
+        "m = c['Mail']\n"
+        "print(m['Destinataire']); print(m['Objet']); print(os.path.basename(m['Fichier']))\n"
+        "print(open(m['Fichier'], 'rb').read(5) == b'%PDF-')\n"
+        "print('|'.join(c['Corps'][k] for k in sorted(c['Corps'], key=lambda k: int(k[5:]))))\n"
+        "PY\n");
     rendreExecutable(missivo);
-    env.plateforme.pendantExecution = [](const QString& programme) {
-        EXPECT_EQ(QProcess::execute(programme, {}), 0);
-    };
+    env.plateforme.pendantExecution = [](const QString& programme) { EXPECT_EQ(QProcess::execute(programme, {}), 0); };
 
     documents().ImprimerContrat(sejour, false);
     EXPECT_EQ(sortie.envois, QStringList{"imprimer Contrat"});
     EXPECT_EQ(env.plateforme.executes, QStringList{missivo});
     EXPECT_EQ(QString::fromUtf8(lireFichier(env.programme() + "missivo.txt")),
-              u"anne.morel@example.org\nVotre réservation\nContrat_Morel_01072024.PDF\nTrue\n"
-              "Bonjour Anne,|votre contrat = 100 % [joint]\n"_qs);
+        u"anne.morel@example.org\nVotre réservation\nContrat_Morel_01072024.PDF\nTrue\n"
+        "Bonjour Anne,|votre contrat = 100 % [joint]\n"_qs);
     const QString pdf = documents().pdfContrat("Morel", QDate(2024, 7, 1));
     EXPECT_FALSE(QFileInfo::exists(pdf));
 
@@ -145,7 +143,8 @@ TEST_F(MailsDocuments, UnFichierDEchangeImpossibleAEcrireArreteTout)
     documents().ImprimerContrat(sejour, false);
     EXPECT_TRUE(env.plateforme.executes.isEmpty());
     ASSERT_EQ(env.dialogues.textes().size(), 1);
-    EXPECT_TRUE(env.dialogues.textes().first().contains("n'a pas pu être écrit")) << env.dialogues.textes().first().toStdString();
+    EXPECT_TRUE(env.dialogues.textes().first().contains("n'a pas pu être écrit"))
+        << env.dialogues.textes().first().toStdString();
     EXPECT_FALSE(QFileInfo::exists(documents().pdfContrat("Morel", QDate(2024, 7, 1))));
 
     EXPECT_FALSE(documents().EnvoyerMail(sejour, Documents::Mail::Relance, "FR", {}));
@@ -166,10 +165,8 @@ TEST_F(MailsDocuments, LesQuatreMails)
         const char* corps;
     };
     const Cas cas[] = {{Documents::Mail::Libre, "", ""},
-                       {Documents::Mail::Relance, "EN", "Dear Anne, see you on 01/07/2024."},
-                       {Documents::Mail::Relance, "FR", ""},
-                       {Documents::Mail::AccuseReception, "", "Bien reçu, Morel."},
-                       {Documents::Mail::Remerciement, "fr", "Merci !"}};
+        {Documents::Mail::Relance, "EN", "Dear Anne, see you on 01/07/2024."}, {Documents::Mail::Relance, "FR", ""},
+        {Documents::Mail::AccuseReception, "", "Bien reçu, Morel."}, {Documents::Mail::Remerciement, "fr", "Merci !"}};
     for (const Cas& c : cas) {
         ASSERT_TRUE(documents().EnvoyerMail(sejour, c.mail, c.langue, "agence@example.org")) << c.corps;
         EXPECT_EQ(env.plateforme.mails.last(), "Votre réservation|anne.morel@example.org|agence@example.org|");
@@ -183,37 +180,39 @@ TEST_F(MailsDocuments, LesQuatreMails)
     EXPECT_TRUE(env.dialogues.textes().last().contains("@"));
     sql("UPDATE Contact SET Mail = '' WHERE Identifiant = ?", {morel});
     EXPECT_FALSE(documents().EnvoyerMail(sejour, Documents::Mail::Libre, "FR", {}));
-    EXPECT_EQ(env.dialogues.textes().last(), u"L'adresse mail de votre hôte n'est pas renseignée. Vous ne pouvez pas "
-                                             "lui envoyer de mail."_qs);
+    EXPECT_EQ(env.dialogues.textes().last(),
+        u"L'adresse mail de votre hôte n'est pas renseignée. Vous ne pouvez pas "
+        "lui envoyer de mail."_qs);
     EXPECT_EQ(env.plateforme.mails.size(), 5);
 }
 
 // The four mails in each mode: sent, or a French message that says why not; never silent.
 TEST_F(MailsDocuments, ChaqueMailFaitCeQuIlDitOuDitPourquoi)
 {
-    const Documents::Mail mails[] = {Documents::Mail::Libre, Documents::Mail::Relance,
-                                     Documents::Mail::AccuseReception, Documents::Mail::Remerciement};
+    const Documents::Mail mails[] = {Documents::Mail::Libre, Documents::Mail::Relance, Documents::Mail::AccuseReception,
+        Documents::Mail::Remerciement};
     enum class Compte { Aucun, Joignable, Injoignable, NonParametre };
     struct Mode {
         const char* nom;
         bool assistant;
         Compte compte;
-        bool missivo;    // the assistant's program beside Velorin
-        bool programme;  // the desktop's mail program answers
+        bool missivo; // the assistant's program beside Velorin
+        bool programme; // the desktop's mail program answers
         bool envoye;
         const char* message;
     };
     const Mode modes[] = {
         {"logiciel de messagerie", false, Compte::Aucun, false, true, true, nullptr},
         {"aucun logiciel de messagerie", false, Compte::Aucun, false, false, false,
-         "Le logiciel de messagerie de votre ordinateur"},
+            "Le logiciel de messagerie de votre ordinateur"},
         {"assistant", true, Compte::Aucun, true, true, true, nullptr},
-        {"assistant absent", true, Compte::Aucun, false, true, false, "L'assistant de messagerie Missivo n'a pas pu être lancé"},
+        {"assistant absent", true, Compte::Aucun, false, true, false,
+            "L'assistant de messagerie Missivo n'a pas pu être lancé"},
         {"compte", false, Compte::Joignable, false, false, true, "Le mail est envoyé à anne.morel@example.org."},
         {"compte injoignable", false, Compte::Injoignable, false, true, false,
-         "Le mail n'a pas pu être envoyé : le serveur est injoignable"},
+            "Le mail n'a pas pu être envoyé : le serveur est injoignable"},
         {"compte non paramétré", false, Compte::NonParametre, false, true, false,
-         "Le compte de messagerie n'est pas paramétré"},
+            "Le compte de messagerie n'est pas paramétré"},
     };
     ServeurSmtp serveur;
     ASSERT_GT(serveur.port(), 0);
@@ -225,7 +224,8 @@ TEST_F(MailsDocuments, ChaqueMailFaitCeQuIlDitOuDitPourquoi)
         commun.info().setMessagerie(reglages);
         const QString port = QString::number(m.compte == Compte::Injoignable ? portFerme() : serveur.port());
         commun.info().setConnexion(InfoIni::Connexion::Mail,
-            {"maison@example.org", {}, m.compte == Compte::NonParametre ? QString() : u"127.0.0.1"_qs, {}, port, false});
+            {"maison@example.org", {}, m.compte == Compte::NonParametre ? QString() : u"127.0.0.1"_qs, {}, port,
+                false});
         QFile::remove(env.programme() + nomExecutableMissivo());
         if (m.missivo) {
             ecrireFichier(env.programme() + nomExecutableMissivo(), "#!/bin/sh\n");
@@ -274,16 +274,16 @@ TEST(MailSysteme, XdgEmailTransmetChaqueChampExactement)
     qputenv("MAILER", enregistreur.toUtf8());
 
     const QString objet = u"Réservation & \"suite\" ? #1 100 % 'été' $(id) C:\\chemin"_qs;
-    const QString corps = u"Bonjour Anne,\nC:\\chemin\\dossier & a=b ? #ancre 50 % « œuvre » €\n$(rm -rf x) `id` 'x' \"y\" +plus"_qs;
+    const QString corps
+        = u"Bonjour Anne,\nC:\\chemin\\dossier & a=b ? #ancre 50 % « œuvre » €\n$(rm -rf x) `id` 'x' \"y\" +plus"_qs;
     PlateformeSysteme plateforme;
     ASSERT_TRUE(plateforme.envoyerMail(objet, corps, "anne.morel@example.org", "copie+1@example.org", {}, joint));
-    const QString lu = python(
-        "import sys, json, urllib.parse\n"
-        "u = open(sys.argv[1], encoding='utf-8').read()\n"
-        "s = urllib.parse.urlsplit(u)\n"
-        "q = urllib.parse.parse_qs(s.query, keep_blank_values=True)\n"
-        "q['scheme'] = [s.scheme]; q['to'] = [urllib.parse.unquote(s.path)]\n"
-        "print(json.dumps(q, ensure_ascii=False))\n",
+    const QString lu = python("import sys, json, urllib.parse\n"
+                              "u = open(sys.argv[1], encoding='utf-8').read()\n"
+                              "s = urllib.parse.urlsplit(u)\n"
+                              "q = urllib.parse.parse_qs(s.query, keep_blank_values=True)\n"
+                              "q['scheme'] = [s.scheme]; q['to'] = [urllib.parse.unquote(s.path)]\n"
+                              "print(json.dumps(q, ensure_ascii=False))\n",
         {dossier.filePath("adresse.txt")});
     const QJsonObject champs = QJsonDocument::fromJson(lu.toUtf8()).object();
     const auto champ = [&](const char* nom) { return champs.value(nom).toVariant().toStringList(); };
@@ -305,8 +305,10 @@ TEST(MailSysteme, XdgEmailTransmetChaqueChampExactement)
     EXPECT_FALSE(plateforme.envoyerMail("x", "y", "a@b.fr;sans-arobase", {}, {}, {}));
     EXPECT_FALSE(QFileInfo::exists(dossier.filePath("adresse.txt")));
     EXPECT_TRUE(erreurAdresseMail({}).isEmpty());
-    if (mailerAvant.isNull()) qunsetenv("MAILER");
-    else qputenv("MAILER", mailerAvant);
+    if (mailerAvant.isNull())
+        qunsetenv("MAILER");
+    else
+        qputenv("MAILER", mailerAvant);
 }
 
 } // namespace

@@ -243,9 +243,10 @@ TEST_F(Factures, UnGroupeDontUnMembreEstSurUneAutreFactureNEstPasFacture)
         EXPECT_TRUE(facturation().Facturer(depuis, juillet(12)).NumFac.isEmpty());
         EXPECT_TRUE(facturation().NumeroterFacture(depuis).NumFac.isEmpty());
         EXPECT_EQ(env.dialogues.textes(),
-            QStringList(2, "Le regroupement ne peut pas être facturé : la réservation du 01/07/2026 au 02/07/2026 - "
-                           "Jean Dupont figure déjà sur la facture n° FA2026-41. Supprimez d'abord cette facture, "
-                           "puis facturez à nouveau le regroupement."));
+            QStringList(2,
+                "Le regroupement ne peut pas être facturé : la réservation du 01/07/2026 au 02/07/2026 - "
+                "Jean Dupont figure déjà sur la facture n° FA2026-41. Supprimez d'abord cette facture, "
+                "puis facturez à nouveau le regroupement."));
         EXPECT_EQ(instantane(tables), avant);
     }
 

@@ -32,9 +32,10 @@ struct LigneTVALue {
 };
 std::vector<LigneTVALue> lignesTVA(const QString& texte)
 {
-    static const QRegularExpression ligne(QStringLiteral(
-        "^\\s*(\\d+(?:,\\d+)?) %\\s{2,}(-?[\\d \\x{00A0}\\x{202F}]*\\d,\\d\\d)\\s{2,}(-?[\\d \\x{00A0}\\x{202F}]*\\d,\\d\\d)"
-        "\\s{2,}(-?[\\d \\x{00A0}\\x{202F}]*\\d,\\d\\d)\\s*$"));
+    static const QRegularExpression ligne(
+        QStringLiteral("^\\s*(\\d+(?:,\\d+)?) %\\s{2,}(-?[\\d \\x{00A0}\\x{202F}]*\\d,\\d\\d)\\s{2,}(-?[\\d "
+                       "\\x{00A0}\\x{202F}]*\\d,\\d\\d)"
+                       "\\s{2,}(-?[\\d \\x{00A0}\\x{202F}]*\\d,\\d\\d)\\s*$"));
     std::vector<LigneTVALue> lignes;
     for (const QString& l : texte.split(QLatin1Char('\n'))) {
         const QRegularExpressionMatch m = ligne.match(l);
@@ -93,10 +94,11 @@ TEST_F(FacturesDemo, LaFactureIntegreePorteLesMentionsObligatoires)
                                      "WHERE L.IdFact = F.Identifiant AND L.TVA1 <> 0) AND EXISTS (SELECT 1 FROM "
                                      "FactLig L WHERE L.IdFact = F.Identifiant AND L.TVA2 <> 0)")
                              .toInt();
-    const int avecRemise = base()
-                               .valeur("SELECT MIN(F.Identifiant) FROM Factures F WHERE EXISTS (SELECT 1 FROM FactLig L "
-                                       "WHERE L.IdFact = F.Identifiant AND L.TypePrest = 4)")
-                               .toInt();
+    const int avecRemise
+        = base()
+              .valeur("SELECT MIN(F.Identifiant) FROM Factures F WHERE EXISTS (SELECT 1 FROM FactLig L "
+                      "WHERE L.IdFact = F.Identifiant AND L.TypePrest = 4)")
+              .toInt();
     ASSERT_GT(deuxTaux, 0);
     struct Cas {
         const char* nom;
@@ -198,8 +200,9 @@ TEST_F(FacturesDemo, LaFactureIntegreePorteLesMentionsObligatoires)
 // on page 2; its mail filled from the language's text.
 TEST_F(FacturesDemo, LeContratDeDemonstrationASesTextes)
 {
-    const int sejour = base().valeur("SELECT MIN(Identifiant) FROM Reservation WHERE IdContact > 0 AND Etat = 3 AND "
-                                     "(IdReg IS NULL OR IdReg < 1)")
+    const int sejour = base()
+                           .valeur("SELECT MIN(Identifiant) FROM Reservation WHERE IdContact > 0 AND Etat = 3 AND "
+                                   "(IdReg IS NULL OR IdReg < 1)")
                            .toInt();
     ASSERT_GT(sejour, 0);
     const auto document = velorin().documents().DocumentContrat(sejour);
@@ -236,9 +239,9 @@ TEST_F(DocumentsTest, LaFactureGroupeeNommeChaqueHoteEtCompteToutesLesPersonnes)
     const auto facture = documents().DocumentFacture(numero.IdFact);
     ASSERT_TRUE(facture);
     const QString t = pages(*facture).join("\f");
-    for (const char* attendu : {"Séjour de Mme Anne Morel du 01/07/2024 au 04/07/2024",
-             "Séjour de Luc Durand du 10/07/2024 au 13/07/2024", "01 juillet 2024", "13 juillet 2024", "G3",
-             "14/07/2024", "1 834,56"})
+    for (const char* attendu :
+        {"Séjour de Mme Anne Morel du 01/07/2024 au 04/07/2024", "Séjour de Luc Durand du 10/07/2024 au 13/07/2024",
+            "01 juillet 2024", "13 juillet 2024", "G3", "14/07/2024", "1 834,56"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(attendu))) << attendu << "\n" << t.toStdString();
     EXPECT_TRUE(t.contains(QRegularExpression(u"Nombre de personnes :\\s+5\\b"_qs))) << t.toStdString();
     EXPECT_TRUE(t.contains(QRegularExpression(u"Concerne votre séjour :\\s+12\\s+nuit\\(s\\) du"_qs)))

@@ -44,23 +44,23 @@ TEST(TaxeSejour, CalculeeCommeLaCommune)
     const QList<Cas> cas{
         // 2 × 3 × 0,88 = 5,28, + 10 % = 5,808.
         {"deux adultes et un enfant, 0,88 € + 10 %", {fixe(QDate(2026, 1, 1), 0.88, 10)},
-         {nuitsDu(juillet, 3), {}, 3, {{MotifExoneration::Mineur, 1}}}, 5.81, 2},
+            {nuitsDu(juillet, 3), {}, 3, {{MotifExoneration::Mineur, 1}}}, 5.81, 2},
         // 5 % of 120 / 2 = 3,00 a person and night, capped at 2,30: 2 nights × 2 persons.
-        {"non classé, 5 % plafonné",
-         {{QDate(2026, 1, 1), TarifTaxe::Regime::Pourcentage, 2.30, 5}}, {nuitsDu(juillet, 2), cent20, 2}, 9.20, 2},
+        {"non classé, 5 % plafonné", {{QDate(2026, 1, 1), TarifTaxe::Regime::Pourcentage, 2.30, 5}},
+            {nuitsDu(juillet, 2), cent20, 2}, 9.20, 2},
         // 5 % of 40 / 2 = 1,00, under the cap, + 10 % department + 15 % region = 1,25.
         {"non classé sous le plafond, taxes additionnelles",
-         {{QDate(2026, 1, 1), TarifTaxe::Regime::Pourcentage, 2.30, 5, 10, 15}},
-         {nuitsDu(juillet, 2), {40, 40}, 2}, 5.00, 2},
+            {{QDate(2026, 1, 1), TarifTaxe::Regime::Pourcentage, 2.30, 5, 10, 15}}, {nuitsDu(juillet, 2), {40, 40}, 2},
+            5.00, 2},
         {"un saisonnier exonéré", {fixe(QDate(2026, 1, 1), 1.00)},
-         {nuitsDu(juillet, 2), {}, 2, {{MotifExoneration::Saisonnier, 1}}}, 2.00, 1},
+            {nuitsDu(juillet, 2), {}, 2, {{MotifExoneration::Saisonnier, 1}}}, 2.00, 1},
         // 30 and 31 December at 0,80, 1 January at 1,00: (0,80 + 0,80 + 1,00) × 2.
         {"au passage d'un tarif", {fixe(QDate(2026, 1, 1), 0.80), fixe(QDate(2027, 1, 1), 1.00)},
-         {nuitsDu(QDate(2026, 12, 30), 3), {}, 2}, 5.20, 2},
+            {nuitsDu(QDate(2026, 12, 30), 3), {}, 2}, 5.20, 2},
         // 0,75 × 1,10 × 3 = 2,475: half a cent goes up, never lost to a binary fraction.
         {"demi-centime arrondi au-dessus", {fixe(QDate(2026, 1, 1), 0.75, 10)}, {nuitsDu(juillet, 1), {}, 3}, 2.48, 3},
         {"tous exonérés", {fixe(QDate(2026, 1, 1), 0.88, 10)},
-         {nuitsDu(juillet, 2), {}, 2, {{MotifExoneration::Mineur, 1}, {MotifExoneration::Urgence, 1}}}, 0, 0},
+            {nuitsDu(juillet, 2), {}, 2, {{MotifExoneration::Mineur, 1}, {MotifExoneration::Urgence, 1}}}, 0, 0},
         {"avant le premier tarif", {fixe(QDate(2027, 1, 1), 0.88)}, {nuitsDu(juillet, 2), {}, 2}, 0, 2},
     };
     for (const Cas& c : cas) {
@@ -86,10 +86,12 @@ TEST(TaxeSejour, ParametresVerifies)
         {"date", [](ParamTaxeSejour& q) { q.tarifs[0].debut = QDate(); }, "date d'application"},
         {"deux fois la même date", [](ParamTaxeSejour& q) { q.tarifs.append(q.tarifs.first()); }, "même date"},
         {"tarif négatif", [](ParamTaxeSejour& q) { q.tarifs[0].tarif = -1; }, "entre 0 et 100"},
-        {"pourcentage", [](ParamTaxeSejour& q) {
-             q.tarifs[0].regime = TarifTaxe::Regime::Pourcentage;
-             q.tarifs[0].pourcentage = 6;
-         }, "entre 1 et 5"},
+        {"pourcentage",
+            [](ParamTaxeSejour& q) {
+                q.tarifs[0].regime = TarifTaxe::Regime::Pourcentage;
+                q.tarifs[0].pourcentage = 6;
+            },
+            "entre 1 et 5"},
         {"additionnel", [](ParamTaxeSejour& q) { q.tarifs[0].region = -5; }, "additionnelles"},
     };
     for (const Cas& c : cas) {
@@ -172,19 +174,20 @@ TEST_F(DeclarationTaxeSejour, LaDeclarationAdditionneLesSejours)
     f.write(declaration->csv());
     f.close();
     QProcess python;
-    python.start("/usr/bin/python3", {"-c",
-                                      "import csv, json, sys\n"
-                                      "lignes = list(csv.reader(open(sys.argv[1], encoding='utf-8-sig', newline=''), "
-                                      "delimiter=';'))\n"
-                                      "entete = lignes[0]\n"
-                                      "sejours = [l for l in lignes[1:] if l and l[0][:1].isdigit()]\n"
-                                      "montant = lambda t: float(t.replace(',', '.')) if t else 0.0\n"
-                                      "print(json.dumps({'colonnes': len(entete), 'hotes': [s[2] for s in sejours],\n"
-                                      "  'somme': round(sum(montant(s[9]) for s in sejours), 2),\n"
-                                      "  'plateformes': round(sum(montant(s[8]) for s in sejours), 2),\n"
-                                      "  'total': [montant(l[9]) for l in lignes if l and l[0] == 'Total dû'],\n"
-                                      "  'largeurs': sorted(set(len(s) for s in sejours))}))\n",
-                                      csv});
+    python.start("/usr/bin/python3",
+        {"-c",
+            "import csv, json, sys\n"
+            "lignes = list(csv.reader(open(sys.argv[1], encoding='utf-8-sig', newline=''), "
+            "delimiter=';'))\n"
+            "entete = lignes[0]\n"
+            "sejours = [l for l in lignes[1:] if l and l[0][:1].isdigit()]\n"
+            "montant = lambda t: float(t.replace(',', '.')) if t else 0.0\n"
+            "print(json.dumps({'colonnes': len(entete), 'hotes': [s[2] for s in sejours],\n"
+            "  'somme': round(sum(montant(s[9]) for s in sejours), 2),\n"
+            "  'plateformes': round(sum(montant(s[8]) for s in sejours), 2),\n"
+            "  'total': [montant(l[9]) for l in lignes if l and l[0] == 'Total dû'],\n"
+            "  'largeurs': sorted(set(len(s) for s in sejours))}))\n",
+            csv});
     ASSERT_TRUE(python.waitForFinished(30000));
     const QJsonObject lu2 = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
     EXPECT_EQ(lu2["colonnes"].toInt(), 10) << python.readAllStandardError().toStdString();

@@ -18,7 +18,8 @@ using namespace velorin::test;
 namespace {
 
 struct AutrePoste {
-    explicit AutrePoste(DonneesTest& test) : commun{test.env.services(), test.env.programme()}
+    explicit AutrePoste(DonneesTest& test)
+        : commun{test.env.services(), test.env.programme()}
     {
         commun.setDossierDonnees(test.env.donnees());
         velorin.options().ChargerOptions();
@@ -108,9 +109,10 @@ TEST_F(ModificationsConcurrentes, UnContactEnregistreSurUnAutrePosteNEstPasEcras
 
     a.Ville = u"Lyon"_qs;
     EXPECT_FALSE(velorin.contacts().EnregistrerContact(a));
-    EXPECT_EQ(messages(), QStringList{u"Erreur lors de la mise à jour d'un contact : le contact a été modifié sur un "
-                                      u"autre poste depuis son ouverture. Vos changements ne sont pas enregistrés : "
-                                      u"il est affiché à nouveau tel qu'il est enregistré."_qs});
+    EXPECT_EQ(messages(),
+        QStringList{u"Erreur lors de la mise à jour d'un contact : le contact a été modifié sur un "
+                    u"autre poste depuis son ouverture. Vos changements ne sont pas enregistrés : "
+                    u"il est affiché à nouveau tel qu'il est enregistré."_qs});
     EXPECT_EQ(lignes(u"SELECT Tel, Ville, NumModif FROM Contact"_qs),
-              (QList<QVariantList>{{u"01 02 03 04 05"_qs, QVariant(), 1}}));
+        (QList<QVariantList>{{u"01 02 03 04 05"_qs, QVariant(), 1}}));
 }

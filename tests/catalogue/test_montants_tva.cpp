@@ -16,11 +16,11 @@ namespace {
 
 // A row of a table with the given columns, all of them floating-point (null when the value is
 // invalid) except the Booleans and integers given as such.
-QSqlRecord ligne(std::initializer_list<std::pair<const char*, QVariant>> champs) {
+QSqlRecord ligne(std::initializer_list<std::pair<const char*, QVariant>> champs)
+{
     QSqlRecord r;
     for (const auto& [nom, valeur] : champs) {
-        QSqlField champ(QString::fromLatin1(nom),
-                        valeur.isValid() ? valeur.metaType() : QMetaType::fromType<double>());
+        QSqlField champ(QString::fromLatin1(nom), valeur.isValid() ? valeur.metaType() : QMetaType::fromType<double>());
         if (valeur.isValid()) champ.setValue(valeur);
         r.append(champ);
     }
@@ -37,12 +37,12 @@ enum class Op { Arrondi2, Arrondi0, SaisieHT, SaisieTTC };
 struct Cas {
     const char* libelle;
     Op op;
-    double valeur;                     // rounded, or typed
-    double resultat = 0;               // rounding result
-    double taux = 0;                   // rate of the typed part; nul = null column
+    double valeur; // rounded, or typed
+    double resultat = 0; // rounding result
+    double taux = 0; // rate of the typed part; nul = null column
     CoteSaisie cote = CoteSaisie::TTC; // side selected while typing
     int partie = 1;
-    const char* colonnePrix = "Prix";          // Prix, PrixUnit, or nullptr for neither
+    const char* colonnePrix = "Prix"; // Prix, PrixUnit, or nullptr for neither
     double ht = 0, tva = 0, ttc = 0, prix = 0; // the typed part afterwards, and the price
 };
 
@@ -75,37 +75,36 @@ const Cas cas[] = {
 
     // Net side typed.
     {"HT1 45.45 à 10 %", Op::SaisieHT, 45.45, 0, 10, CoteSaisie::HT, 1, "Prix", 45.45, 4.55, 50.00, 62.00},
-    {"HT1 45.45 à 10 %, PrixUnit", Op::SaisieHT, 45.45, 0, 10, CoteSaisie::HT, 1, "PrixUnit", 45.45, 4.55,
-     50.00, 62.00},
+    {"HT1 45.45 à 10 %, PrixUnit", Op::SaisieHT, 45.45, 0, 10, CoteSaisie::HT, 1, "PrixUnit", 45.45, 4.55, 50.00,
+        62.00},
     {"HT2 45.45 à 10 %", Op::SaisieHT, 45.45, 0, 10, CoteSaisie::HT, 2, "Prix", 45.45, 4.55, 50.00, 62.00},
     {"HT1 100 à 5.5 %", Op::SaisieHT, 100, 0, 5.5, CoteSaisie::HT, 1, "Prix", 100, 5.50, 105.50, 117.50},
     {"HT1 négatif", Op::SaisieHT, -45.45, 0, 10, CoteSaisie::HT, 1, "Prix", -45.45, -4.55, -50.00, -38.00},
     {"HT1 à taux 0", Op::SaisieHT, 45.45, 0, 0, CoteSaisie::HT, 1, "Prix", 45.45, 0, 45.45, 57.45},
     {"HT1 à taux nul", Op::SaisieHT, 45.45, 0, nul, CoteSaisie::HT, 1, "Prix", 45.45, 0, 45.45, 57.45},
     {"HT1 nul compte 0", Op::SaisieHT, nul, 0, 10, CoteSaisie::HT, 1, "Prix", nul, 0, 0, 12.00},
-    {"HT1 sans colonne de prix", Op::SaisieHT, 45.45, 0, 10, CoteSaisie::HT, 1, nullptr, 45.45, 4.55, 50.00,
-     0},
-    {"HT1 côté TTC : rien d'autre ne change", Op::SaisieHT, 45.45, 0, 10, CoteSaisie::TTC, 1, "Prix", 45.45,
-     0.1, 1.1, 13.1},
+    {"HT1 sans colonne de prix", Op::SaisieHT, 45.45, 0, 10, CoteSaisie::HT, 1, nullptr, 45.45, 4.55, 50.00, 0},
+    {"HT1 côté TTC : rien d'autre ne change", Op::SaisieHT, 45.45, 0, 10, CoteSaisie::TTC, 1, "Prix", 45.45, 0.1, 1.1,
+        13.1},
 
     // Gross side typed.
     {"TTC1 100 à 5.5 %", Op::SaisieTTC, 100, 0, 5.5, CoteSaisie::TTC, 1, "Prix", 94.79, 5.21, 100, 112},
-    {"TTC2 100 à 5.5 %, PrixUnit", Op::SaisieTTC, 100, 0, 5.5, CoteSaisie::TTC, 2, "PrixUnit", 94.79, 5.21,
-     100, 112},
+    {"TTC2 100 à 5.5 %, PrixUnit", Op::SaisieTTC, 100, 0, 5.5, CoteSaisie::TTC, 2, "PrixUnit", 94.79, 5.21, 100, 112},
     {"TTC1 50 à 10 %", Op::SaisieTTC, 50, 0, 10, CoteSaisie::TTC, 1, "Prix", 45.45, 4.55, 50, 62},
     {"TTC1 700 à 10 %", Op::SaisieTTC, 700, 0, 10, CoteSaisie::TTC, 1, "Prix", 636.36, 63.64, 700, 712},
     {"TTC1 négatif", Op::SaisieTTC, -100, 0, 5.5, CoteSaisie::TTC, 1, "Prix", -94.79, -5.21, -100, -88},
     {"TTC1 à taux 0", Op::SaisieTTC, 45.45, 0, 0, CoteSaisie::TTC, 1, "Prix", 45.45, 0, 45.45, 57.45},
     {"TTC1 à taux nul", Op::SaisieTTC, 45.45, 0, nul, CoteSaisie::TTC, 1, "Prix", 45.45, 0, 45.45, 57.45},
-    {"TTC1 côté HT : rien d'autre ne change", Op::SaisieTTC, 100, 0, 5.5, CoteSaisie::HT, 1, "Prix", 1, 0.1,
-     100, 13.1},
+    {"TTC1 côté HT : rien d'autre ne change", Op::SaisieTTC, 100, 0, 5.5, CoteSaisie::HT, 1, "Prix", 1, 0.1, 100, 13.1},
 };
 
-QVariant valeurOuNul(double v) {
+QVariant valeurOuNul(double v)
+{
     return std::isnan(v) ? QVariant(QMetaType::fromType<double>()) : QVariant(v);
 }
 
-void verifierColonne(const QSqlRecord& r, const char* colonne, double attendu, const char* libelle) {
+void verifierColonne(const QSqlRecord& r, const char* colonne, double attendu, const char* libelle)
+{
     if (std::isnan(attendu))
         EXPECT_TRUE(r.isNull(QString::fromLatin1(colonne))) << libelle << " " << colonne;
     else
@@ -114,7 +113,8 @@ void verifierColonne(const QSqlRecord& r, const char* colonne, double attendu, c
 
 } // namespace
 
-TEST(MontantsTVA, ArrondisEtSaisiesDesDeuxCotes) {
+TEST(MontantsTVA, ArrondisEtSaisiesDesDeuxCotes)
+{
     for (const Cas& c : cas) {
         if (c.op == Op::Arrondi2 || c.op == Op::Arrondi0) {
             const double r = c.op == Op::Arrondi2 ? round2(c.valeur) : arrondir(c.valeur, 0);
@@ -127,14 +127,9 @@ TEST(MontantsTVA, ArrondisEtSaisiesDesDeuxCotes) {
         const char* tva = un ? "TVA1" : "TVA2";
         const char* ttc = un ? "TTC1" : "TTC2";
         const char* taux = un ? "Taux1" : "Taux2";
-        QSqlRecord r = ligne({{ht, 1.0},
-                              {un ? "HT2" : "HT1", 10.0},
-                              {taux, valeurOuNul(c.taux)},
-                              {un ? "Taux2" : "Taux1", 20.0},
-                              {tva, 0.1},
-                              {un ? "TVA2" : "TVA1", 2.0},
-                              {ttc, 1.1},
-                              {un ? "TTC2" : "TTC1", 12.0}});
+        QSqlRecord r
+            = ligne({{ht, 1.0}, {un ? "HT2" : "HT1", 10.0}, {taux, valeurOuNul(c.taux)}, {un ? "Taux2" : "Taux1", 20.0},
+                {tva, 0.1}, {un ? "TVA2" : "TVA1", 2.0}, {ttc, 1.1}, {un ? "TTC2" : "TTC1", 12.0}});
         if (c.colonnePrix) {
             QSqlField prix(QString::fromLatin1(c.colonnePrix), QMetaType::fromType<double>());
             prix.setValue(13.1);
@@ -158,23 +153,25 @@ TEST(MontantsTVA, ArrondisEtSaisiesDesDeuxCotes) {
     }
 }
 
-TEST(MontantsTVA, TVADUnMontantHTDiviseDAbordLeTaux) {
+TEST(MontantsTVA, TVADUnMontantHTDiviseDAbordLeTaux)
+{
     EXPECT_EQ(montantTVA(45.45, 10), 4.55);
     EXPECT_EQ(montantTVA(45.45, 0), 0.0);
     EXPECT_EQ(montantHT(100, 5.5), 94.79);
     EXPECT_EQ(montantHT(-100, 5.5), -94.79);
 }
 
-TEST(MontantsTVA, ArrondiDUnProduitExact) {
+TEST(MontantsTVA, ArrondiDUnProduitExact)
+{
     struct Cas {
         double a, b, attendu;
     };
     const Cas cas[] = {
         {18.18, 1.25, 22.72}, // the double product lies above 22.725, the exact one below
-        {1.82, 1.25, 2.28},   // and the other way round
+        {1.82, 1.25, 2.28}, // and the other way round
         {-18.18, 1.25, -22.72},
         {18.18, -1.25, -22.72},
-        {2.675, 1, 2.67},     // one factor 1: round2 itself
+        {2.675, 1, 2.67}, // one factor 1: round2 itself
         {0.1, 3, 0.3},
         {1e-5, 1, 0},
         {0, 12.5, 0},
@@ -186,7 +183,8 @@ TEST(MontantsTVA, ArrondiDUnProduitExact) {
     }
 }
 
-TEST(MontantsTVA, ArrondiRefuseUnNombreDeDecimalesNonPrisEnCharge) {
+TEST(MontantsTVA, ArrondiRefuseUnNombreDeDecimalesNonPrisEnCharge)
+{
     EXPECT_THROW(arrondir(1.5, 4), Erreur);
     EXPECT_THROW(arrondir(1.5, -1), Erreur);
     EXPECT_EQ(arrondir(1.0005, 3), 1.0); // 1.0005 lies below the half
@@ -194,24 +192,20 @@ TEST(MontantsTVA, ArrondiRefuseUnNombreDeDecimalesNonPrisEnCharge) {
     EXPECT_EQ(round2(1e20), 1e20);
 }
 
-TEST(MontantsTVA, PartieInconnueRefusee) {
+TEST(MontantsTVA, PartieInconnueRefusee)
+{
     QSqlRecord r = ligne({{"HT1", 1.0}, {"TVA1", 0.0}, {"TTC1", 0.0}, {"Taux1", 10.0}});
     EXPECT_THROW(calculerDepuisHT(r, 3), Erreur);
     EXPECT_THROW(calculerDepuisTTC(r, 0), Erreur);
 }
 
-TEST(MontantsTVA, CoteDeSaisieCommenceTTCEtRevientTTCApresUneSaisieNette) {
+TEST(MontantsTVA, CoteDeSaisieCommenceTTCEtRevientTTCApresUneSaisieNette)
+{
     SaisieTVA saisie(10, 20);
     EXPECT_EQ(saisie.cote(), CoteSaisie::TTC);
-    QSqlRecord r = ligne({{"HT1", QVariant()},
-                          {"HT2", QVariant()},
-                          {"Taux1", 10.0},
-                          {"Taux2", 20.0},
-                          {"TVA1", QVariant()},
-                          {"TVA2", QVariant()},
-                          {"TTC1", QVariant()},
-                          {"TTC2", QVariant()},
-                          {"PrixUnit", QVariant()}});
+    QSqlRecord r
+        = ligne({{"HT1", QVariant()}, {"HT2", QVariant()}, {"Taux1", 10.0}, {"Taux2", 20.0}, {"TVA1", QVariant()},
+            {"TVA2", QVariant()}, {"TTC1", QVariant()}, {"TTC2", QVariant()}, {"PrixUnit", QVariant()}});
     {
         SaisieNette nette(saisie);
         EXPECT_EQ(saisie.cote(), CoteSaisie::HT);
@@ -234,7 +228,8 @@ TEST(MontantsTVA, CoteDeSaisieCommenceTTCEtRevientTTCApresUneSaisieNette) {
     EXPECT_EQ(saisie.cote(), CoteSaisie::TTC);
 }
 
-TEST(MontantsTVA, TauxALOuvertureDUneLigne) {
+TEST(MontantsTVA, TauxALOuvertureDUneLigne)
+{
     struct CasTaux {
         const char* libelle;
         QSqlRecord avant;
@@ -243,27 +238,17 @@ TEST(MontantsTVA, TauxALOuvertureDUneLigne) {
     const SaisieTVA saisie(10, 20);
     const CasTaux casTaux[] = {
         {"prestation non soumise à TVA",
-         ligne({{"SansTVA", true},
-                {"Taux1", 19.6},
-                {"Taux2", QVariant()},
-                {"TVA1", 3.0},
-                {"TVA2", 1.0},
-                {"HT1", 30.0},
-                {"TTC1", 33.0},
-                {"Prix", 34.0}}),
-         0, 0, 0, 0},
+            ligne({{"SansTVA", true}, {"Taux1", 19.6}, {"Taux2", QVariant()}, {"TVA1", 3.0}, {"TVA2", 1.0},
+                {"HT1", 30.0}, {"TTC1", 33.0}, {"Prix", 34.0}}),
+            0, 0, 0, 0},
         {"prestation soumise, taux nuls",
-         ligne({{"SansTVA", false},
-                {"Taux1", QVariant()},
-                {"Taux2", QVariant()},
-                {"TVA1", 3.0},
-                {"TVA2", 1.0}}),
-         10, 20, 3, 1},
+            ligne({{"SansTVA", false}, {"Taux1", QVariant()}, {"Taux2", QVariant()}, {"TVA1", 3.0}, {"TVA2", 1.0}}), 10,
+            20, 3, 1},
         {"ligne aux taux anciens conservés",
-         ligne({{"Taux1", 19.6}, {"Taux2", QVariant()}, {"TVA1", QVariant()}, {"TVA2", QVariant()}}), 19.6,
-         20, nul, nul},
-        {"ligne au taux 0 conservé", ligne({{"Taux1", 0.0}, {"Taux2", 5.5}, {"TVA1", 0.0}, {"TVA2", 0.5}}), 0,
-         5.5, 0, 0.5},
+            ligne({{"Taux1", 19.6}, {"Taux2", QVariant()}, {"TVA1", QVariant()}, {"TVA2", QVariant()}}), 19.6, 20, nul,
+            nul},
+        {"ligne au taux 0 conservé", ligne({{"Taux1", 0.0}, {"Taux2", 5.5}, {"TVA1", 0.0}, {"TVA2", 0.5}}), 0, 5.5, 0,
+            0.5},
     };
     for (const CasTaux& c : casTaux) {
         QSqlRecord r = c.avant;
@@ -281,7 +266,8 @@ TEST(MontantsTVA, TauxALOuvertureDUneLigne) {
     }
 }
 
-TEST(MontantsTVA, AdditionEtEffacement) {
+TEST(MontantsTVA, AdditionEtEffacement)
+{
     TMontantsTVA a{1, 2, 3, 4, 5, 6, 7};
     const TMontantsTVA b{0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5};
     EXPECT_EQ(a + b, (TMontantsTVA{1.5, 2.5, 3.5, 4.5, 5.5, 6.5, 7.5}));
@@ -293,31 +279,22 @@ TEST(MontantsTVA, AdditionEtEffacement) {
 
 namespace {
 
-QSqlRecord prestation(int type, int qte, bool offert, double ht1, double tva1, double ht2, double tva2) {
-    return ligne({{"TypePrest", type},
-                  {"Qte", qte},
-                  {"Offert", offert},
-                  {"HT1", ht1},
-                  {"HT2", ht2},
-                  {"TVA1", tva1},
-                  {"TVA2", tva2},
-                  {"TTC1", ht1 + tva1},
-                  {"TTC2", ht2 + tva2}});
+QSqlRecord prestation(int type, int qte, bool offert, double ht1, double tva1, double ht2, double tva2)
+{
+    return ligne({{"TypePrest", type}, {"Qte", qte}, {"Offert", offert}, {"HT1", ht1}, {"HT2", ht2}, {"TVA1", tva1},
+        {"TVA2", tva2}, {"TTC1", ht1 + tva1}, {"TTC2", ht2 + tva2}});
 }
 
-QSqlRecord repas(int nombre, double ht1, double tva1, double ht2, double tva2) {
-    return ligne({{"Nombre", nombre},
-                  {"HT1", ht1},
-                  {"HT2", ht2},
-                  {"TVA1", tva1},
-                  {"TVA2", tva2},
-                  {"TTC1", ht1 + tva1},
-                  {"TTC2", ht2 + tva2}});
+QSqlRecord repas(int nombre, double ht1, double tva1, double ht2, double tva2)
+{
+    return ligne({{"Nombre", nombre}, {"HT1", ht1}, {"HT2", ht2}, {"TVA1", tva1}, {"TVA2", tva2}, {"TTC1", ht1 + tva1},
+        {"TTC2", ht2 + tva2}});
 }
 
 } // namespace
 
-TEST(MontantsTVA, SommesDesPrestationsEtDesRepas) {
+TEST(MontantsTVA, SommesDesPrestationsEtDesRepas)
+{
     // Services: the free line and the discount line (kind 4) are left out; parts are exact sums
     // of the products, only the total is rounded.
     const QList<QSqlRecord> prestations{
@@ -325,11 +302,8 @@ TEST(MontantsTVA, SommesDesPrestationsEtDesRepas) {
         prestation(1, 2, true, 100, 10, 0, 0),
         prestation(4, 1, false, -50, -5, 0, 0),
         prestation(1, 1, false, 45.45, 4.55, 10, 2),
-        ligne({{"TypePrest", 1},
-               {"Qte", QVariant(QMetaType::fromType<int>())},
-               {"Offert", QVariant()},
-               {"HT1", 7.0},
-               {"TTC1", 7.7}}),
+        ligne({{"TypePrest", 1}, {"Qte", QVariant(QMetaType::fromType<int>())}, {"Offert", QVariant()}, {"HT1", 7.0},
+            {"TTC1", 7.7}}),
     };
     const TMontantsTVA s = SommePrestations(prestations);
     EXPECT_EQ(s.HT1, 3 * 0.1 + 45.45);

@@ -13,12 +13,11 @@ using namespace velorin::test;
 namespace {
 
 // HT1, HT2, TVA1, TVA2, TTC1, TTC2, Total, each to a millionth of a cent.
-void verifierMontants(const TMontantsTVA& m, const std::array<double, 7>& attendus,
-                      const char* libelle = "") {
+void verifierMontants(const TMontantsTVA& m, const std::array<double, 7>& attendus, const char* libelle = "")
+{
     const std::array<double, 7> lus{m.HT1, m.HT2, m.TVA1, m.TVA2, m.TTC1, m.TTC2, m.Total};
     const char* noms[] = {"HT1", "HT2", "TVA1", "TVA2", "TTC1", "TTC2", "Total"};
-    for (int i = 0; i < 7; ++i)
-        EXPECT_NEAR(lus[i], attendus[i], 1e-9) << libelle << " " << noms[i];
+    for (int i = 0; i < 7; ++i) EXPECT_NEAR(lus[i], attendus[i], 1e-9) << libelle << " " << noms[i];
 }
 
 // A guest house with a 7-night package sold 700 (636.36 + 63.64 at 10 %) for "Chambre", and a
@@ -27,7 +26,8 @@ struct Maison {
     explicit Maison(CatalogueTest& t)
         : chambre(t.hebergement(u"Chambre"_qs))
         , simple(t.hebergement(u"Simple"_qs, 100, true))
-        , semaine(t.typeTarif(u"Semaine"_qs, jour(2024, 1, 1), jour(2024, 12, 31), 7)) {
+        , semaine(t.typeTarif(u"Semaine"_qs, jour(2024, 1, 1), jour(2024, 12, 31), 7))
+    {
         t.tarif(chambre, semaine, 636.36, 63.64, 700);
     }
     int chambre;
@@ -35,8 +35,8 @@ struct Maison {
     int semaine;
 };
 
-TLigneHebergement ligne(const QString& nom, const QString& tarif = {}, bool selectionnee = true,
-                        bool avecPrix = false) {
+TLigneHebergement ligne(const QString& nom, const QString& tarif = {}, bool selectionnee = true, bool avecPrix = false)
+{
     TLigneHebergement l;
     l.Nom = nom;
     l.Tarif = tarif;
@@ -46,7 +46,8 @@ TLigneHebergement ligne(const QString& nom, const QString& tarif = {}, bool sele
 }
 
 // Ten nights of "Chambre" on the package: 1000.00.
-TDonneesSejour dixNuits(double remise = 0, int typeRemise = remise::Euros) {
+TDonneesSejour dixNuits(double remise = 0, int typeRemise = remise::Euros)
+{
     TDonneesSejour s;
     s.Lignes = {ligne(u"Chambre"_qs)};
     s.TarifChoisi = u"Semaine"_qs;
@@ -59,7 +60,8 @@ TDonneesSejour dixNuits(double remise = 0, int typeRemise = remise::Euros) {
 
 } // namespace
 
-TEST(TarifsPossibles, SelonLesDatesEtLaDureeDuForfait) {
+TEST(TarifsPossibles, SelonLesDatesEtLaDureeDuForfait)
+{
     CatalogueTest t;
     const int chambre = t.hebergement(u"Chambre"_qs);
     const int autre = t.hebergement(u"Autre"_qs);
@@ -68,8 +70,7 @@ TEST(TarifsPossibles, SelonLesDatesEtLaDureeDuForfait) {
     const int semaine = t.typeTarif(u"semaine"_qs, jour(2024, 1, 1), jour(2024, 12, 31), 7);
     const int ferme = t.typeTarif(u"Fermé"_qs, jour(2024, 1, 1), jour(2024, 12, 31));
     const int ailleurs = t.typeTarif(u"Ailleurs"_qs, jour(2024, 1, 1), jour(2024, 12, 31));
-    for (int type : {juin, semaine})
-        t.tarif(chambre, type, 0, 0, 0);
+    for (int type : {juin, semaine}) t.tarif(chambre, type, 0, 0, 0);
     t.tarif(chambre, ferme, 0, 0, 0, false);
     t.tarif(autre, ailleurs, 0, 0, 0);
 
@@ -82,11 +83,7 @@ TEST(TarifsPossibles, SelonLesDatesEtLaDureeDuForfait) {
     };
     const Cas lesCas[] = {
         {"arrivée dans la période, 6 nuits", chambre, jour(2024, 6, 28), jour(2024, 7, 3), {u"Juin"_qs}},
-        {"dernière nuit dans la période",
-         chambre,
-         jour(2024, 5, 25),
-         jour(2024, 6, 2),
-         {u"Juin"_qs, u"semaine"_qs}},
+        {"dernière nuit dans la période", chambre, jour(2024, 5, 25), jour(2024, 6, 2), {u"Juin"_qs, u"semaine"_qs}},
         {"hors période, 3 nuits", chambre, jour(2024, 5, 1), jour(2024, 5, 3), {}},
         {"forfait de 7 nuits pour 7 nuits", chambre, jour(2024, 5, 1), jour(2024, 5, 7), {u"semaine"_qs}},
         {"forfait de 7 nuits pour 10 nuits", chambre, jour(2024, 5, 1), jour(2024, 5, 10), {u"semaine"_qs}},
@@ -95,12 +92,12 @@ TEST(TarifsPossibles, SelonLesDatesEtLaDureeDuForfait) {
         {"tarifs non complétés", t.hebergement(u"Neuve"_qs), jour(2024, 6, 1), jour(2024, 6, 10), {}},
     };
     for (const Cas& cas : lesCas)
-        EXPECT_EQ(t.tarification().TarifsPossibles(cas.hebergement, cas.debut, cas.fin), cas.attendus)
-            << cas.libelle;
+        EXPECT_EQ(t.tarification().TarifsPossibles(cas.hebergement, cas.debut, cas.fin), cas.attendus) << cas.libelle;
     EXPECT_TRUE(t.messages().isEmpty());
 }
 
-TEST(TarifsPossibles, ChoixDuTarifDansLEditeur) {
+TEST(TarifsPossibles, ChoixDuTarifDansLEditeur)
+{
     const QStringList tries = Tarification::trierTarifs({u"semaine"_qs, u"Juin"_qs, u"Week-end"_qs});
     EXPECT_EQ(tries, (QStringList{u"Juin"_qs, u"semaine"_qs, u"Week-end"_qs}));
     struct Cas {
@@ -109,15 +106,15 @@ TEST(TarifsPossibles, ChoixDuTarifDansLEditeur) {
         QString choisi;
     };
     for (const Cas& cas : {Cas{tries, u"semaine"_qs, u"semaine"_qs}, Cas{tries, u"Août"_qs, QString()},
-                           Cas{tries, QString(), u"Juin"_qs}, Cas{{}, QString(), QString()}})
-        EXPECT_EQ(Tarification::choisirTarif(cas.offerts, cas.actuel), cas.choisi)
-            << cas.actuel.toStdString();
-    EXPECT_EQ(Tarification::messageAucunTarif(), u"Aucun tarif n'a été trouvé pour les dates mentionnées.\n"
-                                                 "Vérifiez dans le menu Paramétrages / Types de tarifs les "
-                                                 "dates de fin de validité des types de tarifs.\n"
-                                                 "Vérifiez également pour chaque hébergement, qu'au moins un "
-                                                 "type de tarif lui est applicable (dans le "
-                                                 "menu Paramétrages / Hébergements)"_qs);
+             Cas{tries, QString(), u"Juin"_qs}, Cas{{}, QString(), QString()}})
+        EXPECT_EQ(Tarification::choisirTarif(cas.offerts, cas.actuel), cas.choisi) << cas.actuel.toStdString();
+    EXPECT_EQ(Tarification::messageAucunTarif(),
+        u"Aucun tarif n'a été trouvé pour les dates mentionnées.\n"
+        "Vérifiez dans le menu Paramétrages / Types de tarifs les "
+        "dates de fin de validité des types de tarifs.\n"
+        "Vérifiez également pour chaque hébergement, qu'au moins un "
+        "type de tarif lui est applicable (dans le "
+        "menu Paramétrages / Hébergements)"_qs);
 
     CatalogueTest t;
     const Maison m(t);
@@ -126,41 +123,41 @@ TEST(TarifsPossibles, ChoixDuTarifDansLEditeur) {
     EXPECT_EQ(t.tarification().IdentifiantTarif(u"Inconnu"_qs), -1);
 }
 
-TEST(PrixSejour, ForfaitProratiseAuCentime) {
+TEST(PrixSejour, ForfaitProratiseAuCentime)
+{
     CatalogueTest t;
     const Maison m(t);
     const int menage = t.item(typeprest::Prestation, u"Ménage"_qs);
-    t.sql("UPDATE prestation SET SansTVA = 1, Prix = 12.5, Taux1 = 0, TVA1 = 0 WHERE Identifiant = ?",
-          {menage});
+    t.sql("UPDATE prestation SET SansTVA = 1, Prix = 12.5, Taux1 = 0, TVA1 = 0 WHERE Identifiant = ?", {menage});
     Tarification& tarif = t.tarification();
     verifierMontants(tarif.PrixSejour(m.semaine, m.chambre, jour(2024, 7, 1), jour(2024, 7, 10)),
-                     {909.09, 0, 90.91, 0, 1000.00, 0, 1000.00}, "7 nuits de forfait pour 10");
+        {909.09, 0, 90.91, 0, 1000.00, 0, 1000.00}, "7 nuits de forfait pour 10");
     verifierMontants(tarif.PrixSejour(m.semaine, m.chambre, jour(2024, 7, 1), jour(2024, 7, 7)),
-                     {636.36, 0, 63.64, 0, 700, 0, 700}, "le forfait exact");
+        {636.36, 0, 63.64, 0, 700, 0, 700}, "le forfait exact");
     verifierMontants(tarif.PrixSejour(-1, m.simple, jour(2024, 7, 1), jour(2024, 7, 3)),
-                     {272.73, 0, 27.27, 0, 300, 0, 300}, "prix unique, 3 nuits");
-    verifierMontants(tarif.PrixSejour(-1, menage, jour(2024, 7, 1), jour(2024, 7, 1)),
-                     {12.5, 0, 0, 0, 12.5, 0, 12.5}, "service sans TVA");
-    verifierMontants(tarif.PrixSejour(m.semaine, m.simple, jour(2024, 7, 1), jour(2024, 7, 3)), {},
-                     "pas de tarif");
+        {272.73, 0, 27.27, 0, 300, 0, 300}, "prix unique, 3 nuits");
+    verifierMontants(tarif.PrixSejour(-1, menage, jour(2024, 7, 1), jour(2024, 7, 1)), {12.5, 0, 0, 0, 12.5, 0, 12.5},
+        "service sans TVA");
+    verifierMontants(tarif.PrixSejour(m.semaine, m.simple, jour(2024, 7, 1), jour(2024, 7, 3)), {}, "pas de tarif");
     EXPECT_TRUE(t.messages().isEmpty());
 
-    verifierMontants(tarif.PrixSejour(m.semaine, m.chambre, jour(2024, 7, 10), jour(2024, 7, 1)), {},
-                     "dates");
+    verifierMontants(tarif.PrixSejour(m.semaine, m.chambre, jour(2024, 7, 10), jour(2024, 7, 1)), {}, "dates");
     EXPECT_EQ(t.messages(),
-              QStringList{u"Erreur pendant la recherche du prix : La date de fin du séjour précède sa "
-                          "date de début."_qs});
+        QStringList{u"Erreur pendant la recherche du prix : La date de fin du séjour précède sa "
+                    "date de début."_qs});
 }
 
-TEST(PrixSejour, ForfaitSansNombreDeJoursCompteUneNuit) {
+TEST(PrixSejour, ForfaitSansNombreDeJoursCompteUneNuit)
+{
     CatalogueTest t;
     const Maison m(t);
     t.sql("UPDATE TypeTarif SET NbJours = 0");
     verifierMontants(t.tarification().PrixSejour(m.semaine, m.chambre, jour(2024, 7, 1), jour(2024, 7, 2)),
-                     {1272.72, 0, 127.28, 0, 1400, 0, 1400});
+        {1272.72, 0, 127.28, 0, 1400, 0, 1400});
 }
 
-TEST(PrixParNuit, ValeursEnregistreesSurChaqueNuit) {
+TEST(PrixParNuit, ValeursEnregistreesSurChaqueNuit)
+{
     CatalogueTest t;
     const Maison m(t);
     const int forfait3 = t.typeTarif(u"Trois nuits"_qs, jour(2024, 1, 1), jour(2024, 12, 31), 3);
@@ -174,16 +171,13 @@ TEST(PrixParNuit, ValeursEnregistreesSurChaqueNuit) {
     };
     const Cas lesCas[] = {
         {"100 la nuit", -1, m.simple, 3, {-1, 100, 272.73 / 3, 0, 27.27 / 3, 0, 300.0 / 3, 0}},
-        {"forfait de 3 nuits à 100",
-         forfait3,
-         m.chambre,
-         2,
-         {forfait3, 100.0 / 3, 90.91 / 3, 0, 9.09 / 3, 0, 100.0 / 3, 0}},
+        {"forfait de 3 nuits à 100", forfait3, m.chambre, 2,
+            {forfait3, 100.0 / 3, 90.91 / 3, 0, 9.09 / 3, 0, 100.0 / 3, 0}},
         {"fermeture", forfait3, m.chambre, 0, {-1, 0, 0, 0, 0, 0, 0, 0}},
     };
     for (const Cas& cas : lesCas) {
-        const TNuitee n = t.tarification().PrixParNuit(cas.tarif, cas.hebergement, jour(2024, 7, 1),
-                                                       jour(2024, 7, 3), cas.etat);
+        const TNuitee n
+            = t.tarification().PrixParNuit(cas.tarif, cas.hebergement, jour(2024, 7, 1), jour(2024, 7, 3), cas.etat);
         EXPECT_EQ(n.IdTarif, cas.attendu.IdTarif) << cas.libelle;
         EXPECT_DOUBLE_EQ(n.PrixUnit, cas.attendu.PrixUnit) << cas.libelle;
         EXPECT_DOUBLE_EQ(n.HT1, cas.attendu.HT1) << cas.libelle;
@@ -191,29 +185,26 @@ TEST(PrixParNuit, ValeursEnregistreesSurChaqueNuit) {
         EXPECT_DOUBLE_EQ(n.TTC1, cas.attendu.TTC1) << cas.libelle;
         EXPECT_EQ(n.HT2, 0) << cas.libelle;
     }
-    EXPECT_DOUBLE_EQ(
-        t.tarification().PrixParNuit(forfait3, m.chambre, jour(2024, 7, 1), jour(2024, 7, 3), 3).PrixUnit,
+    EXPECT_DOUBLE_EQ(t.tarification().PrixParNuit(forfait3, m.chambre, jour(2024, 7, 1), jour(2024, 7, 3), 3).PrixUnit,
         33.333333333333336);
 }
 
-TEST(PrixPlanning, SommeDesNuitsEnregistrees) {
+TEST(PrixPlanning, SommeDesNuitsEnregistrees)
+{
     CatalogueTest t;
     const Maison m(t);
-    const TNuitee nuit =
-        t.tarification().PrixParNuit(m.semaine, m.chambre, jour(2024, 7, 1), jour(2024, 7, 3), 3);
-    for (int j = 1; j <= 3; ++j)
-        t.planning(m.chambre, jour(2024, 7, j), 1, 3, m.semaine, nuit);
+    const TNuitee nuit = t.tarification().PrixParNuit(m.semaine, m.chambre, jour(2024, 7, 1), jour(2024, 7, 3), 3);
+    for (int j = 1; j <= 3; ++j) t.planning(m.chambre, jour(2024, 7, j), 1, 3, m.semaine, nuit);
     t.planning(m.chambre, jour(2024, 7, 4), 2, 3, m.semaine, nuit); // another stay
     t.planning(m.simple, jour(2024, 7, 2), 1, 3, -1, nuit);
-    const TMontantsTVA somme =
-        t.tarification().PrixPlanning(m.semaine, m.chambre, jour(2024, 7, 1), jour(2024, 7, 3));
-    const TMontantsTVA prix =
-        t.tarification().PrixSejour(m.semaine, m.chambre, jour(2024, 7, 1), jour(2024, 7, 3));
+    const TMontantsTVA somme = t.tarification().PrixPlanning(m.semaine, m.chambre, jour(2024, 7, 1), jour(2024, 7, 3));
+    const TMontantsTVA prix = t.tarification().PrixSejour(m.semaine, m.chambre, jour(2024, 7, 1), jour(2024, 7, 3));
     verifierMontants(somme, {prix.HT1, prix.HT2, prix.TVA1, prix.TVA2, prix.TTC1, prix.TTC2, prix.Total});
     verifierMontants(t.tarification().PrixPlanning(-1, m.chambre, jour(2024, 7, 1), jour(2024, 7, 3)), {});
 }
 
-TEST(CalculerTotalSejour, RemiseDeDixPourCentRepartieAuCentime) {
+TEST(CalculerTotalSejour, RemiseDeDixPourCentRepartieAuCentime)
+{
     CatalogueTest t;
     const Maison m(t);
     const TTotalSejour total = t.tarification().CalculerTotalSejour(dixNuits(10, remise::Pourcentage));
@@ -233,29 +224,24 @@ TEST(CalculerTotalSejour, RemiseDeDixPourCentRepartieAuCentime) {
     EXPECT_TRUE(t.messages().isEmpty());
 }
 
-TEST(CalculerTotalSejour, RemisesQuiPrennentToutOuPlus) {
+TEST(CalculerTotalSejour, RemisesQuiPrennentToutOuPlus)
+{
     struct Cas {
         const char* libelle;
         double valeur;
         int type;
         std::array<double, 7> montants; // the reservation
-        std::array<double, 7> remise;   // the discount line's parts, before negation
+        std::array<double, 7> remise; // the discount line's parts, before negation
     };
     const Cas lesCas[] = {
         // As the amounts say: the total goes below zero, and so do the parts; the discount
         // line is what was taken off each part.
-        {"1500 € sur 1000",
-         1500,
-         remise::Euros,
-         {-454.55, 0, -45.45, 0, -500, 0, -500},
-         {1363.64, 0, 136.36, 0, 1500, 0, 1500}},
+        {"1500 € sur 1000", 1500, remise::Euros, {-454.55, 0, -45.45, 0, -500, 0, -500},
+            {1363.64, 0, 136.36, 0, 1500, 0, 1500}},
         {"1000 € sur 1000", 1000, remise::Euros, {0, 0, 0, 0, 0, 0, 0}, {909.09, 0, 90.91, 0, 1000, 0, 1000}},
         {"100 %", 100, remise::Pourcentage, {0, 0, 0, 0, 0, 0, 0}, {909.09, 0, 90.91, 0, 1000, 0, 1000}},
-        {"150 % compte pour 100 %",
-         150,
-         remise::Pourcentage,
-         {0, 0, 0, 0, 0, 0, 0},
-         {909.09, 0, 90.91, 0, 1000, 0, 1000}},
+        {"150 % compte pour 100 %", 150, remise::Pourcentage, {0, 0, 0, 0, 0, 0, 0},
+            {909.09, 0, 90.91, 0, 1000, 0, 1000}},
     };
     for (const Cas& cas : lesCas) {
         CatalogueTest t;
@@ -264,8 +250,7 @@ TEST(CalculerTotalSejour, RemisesQuiPrennentToutOuPlus) {
         verifierMontants(total.Montants, cas.montants, cas.libelle);
         const TMontantsTVA d = Tarification::RepartirRemise(total.Montants, total.AvantRemise);
         verifierMontants(d, cas.remise, cas.libelle);
-        for (double partie : {d.HT1, d.HT2, d.TVA1, d.TVA2, d.TTC1, d.TTC2})
-            EXPECT_GE(partie, 0) << cas.libelle;
+        for (double partie : {d.HT1, d.HT2, d.TVA1, d.TVA2, d.TTC1, d.TTC2}) EXPECT_GE(partie, 0) << cas.libelle;
         EXPECT_TRUE(std::isfinite(d.Total)) << cas.libelle;
         EXPECT_TRUE(t.messages().isEmpty()) << cas.libelle;
     }
@@ -274,22 +259,24 @@ TEST(CalculerTotalSejour, RemisesQuiPrennentToutOuPlus) {
 // The discounted amounts t and the discount line d keep HT + TVA = TTC for each rate and gross
 // parts that make their total, and together give back the undiscounted parts, to the cent.
 namespace {
-bool remiseAuCentime(const TMontantsTVA& avant, const TMontantsTVA& t, const TMontantsTVA& d) {
+bool remiseAuCentime(const TMontantsTVA& avant, const TMontantsTVA& t, const TMontantsTVA& d)
+{
     const auto egaux = [](double a, double b) { return std::fabs(a - b) < 0.005; };
     for (const TMontantsTVA& m : {t, d})
         if (!egaux(m.HT1 + m.TVA1, m.TTC1) || !egaux(m.HT2 + m.TVA2, m.TTC2) || !egaux(m.TTC1 + m.TTC2, m.Total))
             return false;
     const TMontantsTVA somme = t + d;
-    return egaux(somme.HT1, avant.HT1) && egaux(somme.HT2, avant.HT2) && egaux(somme.TVA1, avant.TVA1) &&
-           egaux(somme.TVA2, avant.TVA2) && egaux(somme.TTC1, avant.TTC1) && egaux(somme.TTC2, avant.TTC2) &&
-           egaux(somme.Total, avant.Total);
+    return egaux(somme.HT1, avant.HT1) && egaux(somme.HT2, avant.HT2) && egaux(somme.TVA1, avant.TVA1)
+        && egaux(somme.TVA2, avant.TVA2) && egaux(somme.TTC1, avant.TTC1) && egaux(somme.TTC2, avant.TTC2)
+        && egaux(somme.Total, avant.Total);
 }
 } // namespace
 
 // Discounts whose parts, each scaled and rounded on its own, used to miss a cent: the
 // discounted amounts and the discount line keep HT + TVA = TTC for each rate, their gross parts
 // make their total, and together they give back the undiscounted parts.
-TEST(Remise, PartiesAuCentimeApresRemise) {
+TEST(Remise, PartiesAuCentimeApresRemise)
+{
     struct Cas {
         const char* libelle;
         TMontantsTVA avant;
@@ -299,36 +286,18 @@ TEST(Remise, PartiesAuCentimeApresRemise) {
         std::array<double, 7> ligne; // the discount line's parts, before negation
     };
     const Cas lesCas[] = {
-        {"5 nuits, 10 % : 574,69 + 57,46 <> 632,16",
-         {638.55, 0, 63.85, 0, 702.40, 0, 702.40},
-         10,
-         remise::Pourcentage,
-         {574.69, 0, 57.47, 0, 632.16, 0, 632.16},
-         {63.86, 0, 6.38, 0, 70.24, 0, 70.24}},
+        {"5 nuits, 10 % : 574,69 + 57,46 <> 632,16", {638.55, 0, 63.85, 0, 702.40, 0, 702.40}, 10, remise::Pourcentage,
+            {574.69, 0, 57.47, 0, 632.16, 0, 632.16}, {63.86, 0, 6.38, 0, 70.24, 0, 70.24}},
         {"2 nuits, 10 % : la ligne de remise prenait 9,24 au lieu de 9,25 de HT",
-         {92.44, 0, 9.24, 0, 101.68, 0, 101.68},
-         10,
-         remise::Pourcentage,
-         {83.19, 0, 8.32, 0, 91.51, 0, 91.51},
-         {9.25, 0, 0.92, 0, 10.17, 0, 10.17}},
-        {"deux taux, 25 € : 78,25 + 32,74 <> 111",
-         {87.16, 33.43, 8.72, 6.69, 95.88, 40.12, 136},
-         25,
-         remise::Euros,
-         {71.14, 27.28, 7.12, 5.46, 78.26, 32.74, 111},
-         {16.02, 6.15, 1.60, 1.23, 17.62, 7.38, 25}},
+            {92.44, 0, 9.24, 0, 101.68, 0, 101.68}, 10, remise::Pourcentage, {83.19, 0, 8.32, 0, 91.51, 0, 91.51},
+            {9.25, 0, 0.92, 0, 10.17, 0, 10.17}},
+        {"deux taux, 25 € : 78,25 + 32,74 <> 111", {87.16, 33.43, 8.72, 6.69, 95.88, 40.12, 136}, 25, remise::Euros,
+            {71.14, 27.28, 7.12, 5.46, 78.26, 32.74, 111}, {16.02, 6.15, 1.60, 1.23, 17.62, 7.38, 25}},
         {"deux taux, 25 €, le taux 2 plus grand : 33,91 + 237,40 <> 271,32",
-         {33.67, 216.07, 3.37, 43.21, 37.04, 259.28, 296.32},
-         25,
-         remise::Euros,
-         {30.83, 197.84, 3.08, 39.57, 33.91, 237.41, 271.32},
-         {2.84, 18.23, 0.29, 3.64, 3.13, 21.87, 25}},
-        {"sans remise, les parties restent",
-         {87.16, 33.43, 8.72, 6.69, 95.88, 40.12, 136},
-         0,
-         remise::Euros,
-         {87.16, 33.43, 8.72, 6.69, 95.88, 40.12, 136},
-         {0, 0, 0, 0, 0, 0, 0}},
+            {33.67, 216.07, 3.37, 43.21, 37.04, 259.28, 296.32}, 25, remise::Euros,
+            {30.83, 197.84, 3.08, 39.57, 33.91, 237.41, 271.32}, {2.84, 18.23, 0.29, 3.64, 3.13, 21.87, 25}},
+        {"sans remise, les parties restent", {87.16, 33.43, 8.72, 6.69, 95.88, 40.12, 136}, 0, remise::Euros,
+            {87.16, 33.43, 8.72, 6.69, 95.88, 40.12, 136}, {0, 0, 0, 0, 0, 0, 0}},
     };
     for (const Cas& cas : lesCas) {
         const TMontantsTVA t = calculs::appliquerRemise(cas.avant, cas.valeur, cas.type);
@@ -341,7 +310,8 @@ TEST(Remise, PartiesAuCentimeApresRemise) {
 
 // The same over a range of stays priced as the editor prices them: nights of a tariff typed
 // gross at 10 %, a service at 20 % or none, discounts in percent and in euros.
-TEST(Remise, PartiesAuCentimeSurUneGammeDeSejours) {
+TEST(Remise, PartiesAuCentimeSurUneGammeDeSejours)
+{
     int cas = 0;
     int echecs = 0;
     std::string premier;
@@ -353,16 +323,15 @@ TEST(Remise, PartiesAuCentimeSurUneGammeDeSejours) {
             for (const TMontantsTVA& service : {TMontantsTVA{}, TMontantsTVA{0, 37.5, 0, 7.5, 0, 45, 45}}) {
                 TMontantsTVA avant = calculs::prixProrata(tarif, 1, nuits, false) + service;
                 avant.Total = round2(avant.Total);
-                for (const auto& [valeur, type] : {std::pair{10.0, int(remise::Pourcentage)},
-                                                   std::pair{15.0, int(remise::Pourcentage)},
-                                                   std::pair{25.0, int(remise::Euros)},
-                                                   std::pair{33.33, int(remise::Euros)}}) {
+                for (const auto& [valeur, type] :
+                    {std::pair{10.0, int(remise::Pourcentage)}, std::pair{15.0, int(remise::Pourcentage)},
+                        std::pair{25.0, int(remise::Euros)}, std::pair{33.33, int(remise::Euros)}}) {
                     ++cas;
                     const TMontantsTVA t = calculs::appliquerRemise(avant, valeur, type);
                     const TMontantsTVA d = calculs::repartirRemise(t, avant);
                     if (!remiseAuCentime(avant, t, d) && echecs++ == 0)
-                        premier = std::to_string(ttc) + " x " + std::to_string(nuits) + " nuits, remise " +
-                                  std::to_string(valeur);
+                        premier = std::to_string(ttc) + " x " + std::to_string(nuits) + " nuits, remise "
+                            + std::to_string(valeur);
                 }
             }
         }
@@ -371,15 +340,15 @@ TEST(Remise, PartiesAuCentimeSurUneGammeDeSejours) {
     EXPECT_EQ(echecs, 0) << "premier : " << premier;
 }
 
-TEST(CalculerTotalSejour, LignesServicesRepasEtSoldes) {
+TEST(CalculerTotalSejour, LignesServicesRepasEtSoldes)
+{
     CatalogueTest t;
     const Maison m(t);
     TDonneesSejour s = dixNuits();
     s.DateFin = jour(2024, 7, 3); // 3 nights: Chambre has no 3-night tariff, Simple costs 300
     s.TarifChoisi = u"Tarif simple"_qs;
     s.Lignes = {ligne(u"Simple"_qs), ligne(u"Chambre"_qs, u"Semaine"_qs, false, true),
-                ligne(u"Chambre"_qs, u"Semaine"_qs, false, false),
-                ligne(u"Chambre"_qs, QString(), false, true)};
+        ligne(u"Chambre"_qs, u"Semaine"_qs, false, false), ligne(u"Chambre"_qs, QString(), false, true)};
     s.Prestations = TMontantsTVA{10, 0, 1, 0, 11, 0, 11};
     s.Repas = TMontantsTVA{20, 0, 2, 0, 22, 0, 22};
     s.AvecAcompte = true;
@@ -402,13 +371,12 @@ TEST(CalculerTotalSejour, LignesServicesRepasEtSoldes) {
     EXPECT_DOUBLE_EQ(sansTarif.Montants.Total, 33);
 }
 
-TEST(CalculerTotalSejour, ReservationBloqueeAuPrixEnregistre) {
+TEST(CalculerTotalSejour, ReservationBloqueeAuPrixEnregistre)
+{
     CatalogueTest t;
     const Maison m(t);
-    const TNuitee nuit =
-        t.tarification().PrixParNuit(m.semaine, m.chambre, jour(2024, 7, 1), jour(2024, 7, 10), 3);
-    for (int j = 1; j <= 10; ++j)
-        t.planning(m.chambre, jour(2024, 7, j), 1, 3, m.semaine, nuit);
+    const TNuitee nuit = t.tarification().PrixParNuit(m.semaine, m.chambre, jour(2024, 7, 1), jour(2024, 7, 10), 3);
+    for (int j = 1; j <= 10; ++j) t.planning(m.chambre, jour(2024, 7, j), 1, 3, m.semaine, nuit);
     t.sql("UPDATE Tarifs SET HT1 = 0, TVA1 = 0, TTC1 = 0, Prix = 0"); // changed since
     TDonneesSejour s = dixNuits();
     s.Bloquee = true;
@@ -417,7 +385,8 @@ TEST(CalculerTotalSejour, ReservationBloqueeAuPrixEnregistre) {
     EXPECT_EQ(t.tarification().CalculerTotalSejour(s).Montants.Total, 0);
 }
 
-TEST(CalculerTotalSejour, Commissions) {
+TEST(CalculerTotalSejour, Commissions)
+{
     struct Cas {
         const char* libelle;
         int mode; // -1: no type chosen
@@ -459,7 +428,8 @@ TEST(CalculerTotalSejour, Commissions) {
     }
 }
 
-TEST(TypeCommission, ParNom) {
+TEST(TypeCommission, ParNom)
+{
     CatalogueTest t;
     t.typeCom(u"Agence"_qs, 3, 12.5);
     t.sql("INSERT INTO TypeCom (Identifiant, Nom) VALUES (9, 'Vide')");
@@ -467,15 +437,15 @@ TEST(TypeCommission, ParNom) {
     EXPECT_EQ(t.tarification().TypeCommission(u"Vide"_qs), (TCommission{0, 0}));
     EXPECT_TRUE(t.messages().isEmpty());
     EXPECT_EQ(t.tarification().TypeCommission(u"Inconnu"_qs), (TCommission{-1, 0}));
-    EXPECT_EQ(t.messages(),
-              QStringList{u"Le type de commission Inconnu n'a pas été trouvé dans la table."_qs});
+    EXPECT_EQ(t.messages(), QStringList{u"Le type de commission Inconnu n'a pas été trouvé dans la table."_qs});
     t.env.dialogues.vider();
     t.sql("DROP TABLE TypeCom");
     EXPECT_EQ(t.tarification().TypeCommission(QString()), (TCommission{-1, 0})) << "the table is not read";
     EXPECT_TRUE(t.messages().isEmpty());
 }
 
-TEST(CalculerAcompte, SelonLesOptions) {
+TEST(CalculerAcompte, SelonLesOptions)
+{
     struct Cas {
         const char* libelle;
         bool avec;
@@ -498,15 +468,14 @@ TEST(CalculerAcompte, SelonLesOptions) {
     };
     for (const Cas& cas : lesCas) {
         CatalogueTest t;
-        t.options({{"ModeArrhes", cas.modeArrhes},
-                   {"PourcentAcompte", cas.pourcent},
-                   {"ArrondiAcompte", cas.arrondi},
-                   {"ArrhesDefaut", 80}});
+        t.options({{"ModeArrhes", cas.modeArrhes}, {"PourcentAcompte", cas.pourcent}, {"ArrondiAcompte", cas.arrondi},
+            {"ArrhesDefaut", 80}});
         EXPECT_DOUBLE_EQ(t.tarification().CalculerAcompte(cas.avec, cas.total), cas.attendu) << cas.libelle;
     }
 }
 
-TEST(CalculerAcompte, MontantFixeSaisiConserveDansLeTotal) {
+TEST(CalculerAcompte, MontantFixeSaisiConserveDansLeTotal)
+{
     CatalogueTest t;
     const Maison m(t);
     t.options({{"ModeArrhes", 1}, {"ArrhesDefaut", 80}});
@@ -519,7 +488,8 @@ TEST(CalculerAcompte, MontantFixeSaisiConserveDansLeTotal) {
     EXPECT_DOUBLE_EQ(t.tarification().CalculerTotalSejour(s).Acompte, 250) << "a percentage is recomputed";
 }
 
-TEST(AcompteParDefaut, OptionAvecAcompte) {
+TEST(AcompteParDefaut, OptionAvecAcompte)
+{
     CatalogueTest t;
     EXPECT_TRUE(t.tarification().AcompteParDefaut());
     t.options({{"AvecAcompte", 0}});

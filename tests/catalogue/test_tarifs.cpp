@@ -5,7 +5,8 @@
 using namespace velorin;
 using namespace velorin::test;
 
-TEST(CreerTypeTarif, ValeursInitialesPuisEnregistrement) {
+TEST(CreerTypeTarif, ValeursInitialesPuisEnregistrement)
+{
     CatalogueTest t;
     QSqlRecord ligne = t.tarification().CreerTypeTarif();
     ASSERT_FALSE(ligne.isEmpty());
@@ -19,8 +20,7 @@ TEST(CreerTypeTarif, ValeursInitialesPuisEnregistrement) {
     ligne.setValue("Per_Deb", QDate(2024, 7, 1));
     ligne.setValue("Per_Fin", QDate(2024, 8, 31));
     ASSERT_TRUE(t.tarification().EnregistrerTypeTarif(ligne)) << t.messages().join('\n').toStdString();
-    EXPECT_EQ(
-        t.lignes("SELECT Identifiant, Nom, NbJours, Per_Deb, Per_Fin FROM TypeTarif"),
+    EXPECT_EQ(t.lignes("SELECT Identifiant, Nom, NbJours, Per_Deb, Per_Fin FROM TypeTarif"),
         (QList<QVariantList>{{ligne.value("Identifiant"), "Haute saison", 1, "2024-07-01", "2024-08-31"}}));
 
     QSqlRecord modifie = t.tarification().ModifierTypeTarif(ligne.value("Identifiant").toInt());
@@ -32,7 +32,8 @@ TEST(CreerTypeTarif, ValeursInitialesPuisEnregistrement) {
     EXPECT_EQ(t.messages(), QStringList{u"Mise à jour impossible, le type de tarif n'a pas été trouvé."_qs});
 }
 
-TEST(TypeTarifBeforePost, Refus) {
+TEST(TypeTarifBeforePost, Refus)
+{
     struct Cas {
         const char* libelle;
         QString nom;
@@ -43,12 +44,11 @@ TEST(TypeTarifBeforePost, Refus) {
         {"nom vide", QString(), 1, u"Vous devez donner un nom à votre type de tarif."_qs},
         {"nom blanc", u"  "_qs, 1, u"Vous devez donner un nom à votre type de tarif."_qs},
         {"nom d'un autre type", u"BASSE SAISON"_qs, 1,
-         u"Il existe déjà un type de tarif portant ce nom.\nVous devez donner un autre nom."_qs},
+            u"Il existe déjà un type de tarif portant ce nom.\nVous devez donner un autre nom."_qs},
         {"nom du prix unique", u"Tarif simple"_qs, 1,
-         u"Le nom « Tarif simple » est réservé au prix unique des hébergements."_qs},
+            u"Le nom « Tarif simple » est réservé au prix unique des hébergements."_qs},
         {"aucun jour", u"Week-end"_qs, 0, u"Le tarif doit s'appliquer à au moins un jour."_qs},
-        {"nombre de jours vide", u"Week-end"_qs, QVariant(),
-         u"Le tarif doit s'appliquer à au moins un jour."_qs},
+        {"nombre de jours vide", u"Week-end"_qs, QVariant(), u"Le tarif doit s'appliquer à au moins un jour."_qs},
         {"accepté", u"Week-end"_qs, 2, QString()},
     };
     for (const Cas& cas : lesCas) {
@@ -59,15 +59,14 @@ TEST(TypeTarifBeforePost, Refus) {
         ligne.setValue("NbJours", cas.nbJours);
         EXPECT_EQ(t.tarification().TypeTarifBeforePost(ligne), cas.message.isEmpty()) << cas.libelle;
         EXPECT_EQ(t.tarification().EnregistrerTypeTarif(ligne), cas.message.isEmpty()) << cas.libelle;
-        const QStringList attendus =
-            cas.message.isEmpty() ? QStringList() : QStringList{cas.message, cas.message};
+        const QStringList attendus = cas.message.isEmpty() ? QStringList() : QStringList{cas.message, cas.message};
         EXPECT_EQ(t.messages(), attendus) << cas.libelle;
-        EXPECT_EQ(t.valeur("SELECT COUNT(*) FROM TypeTarif").toInt(), cas.message.isEmpty() ? 2 : 1)
-            << cas.libelle;
+        EXPECT_EQ(t.valeur("SELECT COUNT(*) FROM TypeTarif").toInt(), cas.message.isEmpty() ? 2 : 1) << cas.libelle;
     }
 }
 
-TEST(CompleterTarifs, UneLigneParTypeAuxTauxActuels) {
+TEST(CompleterTarifs, UneLigneParTypeAuxTauxActuels)
+{
     CatalogueTest t;
     const int chambre = t.hebergement(u"Chambre"_qs);
     const int saison = t.typeTarif(u"Saison"_qs, jour(2024, 1, 1), jour(2024, 12, 31));
@@ -79,9 +78,9 @@ TEST(CompleterTarifs, UneLigneParTypeAuxTauxActuels) {
     ASSERT_TRUE(t.tarification().CompleterTarifs(chambre));
     EXPECT_EQ(t.lignes("SELECT IdTarif, Applicable, Prix, HT1, TVA1, TTC1, Taux1, Taux2 FROM Tarifs "
                        "WHERE IdPrest = ? ORDER BY IdTarif",
-                       {chambre}),
-              (QList<QVariantList>{{saison, 0, 100.0, 94.79, 5.21, 100.0, 10.0, 20.0},
-                                   {semaine, 1, 0.0, QVariant(), QVariant(), QVariant(), 10.0, 20.0}}));
+                  {chambre}),
+        (QList<QVariantList>{{saison, 0, 100.0, 94.79, 5.21, 100.0, 10.0, 20.0},
+            {semaine, 1, 0.0, QVariant(), QVariant(), QVariant(), 10.0, 20.0}}));
     ASSERT_TRUE(t.tarification().CompleterTarifs(chambre));
     EXPECT_EQ(t.valeur("SELECT COUNT(*) FROM Tarifs").toInt(), 2) << "completed once";
 
@@ -94,7 +93,8 @@ TEST(CompleterTarifs, UneLigneParTypeAuxTauxActuels) {
     EXPECT_EQ(grille[1].value("Libelle").toString(), u"Semaine"_qs);
 }
 
-TEST(EnregistrerTarif, PrixSuitLesMontants) {
+TEST(EnregistrerTarif, PrixSuitLesMontants)
+{
     CatalogueTest t;
     const int chambre = t.hebergement(u"Chambre"_qs);
     const int saison = t.typeTarif(u"Saison"_qs, jour(2024, 1, 1), jour(2024, 12, 31));
@@ -107,10 +107,11 @@ TEST(EnregistrerTarif, PrixSuitLesMontants) {
     ligne.setValue("IdTarif", 99); // not the grid's to change
     ASSERT_TRUE(t.tarification().EnregistrerTarif(ligne));
     EXPECT_EQ(t.lignes("SELECT IdTarif, Applicable, Prix, HT1, TVA1, TTC1, HT2, TVA2, TTC2 FROM Tarifs"),
-              (QList<QVariantList>{{saison, 0, 62.0, 45.45, 4.55, 50.0, 10.0, 2.0, 12.0}}));
+        (QList<QVariantList>{{saison, 0, 62.0, 45.45, 4.55, 50.0, 10.0, 2.0, 12.0}}));
 }
 
-TEST(CopierTarifs, LaDestinationRecoitExactementLesTarifsDeLaSource) {
+TEST(CopierTarifs, LaDestinationRecoitExactementLesTarifsDeLaSource)
+{
     CatalogueTest t;
     const int source = t.hebergement(u"Source"_qs);
     const int destination = t.hebergement(u"Destination"_qs);
@@ -139,30 +140,30 @@ TEST(CopierTarifs, LaDestinationRecoitExactementLesTarifsDeLaSource) {
     const QString lecture = u"SELECT IdTarif, Applicable, Prix, HT1, TVA1, TTC1, Taux1 FROM Tarifs "
                             "WHERE IdPrest = ? ORDER BY IdTarif"_qs;
     const QList<QVariantList> attendus{{saison, 1, 100.0, 90.91, 9.09, 100.0, 10.0},
-                                       {semaine, 0, 600.0, 545.45, 54.55, 600.0, 10.0},
-                                       {nouveau, 1, 0.0, QVariant(), QVariant(), QVariant(), 10.0}};
+        {semaine, 0, 600.0, 545.45, 54.55, 600.0, 10.0}, {nouveau, 1, 0.0, QVariant(), QVariant(), QVariant(), 10.0}};
     EXPECT_EQ(t.lignes(lecture, {destination}), attendus);
     EXPECT_EQ(t.lignes(lecture, {source}), attendus) << "the source is not its own destination";
     EXPECT_EQ(t.lignes(lecture, {autre}), (QList<QVariantList>{{saison, 1, 1.0, 1.0, 0.0, 1.0, 10.0}}));
     EXPECT_EQ(t.valeur("SELECT COUNT(DISTINCT Identifiant) FROM Tarifs").toInt(),
-              t.valeur("SELECT COUNT(*) FROM Tarifs").toInt());
+        t.valeur("SELECT COUNT(*) FROM Tarifs").toInt());
     EXPECT_EQ(progression.maximum(), 3);
     EXPECT_EQ(progression.positions, (QList<int>{0, 1, 1, 2, 3, 3}));
     EXPECT_EQ(progression.traitements, 6);
 }
 
-TEST(CopierTarifs, SansSourceRienNeChange) {
+TEST(CopierTarifs, SansSourceRienNeChange)
+{
     CatalogueTest t;
     const int destination = t.hebergement(u"Destination"_qs);
     t.tarif(destination, t.typeTarif(u"Saison"_qs, jour(2024, 1, 1), jour(2024, 12, 31)), 45.45, 4.55, 50);
     EXPECT_FALSE(t.tarification().CopierTarifs({TSelHeb{destination, u"Destination"_qs, false, true}}));
-    EXPECT_EQ(
-        t.messages(),
+    EXPECT_EQ(t.messages(),
         QStringList{u"Erreur pendant la copie des tarifs : Aucun hébergement source n'est sélectionné."_qs});
     EXPECT_EQ(t.valeur("SELECT COUNT(*) FROM Tarifs").toInt(), 1);
 }
 
-TEST(SupprimerTypeTarif, AvecSesTarifs) {
+TEST(SupprimerTypeTarif, AvecSesTarifs)
+{
     CatalogueTest t;
     const int chambre = t.hebergement(u"Chambre"_qs);
     const int saison = t.typeTarif(u"Saison"_qs, jour(2024, 1, 1), jour(2024, 12, 31));
@@ -176,7 +177,8 @@ TEST(SupprimerTypeTarif, AvecSesTarifs) {
     EXPECT_EQ(t.lignes("SELECT IdTarif FROM Planning"), (QList<QVariantList>{{saison}}));
 }
 
-TEST(TarifAvecRepas, ParNomSansEgardALaCasse) {
+TEST(TarifAvecRepas, ParNomSansEgardALaCasse)
+{
     CatalogueTest t;
     t.typeTarif(u"Demi-pension"_qs, jour(2024, 1, 1), jour(2024, 12, 31), 1, true);
     t.typeTarif(u"Nuitée"_qs, jour(2024, 1, 1), jour(2024, 12, 31), 1, false);
@@ -184,13 +186,14 @@ TEST(TarifAvecRepas, ParNomSansEgardALaCasse) {
         QString nom;
         bool attendu;
     };
-    for (const Cas& cas : {Cas{u"Demi-pension"_qs, true}, Cas{u"DEMI-PENSION"_qs, true},
-                           Cas{u"NUITÉE"_qs, false}, Cas{u"Inconnu"_qs, false}, Cas{QString(), false}})
+    for (const Cas& cas : {Cas{u"Demi-pension"_qs, true}, Cas{u"DEMI-PENSION"_qs, true}, Cas{u"NUITÉE"_qs, false},
+             Cas{u"Inconnu"_qs, false}, Cas{QString(), false}})
         EXPECT_EQ(t.tarification().TarifAvecRepas(cas.nom), cas.attendu) << cas.nom.toStdString();
     EXPECT_TRUE(t.messages().isEmpty());
 }
 
-TEST(ListerTypesTarifs, MasquerLesObsoletes) {
+TEST(ListerTypesTarifs, MasquerLesObsoletes)
+{
     CatalogueTest t;
     t.env.horloge.reglerJour(QDate(2024, 6, 15));
     t.typeTarif(u"Hier"_qs, jour(2024, 1, 1), jour(2024, 6, 14));
@@ -198,16 +201,15 @@ TEST(ListerTypesTarifs, MasquerLesObsoletes) {
     t.typeTarif(u"Été"_qs, jour(2024, 7, 1), jour(2024, 8, 31));
     const auto noms = [](const QList<QSqlRecord>& lignes) {
         QStringList resultat;
-        for (const QSqlRecord& ligne : lignes)
-            resultat.append(ligne.value("Nom").toString());
+        for (const QSqlRecord& ligne : lignes) resultat.append(ligne.value("Nom").toString());
         return resultat;
     };
     EXPECT_EQ(noms(t.tarification().ListerTypesTarifs(true)), (QStringList{u"Aujourd'hui"_qs, u"Été"_qs}));
-    EXPECT_EQ(noms(t.tarification().ListerTypesTarifs(false)),
-              (QStringList{u"Aujourd'hui"_qs, u"Hier"_qs, u"Été"_qs}));
+    EXPECT_EQ(noms(t.tarification().ListerTypesTarifs(false)), (QStringList{u"Aujourd'hui"_qs, u"Hier"_qs, u"Été"_qs}));
 }
 
-TEST(EcrituresGroupees, UnEchecEnCoursDeRouteLaisseToutEnPlace) {
+TEST(EcrituresGroupees, UnEchecEnCoursDeRouteLaisseToutEnPlace)
+{
     struct Cas {
         const char* libelle;
         const char* declencheur; // makes the last statement of the operation fail
@@ -215,20 +217,19 @@ TEST(EcrituresGroupees, UnEchecEnCoursDeRouteLaisseToutEnPlace) {
     };
     const Cas lesCas[] = {
         {"copie vers deux destinations, la seconde échoue",
-         "CREATE TRIGGER echec BEFORE INSERT ON Tarifs WHEN NEW.IdPrest = 3 BEGIN SELECT RAISE(ABORT, "
-         "'disque plein'); "
-         "END",
-         [](CatalogueTest& t, int chambre, int destination, int) {
-             return t.tarification().CopierTarifs({TSelHeb{chambre, {}, true, false},
-                                                   TSelHeb{destination, {}, false, true},
-                                                   TSelHeb{3, {}, false, true}});
-         }},
+            "CREATE TRIGGER echec BEFORE INSERT ON Tarifs WHEN NEW.IdPrest = 3 BEGIN SELECT RAISE(ABORT, "
+            "'disque plein'); "
+            "END",
+            [](CatalogueTest& t, int chambre, int destination, int) {
+                return t.tarification().CopierTarifs({TSelHeb{chambre, {}, true, false},
+                    TSelHeb{destination, {}, false, true}, TSelHeb{3, {}, false, true}});
+            }},
         {"suppression d'un hébergement",
-         "CREATE TRIGGER echec BEFORE DELETE ON prestation BEGIN SELECT RAISE(ABORT, 'disque plein'); END",
-         [](CatalogueTest& t, int chambre, int, int) { return t.catalogue().SupprimerPrestation(chambre); }},
+            "CREATE TRIGGER echec BEFORE DELETE ON prestation BEGIN SELECT RAISE(ABORT, 'disque plein'); END",
+            [](CatalogueTest& t, int chambre, int, int) { return t.catalogue().SupprimerPrestation(chambre); }},
         {"suppression d'un type de tarif",
-         "CREATE TRIGGER echec BEFORE DELETE ON Tarifs BEGIN SELECT RAISE(ABORT, 'disque plein'); END",
-         [](CatalogueTest& t, int, int, int type) { return t.tarification().SupprimerTypeTarif(type); }},
+            "CREATE TRIGGER echec BEFORE DELETE ON Tarifs BEGIN SELECT RAISE(ABORT, 'disque plein'); END",
+            [](CatalogueTest& t, int, int, int type) { return t.tarification().SupprimerTypeTarif(type); }},
     };
     for (const Cas& cas : lesCas) {
         CatalogueTest t;
@@ -247,8 +248,7 @@ TEST(EcrituresGroupees, UnEchecEnCoursDeRouteLaisseToutEnPlace) {
         t.sql(QString::fromUtf8(cas.declencheur));
         EXPECT_FALSE(cas.operation(t, chambre, destination, type)) << cas.libelle;
         ASSERT_EQ(t.messages().size(), 1) << cas.libelle;
-        EXPECT_TRUE(t.messages().first().endsWith(u" : disque plein"_qs))
-            << t.messages().first().toStdString();
+        EXPECT_TRUE(t.messages().first().endsWith(u" : disque plein"_qs)) << t.messages().first().toStdString();
         EXPECT_EQ(t.lignes(etat), avant) << cas.libelle;
     }
 }

@@ -37,9 +37,8 @@ public:
         // would wait for a click, so a build that ships none gets a one-table description.
         if (!QFileInfo::exists(env.chemin("StructuresTables/ChampDescription.tsv"))) {
             ecrireFichier(env.chemin("StructuresTables/ChampDescription.tsv"),
-                          "NomTable\tNomChamps\tType\tTaille\tNom\tValDef\nTrace\tEvenement\tC\t100\tEvenement\t\n");
-            ecrireFichier(env.chemin("StructuresTables/IndexDescription.tsv"),
-                          "NomTable\tNomIndex\tChamps\tOptions\n");
+                "NomTable\tNomChamps\tType\tTaille\tNom\tValDef\nTrace\tEvenement\tC\t100\tEvenement\t\n");
+            ecrireFichier(env.chemin("StructuresTables/IndexDescription.tsv"), "NomTable\tNomIndex\tChamps\tOptions\n");
         }
     }
 
@@ -114,7 +113,7 @@ QMap<QString, QByteArray> empreintes(const QString& dossier)
     while (it.hasNext()) {
         const QString fichier = it.next();
         resultat.insert(QDir(dossier).relativeFilePath(fichier),
-                        QCryptographicHash::hash(lireFichier(fichier), QCryptographicHash::Sha256).toHex());
+            QCryptographicHash::hash(lireFichier(fichier), QCryptographicHash::Sha256).toHex());
     }
     return resultat;
 }
@@ -209,7 +208,8 @@ public:
         QImage copie;
         if (image->bits_per_pixel == 32)
             copie = QImage(reinterpret_cast<const uchar*>(image->data), image->width, image->height,
-                           image->bytes_per_line, QImage::Format_RGB32).copy();
+                image->bytes_per_line, QImage::Format_RGB32)
+                        .copy();
         if (detruire_) detruire_(image);
         return copie;
     }
@@ -276,8 +276,8 @@ TEST(Lancement, DemarreSurUnDossierNeufEtSeFermeProprement)
     EXPECT_TRUE(QDir(velorin.env.chemin("Sauvegardes")).entryList({"*.zip"}).isEmpty());
 
     // With the backup at close, the end of the session leaves a real archive.
-    ecrireFichier(velorin.env.chemin("info.ini"),
-                  "[SauvegardesAuto]\nFaireSauvegarde=0\nNbJours=7\nSauverFermeture=1\n");
+    ecrireFichier(
+        velorin.env.chemin("info.ini"), "[SauvegardesAuto]\nFaireSauvegarde=0\nNbJours=7\nSauverFermeture=1\n");
     velorin.sortie.clear();
     velorin.demarrer();
     ASSERT_TRUE(velorin.attendre("Boucle d'événements atteinte")) << velorin.sortie.toStdString();
@@ -300,7 +300,8 @@ TEST(Lancement, DemarreSurUnDossierNeufEtSeFermeProprement)
 TEST(Lancement, UnSeulVelorinParDossierEtPoste)
 {
     Velorin premier;
-    ecrireFichier(premier.env.chemin("info.ini"), "[SauvegardesAuto]\nFaireSauvegarde=0\nNbJours=7\nSauverFermeture=1\n");
+    ecrireFichier(
+        premier.env.chemin("info.ini"), "[SauvegardesAuto]\nFaireSauvegarde=0\nNbJours=7\nSauverFermeture=1\n");
     premier.demarrer();
     ASSERT_TRUE(premier.attendre("Boucle d'événements atteinte")) << premier.sortie.toStdString();
 
@@ -337,35 +338,36 @@ TEST(Lancement, DonneesInutilisablesUnSeulMessageEtRienNeChange)
     };
     const QList<Cas> cas{
         {"un fichier qui n'est pas une base",
-         [](const QString& donnees) {
-             QByteArray octets;
-             for (int i = 0; i < 40000; ++i) octets += static_cast<char>((i * 7919) % 251);
-             ecrireFichier(donnees + "/Velorin.db", octets);
-         },
-         "Erreur : Le fichier de données %1/Velorin.db est endommagé et ne peut pas être lu (ce n'est pas une base de "
-         "données).\nIl n'a pas été modifié.\nAucune sauvegarde n'a été trouvée (dossier "},
+            [](const QString& donnees) {
+                QByteArray octets;
+                for (int i = 0; i < 40000; ++i) octets += static_cast<char>((i * 7919) % 251);
+                ecrireFichier(donnees + "/Velorin.db", octets);
+            },
+            "Erreur : Le fichier de données %1/Velorin.db est endommagé et ne peut pas être lu (ce n'est pas une base "
+            "de "
+            "données).\nIl n'a pas été modifié.\nAucune sauvegarde n'a été trouvée (dossier "},
         {"une base tronquée",
-         [](const QString& donnees) {
-             creerBase(donnees + "/Velorin.db");
-             QFile fichier(donnees + "/Velorin.db");
-             ASSERT_GT(fichier.size(), 100000);
-             fichier.resize(fichier.size() / 2);
-         },
-         "Erreur : Le fichier de données %1/Velorin.db est endommagé et ne peut pas être lu (son contenu est abîmé "
-         "ou tronqué).\nIl n'a pas été modifié.\nAucune sauvegarde n'a été trouvée (dossier "},
+            [](const QString& donnees) {
+                creerBase(donnees + "/Velorin.db");
+                QFile fichier(donnees + "/Velorin.db");
+                ASSERT_GT(fichier.size(), 100000);
+                fichier.resize(fichier.size() / 2);
+            },
+            "Erreur : Le fichier de données %1/Velorin.db est endommagé et ne peut pas être lu (son contenu est abîmé "
+            "ou tronqué).\nIl n'a pas été modifié.\nAucune sauvegarde n'a été trouvée (dossier "},
         {"une base vide de 0 octet", [](const QString& donnees) { ecrireFichier(donnees + "/Velorin.db", {}); },
-         "Question : Le fichier de données %1/Velorin.db est vide, alors que ce dossier de données contenait des "
-         "tables (version 1.0.1)."},
-        {"un dossier en lecture seule",
-         [](const QString& donnees) { creerBase(donnees + "/Velorin.db"); },
-         "Erreur : Le dossier de données %1 n'est pas accessible en écriture", true},
+            "Question : Le fichier de données %1/Velorin.db est vide, alors que ce dossier de données contenait des "
+            "tables (version 1.0.1)."},
+        {"un dossier en lecture seule", [](const QString& donnees) { creerBase(donnees + "/Velorin.db"); },
+            "Erreur : Le dossier de données %1 n'est pas accessible en écriture", true},
         {"un fichier de données en lecture seule",
-         [](const QString& donnees) {
-             creerBase(donnees + "/Velorin.db");
-             QFile::setPermissions(donnees + "/Velorin.db", QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-         },
-         "Erreur : Le fichier de données %1/Velorin.db est en lecture seule : le programme ne pourrait pas y "
-         "enregistrer vos données.", false, true},
+            [](const QString& donnees) {
+                creerBase(donnees + "/Velorin.db");
+                QFile::setPermissions(donnees + "/Velorin.db", QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+            },
+            "Erreur : Le fichier de données %1/Velorin.db est en lecture seule : le programme ne pourrait pas y "
+            "enregistrer vos données.",
+            false, true},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
@@ -383,8 +385,8 @@ TEST(Lancement, DonneesInutilisablesUnSeulMessageEtRienNeChange)
         if (c.fichierLectureSeule) {
             // Another user reaches and writes both folders, and only reads the database.
             for (const QString& dossier : {velorin.env.programme(), donnees})
-                QFile::setPermissions(dossier, QFile::permissions(dossier) | QFile::ReadOther | QFile::ExeOther |
-                                                   QFile::WriteOther);
+                QFile::setPermissions(
+                    dossier, QFile::permissions(dossier) | QFile::ReadOther | QFile::ExeOther | QFile::WriteOther);
             const QStringList fichiers = QDir(donnees).entryList(QDir::Files);
             for (const QString& f : fichiers)
                 if (f != "Velorin.db")
@@ -392,10 +394,11 @@ TEST(Lancement, DonneesInutilisablesUnSeulMessageEtRienNeChange)
         }
         if (c.lectureSeule) {
             // Another user must reach the program folder, and write nowhere in the data folder.
-            QFile::setPermissions(velorin.env.programme(), QFile::permissions(velorin.env.programme()) |
-                                                               QFile::ReadOther | QFile::ExeOther | QFile::WriteOther);
-            QFile::setPermissions(donnees, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
-                                               QFile::ReadOther | QFile::ExeOther);
+            QFile::setPermissions(velorin.env.programme(),
+                QFile::permissions(velorin.env.programme()) | QFile::ReadOther | QFile::ExeOther | QFile::WriteOther);
+            QFile::setPermissions(donnees,
+                QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+                    | QFile::ExeOther);
         }
         const QMap<QString, QByteArray> avant = empreintes(donnees);
 
@@ -409,8 +412,7 @@ TEST(Lancement, DonneesInutilisablesUnSeulMessageEtRienNeChange)
         ASSERT_EQ(messages.size(), 1) << velorin.sortie.toStdString();
         EXPECT_TRUE(messages.first().startsWith(c.message.arg(donnees))) << messages.first().toStdString();
         EXPECT_FALSE(velorin.sortie.contains("Boucle d'événements atteinte"));
-        if (c.lectureSeule)
-            QFile::setPermissions(donnees, QFile::permissions(donnees) | QFile::WriteOwner);
+        if (c.lectureSeule) QFile::setPermissions(donnees, QFile::permissions(donnees) | QFile::WriteOwner);
         EXPECT_EQ(empreintes(donnees), avant) << "the data folder is left byte for byte";
     }
 }
@@ -428,19 +430,19 @@ TEST(Lancement, BaseEndommageeUneSauvegardeChargeeDepuisLaBoite)
     };
     const QList<Cas> cas{
         {"ordures",
-         [](const QString& base) {
-             QByteArray octets;
-             for (int i = 0; i < 40000; ++i) octets += static_cast<char>((i * 7919) % 251);
-             ecrireFichier(base, octets);
-         },
-         "Question : Le fichier de données"},
+            [](const QString& base) {
+                QByteArray octets;
+                for (int i = 0; i < 40000; ++i) octets += static_cast<char>((i * 7919) % 251);
+                ecrireFichier(base, octets);
+            },
+            "Question : Le fichier de données"},
         {"tronquée",
-         [](const QString& base) {
-             QFile fichier(base);
-             ASSERT_GT(fichier.size(), 100000);
-             fichier.resize(fichier.size() / 2);
-         },
-         "Question : Le fichier de données"},
+            [](const QString& base) {
+                QFile fichier(base);
+                ASSERT_GT(fichier.size(), 100000);
+                fichier.resize(fichier.size() / 2);
+            },
+            "Question : Le fichier de données"},
         {"0 octet", [](const QString& base) { ecrireFichier(base, {}); }, "Question : Le fichier de données"},
     };
     for (const Cas& c : cas) {
@@ -448,7 +450,8 @@ TEST(Lancement, BaseEndommageeUneSauvegardeChargeeDepuisLaBoite)
         Velorin velorin;
         const QString base = velorin.env.donnees() + "/Velorin.db";
         // A first run, closed with its backup; the guests written while it ran are in it.
-        ecrireFichier(velorin.env.chemin("info.ini"), "[SauvegardesAuto]\nFaireSauvegarde=0\nNbJours=7\nSauverFermeture=1\n");
+        ecrireFichier(
+            velorin.env.chemin("info.ini"), "[SauvegardesAuto]\nFaireSauvegarde=0\nNbJours=7\nSauverFermeture=1\n");
         velorin.demarrer();
         ASSERT_TRUE(velorin.attendre("Boucle d'événements atteinte")) << velorin.sortie.toStdString();
         {
@@ -458,7 +461,8 @@ TEST(Lancement, BaseEndommageeUneSauvegardeChargeeDepuisLaBoite)
             QSqlQuery q(db);
             ASSERT_TRUE(q.exec("INSERT INTO Contact (Identifiant, Nom, TypeContact) VALUES (1, 'Dupont', 2)"));
             ASSERT_TRUE(q.exec("WITH RECURSIVE n(i) AS (SELECT 10 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
-                               "INSERT INTO Contact (Identifiant, Nom, TypeContact) SELECT i, 'Z' || printf('%.200c', 'x'), 2 FROM n"));
+                               "INSERT INTO Contact (Identifiant, Nom, TypeContact) SELECT i, 'Z' || printf('%.200c', "
+                               "'x'), 2 FROM n"));
             db.close();
         }
         QSqlDatabase::removeDatabase("hotes");
@@ -495,8 +499,8 @@ TEST(Lancement, BaseEndommageeUneSauvegardeChargeeDepuisLaBoite)
         if (!capture.isEmpty())
             image.save(QDir(capture).filePath(QStringLiteral("lancement-base-%1.png").arg(c.nom).replace(' ', '-')));
         // Enter on each box in turn, until the event loop runs.
-        for (QDeadlineTimer limite(60000); !velorin.sortie.contains("Boucle d'événements atteinte") && !limite.hasExpired()
-             && velorin.processus.state() == QProcess::Running;) {
+        for (QDeadlineTimer limite(60000); !velorin.sortie.contains("Boucle d'événements atteinte")
+             && !limite.hasExpired() && velorin.processus.state() == QProcess::Running;) {
             ecran.entree();
             velorin.processus.waitForReadyRead(400);
             velorin.sortie += velorin.processus.readAll();
@@ -506,7 +510,8 @@ TEST(Lancement, BaseEndommageeUneSauvegardeChargeeDepuisLaBoite)
         EXPECT_TRUE(messages.join("\n").contains("Voulez-vous charger une sauvegarde maintenant ?"))
             << messages.join("\n").toStdString();
         EXPECT_FALSE(messages.join("\n").contains("database")) << "no English of the engine";
-        EXPECT_TRUE(messages.last().startsWith("Information : Chargement terminé")) << messages.join("\n").toStdString();
+        EXPECT_TRUE(messages.last().startsWith("Information : Chargement terminé"))
+            << messages.join("\n").toStdString();
         ASSERT_TRUE(velorin.terminer());
         EXPECT_EQ(velorin.processus.exitCode(), 0) << velorin.sortie.toStdString();
         EXPECT_EQ(nomsContacts(base), attendus) << "the program ran on the backup's data";

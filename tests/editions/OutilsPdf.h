@@ -3,7 +3,6 @@
 #include <QProcess>
 #include <QStringList>
 
-
 namespace velorin::test {
 
 // Runs a poppler tool and returns its standard output (empty when it failed).

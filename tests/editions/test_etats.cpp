@@ -43,7 +43,8 @@ Etat etatComplet()
     Place region = texte(QStringLiteral("RegEntete"), QRectF(0, 0, 120, 20));
     region.type = TypePlace::Region;
     region.bordure = true;
-    region.enfants.push_back(texte(QStringLiteral("LabelTitre"), QRectF(2, 2, 100, 6), QStringLiteral("Confirmation de réservation")));
+    region.enfants.push_back(
+        texte(QStringLiteral("LabelTitre"), QRectF(2, 2, 100, 6), QStringLiteral("Confirmation de réservation")));
     region.enfants.push_back(champ(QStringLiteral("PrenomNom"), QRectF(2, 10, 100, 6), QStringLiteral("Nom")));
     region.enfants.back().gestionnaire = QStringLiteral("PrenomNomGetText");
     titre.ajouter(region);
@@ -64,11 +65,13 @@ Etat etatComplet()
     groupe.ajouter(champ(QStringLiteral("Groupe"), QRectF(0, 0, 100, 6), QStringLiteral("IdReg")));
     Bande& detail = etat.ajouter(TypeBande::Detail, 5);
     detail.ajouter(champ(QStringLiteral("NomChambre"), QRectF(0, 0, 100, 5), QStringLiteral("NomChambre")));
-    detail.ajouter(champ(QStringLiteral("PrixTotP"), QRectF(150, 0, 40, 5), QStringLiteral("PrixTotP"), QStringLiteral("#,0.00;-#,0.00")));
+    detail.ajouter(champ(QStringLiteral("PrixTotP"), QRectF(150, 0, 40, 5), QStringLiteral("PrixTotP"),
+        QStringLiteral("#,0.00;-#,0.00")));
     detail.places.back().alignement = Qt::AlignRight | Qt::AlignVCenter;
     Bande& pied = etat.ajouter(TypeBande::PiedGroupe, 8, QStringLiteral("BasGroupe"));
     pied.champGroupe = QStringLiteral("IdReg");
-    Place somme = champ(QStringLiteral("TotalGroupe"), QRectF(150, 1, 40, 5), QStringLiteral("PrixTotP"), QStringLiteral("#,0.00;-#,0.00"));
+    Place somme = champ(QStringLiteral("TotalGroupe"), QRectF(150, 1, 40, 5), QStringLiteral("PrixTotP"),
+        QStringLiteral("#,0.00;-#,0.00"));
     somme.type = TypePlace::Calcul;
     pied.ajouter(somme);
     Place trait;
@@ -83,7 +86,8 @@ Etat etatComplet()
 
     auto conditions = std::make_shared<Etat>();
     Bande& cg = conditions->ajouter(TypeBande::Detail, 10, QStringLiteral("DetailCondGen"));
-    Place texteCg = texte(QStringLiteral("TexteCondGen"), QRectF(0, 0, 190, 10), QStringLiteral("Cette page est à conserver."));
+    Place texteCg
+        = texte(QStringLiteral("TexteCondGen"), QRectF(0, 0, 190, 10), QStringLiteral("Cette page est à conserver."));
     texteCg.etirable = true;
     cg.ajouter(texteCg);
     Bande& sous = etat.ajouter(TypeBande::SousEtat, 0, QStringLiteral("ConditionsGen"));
@@ -93,12 +97,12 @@ Etat etatComplet()
 
 DonneesEtat lignesContrat(int lignes)
 {
-    DonneesEtat d{{QStringLiteral("IdReg"), QStringLiteral("NomChambre"), QStringLiteral("PrixTotP"), QStringLiteral("Nom"),
-                   QStringLiteral("Prenom")},
-                  {}};
+    DonneesEtat d{{QStringLiteral("IdReg"), QStringLiteral("NomChambre"), QStringLiteral("PrixTotP"),
+                      QStringLiteral("Nom"), QStringLiteral("Prenom")},
+        {}};
     for (int i = 0; i < lignes; ++i)
-        d.lignes.push_back({i < lignes / 2 ? 1 : 2, QStringLiteral("Chambre %1").arg(i), 100.5 + i, QStringLiteral("Morel"),
-                            QStringLiteral("Anne")});
+        d.lignes.push_back({i < lignes / 2 ? 1 : 2, QStringLiteral("Chambre %1").arg(i), 100.5 + i,
+            QStringLiteral("Morel"), QStringLiteral("Anne")});
     return d;
 }
 
@@ -114,7 +118,8 @@ TEST(Etats, PlacesParNomGestionnairesGroupesEtSousEtat)
 
     Gestionnaires g;
     g.textes[QStringLiteral("PrenomNomGetText")] = [](const Place&, const LigneEtat& l) {
-        return l.valeur(QStringLiteral("Prenom")).toString() + QLatin1Char(' ') + l.valeur(QStringLiteral("Nom")).toString();
+        return l.valeur(QStringLiteral("Prenom")).toString() + QLatin1Char(' ')
+            + l.valeur(QStringLiteral("Nom")).toString();
     };
     int appels = 0;
     g.bandes[QStringLiteral("EnteteBeforePrint")] = [&appels](Etat& e, const LigneEtat&) {
@@ -137,7 +142,7 @@ TEST(Etats, PlacesParNomGestionnairesGroupesEtSousEtat)
     // The rich text grew to hold its three paragraphs, and what follows it moved down.
     const auto& elements = rendu.pages()[0];
     const auto it = std::find_if(elements.begin(), elements.end(),
-                                 [](const Rendu::Element& e) { return e.place.nom == QStringLiteral("TexteEntete"); });
+        [](const Rendu::Element& e) { return e.place.nom == QStringLiteral("TexteEntete"); });
     ASSERT_NE(it, elements.end());
     EXPECT_GT(it->cadre.height(), 10);
     for (const Rendu::Element& e : elements)
@@ -237,8 +242,8 @@ TEST(Etats, UnMontantTropLargeEstReduitPasCoupe)
     Etat etat;
     Bande& detail = etat.ajouter(TypeBande::Detail, 5);
     for (const auto& [nom, largeur] : {std::pair{u"Etroit"_qs, 14.0}, std::pair{u"Large"_qs, 60.0}}) {
-        detail.ajouter(champ(nom, QRectF(nom == u"Large"_qs ? 100 : 20, 0, largeur, 5), u"Montant"_qs,
-                             u"#,0.00;-#,0.00"_qs));
+        detail.ajouter(
+            champ(nom, QRectF(nom == u"Large"_qs ? 100 : 20, 0, largeur, 5), u"Montant"_qs, u"#,0.00;-#,0.00"_qs));
         detail.places.back().alignement = Qt::AlignRight | Qt::AlignVCenter;
         detail.places.back().taille = 10;
     }

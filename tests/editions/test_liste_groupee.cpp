@@ -17,11 +17,12 @@ ListeGroupee listeDeuxGroupes()
     liste.titre = QStringLiteral("Liste des recettes");
     liste.sousTitre = QStringLiteral("du 01/03/2026 au 31/03/2026\ntriées par mode de paiement et date");
     liste.colonnes = {{QStringLiteral("Date"), {}, 1, false, Qt::AlignLeft},
-                      {QStringLiteral("Client"), {}, 3, false, Qt::AlignLeft},
-                      {QStringLiteral("Montant"), QStringLiteral("#,0.00;-#,0.00"), 1, true, Qt::AlignRight}};
+        {QStringLiteral("Client"), {}, 3, false, Qt::AlignLeft},
+        {QStringLiteral("Montant"), QStringLiteral("#,0.00;-#,0.00"), 1, true, Qt::AlignRight}};
     liste.groupes = {
         {QStringLiteral("Chèque"), QStringLiteral("Sous-total"),
-         {{QDate(2026, 3, 2), QStringLiteral("Élodie Martin"), 1000.0}, {QDate(2026, 3, 9), QStringLiteral("Paul O'Brien"), 234.56}}},
+            {{QDate(2026, 3, 2), QStringLiteral("Élodie Martin"), 1000.0},
+                {QDate(2026, 3, 9), QStringLiteral("Paul O'Brien"), 234.56}}},
         {QStringLiteral("Espèces"), QStringLiteral("Sous-total"), {{QDate(2026, 3, 5), QStringLiteral("Zoé"), -10.0}}},
     };
     liste.libelleTotal = QStringLiteral("Total");
@@ -54,7 +55,7 @@ TEST(ListeGroupee, PdfLuParPdftotext)
     ASSERT_TRUE(pdftotext.waitForFinished(30000));
     const QString texte = QString::fromUtf8(pdftotext.readAllStandardOutput());
     for (const char* attendu : {"Liste des recettes", "triées par mode de paiement et date", "Élodie Martin",
-                                "Sous-total", "1 234,56", "Total", "1 224,56"})
+             "Sous-total", "1 234,56", "Total", "1 224,56"})
         EXPECT_TRUE(texte.contains(QString::fromUtf8(attendu))) << attendu << "\n" << texte.toStdString();
 
     // A folder that cannot be written: a French reason, and no file.

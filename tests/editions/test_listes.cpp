@@ -26,13 +26,13 @@ ListeGroupee recettesAnnee(int lignes, double* total = nullptr)
     liste.titre = QStringLiteral("Liste des recettes");
     liste.sousTitre = QStringLiteral("du 01/01/2024 au 31/12/2024\ntriées par mode de paiement et date");
     liste.colonnes = {{QStringLiteral("Date"), {}, 1.2, false, Qt::AlignLeft},
-                      {QStringLiteral("Réf Pièce"), {}, 1.2, false, Qt::AlignLeft},
-                      {QStringLiteral("Client"), {}, 3, false, Qt::AlignLeft},
-                      {QStringLiteral("Nature"), {}, 2, false, Qt::AlignLeft},
-                      {QStringLiteral("Montant"), QStringLiteral("#,0.00;-#,0.00"), 1.4, true, Qt::AlignRight},
-                      {QStringLiteral("Mode paiement"), {}, 1.6, false, Qt::AlignLeft}};
+        {QStringLiteral("Réf Pièce"), {}, 1.2, false, Qt::AlignLeft},
+        {QStringLiteral("Client"), {}, 3, false, Qt::AlignLeft},
+        {QStringLiteral("Nature"), {}, 2, false, Qt::AlignLeft},
+        {QStringLiteral("Montant"), QStringLiteral("#,0.00;-#,0.00"), 1.4, true, Qt::AlignRight},
+        {QStringLiteral("Mode paiement"), {}, 1.6, false, Qt::AlignLeft}};
     const QStringList modes{QStringLiteral("Carte bancaire"), QStringLiteral("Chèque"), QStringLiteral("Espèces"),
-                            QStringLiteral("Chèques vacances"), QStringLiteral("Virement")};
+        QStringLiteral("Chèques vacances"), QStringLiteral("Virement")};
     double somme = 0;
     for (int m = 0; m < modes.size(); ++m) {
         GroupeListe groupe;
@@ -42,9 +42,8 @@ ListeGroupee recettesAnnee(int lignes, double* total = nullptr)
             const double montant = std::round((35 + (i * 37) % 1900 + (i % 7) * 0.13) * 100) / 100;
             somme += montant;
             groupe.lignes.push_back({QDate(2024, 1, 1).addDays(i % 366), QStringLiteral("P%1").arg(i),
-                                     QStringLiteral("Anne-Sophie Martin-Dupont %1").arg(i),
-                                     i % 3 ? QStringLiteral("Solde du séjour") : QStringLiteral("Arrhes"), montant,
-                                     modes[m]});
+                QStringLiteral("Anne-Sophie Martin-Dupont %1").arg(i),
+                i % 3 ? QStringLiteral("Solde du séjour") : QStringLiteral("Arrhes"), montant, modes[m]});
         }
         liste.groupes.push_back(std::move(groupe));
     }
@@ -81,7 +80,8 @@ TEST(ListesImprimees, GrandeListeGroupeeEnPdfA4)
     ASSERT_TRUE(ecrirePdf(liste, pdf, &erreur)) << erreur.toStdString();
 
     const QString info = poppler(QStringLiteral("pdfinfo"), {pdf});
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("Page size:\\s+595 x 842 pts \\(A4\\)")).match(info).hasMatch()) << info.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("Page size:\\s+595 x 842 pts \\(A4\\)")).match(info).hasMatch())
+        << info.toStdString();
     const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
     ASSERT_TRUE(pages.hasMatch());
     const int n = pages.captured(1).toInt();
@@ -96,7 +96,7 @@ TEST(ListesImprimees, GrandeListeGroupeeEnPdfA4)
         EXPECT_TRUE(derniereLigne(page).endsWith(QStringLiteral("Page %1 sur %2").arg(k + 1).arg(n)))
             << "page " << k + 1 << " : " << derniereLigne(page).toStdString();
         for (const char* entete : {"Liste des recettes", "triées par mode de paiement et date", "Réf Pièce", "Client",
-                                   "Nature", "Montant", "Mode paiement"})
+                 "Nature", "Montant", "Mode paiement"})
             EXPECT_TRUE(page.contains(QString::fromUtf8(entete))) << "page " << k + 1 << " sans " << entete;
         sousTotaux += static_cast<int>(page.count(QStringLiteral("Sous-total")));
         lignesMontant += static_cast<int>(page.count(QStringLiteral("Anne-Sophie Martin-Dupont")));
@@ -114,15 +114,18 @@ TEST(ListesImprimees, GrandeListeGroupeeEnPdfA4)
     const QStringList polices = poppler(QStringLiteral("pdffonts"), {pdf}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_GT(polices.size(), 2);
     for (const QString& ligne : polices.mid(2))
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("\\s+yes\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+$")).match(ligne).hasMatch())
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("\\s+yes\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+$"))
+                        .match(ligne)
+                        .hasMatch())
             << ligne.toStdString();
 
     // First and last page as pictures: nothing drawn in the margins (nothing cut or overflowing).
     for (const int page : {1, n}) {
         const QString prefixe = dossier.filePath(QStringLiteral("page%1").arg(page));
-        poppler(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-f"),
-                                             QString::number(page), QStringLiteral("-l"), QString::number(page),
-                                             QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, prefixe});
+        poppler(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-f"), QString::number(page),
+                QStringLiteral("-l"), QString::number(page), QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf,
+                prefixe});
         const QImage image(prefixe + QStringLiteral(".png"));
         ASSERT_FALSE(image.isNull());
         EXPECT_TRUE(bordsBlancs(image, 7, 60)) << "page " << page;
@@ -137,7 +140,9 @@ TEST(ListesImprimees, PaysageEtListeVide)
     QTemporaryDir dossier;
     const QString pdf = dossier.filePath(QStringLiteral("paysage.pdf"));
     ASSERT_TRUE(ecrirePdf(liste, pdf));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("Page size:\\s+842 x 595 pts \\(A4\\)")).match(poppler(QStringLiteral("pdfinfo"), {pdf})).hasMatch());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("Page size:\\s+842 x 595 pts \\(A4\\)"))
+                    .match(poppler(QStringLiteral("pdfinfo"), {pdf}))
+                    .hasMatch());
 
     // Nothing to list: one page with the headings, the total and its number.
     liste.groupes.clear();
@@ -168,7 +173,8 @@ TEST(ListesImprimees, GroupesSansEnteteNiPied)
         sousTotaux += static_cast<int>(textes.count(QStringLiteral("Sous-total")));
         for (const char* mode : {"Carte bancaire", "Espèces", "Chèques vacances", "Virement"}) {
             const int i = static_cast<int>(textes.indexOf(QString::fromUtf8(mode)));
-            if (i >= 0 && textes.indexOf(QString::fromUtf8(mode), i + 1) < 0 && !textes.mid(i + 1).join(u' ').contains(QStringLiteral("Anne")))
+            if (i >= 0 && textes.indexOf(QString::fromUtf8(mode), i + 1) < 0
+                && !textes.mid(i + 1).join(u' ').contains(QStringLiteral("Anne")))
                 ADD_FAILURE() << mode << " seul en bas de la page " << page + 1;
         }
     }

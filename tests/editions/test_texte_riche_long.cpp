@@ -1,7 +1,7 @@
 // Rich texts taller than a page (general conditions, long footers) run on over the next pages.
 
-#include "editions/Rendu.h"
 #include "OutilsPdf.h"
+#include "editions/Rendu.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -34,7 +34,8 @@ Etat etatTexteLong(int paragraphes, double taille = 11)
     QTextDocument document;
     QString html;
     for (int i = 1; i <= paragraphes; ++i)
-        html += QStringLiteral("<p>Paragraphe %1 : le solde est dû à l'arrivée, les arrhes restent acquises.</p>").arg(i);
+        html += QStringLiteral("<p>Paragraphe %1 : le solde est dû à l'arrivée, les arrhes restent acquises.</p>")
+                    .arg(i);
     document.setHtml(html);
     riche.remplir(document);
     detail.ajouter(riche);

@@ -68,9 +68,9 @@ public:
     {
         QProcess openssl;
         openssl.setProcessChannelMode(QProcess::MergedChannels);
-        openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
-                                  "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout",
-                                  dossier + "/cle.pem", "-out", dossier + "/cert.pem"});
+        openssl.start("openssl",
+            {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+                "subjectAltName=IP:127.0.0.1", "-keyout", dossier + "/cle.pem", "-out", dossier + "/cert.pem"});
         return openssl.waitForFinished(60000) && openssl.exitCode() == 0;
     }
 

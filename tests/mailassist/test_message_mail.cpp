@@ -76,9 +76,8 @@ TEST(MessageMail, LeMessageSeLitTelQuIlAEteEcrit)
         {"simple", "Nouvelles de la maison", "Jean Dupont", "Bonjour,\nA bientot.", "Nouvelles de la maison",
             "Jean Dupont", "Bonjour,\nA bientot.\n"},
         {"accents et signes", u"Été 2027 : 10 % de remise & café ?"_qs, u"Zoé \"Bob\" <b>, O'Brien"_qs,
-            u"Chère Zoé,\r\n= 100 € =\r\n.\r\nligne finie par espace \r\n"_qs,
-            u"Été 2027 : 10 % de remise & café ?"_qs, u"Zoé \"Bob\" <b>, O'Brien"_qs,
-            u"Chère Zoé,\n= 100 € =\n.\nligne finie par espace \n\n"_qs},
+            u"Chère Zoé,\r\n= 100 € =\r\n.\r\nligne finie par espace \r\n"_qs, u"Été 2027 : 10 % de remise & café ?"_qs,
+            u"Zoé \"Bob\" <b>, O'Brien"_qs, u"Chère Zoé,\n= 100 € =\n.\nligne finie par espace \n\n"_qs},
         {"sauts de ligne", u"Objet\r\nBcc: pirate@x.fr é"_qs, "Jean\r\nBcc: pirate@x.fr", "corps",
             u"Objet  Bcc: pirate@x.fr é"_qs, "Jean Bcc: pirate@x.fr", "corps\n"},
         {"longues lignes", longue, "", longue, longue, "", longue + "\n"},
@@ -96,8 +95,9 @@ TEST(MessageMail, LeMessageSeLitTelQuIlAEteEcrit)
         const QJsonObject r = lu(composerMessage(m));
         QStringList entetes;
         for (const auto& e : r["entetes"].toArray()) entetes << e.toString();
-        EXPECT_EQ(entetes, (QStringList{"Date", "Message-ID", "From", "To", "Subject", "MIME-Version", "Content-Type",
-                               "Content-Transfer-Encoding"}));
+        EXPECT_EQ(entetes,
+            (QStringList{"Date", "Message-ID", "From", "To", "Subject", "MIME-Version", "Content-Type",
+                "Content-Transfer-Encoding"}));
         EXPECT_EQ(r["objet"].toString(), c.objetLu);
         EXPECT_EQ(r["a"].toArray(), QJsonArray{"jean@example.fr"});
         EXPECT_EQ(r["noms"].toArray().at(0).toString(), c.nomLu);

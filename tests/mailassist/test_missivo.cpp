@@ -144,8 +144,8 @@ TEST(Missivo, LeFichierSeTrouveQuelleQueSoitSaCasseOuLaOuVelorinLIndique)
     QTemporaryDir ailleurs;
     ecrireFichierMail(ailleurs.path(), "site@ailleurs.fr", "Contrat", "", {"Ligne"});
     const VariableTemporaire variable("MISSIVO_FICMAIL", QFile::encodeName(ailleurs.filePath("FicMail.Ini")));
-    EXPECT_EQ(missivo::lireFichierMail(missivo::fichierMailAOuvrir(programme.path()))->destinataire,
-        "site@ailleurs.fr");
+    EXPECT_EQ(
+        missivo::lireFichierMail(missivo::fichierMailAOuvrir(programme.path()))->destinataire, "site@ailleurs.fr");
 }
 
 // Written by Velorin, read by the assistant: every value comes back as it was, and a line
@@ -166,8 +166,8 @@ TEST(Missivo, LeMessageFaitLAllerRetourSansRienPerdre)
         {"sauts de ligne", "Objet\r\n[Mail]\nDestinataire=pirate@x.fr", {"un\ndeux", "trois\r\nLigne9=quatre"},
             "Objet [Mail] Destinataire=pirate@x.fr", {"un", "deux", "trois", "Ligne9=quatre"}},
         {"entre crochets", "[Corps]", {"[Mail]", "x"}, "[Corps]", {"[Mail]", "x"}},
-        {"guillemets et barres", "\"Devis\" n°2", {"\"cité\"", "\\n reste écrit", "\" "},
-            "\"Devis\" n°2", {"\"cité\"", "\\n reste écrit", "\" "}},
+        {"guillemets et barres", "\"Devis\" n°2", {"\"cité\"", "\\n reste écrit", "\" "}, "\"Devis\" n°2",
+            {"\"cité\"", "\\n reste écrit", "\" "}},
         {"non latin", u"שלום مرحبا 😀"_qs, {u"  Ωμέγα  "_qs}, u"שלום مرحبا 😀"_qs, {u"  Ωμέγα  "_qs}},
     };
     for (const Cas& c : cas) {

@@ -1,9 +1,9 @@
+#include "ServeurSmtp.h"
 #include "base/Reglages.h"
 #include "mailassist/EnvoiMailsHotes.h"
 #include "mailassist/MessageMail.h"
 #include "mailassist/TransportSmtp.h"
 #include "reseau/Transfert.h"
-#include "ServeurSmtp.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -17,7 +17,6 @@
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
-
 
 using namespace velorin;
 using velorin::test::portFerme;
@@ -45,8 +44,7 @@ ServeurDistant compte(int port, const QString& motPasse = "secret")
 QList<DestinataireMail> hotes(int nombre)
 {
     QList<DestinataireMail> liste;
-    for (int i = 1; i <= nombre; ++i)
-        liste.append({u"Hôte %1"_qs.arg(i), u"hote%1@exemple.fr"_qs.arg(i)});
+    for (int i = 1; i <= nombre; ++i) liste.append({u"Hôte %1"_qs.arg(i), u"hote%1@exemple.fr"_qs.arg(i)});
     return liste;
 }
 
@@ -90,8 +88,8 @@ TEST(Smtp, CinqCentsHotesPassentParUneSeuleConnexion)
     TransportSmtp transport(compte(serveur.port()));
     QElapsedTimer chrono;
     chrono.start();
-    const ResultatEnvoiMails r
-        = envoyerMailsHotes(transport, "maison@exemple.fr", "Nouvelles", "Bonjour,\nA bientot.", hotes(500), maintenant);
+    const ResultatEnvoiMails r = envoyerMailsHotes(
+        transport, "maison@exemple.fr", "Nouvelles", "Bonjour,\nA bientot.", hotes(500), maintenant);
     std::printf("500 messages en %lld ms\n", static_cast<long long>(chrono.elapsed()));
     EXPECT_EQ(r.envoyes, 500);
     EXPECT_EQ(serveur.messages(), 500);
@@ -110,8 +108,8 @@ TEST(Smtp, RienNePasseEnCommandeOuEnEnteteDeTrop)
         {"Rcpt", "x@y.fr\r\nRCPT TO:<z@w.fr>"},
         {"Jean\r\nBcc: z@w.fr", "jean@exemple.fr"},
     };
-    const ResultatEnvoiMails r = envoyerMailsHotes(
-        transport, "maison@exemple.fr", u"Objet\r\nBcc: z@w.fr é"_qs, "texte", liste, maintenant);
+    const ResultatEnvoiMails r
+        = envoyerMailsHotes(transport, "maison@exemple.fr", u"Objet\r\nBcc: z@w.fr é"_qs, "texte", liste, maintenant);
     EXPECT_EQ(r.envoyes, 1);
     ASSERT_EQ(r.echecs.size(), 2);
     EXPECT_EQ(r.echecs.at(0).destinataire.nom, "Bcc");
@@ -158,7 +156,8 @@ TEST(Smtp, LesEchecsDisentQuiNAPasRecuEtPourquoi)
     ASSERT_GT(muet.port(), 0);
     const QList<std::tuple<const char*, ServeurDistant, QString>> cas{
         {"port fermé", compte(portFerme()), u"le serveur est injoignable"_qs},
-        {"mauvais mot de passe", compte(bon.port(), "faux"), u"le nom d'utilisateur ou le mot de passe a été refusé"_qs},
+        {"mauvais mot de passe", compte(bon.port(), "faux"),
+            u"le nom d'utilisateur ou le mot de passe a été refusé"_qs},
         {"serveur muet", compte(muet.port()), u"le serveur n'a pas répondu dans le délai"_qs},
     };
     for (const auto& [nom, serveur, raison] : cas) {
@@ -175,7 +174,8 @@ TEST(Smtp, LesEchecsDisentQuiNAPasRecuEtPourquoi)
         EXPECT_TRUE(r.echecs.first().raison.startsWith(raison)) << r.echecs.first().raison.toStdString();
         EXPECT_TRUE(r.compteRendu().startsWith(u"Le programme n'a envoyé aucun message.\n\nCes 3 hôtes n'ont pas reçu "
                                                "le message :\n- Hôte 1 (hote1@exemple.fr) : Erreur pendant l'envoi "
-                                               "des mails : "_qs + raison))
+                                               "des mails : "_qs
+            + raison))
             << r.compteRendu().toStdString();
     }
     EXPECT_EQ(bon.messages(), 0);
@@ -190,14 +190,15 @@ TEST(Smtp, AdressesSansSautDeLigneEtNomDeLaMaison)
     ASSERT_GT(serveur.port(), 0);
     {
         TransportSmtp transport(compte(serveur.port()));
-        for (const QString& expediteur :
-             {u"maison@exemple.fr\r\nRCPT TO:<espion@exemple.net>"_qs, u"maison@exemple.fr\n"_qs, u"maison"_qs, QString()}) {
-            const ResultatEnvoiMails r =
-                envoyerMailsHotes(transport, expediteur, "Objet", "texte", hotes(3), maintenant);
+        for (const QString& expediteur : {u"maison@exemple.fr\r\nRCPT TO:<espion@exemple.net>"_qs,
+                 u"maison@exemple.fr\n"_qs, u"maison"_qs, QString()}) {
+            const ResultatEnvoiMails r
+                = envoyerMailsHotes(transport, expediteur, "Objet", "texte", hotes(3), maintenant);
             EXPECT_EQ(r.envoyes, 0);
             EXPECT_TRUE(r.arrete);
             ASSERT_EQ(r.echecs.size(), 3);
-            EXPECT_TRUE(r.echecs.first().raison.startsWith(u"l'adresse d'expédition"_qs)) << r.echecs.first().raison.toStdString();
+            EXPECT_TRUE(r.echecs.first().raison.startsWith(u"l'adresse d'expédition"_qs))
+                << r.echecs.first().raison.toStdString();
         }
         ClientSmtp client(compte(serveur.port()));
         EXPECT_FALSE(client.envoyer("maison@exemple.fr", "a@exemple.fr\r\nRCPT TO:<espion@exemple.net>", "x"));
@@ -210,8 +211,8 @@ TEST(Smtp, AdressesSansSautDeLigneEtNomDeLaMaison)
     TransportSmtp transport(compte(serveur.port()));
     QList<DestinataireMail> liste = hotes(2);
     liste.insert(1, {u"Intrus"_qs, u"hote@exemple.fr\r\nRCPT TO:<espion@exemple.net>"_qs});
-    const ResultatEnvoiMails r = envoyerMailsHotes(transport, "maison@exemple.fr", "Objet", "texte", liste, maintenant,
-                                                   {}, u"Le Mas des Glycines — Nyons"_qs);
+    const ResultatEnvoiMails r = envoyerMailsHotes(
+        transport, "maison@exemple.fr", "Objet", "texte", liste, maintenant, {}, u"Le Mas des Glycines — Nyons"_qs);
     EXPECT_EQ(r.envoyes, 2);
     ASSERT_EQ(r.echecs.size(), 1);
     ASSERT_EQ(serveur.messages(), 2);
@@ -232,7 +233,8 @@ TEST(Smtp, ChiffrementExigeRefuseUnServeurEnClair)
     ServeurDistant s = compte(serveur.port());
     s.chiffrementExige = true;
     TransportSmtp transport(s);
-    const ResultatEnvoiMails r = envoyerMailsHotes(transport, "maison@exemple.fr", "Objet", "texte", hotes(3), maintenant);
+    const ResultatEnvoiMails r
+        = envoyerMailsHotes(transport, "maison@exemple.fr", "Objet", "texte", hotes(3), maintenant);
     EXPECT_EQ(r.envoyes, 0);
     EXPECT_TRUE(r.arrete);
     ASSERT_EQ(r.echecs.size(), 3);
@@ -289,7 +291,7 @@ TEST(Smtp, LaPieceJointeArriveEntiereAvecSonNom)
     EXPECT_EQ(pieces.last()["taille"].toInt(), 1000);
     EXPECT_EQ(pieces.first()["type"].toString(), "application/pdf");
     EXPECT_EQ(pieces.first()["sha256"].toString(),
-              QString::fromLatin1(QCryptographicHash::hash(pdf, QCryptographicHash::Sha256).toHex()));
+        QString::fromLatin1(QCryptographicHash::hash(pdf, QCryptographicHash::Sha256).toHex()));
     EXPECT_LE(l["lignes_max"].toInt(), 78);
     EXPECT_TRUE(l["defauts"].toArray().isEmpty()) << QJsonDocument(l["defauts"].toArray()).toJson().toStdString();
 }
@@ -307,22 +309,26 @@ TEST(Smtp, UnCertificatNonReconnuSeLitPuisSEpingle)
     const std::optional<CertificatServeur> lu = lireCertificat(fichier.readAll());
     ASSERT_TRUE(lu);
     EXPECT_EQ(u"sha256 Fingerprint="_qs + lu->empreinte,
-              QString::fromLatin1(sortieDe("openssl x509 -noout -fingerprint -sha256 -in " + cert)));
-    EXPECT_EQ(lu->clePublique, u"sha256//"_qs + QString::fromLatin1(sortieDe(
-                                   "openssl x509 -pubkey -noout -in " + cert
-                                   + " | openssl pkey -pubin -outform der | openssl dgst -sha256 -binary | base64")));
-    for (const QByteArray& illisible : {QByteArray(), QByteArray("-----BEGIN CERTIFICATE-----\nAAAA\n-----END CERTIFICATE-----"),
-                                        QByteArray("\x30\x82\xff\xff", 4)})
+        QString::fromLatin1(sortieDe("openssl x509 -noout -fingerprint -sha256 -in " + cert)));
+    EXPECT_EQ(lu->clePublique,
+        u"sha256//"_qs
+            + QString::fromLatin1(sortieDe("openssl x509 -pubkey -noout -in " + cert
+                + " | openssl pkey -pubin -outform der | openssl dgst -sha256 -binary | base64")));
+    for (const QByteArray& illisible :
+        {QByteArray(), QByteArray("-----BEGIN CERTIFICATE-----\nAAAA\n-----END CERTIFICATE-----"),
+            QByteArray("\x30\x82\xff\xff", 4)})
         EXPECT_FALSE(lireCertificat(illisible));
 
-    ServeurSmtp serveur({"--tls", cert, dossier.filePath("cle.pem"), "--utilisateur", "maison", "--motpasse", "secret"});
+    ServeurSmtp serveur(
+        {"--tls", cert, dossier.filePath("cle.pem"), "--utilisateur", "maison", "--motpasse", "secret"});
     ASSERT_GT(serveur.port(), 0);
     ServeurDistant s = compte(serveur.port());
     s.chiffrementExige = true;
     {
         ClientSmtp client(s);
         EXPECT_FALSE(client.envoyer("maison@exemple.fr", "hote1@exemple.fr", "Subject: x\r\n\r\nx\r\n"));
-        EXPECT_EQ(client.erreur().genre, GenreErreurTransfert::CertificatNonReconnu) << client.erreur().message().toStdString();
+        EXPECT_EQ(client.erreur().genre, GenreErreurTransfert::CertificatNonReconnu)
+            << client.erreur().message().toStdString();
     }
     const std::optional<CertificatServeur> montre = certificatDuServeur("smtp://127.0.0.1", s);
     ASSERT_TRUE(montre);

@@ -103,15 +103,15 @@ private:
         const auto sejour = [&](int id, const char* deb, const char* fin, const QString& numFac) {
             b.executer(u"INSERT INTO Reservation (Identifiant, IdContact, DateDeb, DateFin, Etat, NumFac, PrixTotal, "
                        u"DejaPaye) VALUES (?, -1, ?, ?, 3, ?, 100, 0)"_qs,
-                       {id, QString::fromLatin1(deb), QString::fromLatin1(fin), numFac});
+                {id, QString::fromLatin1(deb), QString::fromLatin1(fin), numFac});
             // Nights on an accommodation of their own, so that no demo booking is in the way.
             b.executer(u"WITH RECURSIVE j(d) AS (SELECT date(?) UNION ALL SELECT date(d, '+1 day') FROM j WHERE d < "
                        u"date(?)) INSERT INTO Planning (Jour, IdReservation, IdPrest, IdTarif, Etat) SELECT d, ?, "
                        u"?, 1, 3 FROM j"_qs,
-                       {QString::fromLatin1(deb), QString::fromLatin1(fin), id, 9000 + id % 100});
+                {QString::fromLatin1(deb), QString::fromLatin1(fin), id, 9000 + id % 100});
             b.executer(u"INSERT INTO PrestCompl (Identifiant, IdReservation, Nom, TypePrest, Qte) VALUES ((SELECT "
                        u"MAX(Identifiant) + 1 FROM PrestCompl), ?, 'Vélo', 1, 1)"_qs,
-                       {id});
+                {id});
         };
         sejour(900001, "2024-12-31", "2025-01-02", {});
         sejour(900002, "2024-12-20", "2024-12-22", u"F-PARTAGEE"_qs);
@@ -133,7 +133,7 @@ private:
         const auto recette = [&](int id, const char* jour, int idRef, double montant) {
             b.executer(u"INSERT INTO DepRec (TypeEcr, Identifiant, DateEcr, Montant, Libelle, IdRef) VALUES (1, ?, ?, "
                        u"?, 'Acompte', ?)"_qs,
-                       {id, QString::fromLatin1(jour), montant, idRef});
+                {id, QString::fromLatin1(jour), montant, idRef});
         };
         recette(9000001, "2024-12-05", 900005, 30); // the December deposit of a February stay
         recette(9000002, "2024-06-01", 900004, 100);

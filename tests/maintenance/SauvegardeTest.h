@@ -8,13 +8,13 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
-#include <QTemporaryFile>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryFile>
 
 #include <functional>
 
@@ -24,7 +24,10 @@
 #include <unistd.h>
 
 // Readable texts in the failure messages of GoogleTest.
-inline void PrintTo(const QString& texte, std::ostream* flux) { *flux << '"' << texte.toStdString() << '"'; }
+inline void PrintTo(const QString& texte, std::ostream* flux)
+{
+    *flux << '"' << texte.toStdString() << '"';
+}
 
 namespace velorin::test {
 

@@ -19,10 +19,9 @@ const QDate debut2024(2024, 1, 1);
 const QDate fin2024(2024, 12, 31);
 
 // The tables the period rules split between the archive and the main data.
-const QStringList tablesDecoupees{u"Reservation"_qs, u"Planning"_qs,   u"PrestCompl"_qs, u"Repas"_qs,
-                                  u"FactLig"_qs,     u"Factures"_qs,   u"BonsCadeau"_qs, u"BonCHeb"_qs,
-                                  u"BonCRepas"_qs,   u"BonCPrest"_qs,  u"PlanRep"_qs,    u"JoursFerie"_qs,
-                                  u"Remarques"_qs,   u"DepRec"_qs};
+const QStringList tablesDecoupees{u"Reservation"_qs, u"Planning"_qs, u"PrestCompl"_qs, u"Repas"_qs, u"FactLig"_qs,
+    u"Factures"_qs, u"BonsCadeau"_qs, u"BonCHeb"_qs, u"BonCRepas"_qs, u"BonCPrest"_qs, u"PlanRep"_qs, u"JoursFerie"_qs,
+    u"Remarques"_qs, u"DepRec"_qs};
 
 struct Archives : DonneesArchives, ::testing::Test {
     Archivage archivage{commun, velorin};
@@ -50,8 +49,8 @@ QString difference(const QString& table, const QString& conditionArchive, const 
 {
     const QString archive = u"SELECT * FROM "_qs + table + u" WHERE "_qs + conditionArchive;
     const QString principale = u"SELECT * FROM P."_qs + table + u" WHERE "_qs + conditionPrincipale;
-    return u"SELECT (SELECT COUNT(*) FROM ("_qs + archive + u" EXCEPT "_qs + principale +
-           u")) + (SELECT COUNT(*) FROM ("_qs + principale + u" EXCEPT "_qs + archive + u"))"_qs;
+    return u"SELECT (SELECT COUNT(*) FROM ("_qs + archive + u" EXCEPT "_qs + principale
+        + u")) + (SELECT COUNT(*) FROM ("_qs + principale + u" EXCEPT "_qs + archive + u"))"_qs;
 }
 
 } // namespace
@@ -75,30 +74,33 @@ TEST_F(Archives, UneAnneeSansSuppression)
             << detail.toStdString();
     // Their invoice lines, and every line of the invoices kept, the one shared with a January
     // stay included: an invoice is whole wherever it is.
-    EXPECT_EQ(nombreArchive(id, difference(u"FactLig"_qs, u"1"_qs,
-                                           u"IdReserv IN "_qs + sejoursAnnee +
-                                               u" OR IdFact IN (SELECT Identifiant FROM main.Factures)"_qs)),
-              0);
+    EXPECT_EQ(nombreArchive(id,
+                  difference(u"FactLig"_qs, u"1"_qs,
+                      u"IdReserv IN "_qs + sejoursAnnee + u" OR IdFact IN (SELECT Identifiant FROM main.Factures)"_qs)),
+        0);
     // The invoices of those stays, the one shared with a January stay included.
-    EXPECT_EQ(nombreArchive(id, difference(u"Factures"_qs, u"1"_qs,
-                                           u"EXISTS (SELECT 1 FROM P.Reservation R WHERE R.NumFac = Factures.NumFac AND R."_qs +
-                                               dansAnnee + u")"_qs)),
-              0);
+    EXPECT_EQ(nombreArchive(id,
+                  difference(u"Factures"_qs, u"1"_qs,
+                      u"EXISTS (SELECT 1 FROM P.Reservation R WHERE R.NumFac = Factures.NumFac AND R."_qs + dansAnnee
+                          + u")"_qs)),
+        0);
     EXPECT_EQ(nombreArchive(id, u"SELECT COUNT(*) FROM Factures WHERE NumFac IN ('F-2024', 'F-PARTAGEE')"_qs), 2);
     // The stay of New Year's Eve keeps its January nights.
     EXPECT_EQ(nombreArchive(id, u"SELECT COUNT(*) FROM Planning WHERE IdReservation = 900001"_qs), 3);
     EXPECT_EQ(nombreArchive(id, u"SELECT COUNT(*) FROM BonsCadeau"_qs), 1);
     // The receipts go with what they pay: those of another year in the archive pay its stays or
     // vouchers, and those of the year paying stays or vouchers of another year are not there.
-    EXPECT_EQ(nombreArchive(id, u"SELECT COUNT(*) FROM DepRec WHERE DateEcr NOT BETWEEN '2024-01-01' AND "
-                                u"'2024-12-31' AND NOT (TypeEcr = 1 AND (IdRef IN (SELECT Identifiant FROM "
-                                u"Reservation) OR -IdRef IN (SELECT Identifiant FROM BonsCadeau)))"_qs),
-              0);
-    EXPECT_EQ(nombreArchive(id, u"SELECT COUNT(*) FROM DepRec WHERE TypeEcr = 1 AND IdRef <> 0 AND IdRef NOT IN "
-                                u"(SELECT Identifiant FROM Reservation) AND -IdRef NOT IN (SELECT Identifiant FROM "
-                                u"BonsCadeau) AND (IdRef IN (SELECT Identifiant FROM P.Reservation) OR -IdRef IN "
-                                u"(SELECT Identifiant FROM P.BonsCadeau))"_qs),
-              0);
+    EXPECT_EQ(nombreArchive(id,
+                  u"SELECT COUNT(*) FROM DepRec WHERE DateEcr NOT BETWEEN '2024-01-01' AND "
+                  u"'2024-12-31' AND NOT (TypeEcr = 1 AND (IdRef IN (SELECT Identifiant FROM "
+                  u"Reservation) OR -IdRef IN (SELECT Identifiant FROM BonsCadeau)))"_qs),
+        0);
+    EXPECT_EQ(nombreArchive(id,
+                  u"SELECT COUNT(*) FROM DepRec WHERE TypeEcr = 1 AND IdRef <> 0 AND IdRef NOT IN "
+                  u"(SELECT Identifiant FROM Reservation) AND -IdRef NOT IN (SELECT Identifiant FROM "
+                  u"BonsCadeau) AND (IdRef IN (SELECT Identifiant FROM P.Reservation) OR -IdRef IN "
+                  u"(SELECT Identifiant FROM P.BonsCadeau))"_qs),
+        0);
     EXPECT_EQ(nombreArchive(id, u"SELECT COUNT(*) FROM DepRec WHERE Identifiant IN (9000001, 9000004)"_qs), 0);
     // Tables outside the period rules are copied whole; the register and SQLite's own files stay out.
     EXPECT_EQ(nombreArchive(id, difference(u"Contact"_qs, u"1"_qs, u"1"_qs)), 0);
@@ -137,7 +139,7 @@ TEST_F(Archives, UneAnneeAvecSuppression)
     // Only the nights of the stays removed go: an older night of no stay stays where it was.
     EXPECT_EQ(nombre(u"SELECT COUNT(*) FROM Planning P WHERE NOT EXISTS (SELECT 1 FROM Reservation R WHERE "
                      u"R.Identifiant = P.IdReservation)"_qs),
-              1);
+        1);
 
     // Nothing lost: the archive and the main data together are the data before, and what is
     // in both is only what the mended rules keep on both sides.
@@ -153,9 +155,10 @@ TEST_F(Archives, UneAnneeAvecSuppression)
     }
     EXPECT_EQ((apres.value(u"Reservation"_qs) & archive.value(u"Reservation"_qs)).size(), 0);
     // In both: the invoices of stays on both sides of the bound, F-PARTAGEE among them.
-    const int partagees = nombreArchive(id, u"SELECT COUNT(*) FROM P.Factures F WHERE EXISTS (SELECT 1 FROM "
-                                            u"Reservation R WHERE R.NumFac = F.NumFac) AND EXISTS (SELECT 1 FROM "
-                                            u"P.Reservation R WHERE R.NumFac = F.NumFac)"_qs);
+    const int partagees = nombreArchive(id,
+        u"SELECT COUNT(*) FROM P.Factures F WHERE EXISTS (SELECT 1 FROM "
+        u"Reservation R WHERE R.NumFac = F.NumFac) AND EXISTS (SELECT 1 FROM "
+        u"P.Reservation R WHERE R.NumFac = F.NumFac)"_qs);
     EXPECT_GE(partagees, 1);
     EXPECT_EQ((apres.value(u"Factures"_qs) & archive.value(u"Factures"_qs)).size(), partagees);
 }
@@ -181,16 +184,18 @@ QSet<int> entiers(BaseDonnees& b, const QString& sql)
 Coherence coherence(BaseDonnees& b)
 {
     Coherence c;
-    c.payesFaux = entiers(b, u"SELECT R.Identifiant FROM Reservation R WHERE ABS(COALESCE(R.DejaPaye, 0) - "
-                             u"COALESCE((SELECT SUM(D.Montant) FROM DepRec D WHERE D.TypeEcr = 1 AND D.IdRef = "
-                             u"R.Identifiant), 0)) >= 0.005 UNION SELECT -B.Identifiant FROM BonsCadeau B WHERE "
-                             u"COALESCE(B.IdReservDest, -1) <= 0 AND ABS(COALESCE(B.DejaPaye, 0) - COALESCE((SELECT "
-                             u"SUM(D.Montant) FROM DepRec D WHERE D.TypeEcr = 1 AND D.IdRef = -B.Identifiant), 0)) "
-                             u">= 0.005"_qs);
-    c.recettesOrphelines = entiers(b, u"SELECT D.Identifiant FROM DepRec D WHERE D.TypeEcr = 1 AND ((D.IdRef > 0 "
-                                      u"AND NOT EXISTS (SELECT 1 FROM Reservation R WHERE R.Identifiant = D.IdRef)) "
-                                      u"OR (D.IdRef < 0 AND NOT EXISTS (SELECT 1 FROM BonsCadeau B WHERE "
-                                      u"B.Identifiant = -D.IdRef)))"_qs);
+    c.payesFaux = entiers(b,
+        u"SELECT R.Identifiant FROM Reservation R WHERE ABS(COALESCE(R.DejaPaye, 0) - "
+        u"COALESCE((SELECT SUM(D.Montant) FROM DepRec D WHERE D.TypeEcr = 1 AND D.IdRef = "
+        u"R.Identifiant), 0)) >= 0.005 UNION SELECT -B.Identifiant FROM BonsCadeau B WHERE "
+        u"COALESCE(B.IdReservDest, -1) <= 0 AND ABS(COALESCE(B.DejaPaye, 0) - COALESCE((SELECT "
+        u"SUM(D.Montant) FROM DepRec D WHERE D.TypeEcr = 1 AND D.IdRef = -B.Identifiant), 0)) "
+        u">= 0.005"_qs);
+    c.recettesOrphelines = entiers(b,
+        u"SELECT D.Identifiant FROM DepRec D WHERE D.TypeEcr = 1 AND ((D.IdRef > 0 "
+        u"AND NOT EXISTS (SELECT 1 FROM Reservation R WHERE R.Identifiant = D.IdRef)) "
+        u"OR (D.IdRef < 0 AND NOT EXISTS (SELECT 1 FROM BonsCadeau B WHERE "
+        u"B.Identifiant = -D.IdRef)))"_qs);
     QSqlQuery factures = b.executer(u"SELECT F.Identifiant, (SELECT COUNT(*) FROM FactLig L WHERE L.IdFact = "
                                     u"F.Identifiant) FROM Factures F"_qs);
     while (factures.next()) c.lignesParFacture.insert(factures.value(0).toInt(), factures.value(1).toInt());
@@ -278,8 +283,7 @@ TEST_F(Archives, PeriodesEtNumeros)
         bool archivable;
     };
     for (const Cas& cas : {Cas{QDate(2023, 1, 1), QDate(2023, 12, 31), false},
-                           Cas{QDate(2023, 1, 1), QDate(2023, 6, 30), true},
-                           Cas{QDate(2023, 6, 1), QDate(2023, 12, 31), true}})
+             Cas{QDate(2023, 1, 1), QDate(2023, 6, 30), true}, Cas{QDate(2023, 6, 1), QDate(2023, 12, 31), true}})
         EXPECT_EQ(archivage.PeriodeArchivable(cas.debut, cas.fin), cas.archivable)
             << cas.debut.toString().toStdString() << cas.fin.toString().toStdString();
 
@@ -305,7 +309,8 @@ TEST_F(Archives, ConsulterRevenirSupprimer)
     EXPECT_EQ(velorin.debutArchive(), QDate(2024, 3, 1));
     EXPECT_EQ(velorin.finArchive(), QDate(2024, 3, 31));
     EXPECT_TRUE(progression.libelles.contains(u"La vérification des tables est terminée."_qs));
-    EXPECT_EQ(nombre(u"SELECT COUNT(*) FROM Reservation WHERE DateDeb NOT BETWEEN '2024-03-01' AND '2024-03-31'"_qs), 0);
+    EXPECT_EQ(
+        nombre(u"SELECT COUNT(*) FROM Reservation WHERE DateDeb NOT BETWEEN '2024-03-01' AND '2024-03-31'"_qs), 0);
     EXPECT_GT(nombre(u"SELECT COUNT(*) FROM Reservation"_qs), 0);
     // The register stays in the main data folder.
     EXPECT_EQ(registre(), 1);
@@ -359,8 +364,8 @@ TEST_F(Archives, LaSauvegardeDeFermetureSauveLArchiveOuverte)
     env.horloge.reglerJour(QDate(2025, 6, 15));
     ASSERT_TRUE(TFrmSauveAuto::executer(commun, env.services(), prefixeSauvegardeFermeture, false))
         << env.dialogues.textes().join(u'\n').toStdString();
-    const QString fichier =
-        QDir(lireReglagesSauvegardeAuto(commun.info()).dossier).filePath(u"SauveFerme20250615.zip"_qs);
+    const QString fichier
+        = QDir(lireReglagesSauvegardeAuto(commun.info()).dossier).filePath(u"SauveFerme20250615.zip"_qs);
     ZipLu zip;
     QString erreur;
     ASSERT_TRUE(zip.ouvrir(fichier, &erreur)) << erreur.toStdString();
@@ -370,8 +375,9 @@ TEST_F(Archives, LaSauvegardeDeFermetureSauveLArchiveOuverte)
     BaseDonnees sauvee;
     sauvee.ouvrir(base);
     EXPECT_GT(sauvee.valeur(u"SELECT COUNT(*) FROM Reservation"_qs).toInt(), 0);
-    EXPECT_EQ(sauvee.valeur(u"SELECT COUNT(*) FROM Reservation WHERE DateDeb NOT BETWEEN '2024-03-01' AND "
-                            u"'2024-03-31'"_qs)
+    EXPECT_EQ(sauvee
+                  .valeur(u"SELECT COUNT(*) FROM Reservation WHERE DateDeb NOT BETWEEN '2024-03-01' AND "
+                          u"'2024-03-31'"_qs)
                   .toInt(),
-              0);
+        0);
 }

@@ -88,8 +88,11 @@ TEST(Chargement, MauvaisesArchivesRefuseesSansRienChanger)
         {"abimee.zip", "la base de données de l'archive est inutilisable : "},
         {"evil.zip", "l'archive contient le fichier « ../evil.txt » dont le nom sort du dossier des données."},
         {"absolu.zip", "l'archive contient le fichier « /tmp/absolu.txt » dont le nom sort du dossier des données."},
-        {"langue_evil.zip", "l'archive Langue_FR.zip contient le fichier « ../../evil.rtf » dont le nom sort de son dossier."},
-        {"langue_nom.zip", "l'archive contient « Langue_F.R.zip » dont le nom de langue ne se compose pas que de lettres et de chiffres."},
+        {"langue_evil.zip",
+            "l'archive Langue_FR.zip contient le fichier « ../../evil.rtf » dont le nom sort de son dossier."},
+        {"langue_nom.zip",
+            "l'archive contient « Langue_F.R.zip » dont le nom de langue ne se compose pas que de lettres et de "
+            "chiffres."},
     };
     for (const MauvaiseArchive& c : cas) {
         SCOPED_TRACE(c.fichier);
@@ -104,9 +107,8 @@ TEST(Chargement, MauvaisesArchivesRefuseesSansRienChanger)
     EXPECT_FALSE(QFileInfo::exists("/tmp/absolu.txt"));
 
     // A full disk while extracting: the database copy cannot be written aside.
-    const QString plein = avecDisquePlein(100 * 1024, [&] {
-        return chargerSauvegarde(bonne.fichier, d.donnees()).message;
-    });
+    const QString plein
+        = avecDisquePlein(100 * 1024, [&] { return chargerSauvegarde(bonne.fichier, d.donnees()).message; });
     EXPECT_TRUE(plein.startsWith("Erreur pendant le chargement des données : impossible d'extraire « Velorin.db » : "
                                  "écriture impossible"))
         << plein.toStdString();
@@ -200,9 +202,11 @@ TEST(Chargement, AllerRetourDesDonneesDeDemonstration)
     const ResultatChargement r = restaurerSauvegarde(commun, sauvegarde.fichier, &progression);
     ASSERT_TRUE(r.reussi) << r.message.toStdString();
     EXPECT_TRUE(env.dialogues.textes().isEmpty()) << env.dialogues.textes().join("\n").toStdString();
-    EXPECT_TRUE(progression.libelles.contains("Vérification de la structure des tables....")) << progression.libelles.join("|").toStdString();
+    EXPECT_TRUE(progression.libelles.contains("Vérification de la structure des tables...."))
+        << progression.libelles.join("|").toStdString();
     // SQLite's full check of the restored database is named while it runs, before the tables'.
-    const qsizetype integrite = progression.libelles.indexOf("Vérification de l'intégrité de la base de données restaurée....");
+    const qsizetype integrite
+        = progression.libelles.indexOf("Vérification de l'intégrité de la base de données restaurée....");
     EXPECT_GE(integrite, 0) << progression.libelles.join("|").toStdString();
     EXPECT_LT(integrite, progression.libelles.indexOf("Vérification de la structure des tables...."));
 
@@ -304,13 +308,15 @@ TEST(Chargement, SauvegardesPiegeesRienNEntre)
         {"bombe.zip", petites, {}, "l'archive bombe.zip se décompresserait en plus de 16 Mo, "},
         {"bombe.zip", disquePlein, {},
             "la place libre sur le disque des données (80 Mo) ne suffit pas pour décompresser l'archive ("},
-        {"menteuse.zip", petites, {}, "impossible d'extraire « Notes.txt » : « Notes.txt » est plus long que l'archive ne l'annonce."},
+        {"menteuse.zip", petites, {},
+            "impossible d'extraire « Notes.txt » : « Notes.txt » est plus long que l'archive ne l'annonce."},
         {"nombreuses.zip", petites, {}, "l'archive nombreuses.zip contient plus de 100 fichiers, "},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.fichier);
         const auto avant = instantane(d.donnees());
-        const ResultatChargement r = chargerSauvegarde(QDir(dossier).filePath(c.fichier), d.donnees(), nullptr, c.limites);
+        const ResultatChargement r
+            = chargerSauvegarde(QDir(dossier).filePath(c.fichier), d.donnees(), nullptr, c.limites);
         if (c.raison) {
             EXPECT_FALSE(r.reussi);
             EXPECT_TRUE(r.message.startsWith(QStringLiteral("Erreur pendant le chargement des données : ") + c.raison))
@@ -322,9 +328,11 @@ TEST(Chargement, SauvegardesPiegeesRienNEntre)
         }
         ASSERT_TRUE(r.reussi) << r.message.toStdString();
         EXPECT_EQ(r.objetsRetires, c.retires);
-        EXPECT_EQ(lignesBase(d.base(), "SELECT type || ' ' || name FROM sqlite_master WHERE type IN ('trigger', 'view')"),
+        EXPECT_EQ(
+            lignesBase(d.base(), "SELECT type || ' ' || name FROM sqlite_master WHERE type IN ('trigger', 'view')"),
             QList<QStringList>{});
-        EXPECT_EQ(lignesBase(d.base(), "SELECT name FROM sqlite_master WHERE name LIKE 'Espion%'"), QList<QStringList>{})
+        EXPECT_EQ(
+            lignesBase(d.base(), "SELECT name FROM sqlite_master WHERE name LIKE 'Espion%'"), QList<QStringList>{})
             << "the foreign table goes with its index";
         // The next write keeps every row.
         lignesBase(d.base(), "INSERT INTO Client VALUES (9, 'Nouveau')");

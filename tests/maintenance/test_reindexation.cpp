@@ -79,7 +79,7 @@ TEST_F(Reindexer, CorrigerLesDonnees)
     EXPECT_EQ(nombre(u"SELECT COUNT(*) FROM Contact WHERE Identifiant = 777777"_qs), 0);
     EXPECT_TRUE(reindexation.Reindexer({}, true, nullptr));
     EXPECT_EQ(valeur(u"SELECT Nom FROM Contact WHERE Identifiant = 777777 AND TypeContact = 2"_qs).toString(),
-              u"Reserv. 900001"_qs);
+        u"Reserv. 900001"_qs);
     // The invoice references of the reservations follow their invoice lines.
     EXPECT_EQ(valeur(u"SELECT IdFact FROM Reservation WHERE Identifiant = 900004"_qs).toInt(), 990002);
 }

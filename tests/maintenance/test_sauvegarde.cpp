@@ -95,7 +95,8 @@ TEST(Sauvegarde, RemplaceUneArchiveSeulementUneFoisComplete)
     QFile::setPermissions(d.destination(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (::geteuid() != 0) {
         EXPECT_FALSE(r.reussie);
-        EXPECT_TRUE(r.message.startsWith("Erreur pendant la préparation de la sauvegarde : ")) << r.message.toStdString();
+        EXPECT_TRUE(r.message.startsWith("Erreur pendant la préparation de la sauvegarde : "))
+            << r.message.toStdString();
         EXPECT_EQ(lireFichier(QDir(d.destination()).filePath("SAUVE.ZIP")), "ancienne");
     }
     r = sauvegarder(d.description("SAUVE.ZIP"));
@@ -170,7 +171,8 @@ TEST(Sauvegarde, DossierDeLangueAuNomNonRestaurableRefuse)
     ecrireFichier(d.fichier("Langues/fr-CA/Contrat.rtf"), "contrat");
     const ResultatSauvegarde r = sauvegarder(d.description());
     EXPECT_FALSE(r.reussie);
-    EXPECT_EQ(r.message, "Erreur pendant la préparation de la sauvegarde : le nom du dossier de langue « fr-CA » ne "
-                         "doit contenir que des lettres et des chiffres");
+    EXPECT_EQ(r.message,
+        "Erreur pendant la préparation de la sauvegarde : le nom du dossier de langue « fr-CA » ne "
+        "doit contenir que des lettres et des chiffres");
     EXPECT_FALSE(QFileInfo::exists(r.fichier));
 }

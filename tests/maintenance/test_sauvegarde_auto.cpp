@@ -34,7 +34,7 @@ struct CasRotation {
     const char* nom;
     int nbFic;
     QList<std::pair<QString, int>> archives; // name, days before today
-    QStringList attendus;                    // after the rotation of SauvAuto
+    QStringList attendus; // after the rotation of SauvAuto
 };
 
 } // namespace
@@ -42,22 +42,17 @@ struct CasRotation {
 TEST(SauvegardeAuto, Rotation)
 {
     const CasRotation cas[] = {
-        {"NbFic 4, cinq plus anciennes : les deux plus anciennes partent",
-            4,
+        {"NbFic 4, cinq plus anciennes : les deux plus anciennes partent", 4,
             {{"SauvAuto20260626.zip", 5}, {"SauvAuto20260627.zip", 4}, {"SauvAuto20260628.zip", 3},
                 {"SauvAuto20260629.zip", 2}, {"SauvAuto20260630.zip", 1}},
             {"SauvAuto20260628.zip", "SauvAuto20260629.zip", "SauvAuto20260630.zip"}},
-        {"L'autre préfixe ne compte pas et reste",
-            1,
+        {"L'autre préfixe ne compte pas et reste", 1,
             {{"SauvAuto20260630.zip", 1}, {"SauveFerme20260630.zip", 1}, {"SauveFerme20260701.zip", 0}},
             {"SauveFerme20260630.zip", "SauveFerme20260701.zip"}},
-        {"Celles du jour ne partent jamais",
-            2,
+        {"Celles du jour ne partent jamais", 2,
             {{"SauvAutoA.zip", 0}, {"SauvAutoB.zip", 0}, {"SauvAutoC.zip", 0}, {"SauvAuto20260630.zip", 1}},
             {"SauvAutoA.zip", "SauvAutoB.zip", "SauvAutoC.zip"}},
-        {"Moins que NbFic : rien ne part",
-            4,
-            {{"SauvAuto20260101.zip", 180}, {"sauvauto20260102.ZIP", 179}},
+        {"Moins que NbFic : rien ne part", 4, {{"SauvAuto20260101.zip", 180}, {"sauvauto20260102.ZIP", 179}},
             {"SauvAuto20260101.zip", "sauvauto20260102.ZIP"}},
     };
     for (const CasRotation& c : cas) {
@@ -103,8 +98,8 @@ TEST(SauvegardeAuto, Echeance)
 {
     struct Cas {
         const char* nom;
-        QString nbJours;        // empty: absent
-        int joursDerniere;      // -1: no earlier backup
+        QString nbJours; // empty: absent
+        int joursDerniere; // -1: no earlier backup
         bool due;
     };
     const Cas cas[] = {

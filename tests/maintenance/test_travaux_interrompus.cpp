@@ -19,8 +19,11 @@ namespace {
 // Ends the process, as a kill would, the n-th time the work lets window events run.
 class ArretBrutal : public Progression {
 public:
-    explicit ArretBrutal(int n) : n_(n) {}
-    void setLibelle(const QString&) override {}
+    explicit ArretBrutal(int n)
+        : n_(n)
+    {
+    }
+    void setLibelle(const QString&) override { }
     void setMaximum(int maximum) override { maximum_ = maximum; }
     int maximum() const override { return maximum_; }
     void setPosition(int position) override { position_ = position; }
@@ -88,18 +91,16 @@ TEST(TravauxInterrompus, SauvegardesTueesNettoyeesAuDemarrageSuivant)
     ASSERT_TRUE(vivant.isValid());
     const DossierTravail chargement(d.donnees(), DossierTravail::prefixeChargement());
 
-    const QStringList retires
-        = nettoyerTravauxInterrompus(d.donnees(), {d.destination(), d.destination() + "/"}, QDateTime::currentDateTime());
+    const QStringList retires = nettoyerTravauxInterrompus(
+        d.donnees(), {d.destination(), d.destination() + "/"}, QDateTime::currentDateTime());
     EXPECT_EQ(retires.size(), 3) << retires.join(", ").toStdString();
-    EXPECT_EQ(travaux(d.destination()),
-        (QStringList{QFileInfo(vivant.path()).fileName(), "RECENTE.zip.Zz9Yy8"}));
+    EXPECT_EQ(travaux(d.destination()), (QStringList{QFileInfo(vivant.path()).fileName(), "RECENTE.zip.Zz9Yy8"}));
     EXPECT_TRUE(QFileInfo(chargement.path()).isDir());
     EXPECT_EQ(lireFichier(d.destination() + "/SAUVE.ZIP"), "ancienne");
 
     // Once it ends, a backup leaves nothing beside its archive.
     ASSERT_TRUE(sauvegarder(d.description("NOUVELLE.ZIP")).reussie);
-    EXPECT_EQ(travaux(d.destination()),
-        (QStringList{QFileInfo(vivant.path()).fileName(), "RECENTE.zip.Zz9Yy8"}));
+    EXPECT_EQ(travaux(d.destination()), (QStringList{QFileInfo(vivant.path()).fileName(), "RECENTE.zip.Zz9Yy8"}));
 }
 
 // A restore killed after it put the backup's documents in place but before the database was
@@ -127,7 +128,8 @@ TEST(TravauxInterrompus, ChargementTueRepriseAuDemarrageSuivant)
 
     tuerA(false);
     ASSERT_EQ(travaux(d.donnees()).size(), 1);
-    ASSERT_EQ(lireFichier(d.fichier("Lettre.RTF")), "{\\rtf1 lettre}") << "the backup's document beside the old database";
+    ASSERT_EQ(lireFichier(d.fichier("Lettre.RTF")), "{\\rtf1 lettre}")
+        << "the backup's document beside the old database";
     nettoyerTravauxInterrompus(d.donnees(), {}, QDateTime::currentDateTime());
     EXPECT_TRUE(travaux(d.donnees()).isEmpty());
     EXPECT_EQ(differences(avant, instantane(d.donnees())).join(", ").toStdString(), "");

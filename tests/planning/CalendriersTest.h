@@ -64,8 +64,8 @@ struct Ev {
 // A calendar of all-day events, CR LF, with the long lines folded at 75 octets.
 inline QByteArray calendrier(const QList<Ev>& evenements)
 {
-    QByteArrayList lignes{"BEGIN:VCALENDAR", "VERSION:2.0", "PRODID:-//Plateforme//Hosting Calendar 1.0//EN",
-        "CALSCALE:GREGORIAN"};
+    QByteArrayList lignes{
+        "BEGIN:VCALENDAR", "VERSION:2.0", "PRODID:-//Plateforme//Hosting Calendar 1.0//EN", "CALSCALE:GREGORIAN"};
     for (const Ev& e : evenements) {
         lignes << "BEGIN:VEVENT" << QByteArray("DTSTAMP:20260601T080000Z");
         lignes << QByteArray("DTSTART;VALUE=DATE:") + e.debut;
@@ -119,15 +119,16 @@ struct PensionCalendriers : Pension {
     QStringList planningTexte()
     {
         QStringList lignes;
-        QSqlQuery q = commun.base().executer(QStringLiteral(
-            "SELECT R.Identifiant, P.Nom, R.DateDeb, R.DateFin, R.Etat, C.Societe, R.Remarque, "
-            "(SELECT COUNT(*) FROM Planning N WHERE N.IdReservation = R.Identifiant), "
-            "(SELECT MIN(N.Jour) FROM Planning N WHERE N.IdReservation = R.Identifiant), "
-            "(SELECT MAX(N.Jour) FROM Planning N WHERE N.IdReservation = R.Identifiant), "
-            "(SELECT MIN(N.IdPrest) FROM Planning N WHERE N.IdReservation = R.Identifiant) "
-            "FROM Reservation R LEFT JOIN Contact C ON C.Identifiant = R.IdContact "
-            "LEFT JOIN prestation P ON P.Identifiant = (SELECT MIN(N.IdPrest) FROM Planning N WHERE N.IdReservation = R.Identifiant) "
-            "ORDER BY P.Nom, R.DateDeb"));
+        QSqlQuery q = commun.base().executer(
+            QStringLiteral("SELECT R.Identifiant, P.Nom, R.DateDeb, R.DateFin, R.Etat, C.Societe, R.Remarque, "
+                           "(SELECT COUNT(*) FROM Planning N WHERE N.IdReservation = R.Identifiant), "
+                           "(SELECT MIN(N.Jour) FROM Planning N WHERE N.IdReservation = R.Identifiant), "
+                           "(SELECT MAX(N.Jour) FROM Planning N WHERE N.IdReservation = R.Identifiant), "
+                           "(SELECT MIN(N.IdPrest) FROM Planning N WHERE N.IdReservation = R.Identifiant) "
+                           "FROM Reservation R LEFT JOIN Contact C ON C.Identifiant = R.IdContact "
+                           "LEFT JOIN prestation P ON P.Identifiant = (SELECT MIN(N.IdPrest) FROM Planning N WHERE "
+                           "N.IdReservation = R.Identifiant) "
+                           "ORDER BY P.Nom, R.DateDeb"));
         while (q.next()) {
             const QDate debut = dialecte::lireDate(q.value(2));
             const QDate fin = dialecte::lireDate(q.value(3));

@@ -44,16 +44,26 @@ struct PensionWeb : Pension {
         obrien = contact(u"O'Brien"_qs, u"Zoé \\ \"Bob\" <b>"_qs);
         sql("UPDATE Contact SET Mail = 'zoe@exemple.fr', Tel = '01 02', Fax = '03' WHERE Identifiant = ?", {obrien});
         martin = contact(u"Martin"_qs, u"Luc"_qs);
-        fermeture = reservation({.contact = -1, .debut = jour("2026-07-04"), .fin = jour("2026-07-05"), .etat = 0,
-                                 .hebergements = {bleue}});
-        sejour1 = reservation({.contact = obrien, .debut = jour("2026-07-08"), .fin = jour("2026-07-11"),
-                               .hebergements = {bleue}, .prix = 1234.5, .nbPers = 3});
-        sejour2 = reservation({.contact = martin, .debut = jour("2026-07-12"), .fin = jour("2026-07-13"),
-                               .hebergements = {bleue}});
-        optionResa = reservation({.contact = martin, .debut = jour("2026-07-10"), .fin = jour("2026-07-10"), .etat = 2,
-                              .hebergements = {verte, longue}});
-        fin = reservation({.contact = obrien, .debut = jour("2026-07-30"), .fin = jour("2026-08-03"),
-                           .hebergements = {longue}});
+        fermeture = reservation({.contact = -1,
+            .debut = jour("2026-07-04"),
+            .fin = jour("2026-07-05"),
+            .etat = 0,
+            .hebergements = {bleue}});
+        sejour1 = reservation({.contact = obrien,
+            .debut = jour("2026-07-08"),
+            .fin = jour("2026-07-11"),
+            .hebergements = {bleue},
+            .prix = 1234.5,
+            .nbPers = 3});
+        sejour2 = reservation(
+            {.contact = martin, .debut = jour("2026-07-12"), .fin = jour("2026-07-13"), .hebergements = {bleue}});
+        optionResa = reservation({.contact = martin,
+            .debut = jour("2026-07-10"),
+            .fin = jour("2026-07-10"),
+            .etat = 2,
+            .hebergements = {verte, longue}});
+        fin = reservation(
+            {.contact = obrien, .debut = jour("2026-07-30"), .fin = jour("2026-08-03"), .hebergements = {longue}});
         repas(sejour1, jour("2026-07-09"), 2);
         planning.EnregistrerRemarque(jour("2026-07-14"), u"Feu d'artifice <14>"_qs);
     }
@@ -97,14 +107,13 @@ struct PensionWeb : Pension {
     int fermeture = 0, sejour1 = 0, sejour2 = 0, optionResa = 0, fin = 0;
 };
 
-
 // The test's own FTP server, stopped with the test.
 class ServeurFtp {
 public:
     ServeurFtp()
     {
-        processus_.start(u"/usr/bin/python3"_qs,
-                         {QStringLiteral(VELORIN_SCRIPTS_WEB "/serveur_ftp.py"), racine_.path()});
+        processus_.start(
+            u"/usr/bin/python3"_qs, {QStringLiteral(VELORIN_SCRIPTS_WEB "/serveur_ftp.py"), racine_.path()});
         if (processus_.waitForReadyRead(20000)) port = processus_.readLine().trimmed().toInt();
     }
     ~ServeurFtp()

@@ -20,12 +20,21 @@ inline void PrintTo(const QVariant& valeur, std::ostream* flux)
 {
     *flux << (valeur.isNull() ? std::string("NULL") : valeur.toString().toStdString());
 }
-inline void PrintTo(const QString& texte, std::ostream* flux) { *flux << '"' << texte.toStdString() << '"'; }
-inline void PrintTo(const QDate& date, std::ostream* flux) { *flux << date.toString(Qt::ISODate).toStdString(); }
+inline void PrintTo(const QString& texte, std::ostream* flux)
+{
+    *flux << '"' << texte.toStdString() << '"';
+}
+inline void PrintTo(const QDate& date, std::ostream* flux)
+{
+    *flux << date.toString(Qt::ISODate).toStdString();
+}
 
 namespace velorin::test {
 
-inline QDate jour(const char* iso) { return QDate::fromString(QString::fromLatin1(iso), Qt::ISODate); }
+inline QDate jour(const char* iso)
+{
+    return QDate::fromString(QString::fromLatin1(iso), Qt::ISODate);
+}
 
 // A data folder with every table of the shipped description, and small builders for the
 // rows the planning reads.
@@ -49,16 +58,18 @@ struct Pension : public RequetesTest {
     int hebergement(const QString& nom, int numOrdre, bool dansPourcent = true, int couleur = -1)
     {
         const int id = ++dernierPrest;
-        sql("INSERT INTO prestation (Identifiant, TypePrest, Nom, NumOrdre, Capacite, DansPourcent, Couleur, AffCouleur) "
+        sql("INSERT INTO prestation (Identifiant, TypePrest, Nom, NumOrdre, Capacite, DansPourcent, Couleur, "
+            "AffCouleur) "
             "VALUES (?, 0, ?, ?, 2, ?, ?, ?)",
             {id, nom, numOrdre, dansPourcent ? 1 : 0, couleur >= 0 ? QVariant(couleur) : QVariant(),
-             couleur >= 0 ? 1 : 0});
+                couleur >= 0 ? 1 : 0});
         return id;
     }
     int service(const QString& nom, int numOrdre, bool enCouleur, int couleur)
     {
         const int id = ++dernierPrest;
-        sql("INSERT INTO prestation (Identifiant, TypePrest, Nom, NumOrdre, Couleur, AffCouleur) VALUES (?, 1, ?, ?, ?, ?)",
+        sql("INSERT INTO prestation (Identifiant, TypePrest, Nom, NumOrdre, Couleur, AffCouleur) VALUES (?, 1, ?, ?, "
+            "?, ?)",
             {id, nom, numOrdre, couleur, enCouleur ? 1 : 0});
         return id;
     }
@@ -90,7 +101,7 @@ struct Pension : public RequetesTest {
         sql("INSERT INTO Reservation (Identifiant, IdContact, DateDeb, DateFin, Etat, PrixTotal, DejaPaye, MontantCom, "
             "NbPers, DateRecContrat, DateEnvContrat, IdReg) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
             {id, s.contact, dialecte::valeurDate(s.debut), dialecte::valeurDate(s.fin), s.etat, s.prix, s.dejaPaye,
-             s.commission, s.nbPers, dialecte::valeurDate(s.recu), dialecte::valeurDate(s.envoye), s.idReg});
+                s.commission, s.nbPers, dialecte::valeurDate(s.recu), dialecte::valeurDate(s.envoye), s.idReg});
         for (int h : s.hebergements)
             for (QDate d = s.debut; d <= s.fin; d = d.addDays(1)) nuit(h, d, id, s.etat);
         return id;

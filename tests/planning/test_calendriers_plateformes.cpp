@@ -23,7 +23,10 @@ using namespace velorin::test;
 
 namespace {
 
-QString joindre(const QStringList& l) { return l.join(u"\n"_qs); }
+QString joindre(const QStringList& l)
+{
+    return l.join(u"\n"_qs);
+}
 
 } // namespace
 
@@ -44,30 +47,35 @@ TEST(LectureICal, FormesDesPlateformes)
     const auto ev = [&](const QByteArray& dates) {
         return entete + "BEGIN:VEVENT\r\nUID:a\r\n" + dates + "SUMMARY:Reserved\r\nEND:VEVENT\r\n" + pied;
     };
-    const QByteArray vtimezone = "BEGIN:VTIMEZONE\r\nTZID:Heure de Paris\r\n"
-                                 "BEGIN:STANDARD\r\nDTSTART:19701025T030000\r\nTZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\n"
-                                 "RRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\r\nEND:STANDARD\r\n"
-                                 "BEGIN:DAYLIGHT\r\nDTSTART:19700329T020000\r\nTZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\n"
-                                 "RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU\r\nEND:DAYLIGHT\r\nEND:VTIMEZONE\r\n";
+    const QByteArray vtimezone
+        = "BEGIN:VTIMEZONE\r\nTZID:Heure de Paris\r\n"
+          "BEGIN:STANDARD\r\nDTSTART:19701025T030000\r\nTZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\n"
+          "RRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\r\nEND:STANDARD\r\n"
+          "BEGIN:DAYLIGHT\r\nDTSTART:19700329T020000\r\nTZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\n"
+          "RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU\r\nEND:DAYLIGHT\r\nEND:VTIMEZONE\r\n";
     const Cas cas[] = {
-        {"dates, fin exclue", ev("DTSTART;VALUE=DATE:20260610\r\nDTEND;VALUE=DATE:20260616\r\n"), "2026-06-10", "2026-06-15"},
+        {"dates, fin exclue", ev("DTSTART;VALUE=DATE:20260610\r\nDTEND;VALUE=DATE:20260616\r\n"), "2026-06-10",
+            "2026-06-15"},
         {"sans fin : une nuit", ev("DTSTART;VALUE=DATE:20260610\r\n"), "2026-06-10", "2026-06-10"},
         {"durée", ev("DTSTART;VALUE=DATE:20260610\r\nDURATION:P1W\r\n"), "2026-06-10", "2026-06-16"},
         {"UTC ramené à l'heure locale", ev("DTSTART:20260609T230000Z\r\nDTEND:20260612T090000Z\r\n"), "2026-06-10",
-         "2026-06-11"},
-        {"TZID IANA", ev("DTSTART;TZID=America/New_York:20260609T200000\r\nDTEND;TZID=America/New_York:20260611T200000\r\n"),
-         "2026-06-10", "2026-06-11"},
+            "2026-06-11"},
+        {"TZID IANA",
+            ev("DTSTART;TZID=America/New_York:20260609T200000\r\nDTEND;TZID=America/New_York:20260611T200000\r\n"),
+            "2026-06-10", "2026-06-11"},
         // 23:30 in a zone at +02:00 in summer is 23:30 in Paris; in winter (+01:00) as well.
         {"TZID décrit par son VTIMEZONE",
-         entete + vtimezone
-             + "BEGIN:VEVENT\r\nUID:a\r\nDTSTART;TZID=\"Heure de Paris\":20260609T233000\r\n"
-               "DTEND;TZID=Heure de Paris:20260611T100000\r\nEND:VEVENT\r\n" + pied,
-         "2026-06-09", "2026-06-10"},
+            entete + vtimezone
+                + "BEGIN:VEVENT\r\nUID:a\r\nDTSTART;TZID=\"Heure de Paris\":20260609T233000\r\n"
+                  "DTEND;TZID=Heure de Paris:20260611T100000\r\nEND:VEVENT\r\n"
+                + pied,
+            "2026-06-09", "2026-06-10"},
         {"flottante", ev("DTSTART:20260610T160000\r\nDTEND:20260612T100000\r\n"), "2026-06-10", "2026-06-11"},
         {"LF, BOM, lignes pliées",
-         "\xEF\xBB\xBF" "BEGIN:VCALENDAR\nBEGIN:VEVENT\nUID:a\nDTSTART;VALUE=DA\n TE:20260610\nDTEND;VALUE=DATE:2026\n\t0611\n"
-         "END:VEVENT\nEND:VCALENDAR\n",
-         "2026-06-10", "2026-06-10"},
+            "\xEF\xBB\xBF"
+            "BEGIN:VCALENDAR\nBEGIN:VEVENT\nUID:a\nDTSTART;VALUE=DA\n TE:20260610\nDTEND;VALUE=DATE:2026\n\t0611\n"
+            "END:VEVENT\nEND:VCALENDAR\n",
+            "2026-06-10", "2026-06-10"},
     };
     for (const Cas& c : cas) {
         const CalendrierLu lu = lireICal(c.fichier, paris);
@@ -81,7 +89,8 @@ TEST(LectureICal, FormesDesPlateformes)
     const QByteArray textes = entete
         + "BEGIN:VEVENT\r\nUID:b\r\nDTSTART;VALUE=DATE:20260610\r\nSTATUS:CANCELLED\r\nRRULE:FREQ=WEEKLY\r\n"
           "SUMMARY:R\xC3\r\n \xA9serv\xC3\xA9\\, \\;\\\\n\\N\r\n"
-          "DESCRIPTION:Caf\xE9 \\n https://exemple.com/r/1\r\nEND:VEVENT\r\n" + pied;
+          "DESCRIPTION:Caf\xE9 \\n https://exemple.com/r/1\r\nEND:VEVENT\r\n"
+        + pied;
     const CalendrierLu lu = lireICal(textes, paris);
     ASSERT_TRUE(lu.valide) << lu.erreur.toStdString();
     EXPECT_EQ(lu.evenements[0].Resume, u"Réservé, ;\\n\n"_qs);
@@ -135,12 +144,12 @@ TEST(LectureICal, FichiersRefuses)
         {"autre chose", "Bonjour", u"n'est pas un calendrier"_qs},
         {"tronqué", "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:a\r\n", u"incomplet"_qs},
         {"fin avant le début",
-         "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nSUMMARY:Reserved\r\nDTSTART;VALUE=DATE:20260610\r\n"
-         "DTEND;VALUE=DATE:20260608\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
-         u"l'événement « Reserved » du 10/06/2026 finit avant de commencer (ligne 2)"_qs},
+            "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nSUMMARY:Reserved\r\nDTSTART;VALUE=DATE:20260610\r\n"
+            "DTEND;VALUE=DATE:20260608\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
+            u"l'événement « Reserved » du 10/06/2026 finit avant de commencer (ligne 2)"_qs},
         {"date illisible",
-         "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20261340\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
-         u"la date « 20261340 »"_qs},
+            "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20261340\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
+            u"la date « 20261340 »"_qs},
     };
     for (const auto& c : cas) {
         const CalendrierLu lu = lireICal(c.fichier);
@@ -165,7 +174,8 @@ TEST(CalendriersPlateformes, FluxVerifiesEnregistresSupprimes)
         QString message;
     } cas[] = {
         {p.bleue, u""_qs, u"Airbnb"_qs, u"Vous devez renseigner l'adresse du calendrier."_qs},
-        {p.bleue, u"ftp://exemple.com/a.ics"_qs, u"Airbnb"_qs, u"L'adresse du calendrier doit commencer par https://"_qs},
+        {p.bleue, u"ftp://exemple.com/a.ics"_qs, u"Airbnb"_qs,
+            u"L'adresse du calendrier doit commencer par https://"_qs},
         {p.bleue, u"calendrier.ics"_qs, u"Airbnb"_qs, u"ou être le chemin complet d'un fichier."_qs},
         {p.bleue, u"https://exemple.com/b.ics"_qs, u"  "_qs, u"Vous devez renseigner le nom de la plateforme."_qs},
         {p.bleue, u"https://exemple.com/b.ics"_qs, QString(51, u'x'), u"ne doit pas dépasser 50 caractères"_qs},
@@ -217,8 +227,9 @@ namespace {
 // A booking feed in Airbnb's shape and a block feed in Booking.com's.
 const QList<Ev> reservationsAirbnb{
     {"1418fb94e984-a@airbnb.com", "20260610", "20260616", "Reserved",
-     "Reservation URL: https://www.airbnb.com/hosting/reservations/details/HMABCDEFGH\\nPhone Number (Last 4 Digits): "
-     "1234"},
+        "Reservation URL: https://www.airbnb.com/hosting/reservations/details/HMABCDEFGH\\nPhone Number (Last 4 "
+        "Digits): "
+        "1234"},
     {"1418fb94e984-b@airbnb.com", "20260701", "20260704", "Reserved"},
     {"1418fb94e984-c@airbnb.com", "20260720", "20260722", "Reserved", "", "CANCELLED"},
 };
@@ -238,23 +249,27 @@ TEST(CalendriersPlateformes, PremiereSynchronisationPuisRien)
     // A date-time in a named zone, the feed written with LF only.
     serveur.publier(u"booking.ics"_qs,
         calendrier(blocagesBooking)
-            .replace("END:VCALENDAR", "BEGIN:VEVENT\r\nUID:b3@booking.com\r\nDTSTART;TZID=Europe/Paris:20260901T150000\r\n"
-                                      "DTEND;TZID=Europe/Paris:20260903T110000\r\nSUMMARY:Not available\r\nEND:VEVENT\r\n"
-                                      "END:VCALENDAR")
+            .replace("END:VCALENDAR",
+                "BEGIN:VEVENT\r\nUID:b3@booking.com\r\nDTSTART;TZID=Europe/Paris:20260901T150000\r\n"
+                "DTEND;TZID=Europe/Paris:20260903T110000\r\nSUMMARY:Not available\r\nEND:VEVENT\r\n"
+                "END:VCALENDAR")
             .replace("\r\n", "\n"));
     const int airbnb = p.flux(p.bleue, serveur.adresse(u"airbnb.ics"_qs), u"Airbnb"_qs);
     const int booking = p.flux(p.bleue, serveur.adresse(u"booking.ics"_qs), u"Booking.com"_qs, GenreFlux::Blocages);
 
     QStringList suivi;
     SuiviSynchro s;
-    s.debutFlux = [&](int rang, int total, const TFluxCalendrier& f) { suivi << u"%1/%2 %3"_qs.arg(rang).arg(total).arg(f.Libelle); };
+    s.debutFlux = [&](int rang, int total, const TFluxCalendrier& f) {
+        suivi << u"%1/%2 %3"_qs.arg(rang).arg(total).arg(f.Libelle);
+    };
     s.finFlux = [&](int rang, const ResultatSynchro& r) { suivi << u"%1 fin %2"_qs.arg(rang).arg(r.reussi); };
     s.ecriture = [&] { suivi << u"écriture"_qs; };
     const QList<ResultatSynchro> resultats = p.calendriers.SynchroniserTout(s);
     // Every calendar is read before anything is written; each feed ends with the sync's commit.
     EXPECT_EQ(joindre(suivi), u"0/2 Airbnb\n1/2 Booking.com\nécriture\n0 fin 1\n1 fin 1"_qs);
     ASSERT_EQ(resultats.size(), 2);
-    EXPECT_EQ(resultats[0].ligne(), u"Bleue / Airbnb : ajouts 2, déplacements 0, suppressions 0, adoptions 0, conflits 0"_qs)
+    EXPECT_EQ(
+        resultats[0].ligne(), u"Bleue / Airbnb : ajouts 2, déplacements 0, suppressions 0, adoptions 0, conflits 0"_qs)
         << resultats[0].erreur.toStdString();
     // The block over a booked night closes the free nights around it.
     EXPECT_EQ(resultats[1].ligne(),
@@ -282,7 +297,8 @@ TEST(CalendriersPlateformes, PremiereSynchronisationPuisRien)
     const QStringList avant = p.planningTexte();
     const int modifs = p.nombre("SELECT SUM(NumModif) FROM Reservation");
     for (const ResultatSynchro& r : p.calendriers.SynchroniserTout())
-        EXPECT_EQ(r.ligne().section(u" : "_qs, 1), u"ajouts 0, déplacements 0, suppressions 0, adoptions 0, conflits 0"_qs);
+        EXPECT_EQ(
+            r.ligne().section(u" : "_qs, 1), u"ajouts 0, déplacements 0, suppressions 0, adoptions 0, conflits 0"_qs);
     EXPECT_EQ(p.planningTexte(), avant);
     EXPECT_EQ(p.nombre("SELECT SUM(NumModif) FROM Reservation"), modifs);
     EXPECT_EQ(p.nombre("SELECT COUNT(*) FROM Contact"), 1);
@@ -302,28 +318,34 @@ TEST(CalendriersPlateformes, EvenementsDeplacesRetiresAnnulesAdoptes)
     };
     const Ev sejour{"s@airbnb.com", "20260610", "20260613"};
     const Ev passe{"p@airbnb.com", "20260520", "20260523"};
-    const auto completer = [](const char* sql) {
-        return [sql](PensionCalendriers& p, int id) { p.sql(sql, {id}); };
-    };
+    const auto completer = [](const char* sql) { return [sql](PensionCalendriers& p, int id) { p.sql(sql, {id}); }; };
     const Cas cas[] = {
-        {"déplacé", {{"s@airbnb.com", "20260611", "20260615"}, passe}, {}, "0 1 0 0 0", "2026-05-20..2026-05-22 Airbnb\n2026-06-11..2026-06-14 Airbnb", {}},
+        {"déplacé", {{"s@airbnb.com", "20260611", "20260615"}, passe}, {}, "0 1 0 0 0",
+            "2026-05-20..2026-05-22 Airbnb\n2026-06-11..2026-06-14 Airbnb", {}},
         {"retiré", {passe}, {}, "0 0 1 0 0", "2026-05-20..2026-05-22 Airbnb", {}},
-        {"annulé", {{"s@airbnb.com", "20260610", "20260613", "Reserved", "", "CANCELLED"}, passe}, {}, "0 0 1 0 0", "2026-05-20..2026-05-22 Airbnb", {}},
-        {"passé et retiré : le séjour reste", {sejour}, {}, "0 0 0 0 0", "2026-05-20..2026-05-22 Airbnb\n2026-06-10..2026-06-12 Airbnb", {}},
+        {"annulé", {{"s@airbnb.com", "20260610", "20260613", "Reserved", "", "CANCELLED"}, passe}, {}, "0 0 1 0 0",
+            "2026-05-20..2026-05-22 Airbnb", {}},
+        {"passé et retiré : le séjour reste", {sejour}, {}, "0 0 0 0 0",
+            "2026-05-20..2026-05-22 Airbnb\n2026-06-10..2026-06-12 Airbnb", {}},
         {"adopté (prix) puis déplacé", {{"s@airbnb.com", "20260611", "20260615"}, passe},
-         completer("UPDATE Reservation SET PrixTotal = 300 WHERE Identifiant = ?"), "0 0 0 1 0",
-         "2026-05-20..2026-05-22 Airbnb\n2026-06-10..2026-06-12 Airbnb", u"diffère du calendrier, qui indique du 11/06/2026 au 15/06/2026"_qs},
+            completer("UPDATE Reservation SET PrixTotal = 300 WHERE Identifiant = ?"), "0 0 0 1 0",
+            "2026-05-20..2026-05-22 Airbnb\n2026-06-10..2026-06-12 Airbnb",
+            u"diffère du calendrier, qui indique du 11/06/2026 au 15/06/2026"_qs},
         {"adopté (hôte) puis retiré", {passe},
-         [](PensionCalendriers& p, int id) {
-             p.sql("UPDATE Reservation SET IdContact = ? WHERE Identifiant = ?", {p.contact(u"Durand"_qs, u"Anne"_qs), id});
-         },
-         "0 0 0 1 0", "2026-05-20..2026-05-22 Airbnb\n2026-06-10..2026-06-12 ", u"n'est plus dans le calendrier : elle reste dans le planning"_qs},
-        {"adopté (prestation) puis annulé", {{"s@airbnb.com", "20260610", "20260613", "Reserved", "", "CANCELLED"}, passe},
-         [](PensionCalendriers& p, int id) { p.prestationDuSejour(id, p.service(u"Ménage"_qs, 3, false, 0)); },
-         "0 0 0 1 0", "2026-05-20..2026-05-22 Airbnb\n2026-06-10..2026-06-12 Airbnb", u"est annulée sur la plateforme"_qs},
+            [](PensionCalendriers& p, int id) {
+                p.sql("UPDATE Reservation SET IdContact = ? WHERE Identifiant = ?",
+                    {p.contact(u"Durand"_qs, u"Anne"_qs), id});
+            },
+            "0 0 0 1 0", "2026-05-20..2026-05-22 Airbnb\n2026-06-10..2026-06-12 ",
+            u"n'est plus dans le calendrier : elle reste dans le planning"_qs},
+        {"adopté (prestation) puis annulé",
+            {{"s@airbnb.com", "20260610", "20260613", "Reserved", "", "CANCELLED"}, passe},
+            [](PensionCalendriers& p, int id) { p.prestationDuSejour(id, p.service(u"Ménage"_qs, 3, false, 0)); },
+            "0 0 0 1 0", "2026-05-20..2026-05-22 Airbnb\n2026-06-10..2026-06-12 Airbnb",
+            u"est annulée sur la plateforme"_qs},
         {"supprimé par le propriétaire : importé de nouveau", {sejour, passe},
-         [](PensionCalendriers& p, int id) { ASSERT_TRUE(p.velorin.reservations().SupprimerReservation(id)); },
-         "1 0 0 0 0", "2026-05-20..2026-05-22 Airbnb\n2026-06-10..2026-06-12 Airbnb", {}},
+            [](PensionCalendriers& p, int id) { ASSERT_TRUE(p.velorin.reservations().SupprimerReservation(id)); },
+            "1 0 0 0 0", "2026-05-20..2026-05-22 Airbnb\n2026-06-10..2026-06-12 Airbnb", {}},
     };
     // One data folder, a room and a feed per case.
     ServeurCalendriers serveur;
@@ -338,7 +360,8 @@ TEST(CalendriersPlateformes, EvenementsDeplacesRetiresAnnulesAdoptes)
         chambres << p.hebergement(QString::fromUtf8(c.nom), 10 + int(flux.size()));
         flux << p.flux(chambres.last(), serveur.adresse(nom), u"Airbnb"_qs);
         ASSERT_TRUE(p.calendriers.Synchroniser(flux.last()).reussi) << c.nom;
-        sejours << p.nombre("SELECT IdReservation FROM Planning WHERE Jour = '2026-06-10' AND IdPrest = ?", {chambres.last()});
+        sejours << p.nombre(
+            "SELECT IdReservation FROM Planning WHERE Jour = '2026-06-10' AND IdPrest = ?", {chambres.last()});
         serveur.publier(nom, calendrier(c.ensuite));
     }
     for (qsizetype i = 0; i < flux.size(); ++i)
@@ -356,17 +379,19 @@ TEST(CalendriersPlateformes, EvenementsDeplacesRetiresAnnulesAdoptes)
             const QString chambre = QString::fromUtf8(c.nom) + u" "_qs;
             for (const QString& l : p.planningTexte())
                 if (l.startsWith(chambre))
-                    lignes << l.mid(chambre.size()).section(u' ', 0, 0) + u" "_qs + l.mid(chambre.size()).section(u' ', 2, 2);
+                    lignes << l.mid(chambre.size()).section(u' ', 0, 0) + u" "_qs
+                            + l.mid(chambre.size()).section(u' ', 2, 2);
             return joindre(lignes);
         };
         EXPECT_EQ(planning(), QString::fromUtf8(c.planning)) << c.nom;
         if (!c.remarque.isEmpty()) {
-            EXPECT_TRUE(joindre(r.remarques).contains(c.remarque)) << c.nom << " : " << joindre(r.remarques).toStdString();
+            EXPECT_TRUE(joindre(r.remarques).contains(c.remarque))
+                << c.nom << " : " << joindre(r.remarques).toStdString();
         }
         // A moved reservation keeps its number.
         if (QByteArray(c.nom) == "déplacé") {
-            EXPECT_EQ(p.nombre("SELECT IdReservation FROM Planning WHERE Jour = '2026-06-11' AND IdPrest = ?",
-                          {chambres[i]}),
+            EXPECT_EQ(
+                p.nombre("SELECT IdReservation FROM Planning WHERE Jour = '2026-06-11' AND IdPrest = ?", {chambres[i]}),
                 sejours[i]);
         }
         // Once adopted, a third sync changes nothing more.
@@ -405,8 +430,8 @@ TEST(CalendriersPlateformes, FenetreGlissanteUneSeuleFermeture)
             EXPECT_EQ(r.conflits, 0) << genre;
         }
         const QDate fin = depart.addDays(30);
-        QStringList attendu{u"Bleue %1..%2 fermée  Airbnb (Not available)"_qs.arg(fin.addDays(180).toString(Qt::ISODate),
-            fin.addDays(1094).toString(Qt::ISODate))};
+        QStringList attendu{u"Bleue %1..%2 fermée  Airbnb (Not available)"_qs.arg(
+            fin.addDays(180).toString(Qt::ISODate), fin.addDays(1094).toString(Qt::ISODate))};
         if (genre == GenreFlux::Mixte) attendu.prepend(u"Bleue 2026-08-01..2026-08-04 réservée Airbnb Reserved"_qs);
         EXPECT_EQ(joindre(p.planningTexte()), joindre(attendu)) << genre;
         EXPECT_EQ(p.nombre("SELECT COUNT(*) FROM ElementFlux"), int(attendu.size())) << genre;
@@ -417,8 +442,8 @@ TEST(CalendriersPlateformes, ConflitSignaleJusquaSaResolution)
 {
     PensionCalendriers p;
     const int dupont = p.contact(u"Dupont"_qs, u"Jean"_qs);
-    const int occupant = p.reservation({.contact = dupont, .debut = jour("2026-06-08"), .fin = jour("2026-06-11"),
-        .hebergements = {p.bleue}});
+    const int occupant = p.reservation(
+        {.contact = dupont, .debut = jour("2026-06-08"), .fin = jour("2026-06-11"), .hebergements = {p.bleue}});
     const QString chemin = p.local(u"airbnb.ics"_qs, calendrier(reservationsAirbnb));
     const int id = p.flux(p.bleue, chemin, u"Airbnb"_qs);
 
@@ -427,10 +452,11 @@ TEST(CalendriersPlateformes, ConflitSignaleJusquaSaResolution)
         const ResultatSynchro r = p.calendriers.Synchroniser(id);
         ASSERT_TRUE(r.reussi) << r.erreur.toStdString();
         EXPECT_EQ(r.conflits, 1);
-        EXPECT_TRUE(joindre(r.remarques).contains(u"Conflit : l'événement « Reserved » du 10/06/2026 au 16/06/2026 n'est "
-                                                  "importé qu'en partie, les nuits du 10/06/2026 au 12/06/2026 sont déjà "
-                                                  "prises par la réservation n° %1 du 08/06/2026 au 12/06/2026 (Jean Dupont)."_qs
-                                                      .arg(occupant)))
+        EXPECT_TRUE(joindre(r.remarques)
+                        .contains(u"Conflit : l'événement « Reserved » du 10/06/2026 au 16/06/2026 n'est "
+                                  "importé qu'en partie, les nuits du 10/06/2026 au 12/06/2026 sont déjà "
+                                  "prises par la réservation n° %1 du 08/06/2026 au 12/06/2026 (Jean Dupont)."_qs.arg(
+                                      occupant)))
             << joindre(r.remarques).toStdString();
         EXPECT_EQ(p.calendriers.ChargerFlux(id).NbConflits, 1);
     }
@@ -441,8 +467,9 @@ TEST(CalendriersPlateformes, ConflitSignaleJusquaSaResolution)
     const QList<ConflitFlux> conflits = p.calendriers.Conflits();
     ASSERT_EQ(conflits.size(), 1);
     EXPECT_EQ(conflits[0].IdGenant, occupant);
-    EXPECT_EQ(conflits[0].texte(), u"Airbnb, Bleue : « Reserved » du 10/06/2026 au 12/06/2026, nuits déjà prises par la "
-                                   "réservation n° %1 du 08/06/2026 au 12/06/2026 (Jean Dupont)"_qs.arg(occupant));
+    EXPECT_EQ(conflits[0].texte(),
+        u"Airbnb, Bleue : « Reserved » du 10/06/2026 au 12/06/2026, nuits déjà prises par la "
+        "réservation n° %1 du 08/06/2026 au 12/06/2026 (Jean Dupont)"_qs.arg(occupant));
     EXPECT_EQ(p.planningTexte().size(), avant.size() + 2);
 
     // The owner moves the stay in the way: the next sync imports the event.
@@ -490,18 +517,22 @@ TEST(CalendriersPlateformes, LongCalendrierEtConflitDansLeMemeFlux)
     EXPECT_EQ(p.nombre("SELECT COUNT(*) FROM Planning"), 3 * sejours + 1);
     EXPECT_EQ(p.nombre("SELECT COUNT(*) FROM Reservation R WHERE 3 <> (SELECT COUNT(*) FROM Planning N WHERE "
                        "N.IdReservation = R.Identifiant AND N.Jour >= R.DateDeb AND N.Jour <= R.DateFin)"),
-        1) << "each stay holds exactly its three nights, the conflicting event its free one";
+        1)
+        << "each stay holds exactly its three nights, the conflicting event its free one";
     const int gene = p.nombre("SELECT R.Identifiant FROM Reservation R JOIN ElementFlux E ON E.IdReservation = "
                               "R.Identifiant WHERE E.UID = 'long-40'");
     const QList<ConflitFlux> conflits = p.calendriers.Conflits();
     ASSERT_EQ(conflits.size(), 1);
     EXPECT_EQ(conflits[0].IdGenant, gene);
-    EXPECT_TRUE(joindre(r.remarques).contains(u"déjà prises par la réservation n° %1 du 08/12/2026 au 11/12/2026 (Airbnb)."_qs.arg(gene)))
+    EXPECT_TRUE(
+        joindre(r.remarques)
+            .contains(u"déjà prises par la réservation n° %1 du 08/12/2026 au 11/12/2026 (Airbnb)."_qs.arg(gene)))
         << joindre(r.remarques).toStdString();
 
     const QStringList avant = p.planningTexte();
     const ResultatSynchro encore = p.calendriers.Synchroniser(id);
-    EXPECT_EQ(encore.ligne().section(u" : "_qs, 1), u"ajouts 0, déplacements 0, suppressions 0, adoptions 0, conflits 1"_qs);
+    EXPECT_EQ(
+        encore.ligne().section(u" : "_qs, 1), u"ajouts 0, déplacements 0, suppressions 0, adoptions 0, conflits 1"_qs);
     EXPECT_EQ(p.planningTexte(), avant);
 }
 
@@ -565,16 +596,19 @@ TEST(CalendriersPlateformes, CalendriersRefusesSansRienChanger)
         QString raison;
     } cas[] = {
         {"page de connexion", serveur.adresse(u"page"_qs), u"l'adresse a renvoyé une page web et non un calendrier"_qs},
-        {"404", serveur.adresse(u"statut/404"_qs), u"le calendrier est introuvable à cette adresse (réponse 404 du serveur)"_qs},
+        {"404", serveur.adresse(u"statut/404"_qs),
+            u"le calendrier est introuvable à cette adresse (réponse 404 du serveur)"_qs},
         {"500", serveur.adresse(u"statut/500"_qs), u"le serveur de la plateforme est en erreur (réponse 500)"_qs},
         {"délai", serveur.adresse(u"muet"_qs), u"le serveur n'a pas répondu dans le délai"_qs},
         // A byte now and then passes the stall guard, not the overall limit.
         {"au compte-gouttes", serveur.adresse(u"goutte"_qs),
-         u"le calendrier n'est pas arrivé en entier dans le délai de 3 secondes"_qs},
+            u"le calendrier n'est pas arrivé en entier dans le délai de 3 secondes"_qs},
         {"6 Mo", serveur.adresse(u"gros"_qs), u"le calendrier dépasse la taille permise (5 Mo)"_qs},
-        {"pas un calendrier", serveur.adresse(u"texte.txt"_qs), u"le fichier reçu n'est pas un calendrier iCalendar"_qs},
+        {"pas un calendrier", serveur.adresse(u"texte.txt"_qs),
+            u"le fichier reçu n'est pas un calendrier iCalendar"_qs},
         {"fin avant le début", serveur.adresse(u"dates.ics"_qs), u"finit avant de commencer"_qs},
-        {"6 redirections", serveur.adresse(u"redirige/6/bon.ics"_qs), u"l'adresse renvoie vers une autre plus de 5 fois de suite"_qs},
+        {"6 redirections", serveur.adresse(u"redirige/6/bon.ics"_qs),
+            u"l'adresse renvoie vers une autre plus de 5 fois de suite"_qs},
         {"fichier absent", p.fichier(u"absent.ics"_qs), u"est introuvable"_qs},
         {"serveur fermé", u"http://127.0.0.1:1/a.ics"_qs, u"le serveur est injoignable"_qs},
     };
@@ -585,7 +619,8 @@ TEST(CalendriersPlateformes, CalendriersRefusesSansRienChanger)
     for (const auto& c : cas) {
         const QString nom = QString::number(flux.size()) + u".ics"_qs;
         serveur.publier(nom, calendrier({{"s", "20260610", "20260612"}}));
-        flux << p.flux(p.hebergement(QString::fromUtf8(c.nom), 10 + int(flux.size())), serveur.adresse(nom), u"Airbnb"_qs);
+        flux << p.flux(
+            p.hebergement(QString::fromUtf8(c.nom), 10 + int(flux.size())), serveur.adresse(nom), u"Airbnb"_qs);
     }
     serveur.publier(u"bon.ics"_qs, calendrier({{"s", "20260610", "20260612"}, {"t", "20260710", "20260712"}}));
     // Within five redirections, the calendar is read.
@@ -599,8 +634,8 @@ TEST(CalendriersPlateformes, CalendriersRefusesSansRienChanger)
         f.Adresse = cas[i].adresse;
         ASSERT_TRUE(p.calendriers.EnregistrerFlux(f)) << cas[i].nom;
     }
-    serveur.publier(u"bon.ics"_qs, calendrier({{"s", "20260610", "20260612"}, {"t", "20260710", "20260712"},
-                                                {"u", "20260810", "20260812"}}));
+    serveur.publier(u"bon.ics"_qs,
+        calendrier({{"s", "20260610", "20260612"}, {"t", "20260710", "20260712"}, {"u", "20260810", "20260812"}}));
     p.env.horloge.regler(QDateTime(jour("2026-06-01"), QTime(7, 0)));
     QHash<int, ResultatSynchro> resultats;
     for (const ResultatSynchro& r : p.calendriers.SynchroniserTout()) resultats.insert(r.IdFlux, r);
@@ -664,14 +699,16 @@ TEST(CalendriersPlateformes, EvenementsBornesDansLeTemps)
         QString remarque;
     } cas[] = {
         {"fermeture de l'an 1 à 9999", GenreFlux::Blocages, {{"tout", "00010101", "99991231", "Not available"}},
-         "fermée", {}},
+            "fermée", {}},
         {"séjour de l'an 1 à 9999", GenreFlux::Reservations, {{"tout", "00010101", "99991231"}}, "",
-         u"n'est pas importé : %1 nuits, plus qu'un séjour ne peut en compter (365)"_qs.arg(debutFenetre.daysTo(finFenetre) + 1)},
+            u"n'est pas importé : %1 nuits, plus qu'un séjour ne peut en compter (365)"_qs.arg(
+                debutFenetre.daysTo(finFenetre) + 1)},
         {"séjours en l'an 1 et en 9999", GenreFlux::Reservations,
-         {{"ancien", "00010610", "00010612"}, {"lointain", "99990610", "99990612"}, {"vrai", "20260610", "20260612"}},
-         "2026-06-10..2026-06-11 réservée", {}},
+            {{"ancien", "00010610", "00010612"}, {"lointain", "99990610", "99990612"},
+                {"vrai", "20260610", "20260612"}},
+            "2026-06-10..2026-06-11 réservée", {}},
         {"séjour de 366 nuits", GenreFlux::Reservations, {{"long", "20260610", "20270611"}}, "",
-         u"« Reserved » du 10/06/2026 au 11/06/2027 n'est pas importé : 366 nuits"_qs},
+            u"« Reserved » du 10/06/2026 au 11/06/2027 n'est pas importé : 366 nuits"_qs},
     };
     QList<int> flux, chambres;
     for (const auto& c : cas) {
@@ -689,15 +726,18 @@ TEST(CalendriersPlateformes, EvenementsBornesDansLeTemps)
             if (l.startsWith(QString::fromUtf8(c.nom) + u" "_qs))
                 lignes << l.mid(QString::fromUtf8(c.nom).size() + 1).section(u' ', 0, 1);
         if (c.genre == GenreFlux::Blocages) {
-            EXPECT_EQ(joindre(lignes), u"%1..%2 fermée"_qs.arg(debutFenetre.toString(Qt::ISODate), finFenetre.toString(Qt::ISODate)))
+            EXPECT_EQ(joindre(lignes),
+                u"%1..%2 fermée"_qs.arg(debutFenetre.toString(Qt::ISODate), finFenetre.toString(Qt::ISODate)))
                 << c.nom;
         } else {
             EXPECT_EQ(joindre(lignes), QString::fromUtf8(c.planning)) << c.nom;
         }
-        EXPECT_LE(p.nombre("SELECT COUNT(*) FROM Planning WHERE IdPrest = ?", {chambres[i]}), debutFenetre.daysTo(finFenetre) + 1)
+        EXPECT_LE(p.nombre("SELECT COUNT(*) FROM Planning WHERE IdPrest = ?", {chambres[i]}),
+            debutFenetre.daysTo(finFenetre) + 1)
             << c.nom;
         if (!c.remarque.isEmpty()) {
-            EXPECT_TRUE(joindre(r.remarques).contains(c.remarque)) << c.nom << " : " << joindre(r.remarques).toStdString();
+            EXPECT_TRUE(joindre(r.remarques).contains(c.remarque))
+                << c.nom << " : " << joindre(r.remarques).toStdString();
         }
     }
 
@@ -718,13 +758,14 @@ TEST(CalendriersPlateformes, IdentiteDesEvenementsStable)
     PensionCalendriers p;
     const QByteArray longA = QByteArray(260, 'u') + "-a";
     const QByteArray longB = QByteArray(260, 'u') + "-b";
-    serveur.publier(u"a.ics"_qs, calendrier({{"meme", "20260610", "20260612"}, {"meme", "20260620", "20260623"},
-                                              {longA.constData(), "20260701", "20260703"},
-                                              {longB.constData(), "20260710", "20260712"}}));
+    serveur.publier(u"a.ics"_qs,
+        calendrier({{"meme", "20260610", "20260612"}, {"meme", "20260620", "20260623"},
+            {longA.constData(), "20260701", "20260703"}, {longB.constData(), "20260710", "20260712"}}));
     const int id = p.flux(p.bleue, serveur.adresse(u"a.ics"_qs), u"Airbnb"_qs);
     const auto reservations = [&p] {
         QStringList l;
-        QSqlQuery q = p.commun.base().executer(QStringLiteral("SELECT Identifiant, DateDeb FROM Reservation ORDER BY DateDeb"));
+        QSqlQuery q
+            = p.commun.base().executer(QStringLiteral("SELECT Identifiant, DateDeb FROM Reservation ORDER BY DateDeb"));
         while (q.next()) l << q.value(0).toString() + u" "_qs + q.value(1).toString();
         return l;
     };
@@ -734,7 +775,8 @@ TEST(CalendriersPlateformes, IdentiteDesEvenementsStable)
     for (int fois = 0; fois < 3; ++fois) {
         const ResultatSynchro r = p.calendriers.Synchroniser(id);
         ASSERT_TRUE(r.reussi) << r.erreur.toStdString();
-        EXPECT_EQ(r.ligne().section(u" : "_qs, 1), u"ajouts 0, déplacements 0, suppressions 0, adoptions 0, conflits 0"_qs)
+        EXPECT_EQ(
+            r.ligne().section(u" : "_qs, 1), u"ajouts 0, déplacements 0, suppressions 0, adoptions 0, conflits 0"_qs)
             << fois;
         EXPECT_EQ(reservations(), premieres) << fois;
     }
@@ -755,8 +797,9 @@ TEST(CalendriersPlateformes, CalendrierSoudainVideNeRetireRien)
     ServeurCalendriers serveur;
     ASSERT_GT(serveur.port, 0);
     PensionCalendriers p;
-    serveur.publier(u"a.ics"_qs, calendrier({{"passe", "20260520", "20260523"}, {"futur", "20260610", "20260612"},
-                                              {"ferme", "20260701", "20260705", "Not available"}}));
+    serveur.publier(u"a.ics"_qs,
+        calendrier({{"passe", "20260520", "20260523"}, {"futur", "20260610", "20260612"},
+            {"ferme", "20260701", "20260705", "Not available"}}));
     serveur.publier(u"b.ics"_qs, calendrier({{"passe", "20260520", "20260523"}}));
     const int a = p.flux(p.bleue, serveur.adresse(u"a.ics"_qs), u"Airbnb"_qs);
     p.flux(p.verte, serveur.adresse(u"b.ics"_qs), u"Airbnb"_qs);
@@ -774,7 +817,8 @@ TEST(CalendriersPlateformes, CalendrierSoudainVideNeRetireRien)
         EXPECT_FALSE(resultats[0].reussi);
         EXPECT_EQ(resultats[0].videGarde, 2);
         EXPECT_EQ(resultats[0].ligne(),
-            u"Bleue / Airbnb : échec, le calendrier ne contient plus aucun événement : ses 2 séjours ou fermetures à venir "
+            u"Bleue / Airbnb : échec, le calendrier ne contient plus aucun événement : ses 2 séjours ou fermetures à "
+            u"venir "
             "sont gardés, confirmez leur suppression depuis l'écran des calendriers des plateformes"_qs);
         // Only past stays: nothing to keep, the sync is done.
         EXPECT_TRUE(resultats[1].reussi) << resultats[1].erreur.toStdString();
@@ -794,10 +838,21 @@ TEST(CalendriersPlateformes, IndisponibilitesReconnuesParLeurTitre)
         const char* resume;
         bool fermeture;
     } cas[] = {
-        {"Airbnb (Not available)", true}, {"CLOSED - Not available", true}, {"Not available", true},
-        {"Blocked", true}, {"Unavailable", true}, {"Indisponible", true}, {"Fermé", true}, {"Bloqué", true},
-        {"Reserved", false}, {"Reserved - Marie", false}, {"Réservé", false}, {"Jean Dupont", false},
-        {"", false}, {"Closedown party", false}, {"Fermette du bois", false},
+        {"Airbnb (Not available)", true},
+        {"CLOSED - Not available", true},
+        {"Not available", true},
+        {"Blocked", true},
+        {"Unavailable", true},
+        {"Indisponible", true},
+        {"Fermé", true},
+        {"Bloqué", true},
+        {"Reserved", false},
+        {"Reserved - Marie", false},
+        {"Réservé", false},
+        {"Jean Dupont", false},
+        {"", false},
+        {"Closedown party", false},
+        {"Fermette du bois", false},
     };
     for (const auto& c : cas)
         EXPECT_EQ(CalendriersPlateformes::estIndisponibilite(QString::fromUtf8(c.resume)), c.fermeture) << c.resume;
@@ -814,7 +869,8 @@ TEST(CalendriersPlateformes, CalendrierMixteReservationsEtIndisponibilites)
     ASSERT_GT(serveur.port, 0);
     PensionCalendriers p;
     const int dupont = p.contact(u"Dupont"_qs, u"Jean"_qs);
-    p.reservation({.contact = dupont, .debut = jour("2026-07-10"), .fin = jour("2026-07-12"), .hebergements = {p.bleue}});
+    p.reservation(
+        {.contact = dupont, .debut = jour("2026-07-10"), .fin = jour("2026-07-12"), .hebergements = {p.bleue}});
     const QList<Ev> airbnb{
         {"r1@airbnb.com", "20260610", "20260614", "Reserved"},
         {"b1@airbnb.com", "20260710", "20260713", "Airbnb (Not available)"}, // the owner's stay, echoed
@@ -849,12 +905,16 @@ TEST(CalendriersPlateformes, EchoDesSejoursDuProprietaire)
 {
     PensionCalendriers p;
     const int dupont = p.contact(u"Dupont"_qs, u"Jean"_qs);
-    p.reservation({.contact = dupont, .debut = jour("2026-07-10"), .fin = jour("2026-07-12"), .hebergements = {p.bleue}});
-    p.reservation({.contact = dupont, .debut = jour("2026-07-13"), .fin = jour("2026-07-14"), .hebergements = {p.bleue}});
-    p.reservation({.contact = dupont, .debut = jour("2026-08-10"), .fin = jour("2026-08-12"), .hebergements = {p.bleue}});
+    p.reservation(
+        {.contact = dupont, .debut = jour("2026-07-10"), .fin = jour("2026-07-12"), .hebergements = {p.bleue}});
+    p.reservation(
+        {.contact = dupont, .debut = jour("2026-07-13"), .fin = jour("2026-07-14"), .hebergements = {p.bleue}});
+    p.reservation(
+        {.contact = dupont, .debut = jour("2026-08-10"), .fin = jour("2026-08-12"), .hebergements = {p.bleue}});
     const int id = p.flux(p.bleue,
-        p.local(u"a.ics"_qs, calendrier({{"meme", "20260710", "20260713"}, {"fusion", "20260710", "20260715"},
-                                         {"partiel", "20260809", "20260812"}})),
+        p.local(u"a.ics"_qs,
+            calendrier({{"meme", "20260710", "20260713"}, {"fusion", "20260710", "20260715"},
+                {"partiel", "20260809", "20260812"}})),
         u"Abritel"_qs);
     for (int fois = 0; fois < 2; ++fois) {
         const ResultatSynchro r = p.calendriers.Synchroniser(id);
@@ -878,27 +938,32 @@ TEST(CalendriersPlateformes, NuitsTenuesGardeesEtEchangesDansUneMiseAJour)
     PensionCalendriers p;
     p.dernierContact = 100; // clear of what the syncs create
     p.dernierReservation = 1000;
-    serveur.publier(u"a.ics"_qs, calendrier({{"a", "20260610", "20260613"}, {"b", "20260620", "20260623"},
-                                              {"c", "20260701", "20260704"}}));
+    serveur.publier(u"a.ics"_qs,
+        calendrier({{"a", "20260610", "20260613"}, {"b", "20260620", "20260623"}, {"c", "20260701", "20260704"}}));
     const int id = p.flux(p.bleue, serveur.adresse(u"a.ics"_qs), u"Airbnb"_qs);
     ASSERT_EQ(p.calendriers.Synchroniser(id).ajoutes, 3);
     const auto numero = [&p](const char* nuit) {
-        return p.nombre("SELECT IdReservation FROM Planning WHERE Jour = ? AND IdPrest = ?", {QString::fromLatin1(nuit), p.bleue});
+        return p.nombre(
+            "SELECT IdReservation FROM Planning WHERE Jour = ? AND IdPrest = ?", {QString::fromLatin1(nuit), p.bleue});
     };
     const int a = numero("2026-06-10");
     const int b = numero("2026-06-20");
     // The owner holds the night after the first stay.
-    const int proprietaire = p.reservation({.contact = p.contact(u"Martin"_qs, u"Paul"_qs), .debut = jour("2026-06-13"),
-        .fin = jour("2026-06-13"), .hebergements = {p.bleue}});
+    const int proprietaire = p.reservation({.contact = p.contact(u"Martin"_qs, u"Paul"_qs),
+        .debut = jour("2026-06-13"),
+        .fin = jour("2026-06-13"),
+        .hebergements = {p.bleue}});
 
     // The guest extends by that night; the two others swap their dates.
-    serveur.publier(u"a.ics"_qs, calendrier({{"a", "20260610", "20260614"}, {"b", "20260701", "20260704"},
-                                              {"c", "20260620", "20260623"}}));
+    serveur.publier(u"a.ics"_qs,
+        calendrier({{"a", "20260610", "20260614"}, {"b", "20260701", "20260704"}, {"c", "20260620", "20260623"}}));
     const ResultatSynchro r = p.calendriers.Synchroniser(id);
     ASSERT_TRUE(r.reussi) << r.erreur.toStdString();
     EXPECT_EQ(r.ligne().section(u" : "_qs, 1), u"ajouts 0, déplacements 2, suppressions 0, adoptions 0, conflits 1"_qs)
         << joindre(r.remarques).toStdString();
-    EXPECT_TRUE(joindre(r.remarques).contains(u"les nuits du 13/06/2026 au 14/06/2026 sont déjà prises par la réservation n° %1"_qs.arg(proprietaire)))
+    EXPECT_TRUE(joindre(r.remarques)
+                    .contains(u"les nuits du 13/06/2026 au 14/06/2026 sont déjà prises par la réservation n° %1"_qs.arg(
+                        proprietaire)))
         << joindre(r.remarques).toStdString();
     EXPECT_EQ(numero("2026-06-10"), a);
     EXPECT_EQ(numero("2026-06-12"), a) << "the nights already imported are kept";
@@ -915,11 +980,12 @@ TEST(CalendriersPlateformes, NuitsTenuesGardeesEtEchangesDansUneMiseAJour)
     p.sql("UPDATE Reservation SET PrixTotal = 300 WHERE Identifiant = ?", {b});
     serveur.publier(u"a.ics"_qs, calendrier({{"a", "20260610", "20260614"}, {"c", "20260620", "20260623"}}));
     ASSERT_EQ(p.calendriers.Synchroniser(id).adoptes, 1);
-    serveur.publier(u"a.ics"_qs, calendrier({{"a", "20260610", "20260614"}, {"b", "20260701", "20260704"},
-                                              {"c", "20260620", "20260623"}}));
+    serveur.publier(u"a.ics"_qs,
+        calendrier({{"a", "20260610", "20260614"}, {"b", "20260701", "20260704"}, {"c", "20260620", "20260623"}}));
     for (int fois = 0; fois < 2; ++fois) {
         const ResultatSynchro encore = p.calendriers.Synchroniser(id);
-        EXPECT_EQ(encore.ligne().section(u" : "_qs, 1), u"ajouts 0, déplacements 0, suppressions 0, adoptions 0, conflits 1"_qs)
+        EXPECT_EQ(encore.ligne().section(u" : "_qs, 1),
+            u"ajouts 0, déplacements 0, suppressions 0, adoptions 0, conflits 1"_qs)
             << joindre(encore.remarques).toStdString();
     }
     EXPECT_EQ(numero("2026-07-01"), b);
@@ -937,11 +1003,13 @@ TEST(CalendriersPlateformes, AllerRetourParLeCalendrierPublie)
     PensionCalendriers cible;
     const int id = cible.flux(cible.bleue, ics, u"Velorin"_qs);
     const int id2 = cible.flux(cible.verte, ics2, u"Velorin"_qs, GenreFlux::Blocages);
-    for (const ResultatSynchro& r : cible.calendriers.SynchroniserTout()) ASSERT_TRUE(r.reussi) << r.erreur.toStdString();
+    for (const ResultatSynchro& r : cible.calendriers.SynchroniserTout())
+        ASSERT_TRUE(r.reussi) << r.erreur.toStdString();
     const auto nuits = [](Pension& p, int idPrest) {
         QStringList l;
         QSqlQuery q = p.commun.base().executer(
-            QStringLiteral("SELECT Jour FROM Planning WHERE IdPrest = ? AND Jour >= '2026-07-01' ORDER BY Jour"), {idPrest});
+            QStringLiteral("SELECT Jour FROM Planning WHERE IdPrest = ? AND Jour >= '2026-07-01' ORDER BY Jour"),
+            {idPrest});
         while (q.next()) l << q.value(0).toString();
         return l;
     };
@@ -1013,7 +1081,8 @@ TEST(VelorinSync, CommandePourMinuterie)
     ASSERT_TRUE(p.calendriers.EnregistrerFlux(f));
     c = velorinSync(poste, {p.env.donnees()});
     EXPECT_EQ(c.code, 0) << joindre(c.lignes).toStdString();
-    EXPECT_EQ(joindre(c.lignes), u"Bleue / Airbnb : ajouts 0, déplacements 0, suppressions 0, adoptions 0, conflits 0"_qs);
+    EXPECT_EQ(
+        joindre(c.lignes), u"Bleue / Airbnb : ajouts 0, déplacements 0, suppressions 0, adoptions 0, conflits 0"_qs);
 
     // Another workstation is verifying the tables: nothing is read or written.
     VerifIni verif(p.env.donnees());
@@ -1022,7 +1091,8 @@ TEST(VelorinSync, CommandePourMinuterie)
     c = velorinSync(poste);
     EXPECT_EQ(c.code, 1);
     ASSERT_EQ(c.lignes.size(), 1) << joindre(c.lignes).toStdString();
-    EXPECT_TRUE(c.lignes[0].startsWith(u"La vérification des tables est en cours sur un autre poste depuis le 01/06/2026"_qs))
+    EXPECT_TRUE(
+        c.lignes[0].startsWith(u"La vérification des tables est en cours sur un autre poste depuis le 01/06/2026"_qs))
         << c.lignes[0].toStdString();
     EXPECT_TRUE(c.lignes[0].endsWith(u" : la synchronisation n'est pas faite."_qs)) << c.lignes[0].toStdString();
     EXPECT_EQ(p.nombre("SELECT COUNT(*) FROM Reservation"), 1);
@@ -1030,7 +1100,8 @@ TEST(VelorinSync, CommandePourMinuterie)
     // The calendar came back empty: the stay to come is kept until the owner confirms.
     c = velorinSync(poste);
     EXPECT_EQ(c.code, 1) << joindre(c.lignes).toStdString();
-    EXPECT_TRUE(joindre(c.lignes).contains(u"Bleue / Airbnb : échec, le calendrier ne contient plus aucun événement"_qs))
+    EXPECT_TRUE(
+        joindre(c.lignes).contains(u"Bleue / Airbnb : échec, le calendrier ne contient plus aucun événement"_qs))
         << joindre(c.lignes).toStdString();
     EXPECT_EQ(p.nombre("SELECT COUNT(*) FROM Reservation"), 1);
 
@@ -1039,7 +1110,8 @@ TEST(VelorinSync, CommandePourMinuterie)
     verif.terminer(u"0.1"_qs);
     c = velorinSync(poste);
     EXPECT_EQ(c.code, 1);
-    EXPECT_TRUE(joindre(c.lignes).contains(u"démarrez Velorin une fois sur ce dossier"_qs)) << joindre(c.lignes).toStdString();
+    EXPECT_TRUE(joindre(c.lignes).contains(u"démarrez Velorin une fois sur ce dossier"_qs))
+        << joindre(c.lignes).toStdString();
     c = velorinSync(poste, {poste.chemin(u"nulle-part"_qs)});
     EXPECT_EQ(c.code, 1);
     EXPECT_TRUE(joindre(c.lignes).contains(u"n'est pas un dossier de données de Velorin"_qs));
@@ -1082,15 +1154,17 @@ TEST(VelorinSync, DossierDonneDepuisUnProgrammeNeuf)
     // A feed of the demonstration's first room, its stay far from the demonstration's ones.
     const QDate arrivee = QDate::currentDate().addDays(900);
     const QString ics = QDir(demo.path()).filePath(u"plateforme.ics"_qs);
-    ecrireFichier(ics, calendrier({{"loin", arrivee.toString(u"yyyyMMdd"_qs).toLatin1().constData(),
-                                     arrivee.addDays(2).toString(u"yyyyMMdd"_qs).toLatin1().constData()}}));
+    ecrireFichier(ics,
+        calendrier({{"loin", arrivee.toString(u"yyyyMMdd"_qs).toLatin1().constData(),
+            arrivee.addDays(2).toString(u"yyyyMMdd"_qs).toLatin1().constData()}}));
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_qs, u"demo"_qs);
         db.setDatabaseName(QDir(demo.path()).filePath(DMCommun::nomBase()));
         ASSERT_TRUE(db.open());
         QSqlQuery q(db);
-        ASSERT_TRUE(q.prepare(u"INSERT INTO FluxCalendrier (Identifiant, IdPrest, Adresse, Libelle, Actif, Genre, NumModif) "
-                              "SELECT 9001, MIN(Identifiant), ?, 'Airbnb', 1, 2, 0 FROM prestation WHERE TypePrest = 0"_qs));
+        ASSERT_TRUE(
+            q.prepare(u"INSERT INTO FluxCalendrier (Identifiant, IdPrest, Adresse, Libelle, Actif, Genre, NumModif) "
+                      "SELECT 9001, MIN(Identifiant), ?, 'Airbnb', 1, 2, 0 FROM prestation WHERE TypePrest = 0"_qs));
         q.addBindValue(ics);
         ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
         db.close();
@@ -1101,7 +1175,8 @@ TEST(VelorinSync, DossierDonneDepuisUnProgrammeNeuf)
     const Commande c = velorinSync(poste, {demo.path()});
     EXPECT_EQ(c.code, 0) << joindre(c.lignes).toStdString();
     ASSERT_EQ(c.lignes.size(), 1) << joindre(c.lignes).toStdString();
-    EXPECT_TRUE(c.lignes[0].endsWith(u" / Airbnb : ajouts 1, déplacements 0, suppressions 0, adoptions 0, conflits 0"_qs))
+    EXPECT_TRUE(
+        c.lignes[0].endsWith(u" / Airbnb : ajouts 1, déplacements 0, suppressions 0, adoptions 0, conflits 0"_qs))
         << c.lignes[0].toStdString();
     EXPECT_EQ(fichiers(), avant) << "nothing created or changed in the program folder";
 }
@@ -1125,10 +1200,12 @@ TEST(VelorinSync, ServeurAuCompteGouttesEtConflits)
     TFluxCalendrier f = p.calendriers.ChargerFlux(goutte);
     f.Adresse = serveur.adresse(u"goutte"_qs);
     ASSERT_TRUE(p.calendriers.EnregistrerFlux(f));
-    const int occupant = p.reservation({.contact = p.contact(u"Dupont"_qs, u"Jean"_qs), .debut = demain,
-        .fin = demain.addDays(1), .hebergements = {p.verte}});
-    const int conflit =
-        p.flux(p.verte, p.local(u"conflit.ics"_qs, calendrier({{"c", debut.constData(), fin.constData()}})), u"Abritel"_qs);
+    const int occupant = p.reservation({.contact = p.contact(u"Dupont"_qs, u"Jean"_qs),
+        .debut = demain,
+        .fin = demain.addDays(1),
+        .hebergements = {p.verte}});
+    const int conflit = p.flux(
+        p.verte, p.local(u"conflit.ics"_qs, calendrier({{"c", debut.constData(), fin.constData()}})), u"Abritel"_qs);
     ASSERT_EQ(p.calendriers.Synchroniser(conflit).conflits, 1);
     const QStringList avant = p.planningTexte();
 
@@ -1137,12 +1214,15 @@ TEST(VelorinSync, ServeurAuCompteGouttesEtConflits)
     InfoIni(poste.programme()).setDossierReseau(p.env.donnees());
     const Commande c = velorinSync(poste, {u"--delai=2"_qs});
     EXPECT_EQ(c.code, 1) << joindre(c.lignes).toStdString();
-    EXPECT_TRUE(c.lignes.contains(u"Bleue / Airbnb : échec, le calendrier n'est pas arrivé en entier dans le délai de 2 secondes"_qs))
+    EXPECT_TRUE(c.lignes.contains(
+        u"Bleue / Airbnb : échec, le calendrier n'est pas arrivé en entier dans le délai de 2 secondes"_qs))
         << joindre(c.lignes).toStdString();
     const QString periode = u"du %1 au %2"_qs.arg(dates::courte(demain), dates::courte(demain.addDays(2)));
-    EXPECT_TRUE(c.lignes.contains(u"Conflit : Abritel, Verte : « Reserved » %1, nuits déjà prises par la réservation n° %2 du %3 "
-                                  "au %4 (Jean Dupont)"_qs.arg(periode).arg(occupant)
-                                      .arg(dates::courte(demain), dates::courte(demain.addDays(2)))))
+    EXPECT_TRUE(c.lignes.contains(
+        u"Conflit : Abritel, Verte : « Reserved » %1, nuits déjà prises par la réservation n° %2 du %3 "
+        "au %4 (Jean Dupont)"_qs.arg(periode)
+            .arg(occupant)
+            .arg(dates::courte(demain), dates::courte(demain.addDays(2)))))
         << joindre(c.lignes).toStdString();
     EXPECT_EQ(p.planningTexte(), avant) << "nothing removed";
     EXPECT_EQ(velorinSync(poste, {u"--delai=0"_qs}).code, 64);
@@ -1175,8 +1255,8 @@ TEST(VelorinSync, PublicationApresLImport)
     // Style 0 chosen on this workstation (the command runs on this machine), its account set: pages
     // and calendars reach the server.
     p.env.plateforme.nom = QSysInfo::machineHostName();
-    p.commun.disposition().EnregistrerDisposition(PublicationWeb::cleEcran(),
-                                                  {{10, 10, 600, 500, 0}, {1, 1, 1, 0, 2}, {0, 1, 1, 1, -1}});
+    p.commun.disposition().EnregistrerDisposition(
+        PublicationWeb::cleEcran(), {{10, 10, 600, 500, 0}, {1, 1, 1, 0, 2}, {0, 1, 1, 1, -1}});
     ASSERT_TRUE(info.setConnexion(InfoIni::Connexion::Ftp, serveur.compte()));
     c = velorinSync(poste, {u"--publier"_qs});
     EXPECT_EQ(c.code, 0) << joindre(c.lignes).toStdString();
@@ -1194,12 +1274,15 @@ TEST(VelorinSync, PublicationApresLImport)
     const int dupont = 900;
     p.sql("INSERT INTO Contact (Identifiant, TypeContact, Nom, Prenom, Mail, Tel) VALUES (?, 2, 'Dupont', 'Amélie', "
           "'amelie.dupont@exemple.fr', '06 12 34 56 78')",
-          {dupont});
+        {dupont});
     p.dernierReservation = 900; // beyond the imported ones
-    p.reservation({.contact = dupont, .debut = demain.addDays(5), .fin = demain.addDays(7), .hebergements = {p.bleue},
-                   .prix = 480});
-    p.commun.disposition().EnregistrerDisposition(PublicationWeb::cleEcran(),
-                                                  {{10, 10, 600, 500, 0}, {1, 1, 1, 0, 2}, {5, 0, 1, 1, -1}});
+    p.reservation({.contact = dupont,
+        .debut = demain.addDays(5),
+        .fin = demain.addDays(7),
+        .hebergements = {p.bleue},
+        .prix = 480});
+    p.commun.disposition().EnregistrerDisposition(
+        PublicationWeb::cleEcran(), {{10, 10, 600, 500, 0}, {1, 1, 1, 0, 2}, {5, 0, 1, 1, -1}});
     c = velorinSync(poste, {u"--publier"_qs});
     EXPECT_EQ(c.code, 0) << joindre(c.lignes).toStdString();
     EXPECT_TRUE(QFile::exists(serveur.chemin(u"velorin/affdetail.js"_qs)));

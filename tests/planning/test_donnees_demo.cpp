@@ -49,18 +49,18 @@ TEST(DonneesDemo, BaseCoherente)
     // existing reservation, inside its dates and in its state.
     EXPECT_EQ(d.nombre("SELECT COUNT(*) FROM (SELECT IdPrest, Jour FROM Planning GROUP BY IdPrest, Jour "
                        "HAVING COUNT(*) > 1)"),
-              0);
+        0);
     EXPECT_EQ(d.nombre("SELECT COUNT(*) FROM Planning P LEFT JOIN Reservation R ON R.Identifiant = P.IdReservation "
                        "WHERE R.Identifiant IS NULL"),
-              0);
+        0);
     EXPECT_EQ(d.nombre("SELECT COUNT(*) FROM Reservation WHERE DateFin < DateDeb OR DateDeb IS NULL"), 0);
     EXPECT_EQ(d.nombre("SELECT COUNT(*) FROM Planning P JOIN Reservation R ON R.Identifiant = P.IdReservation "
                        "WHERE P.Jour < R.DateDeb OR P.Jour > R.DateFin OR P.Etat <> R.Etat"),
-              0);
+        0);
     EXPECT_EQ(d.nombre("SELECT COUNT(*) FROM Reservation R WHERE (SELECT COUNT(*) FROM Planning P "
                        "WHERE P.IdReservation = R.Identifiant) <> (julianday(R.DateFin) - julianday(R.DateDeb) + 1) * "
                        "(SELECT COUNT(DISTINCT IdPrest) FROM Planning P WHERE P.IdReservation = R.Identifiant)"),
-              0);
+        0);
     EXPECT_EQ(d.nombre("SELECT COUNT(*) FROM Reservation WHERE Etat NOT IN (0, 2, 3)"), 0);
     for (const int etat : {0, 2, 3})
         EXPECT_GT(d.nombre(u"SELECT COUNT(*) FROM Reservation WHERE Etat = %1"_qs.arg(etat)), 0) << etat;
@@ -72,26 +72,27 @@ TEST(DonneesDemo, BaseCoherente)
     EXPECT_EQ(d.nombre("SELECT COUNT(*) FROM Planning WHERE Etat = 0 AND (IdTarif <> -1 OR PrixUnit <> 0)"), 0);
     EXPECT_EQ(d.nombre("SELECT COUNT(*) FROM Reservation R LEFT JOIN Contact C ON C.Identifiant = R.IdContact "
                        "WHERE R.Etat > 0 AND (C.Identifiant IS NULL OR C.TypeContact <> 2)"),
-              0);
+        0);
 
     // Amounts: the VAT parts make up the total; the total is the nights, services and meals
     // (less the discount); the paid amount is the sum of the receipts.
     EXPECT_EQ(d.nombre("SELECT COUNT(*) FROM Reservation WHERE Etat > 0 AND (ABS(HT1 + TVA1 - TTC1) >= 0.005 "
                        "OR ABS(HT2 + TVA2 - TTC2) >= 0.005 OR ABS(TTC1 + TTC2 - PrixTotal) >= 0.005)"),
-              0);
-    EXPECT_EQ(d.nombre("SELECT COUNT(*) FROM Reservation R WHERE Etat > 0 AND ValRemise = 0 AND ABS(PrixTotal - ("
-                       "(SELECT SUM(PrixUnit) FROM Planning P WHERE P.IdReservation = R.Identifiant) + "
-                       "COALESCE((SELECT SUM(PrixTot) FROM PrestCompl S WHERE S.IdReservation = R.Identifiant "
-                       "AND S.TypePrest = 1 AND S.Offert = 0), 0) + "
-                       "COALESCE((SELECT SUM(PrixTot) FROM Repas M WHERE M.IdReservation = R.Identifiant), 0))) > 0.015"),
-              0);
+        0);
+    EXPECT_EQ(
+        d.nombre("SELECT COUNT(*) FROM Reservation R WHERE Etat > 0 AND ValRemise = 0 AND ABS(PrixTotal - ("
+                 "(SELECT SUM(PrixUnit) FROM Planning P WHERE P.IdReservation = R.Identifiant) + "
+                 "COALESCE((SELECT SUM(PrixTot) FROM PrestCompl S WHERE S.IdReservation = R.Identifiant "
+                 "AND S.TypePrest = 1 AND S.Offert = 0), 0) + "
+                 "COALESCE((SELECT SUM(PrixTot) FROM Repas M WHERE M.IdReservation = R.Identifiant), 0))) > 0.015"),
+        0);
     EXPECT_GT(d.nombre("SELECT COUNT(*) FROM Reservation WHERE ValRemise <> 0"), 0);
     EXPECT_EQ(d.nombre("SELECT COUNT(*) FROM Reservation R WHERE ValRemise <> 0 AND (SELECT COUNT(*) FROM PrestCompl S "
                        "WHERE S.IdReservation = R.Identifiant AND S.TypePrest = 4 AND S.PrixUnit < 0) <> 1"),
-              0);
+        0);
     EXPECT_EQ(d.nombre("SELECT COUNT(*) FROM Reservation R WHERE ABS(DejaPaye - COALESCE((SELECT SUM(Montant) "
                        "FROM DepRec E WHERE E.TypeEcr = 1 AND E.IdRef = R.Identifiant), 0)) > 0.001"),
-              0);
+        0);
 
     // Stays over and paid are invoiced, groups once, numbered with the year of the departure;
     // an invoice comes to the price of its stays and its receipts carry its number.
@@ -99,45 +100,46 @@ TEST(DonneesDemo, BaseCoherente)
     EXPECT_GT(d.nombre("SELECT COUNT(*) FROM Regroupements"), 0);
     EXPECT_EQ(d.nombre("SELECT COUNT(*) FROM Reservation R LEFT JOIN Factures F ON F.Identifiant = R.IdFact "
                        "WHERE R.NumFac <> '' AND (F.Identifiant IS NULL OR F.NumFac <> R.NumFac)"),
-              0);
+        0);
     EXPECT_EQ(d.nombre("SELECT COUNT(*) FROM Factures F WHERE ABS(F.PrixTotal - (SELECT SUM(R.PrixTotal) FROM "
                        "Reservation R WHERE R.IdFact = F.Identifiant)) > 0.035"),
-              0);
+        0);
     EXPECT_EQ(d.nombre("SELECT COUNT(*) FROM Factures WHERE NumFac <> 'FA' || strftime('%Y', DateFact) || '-' || "
                        "(SELECT COUNT(*) FROM Factures G WHERE G.Identifiant <= Factures.Identifiant)"),
-              0);
+        0);
     EXPECT_EQ(d.nombre("SELECT NumFac FROM options"), bilan.factures + 1);
     EXPECT_EQ(d.nombre("SELECT COUNT(*) FROM DepRec E JOIN Reservation R ON R.Identifiant = E.IdRef "
                        "WHERE E.TypeEcr = 1 AND E.RefPiece <> R.NumFac"),
-              0);
+        0);
 
     // Lines belong to stays in state 2 or 3, meals inside the stay.
     EXPECT_EQ(d.nombre("SELECT COUNT(*) FROM PrestCompl S LEFT JOIN Reservation R ON R.Identifiant = S.IdReservation "
                        "WHERE R.Identifiant IS NULL OR R.Etat < 2"),
-              0);
+        0);
     EXPECT_EQ(d.nombre("SELECT COUNT(*) FROM Repas M LEFT JOIN Reservation R ON R.Identifiant = M.IdReservation "
                        "WHERE R.Identifiant IS NULL OR R.Etat < 2 OR M.Jour < R.DateDeb OR M.Jour > R.DateFin"),
-              0);
-    EXPECT_EQ(d.nombre("SELECT COUNT(*) FROM Planning P LEFT JOIN Tarifs T ON T.IdPrest = P.IdPrest "
-                       "AND T.IdTarif = P.IdTarif WHERE P.IdTarif <> -1 AND (T.Identifiant IS NULL OR T.Applicable = 0)"),
-              0);
+        0);
+    EXPECT_EQ(
+        d.nombre("SELECT COUNT(*) FROM Planning P LEFT JOIN Tarifs T ON T.IdPrest = P.IdPrest "
+                 "AND T.IdTarif = P.IdTarif WHERE P.IdTarif <> -1 AND (T.Identifiant IS NULL OR T.Applicable = 0)"),
+        0);
     EXPECT_EQ(d.nombre("SELECT COUNT(*) FROM Contact WHERE Mail NOT LIKE '%@example.%'"), 0);
 
     // Gift vouchers: one open, one paid, one turned into a stay that carries its payments.
     EXPECT_EQ(d.nombre("SELECT COUNT(*) FROM BonsCadeau"), 3);
     EXPECT_EQ(d.nombre("SELECT COUNT(*) FROM BonsCadeau WHERE IdReservDest <= 0 AND DejaPaye = 0"), 1);
-    EXPECT_EQ(d.nombre("SELECT COUNT(*) FROM BonsCadeau WHERE IdReservDest <= 0 AND ABS(DejaPaye - PrixTotal) < 0.005"),
-              1);
+    EXPECT_EQ(
+        d.nombre("SELECT COUNT(*) FROM BonsCadeau WHERE IdReservDest <= 0 AND ABS(DejaPaye - PrixTotal) < 0.005"), 1);
     EXPECT_EQ(d.nombre("SELECT COUNT(*) FROM BonsCadeau B JOIN Reservation R ON R.Identifiant = B.IdReservDest "
                        "AND R.IdBonSource = B.Identifiant AND R.DateDeb = B.DateDebRes "
                        "WHERE ABS(R.DejaPaye - R.PrixTotal) < 0.005 AND ABS(R.PrixTotal - B.PrixTotal) < 0.005"),
-              1);
+        1);
     // Each as the voucher screen makes it: a room of the catalogue on one of its tariffs, priced.
     EXPECT_EQ(d.nombre("SELECT COUNT(*) FROM BonsCadeau B JOIN BonCHeb L ON L.IdBon = B.Identifiant "
                        "JOIN Prestation P ON P.Identifiant = L.IdPrest AND P.TypePrest = 0 "
                        "JOIN Tarifs T ON T.IdPrest = L.IdPrest AND T.IdTarif = L.IdTarif "
                        "WHERE L.PrixTot > 0 AND B.PrixTotal >= L.PrixTot"),
-              3);
+        3);
 
     // The planning reads it.
     DonneesPlanning planning(d.velorin);
@@ -159,8 +161,8 @@ TEST(DonneesDemo, MontantsAuCentimeSelonUneVerificationIndependante)
     ASSERT_GT(d.nombre("SELECT COUNT(*) FROM Reservation WHERE ValRemise <> 0"), 0);
     QProcess verification;
     verification.setProcessChannelMode(QProcess::MergedChannels);
-    verification.start(u"/usr/bin/python3"_qs,
-                       {QStringLiteral(VELORIN_VERIFIER_MONTANTS), d.env.donnees() + u"/Velorin.db"_qs});
+    verification.start(
+        u"/usr/bin/python3"_qs, {QStringLiteral(VELORIN_VERIFIER_MONTANTS), d.env.donnees() + u"/Velorin.db"_qs});
     ASSERT_TRUE(verification.waitForFinished(120000));
     const QString sortie = QString::fromUtf8(verification.readAll());
     EXPECT_EQ(verification.exitCode(), 0) << sortie.toStdString();
@@ -175,9 +177,9 @@ TEST(DonneesDemo, MemesParametresMemesDonnees)
     a.generer();
     b.generer();
     for (const char* sql : {"SELECT COUNT(*) || ' ' || SUM(PrixTotal) || ' ' || SUM(DejaPaye) FROM Reservation",
-                            "SELECT group_concat(Nom || Prenom || Ville, ',') FROM Contact",
-                            "SELECT SUM(julianday(Jour) * IdPrest * Etat) FROM Planning",
-                            "SELECT group_concat(Jour || Remarque, ',') FROM Remarques"})
+             "SELECT group_concat(Nom || Prenom || Ville, ',') FROM Contact",
+             "SELECT SUM(julianday(Jour) * IdPrest * Etat) FROM Planning",
+             "SELECT group_concat(Jour || Remarque, ',') FROM Remarques"})
         EXPECT_EQ(a.valeur(QString::fromLatin1(sql)), b.valeur(QString::fromLatin1(sql))) << sql;
 }
 

@@ -14,8 +14,8 @@ using namespace velorin::test;
 
 namespace {
 
-TOptionsPlanning periode(const char* debut, const char* fin, int parPartie, bool observations = false,
-    bool anonyme = false)
+TOptionsPlanning periode(
+    const char* debut, const char* fin, int parPartie, bool observations = false, bool anonyme = false)
 {
     TOptionsPlanning o;
     o.DateDeb = jour(debut);
@@ -64,7 +64,8 @@ TEST(EditionPlanning, PartsEachOnTheirOwnPage)
         const int client = p.contact("Dupont", "Jean");
         p.reservation({client, jour("2025-03-02"), jour("2025-03-03"), 3, {k.hebergements}});
         p.planning.EnregistrerRemarque(jour("2025-03-02"), u"Marché"_qs);
-        auto edition = PreparerEditionPlanning(p.velorin, periode("2025-03-03", "2025-03-01", k.parPartie, k.observations));
+        auto edition
+            = PreparerEditionPlanning(p.velorin, periode("2025-03-03", "2025-03-01", k.parPartie, k.observations));
         ASSERT_TRUE(edition);
         EXPECT_EQ(edition->parties, k.parties);
         EXPECT_EQ(edition->colonnes, k.colonnes);
@@ -156,8 +157,9 @@ TEST(EditionPlanning, HolidayWithMealIsShaded)
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) {
                 const QColor px = image.pixelColor(x, y);
-                if (std::abs(px.red() - couleur.red()) + std::abs(px.green() - couleur.green()) +
-                        std::abs(px.blue() - couleur.blue()) < 12)
+                if (std::abs(px.red() - couleur.red()) + std::abs(px.green() - couleur.green())
+                        + std::abs(px.blue() - couleur.blue())
+                    < 12)
                     ++n;
             }
         return n;
@@ -169,7 +171,8 @@ TEST(EditionPlanning, HolidayWithMealIsShaded)
 
 TEST(EditionPlanning, MailTextsAndAttachmentName)
 {
-    EXPECT_EQ(editionPlanning::objet("Du 01/03/2025 au 03/03/2025"), "Planning des réservations Du 01/03/2025 au 03/03/2025");
+    EXPECT_EQ(
+        editionPlanning::objet("Du 01/03/2025 au 03/03/2025"), "Planning des réservations Du 01/03/2025 au 03/03/2025");
     EXPECT_EQ(editionPlanning::corps(), "Veuillez trouver ci-joint le planning des réservations");
     EXPECT_EQ(editionPlanning::fichierPdf("/d/Donnees", jour("2025-03-01"), jour("2025-03-15")),
         "/d/Donnees/Planning_01032025_15032025.PDF");

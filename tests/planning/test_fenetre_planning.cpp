@@ -32,9 +32,12 @@ TEST(TypeDeJour, FeriesFixesWeekEndsEtJoursOrdinaires)
         {"2024-05-08", 1}, // a Wednesday: holiday without any holidays-table row
         {"2021-05-08", 2}, // a Saturday: the weekend wins
         {"2029-07-14", 2}, // Saturday 14 July
-        {"2024-12-25", 1}, {"2025-01-01", 1}, {"2025-11-11", 1},
+        {"2024-12-25", 1},
+        {"2025-01-01", 1},
+        {"2025-11-11", 1},
         {"2024-05-09", 0}, // Ascension: movable, it comes from the holidays table only
-        {"2024-03-12", 0}, {"2024-03-10", 2},
+        {"2024-03-12", 0},
+        {"2024-03-10", 2},
     };
     for (const Cas& c : cas) {
         EXPECT_EQ(p.planning.TypeDeJour(jour(c.jour)), c.type) << c.jour;
@@ -55,8 +58,8 @@ TEST(TypeDeJour, PeriodeDuCalendrierAChevalSurUneFinDeMois)
         const char* jour;
         int type;
     };
-    const Cas cas[] = {{"2024-02-26", 0}, {"2024-02-27", 1}, {"2024-02-29", 1}, {"2024-03-01", 1},
-                       {"2024-03-02", 2}, {"2024-03-04", 1}, {"2024-03-05", 0}};
+    const Cas cas[] = {{"2024-02-26", 0}, {"2024-02-27", 1}, {"2024-02-29", 1}, {"2024-03-01", 1}, {"2024-03-02", 2},
+        {"2024-03-04", 1}, {"2024-03-05", 0}};
     for (const Cas& c : cas) {
         EXPECT_EQ(p.planning.TypeDeJour(jour(c.jour)), c.type) << c.jour;
         EXPECT_EQ(jours[static_cast<size_t>(jour("2024-02-20").daysTo(jour(c.jour)))].TypeJour, c.type) << c.jour;
@@ -75,14 +78,30 @@ TEST(FenetrePlanning, EtatsHotesContratsEtSoldes)
     const int durand = p.contact(u"Durand"_qs, u"Jean"_qs);
     const int zoe = p.contact(QString(), u"Zoé"_qs);
 
-    const int sejour = p.reservation({.contact = durand, .debut = jour("2025-03-10"), .fin = jour("2025-03-19"),
-                                      .etat = 3, .hebergements = {lavande}, .prix = 800, .dejaPaye = 800,
-                                      .nbPers = 3, .recu = jour("2025-02-01"), .envoye = jour("2025-01-20"),
-                                      .idReg = 4});
-    const int option = p.reservation({.contact = zoe, .debut = jour("2025-03-12"), .fin = jour("2025-03-13"),
-                                      .etat = 2, .hebergements = {olivier}, .prix = 150, .dejaPaye = 50});
-    const int fermeture = p.reservation({.debut = jour("2025-03-01"), .fin = jour("2025-03-05"), .etat = 0,
-                                         .hebergements = {cabane}, .nbPers = 0, .idReg = 7});
+    const int sejour = p.reservation({.contact = durand,
+        .debut = jour("2025-03-10"),
+        .fin = jour("2025-03-19"),
+        .etat = 3,
+        .hebergements = {lavande},
+        .prix = 800,
+        .dejaPaye = 800,
+        .nbPers = 3,
+        .recu = jour("2025-02-01"),
+        .envoye = jour("2025-01-20"),
+        .idReg = 4});
+    const int option = p.reservation({.contact = zoe,
+        .debut = jour("2025-03-12"),
+        .fin = jour("2025-03-13"),
+        .etat = 2,
+        .hebergements = {olivier},
+        .prix = 150,
+        .dejaPaye = 50});
+    const int fermeture = p.reservation({.debut = jour("2025-03-01"),
+        .fin = jour("2025-03-05"),
+        .etat = 0,
+        .hebergements = {cabane},
+        .nbPers = 0,
+        .idReg = 7});
     p.nuit(cabane, jour("2025-03-20"), 99, 3); // its reservation no longer exists
 
     TListeChambres liste;
@@ -158,8 +177,12 @@ TEST(FenetrePlanning, MilieuDeSejour)
         const char* marque; // nullptr: no day marked
     };
     const Cas cas[] = {
-        {"2025-03-19", 5, "2025-03-14"}, {"2025-03-19", 9, "2025-03-14"}, {"2025-03-19", 10, nullptr},
-        {"2025-03-19", 0, nullptr},      {"2025-03-19", 1, nullptr},      {"2025-03-11", 2, nullptr},
+        {"2025-03-19", 5, "2025-03-14"},
+        {"2025-03-19", 9, "2025-03-14"},
+        {"2025-03-19", 10, nullptr},
+        {"2025-03-19", 0, nullptr},
+        {"2025-03-19", 1, nullptr},
+        {"2025-03-11", 2, nullptr},
         {"2025-03-12", 2, "2025-03-11"},
     };
     Pension p;
@@ -186,10 +209,10 @@ TEST(FenetrePlanning, JourAvecRepasEtRepasParJour)
     const int lavande = p.hebergement(u"Lavande"_qs, 1);
     const int olivier = p.hebergement(u"Olivier"_qs, 2);
     const int c = p.contact(u"Durand"_qs, u"Jean"_qs);
-    const int r1 = p.reservation({.contact = c, .debut = jour("2025-03-10"), .fin = jour("2025-03-12"),
-                                  .hebergements = {lavande}});
-    const int r2 = p.reservation({.contact = c, .debut = jour("2025-03-11"), .fin = jour("2025-03-11"),
-                                  .hebergements = {olivier}});
+    const int r1 = p.reservation(
+        {.contact = c, .debut = jour("2025-03-10"), .fin = jour("2025-03-12"), .hebergements = {lavande}});
+    const int r2 = p.reservation(
+        {.contact = c, .debut = jour("2025-03-11"), .fin = jour("2025-03-11"), .hebergements = {olivier}});
     p.repas(r1, jour("2025-03-11"), 2);
     p.repas(r2, jour("2025-03-11"), 3);
     p.repas(r1, jour("2025-03-12"), 1);
@@ -224,8 +247,8 @@ TEST(FenetrePlanning, PrestationEnCouleurDePlusPetitNumOrdre)
     const int velo = p.service(u"Vélo"_qs, 5, true, 0x00AA00);
     const int chien = p.service(u"Chien"_qs, 2, true, 0x0000BB);
     const int linge = p.service(u"Linge"_qs, 1, false, 0xCC0000);
-    const int r = p.reservation({.contact = c, .debut = jour("2025-03-10"), .fin = jour("2025-03-11"),
-                                 .hebergements = {h}});
+    const int r
+        = p.reservation({.contact = c, .debut = jour("2025-03-10"), .fin = jour("2025-03-11"), .hebergements = {h}});
     p.prestationDuSejour(r, velo);
     p.prestationDuSejour(r, chien);
     p.prestationDuSejour(r, linge);

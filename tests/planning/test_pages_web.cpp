@@ -8,14 +8,14 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QUrl>
 #include <QTimeZone>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,8 @@ namespace {
 QJsonObject python(const char* script, const QStringList& fichiers)
 {
     QProcess p;
-    p.start(u"/usr/bin/python3"_qs, QStringList{QStringLiteral(VELORIN_SCRIPTS_WEB "/") + QLatin1String(script)} + fichiers);
+    p.start(u"/usr/bin/python3"_qs,
+        QStringList{QStringLiteral(VELORIN_SCRIPTS_WEB "/") + QLatin1String(script)} + fichiers);
     p.waitForFinished(60000);
     const QByteArray sortie = p.readAllStandardOutput();
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
@@ -48,18 +49,18 @@ TEST(PagesWeb, TexteHtmlEtCouleurs)
         {u"Zoé \\ \"Bob\" <b>"_qs, false, u"Zo&eacute; \\ &quot;Bob&quot; &lt;b&gt;"_qs},
         {u"a&b\r\nc\nd"_qs, false, u"a&amp;b<br/>c<br/>d"_qs},
         {u"àâäçèéêëîïôöûü"_qs, false,
-         u"&agrave;&acirc;&auml;&ccedil;&egrave;&eacute;&ecirc;&euml;&icirc;&iuml;&ocirc;&ouml;&ucirc;&uuml;"_qs},
+            u"&agrave;&acirc;&auml;&ccedil;&egrave;&eacute;&ecirc;&euml;&icirc;&iuml;&ocirc;&ouml;&ucirc;&uuml;"_qs},
         {u"Où € 😀"_qs, false, u"O&#249; &#8364; &#128512;"_qs},
         // A NUL typed or restored into a name, and the other control characters: dropped.
         {QString(u"Du\0pont\x01\x1b\x7f\x85"_qs) + QChar(0) + u"!\t"_qs, false, u"Dupont!\t"_qs},
         {u"Voir <a href='https://exemple.fr'>le gîte</a>"_qs, true,
-         u"Voir <a href='https://exemple.fr'>le g&icirc;te</a>"_qs},
+            u"Voir <a href='https://exemple.fr'>le g&icirc;te</a>"_qs},
     };
     for (const auto& k : cas) EXPECT_EQ(TexteHtml(k.texte, k.balises), k.attendu) << k.texte.toStdString();
     EXPECT_EQ(CouleurHtml(0x0000FF), u"#FF0000"_qs); // red in the low byte
     EXPECT_EQ(CouleurHtml(0x123456), u"#563412"_qs);
     EXPECT_EQ(ChaineJavaScriptHtml(u"O'Brien \\ \"é\" <b>\n"_qs),
-              u"\"O&#39;Brien \\\\ &quot;\\u00e9&quot; &lt;b&gt;\\u000a\""_qs);
+        u"\"O&#39;Brien \\\\ &quot;\\u00e9&quot; &lt;b&gt;\\u000a\""_qs);
 }
 
 TEST(PagesWeb, LignesICalPlieesEtEchappees)
@@ -102,7 +103,8 @@ TEST(PagesWeb, NomsDesFichiersCalendriers)
     }
     for (const char* nom : {"zenda-Bleue-1-calendar.ics", "ZENDA-x-1-CALENDAR.ICS", "zenda-Suite A_B-1-calendar.ics"})
         EXPECT_TRUE(EstFichierCalendrier(QString::fromUtf8(nom))) << nom;
-    for (const char* nom : {"planning.html", "agenda.ics", "zenda-.ics", "mon-zenda-1-calendar.ics", "zenda-x-calendar.ics.bak"})
+    for (const char* nom :
+        {"planning.html", "agenda.ics", "zenda-.ics", "mon-zenda-1-calendar.ics", "zenda-x-calendar.ics.bak"})
         EXPECT_FALSE(EstFichierCalendrier(QString::fromUtf8(nom))) << nom;
 }
 
@@ -113,9 +115,9 @@ TEST(PagesWeb, StyleEnColonnes)
     o.AvecCapacite = true;
     p.sql("UPDATE prestation SET Nom = '' WHERE Identifiant = ?", {p.verte});
     const QStringList l = p.page(o, PensionWeb::exportation(stylesPlanning::EnColonnes));
-    EXPECT_EQ(l.mid(0, 6), (QStringList{u"<html>"_qs, u"<head>"_qs, u"<title>Planning des r&eacute;servations</title>"_qs,
-                                       u"<style type=\"text/css\">"_qs, u"<!--"_qs,
-                                       u".chambrelibre {background-color : #00FF00;}"_qs}));
+    EXPECT_EQ(l.mid(0, 6),
+        (QStringList{u"<html>"_qs, u"<head>"_qs, u"<title>Planning des r&eacute;servations</title>"_qs,
+            u"<style type=\"text/css\">"_qs, u"<!--"_qs, u".chambrelibre {background-color : #00FF00;}"_qs}));
     EXPECT_TRUE(l.contains(u"Planning mis &agrave; jour le 10/07/2026"_qs));
     EXPECT_TRUE(l.contains(u"<td width=\"60\">&nbsp<br/> 2 pers. max.</td>"_qs)) << "a room without a name";
     EXPECT_TRUE(l.contains(u"<tr> <td colspan=\"4\" align=\"center\" class=\"titremois\">juillet 2026</td></tr>"_qs));
@@ -123,10 +125,10 @@ TEST(PagesWeb, StyleEnColonnes)
     ASSERT_GT(jour10, 0);
     // Today is not past: booked (with the guest in the title, escaped), option, free.
     EXPECT_EQ(l.mid(jour10 + 1, 3),
-              (QStringList{u"<td class=\"chambreoccupee\"><a href=\"#\" title=\"O&#39;Brien Zo&eacute; \\ &quot;Bob&quot; "
-                           u"&lt;b&gt;\">O&#39;Brie</a></td>"_qs,
-                           u"<td class=\"chambreoccupee\"><a href=\"#\" title=\"Option Martin Luc\">Option</a></td>"_qs,
-                           u"<td class=\"chambreoccupee\"><a href=\"#\" title=\"Option Martin Luc\">Option</a></td>"_qs}));
+        (QStringList{u"<td class=\"chambreoccupee\"><a href=\"#\" title=\"O&#39;Brien Zo&eacute; \\ &quot;Bob&quot; "
+                     u"&lt;b&gt;\">O&#39;Brie</a></td>"_qs,
+            u"<td class=\"chambreoccupee\"><a href=\"#\" title=\"Option Martin Luc\">Option</a></td>"_qs,
+            u"<td class=\"chambreoccupee\"><a href=\"#\" title=\"Option Martin Luc\">Option</a></td>"_qs}));
     const qsizetype jour9 = l.indexOf(u"<td>09/07/2026</td>"_qs);
     EXPECT_EQ(l.mid(jour9 + 1, 3), QStringList(3, u"<td class=\"datepassee\">&nbsp;</td>"_qs)) << "past, booked or not";
     const qsizetype jour11 = l.indexOf(u"<td>11/07/2026</td>"_qs);
@@ -139,8 +141,10 @@ TEST(PagesWeb, BlocsDeMois)
     PensionWeb p;
     p.env.horloge.reglerJour(jour("2026-01-01"));
     // February 2027 starts on a Monday and ends on a Sunday.
-    const QStringList l = p.page(p.periode("2027-02-01", "2027-02-28"), PensionWeb::exportation(stylesPlanning::MoisParMois));
-    const qsizetype debut = l.indexOf(u"<tr> <td colspan=\"7\" align=\"center\" class=\"titremois\">f&eacute;vrier 2027</td></tr>"_qs);
+    const QStringList l
+        = p.page(p.periode("2027-02-01", "2027-02-28"), PensionWeb::exportation(stylesPlanning::MoisParMois));
+    const qsizetype debut
+        = l.indexOf(u"<tr> <td colspan=\"7\" align=\"center\" class=\"titremois\">f&eacute;vrier 2027</td></tr>"_qs);
     ASSERT_GT(debut, 0);
     const qsizetype finBloc = l.indexOf(u"</table><br><br> </div>"_qs, debut);
     const QStringList bloc = l.mid(debut, finBloc - debut);
@@ -149,8 +153,9 @@ TEST(PagesWeb, BlocsDeMois)
     EXPECT_EQ(bloc.count(u" <td>&nbsp;</td> "_qs), 0) << "no leading nor trailing empty cell";
     EXPECT_EQ(bloc.at(2), u"<tr align=\"center\">"_qs);
     EXPECT_EQ(bloc.at(3), u"<td class=\"chambrelibre\">1</td>"_qs);
-    EXPECT_EQ(bloc.last(), u"<tr><td>&nbsp;</td><td>&nbsp;</td><td>&nbsp;</td><td>&nbsp;</td><td>&nbsp;</td><td>&nbsp;</td>"
-                           u"<td>&nbsp;</td></tr>"_qs);
+    EXPECT_EQ(bloc.last(),
+        u"<tr><td>&nbsp;</td><td>&nbsp;</td><td>&nbsp;</td><td>&nbsp;</td><td>&nbsp;</td><td>&nbsp;</td>"
+        u"<td>&nbsp;</td></tr>"_qs);
 }
 
 TEST(PagesWeb, StylesGlobalEtParMoisEnLignes)
@@ -158,10 +163,11 @@ TEST(PagesWeb, StylesGlobalEtParMoisEnLignes)
     PensionWeb p;
     // July 2026 begins on a Wednesday: two leading empty cells; the 10th has Bleue booked and
     // the two others on option, so it is occupied for the whole house; the 11th is free.
-    QStringList l = p.page(p.periode("2026-07-01", "2026-07-31"), PensionWeb::exportation(stylesPlanning::MoisParMoisGlobal));
+    QStringList l
+        = p.page(p.periode("2026-07-01", "2026-07-31"), PensionWeb::exportation(stylesPlanning::MoisParMoisGlobal));
     qsizetype i = l.indexOf(u"<tr align=\"center\">"_qs);
-    EXPECT_EQ(l.mid(i + 1, 3), (QStringList{u" <td>&nbsp;</td> "_qs, u" <td>&nbsp;</td> "_qs,
-                                            u"<td class=\"datepassee\">1</td>"_qs}));
+    EXPECT_EQ(l.mid(i + 1, 3),
+        (QStringList{u" <td>&nbsp;</td> "_qs, u" <td>&nbsp;</td> "_qs, u"<td class=\"datepassee\">1</td>"_qs}));
     EXPECT_TRUE(l.contains(u"<td class=\"chambreoccupee\">10</td>"_qs));
     EXPECT_TRUE(l.contains(u"<td class=\"chambrelibre\">11</td>"_qs));
     EXPECT_FALSE(l.join(u""_qs).contains(u"title="_qs)) << "the global calendar has no names";
@@ -189,13 +195,16 @@ TEST(PagesWeb, PlanningDetailleEtScript)
     EXPECT_TRUE(l.contains(u"<div class=\"mois\" id=\"mois202608\">"_qs));
     EXPECT_TRUE(l.contains(u"<td align=\"center\" class=\"titrecol\">Observations</td>"_qs));
     EXPECT_TRUE(l.contains(u"<td >Feu d&#39;artifice &lt;14&gt;</td>"_qs));
-    EXPECT_TRUE(l.contains(u"<td >"_qs + u"<a class=\"affdetail\" href=\"#\" onclick=\"affres(%1)\">"_qs.arg(p.sejour1)));
-    EXPECT_TRUE(l.contains(u"<td class=\"jourrepas\"> <a class=\"affdetail\" href=\"#\" onclick=\"affres(%1)\">"_qs.arg(p.sejour1)));
+    EXPECT_TRUE(
+        l.contains(u"<td >"_qs + u"<a class=\"affdetail\" href=\"#\" onclick=\"affres(%1)\">"_qs.arg(p.sejour1)));
+    EXPECT_TRUE(l.contains(
+        u"<td class=\"jourrepas\"> <a class=\"affdetail\" href=\"#\" onclick=\"affres(%1)\">"_qs.arg(p.sejour1)));
     EXPECT_TRUE(l.contains(u"<tr align=\"left\"> <td>mer 01/07</td>"_qs));
     EXPECT_FALSE(l.join(u""_qs).contains(u"datepassee\""_qs)) << "style 5 marks no past day";
     // Its legend names the colours its cells are painted with: the kinds of day.
     EXPECT_TRUE(l.contains(u"<span class=\"jourwe\">&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;</span> week-end<br/>"_qs));
-    EXPECT_TRUE(l.contains(u"<span class=\"jourrepas\">&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;</span> jour avec repas<br/>"_qs));
+    EXPECT_TRUE(
+        l.contains(u"<span class=\"jourrepas\">&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;</span> jour avec repas<br/>"_qs));
     EXPECT_FALSE(l.join(u""_qs).contains(u"<span class=\"chambrelibre\">"_qs)) << "no class the table does not use";
 
     // With names only, the details show when and for how many, never who or at what price.
@@ -206,7 +215,8 @@ TEST(PagesWeb, PlanningDetailleEtScript)
     EXPECT_EQ(js.at(1), u"document.getElementById('datearr').innerHTML=\" \";"_qs);
     EXPECT_TRUE(js.contains(u"if (id==%1) { "_qs.arg(p.sejour1)));
     EXPECT_TRUE(js.contains(u"document.getElementById('datearr').innerHTML=\"08/07/2026\";"_qs));
-    EXPECT_TRUE(js.contains(u"document.getElementById('datedep').innerHTML=\"12/07/2026\";"_qs)) << "the day of departure";
+    EXPECT_TRUE(js.contains(u"document.getElementById('datedep').innerHTML=\"12/07/2026\";"_qs))
+        << "the day of departure";
     EXPECT_TRUE(js.contains(u"document.getElementById('nbpers').innerHTML=\"3\";"_qs));
     for (const char* secret : {"Brien", "Zo", "01 02", "zoe@", "1 234", "'nom'", "'tel'", "'mail'", "'prixtot'"})
         EXPECT_FALSE(script.contains(secret)) << secret;
@@ -223,7 +233,8 @@ TEST(PagesWeb, PlanningDetailleEtScript)
     EXPECT_TRUE(ascii(script));
     js = lignesTexte(script);
     EXPECT_EQ(js.at(1), u"document.getElementById('nom').innerHTML=\" \";"_qs);
-    EXPECT_TRUE(js.contains(u"document.getElementById('prenom').innerHTML=\"Zo\\u00e9 \\\\ &quot;Bob&quot; &lt;b&gt;\";"_qs));
+    EXPECT_TRUE(
+        js.contains(u"document.getElementById('prenom').innerHTML=\"Zo\\u00e9 \\\\ &quot;Bob&quot; &lt;b&gt;\";"_qs));
     EXPECT_TRUE(js.contains(u"document.getElementById('datedep').innerHTML=\"12/07/2026\";"_qs));
     EXPECT_TRUE(js.contains(u"document.getElementById('tel').innerHTML=\"01 02 03\";"_qs));
     EXPECT_EQ(js.last(), u"}"_qs);
@@ -269,8 +280,8 @@ TEST(PagesWeb, PagesLuesParHtml5lib)
         QStringList vus;
         for (const auto& v : page.value(u"titres"_qs).toArray()) vus << v.toString();
         for (const auto& v : page.value(u"textes"_qs).toArray()) vus << v.toString();
-        if (style == stylesPlanning::EnColonnes || style == stylesPlanning::MoisParMois ||
-            style == stylesPlanning::ParMoisEnLignes || style == stylesPlanning::AvecSelectionMois) {
+        if (style == stylesPlanning::EnColonnes || style == stylesPlanning::MoisParMois
+            || style == stylesPlanning::ParMoisEnLignes || style == stylesPlanning::AvecSelectionMois) {
             EXPECT_TRUE(vus.contains(p.guest)) << vus.join(u" | "_qs).toStdString();
         }
         if (style == stylesPlanning::Detaille) {
@@ -289,12 +300,12 @@ TEST(PagesWeb, CalendriersLusParIcalendarEtLibical)
     p.env.horloge.regler(QDateTime(jour("2026-07-10"), QTime(9, 30, 15), QTimeZone(3600 * 2)));
     p.sql("UPDATE prestation SET Nom = 'A/B' WHERE Identifiant = ?", {p.verte});
     // Crossing the horizon's start (1 July) and its end (31 January 2028, 18 months ahead).
-    const int avant = p.reservation({.contact = p.martin, .debut = jour("2026-06-28"), .fin = jour("2026-07-02"),
-                                     .hebergements = {p.verte}});
-    const int apres = p.reservation({.contact = -1, .debut = jour("2028-01-25"), .fin = jour("2028-02-10"), .etat = 0,
-                                     .hebergements = {p.bleue}});
-    const int horsHorizon = p.reservation({.contact = p.martin, .debut = jour("2028-02-12"), .fin = jour("2028-02-14"),
-                                           .hebergements = {p.bleue}});
+    const int avant = p.reservation(
+        {.contact = p.martin, .debut = jour("2026-06-28"), .fin = jour("2026-07-02"), .hebergements = {p.verte}});
+    const int apres = p.reservation(
+        {.contact = -1, .debut = jour("2028-01-25"), .fin = jour("2028-02-10"), .etat = 0, .hebergements = {p.bleue}});
+    const int horsHorizon = p.reservation(
+        {.contact = p.martin, .debut = jour("2028-02-12"), .fin = jour("2028-02-14"), .hebergements = {p.bleue}});
     TOptionsPlanning o = p.periode("2026-07-01", "2026-07-31"); // the page's period: not the calendars'
     o.Anonyme = true;
     ASSERT_TRUE(PagesWeb(p.velorin).CreerCalendriersICal(o)) << p.env.dialogues.textes().join(u"\n"_qs).toStdString();
@@ -310,12 +321,18 @@ TEST(PagesWeb, CalendriersLusParIcalendarEtLibical)
         ASSERT_FALSE(octets.isEmpty()) << f.toStdString();
         EXPECT_EQ(QString::fromUtf8(octets).toUtf8(), octets) << "valid UTF-8";
         for (const QString& ligne : lignesTexte(octets)) EXPECT_LE(ligne.toUtf8().size(), 75) << ligne.toStdString();
-        for (const char* personnel : {"Brien", "Martin", "Zo", "zoe@exemple.fr", "01 02", "1234", "DESCRIPTION", "EMAIL", "Resa"})
+        for (const char* personnel :
+            {"Brien", "Martin", "Zo", "zoe@exemple.fr", "01 02", "1234", "DESCRIPTION", "EMAIL", "Resa"})
             EXPECT_FALSE(octets.contains(personnel)) << f.toStdString() << ": " << personnel;
     }
     const QJsonObject lu = python("lire_calendriers.py", fichiers);
     const auto evenements = [&](int i, const char* lib) {
-        return lu.value(fichiers.at(i)).toObject().value(QLatin1String(lib)).toObject().value(u"evenements"_qs).toArray();
+        return lu.value(fichiers.at(i))
+            .toObject()
+            .value(QLatin1String(lib))
+            .toObject()
+            .value(u"evenements"_qs)
+            .toArray();
     };
     const auto uid = [&](const char* debut, int id) {
         return u"D%1T000000U%2@velorin.invalid"_qs.arg(QLatin1String(debut)).arg(id, 8, 10, QLatin1Char('0'));
@@ -366,8 +383,9 @@ TEST(PagesWeb, CalendriersLusParIcalendarEtLibical)
                 EXPECT_EQ(ev.value(u"dtstamp"_qs).toString(), horodatage);
             }
         }
-        EXPECT_EQ(lu.value(fichiers.at(2)).toObject().value(QLatin1String(lib)).toObject().value(u"prodid"_qs).toString(),
-                  u"-//Velorin//Zenda-"_qs + p.nomLong + u"//FR"_qs);
+        EXPECT_EQ(
+            lu.value(fichiers.at(2)).toObject().value(QLatin1String(lib)).toObject().value(u"prodid"_qs).toString(),
+            u"-//Velorin//Zenda-"_qs + p.nomLong + u"//FR"_qs);
     }
     for (const QString& f : fichiers)
         EXPECT_TRUE(lu.value(f).toObject().value(u"libical"_qs).toObject().value(u"erreurs"_qs).toArray().isEmpty());
@@ -455,9 +473,10 @@ public:
     Navigateur(const QString& page, const QStringList& arguments)
     {
         processus_.setProcessChannelMode(QProcess::SeparateChannels);
-        processus_.start(chromium, QStringList{u"--headless"_qs, u"--no-sandbox"_qs, u"--disable-gpu"_qs,
-                                               u"--no-first-run"_qs, u"--user-data-dir="_qs + profil_.path()} +
-                                       arguments + QStringList{QUrl::fromLocalFile(page).toString()});
+        processus_.start(chromium,
+            QStringList{u"--headless"_qs, u"--no-sandbox"_qs, u"--disable-gpu"_qs, u"--no-first-run"_qs,
+                u"--user-data-dir="_qs + profil_.path()}
+                + arguments + QStringList{QUrl::fromLocalFile(page).toString()});
     }
     // The standard output once the browser has ended.
     QByteArray fini()
@@ -480,12 +499,13 @@ QString pageAvecVisiteur(PensionWeb& p, const QString& nom, const QString& visit
     QByteArray octets = lireFichier(p.fichier(u"planning.html"_qs));
     const qsizetype fin = octets.lastIndexOf("</body>");
     EXPECT_GT(fin, 0);
-    octets.insert(fin, "<script>\r\nfunction visibles(){return Array.from(document.querySelectorAll('div.mois'))"
-                       ".filter(function(d){return getComputedStyle(d).display!='none' && d.offsetHeight>0;})"
-                       ".map(function(d){return d.id;});}\r\nvar vu={};\r\n" +
-                           visiteur.toUtf8() +
-                           "\r\ndocument.body.setAttribute('data-vu', btoa(unescape(encodeURIComponent("
-                           "JSON.stringify(vu)))));\r\n</script>\r\n");
+    octets.insert(fin,
+        "<script>\r\nfunction visibles(){return Array.from(document.querySelectorAll('div.mois'))"
+        ".filter(function(d){return getComputedStyle(d).display!='none' && d.offsetHeight>0;})"
+        ".map(function(d){return d.id;});}\r\nvar vu={};\r\n"
+            + visiteur.toUtf8()
+            + "\r\ndocument.body.setAttribute('data-vu', btoa(unescape(encodeURIComponent("
+              "JSON.stringify(vu)))));\r\n</script>\r\n");
     ecrireFichier(copie, octets);
     return copie;
 }
@@ -515,20 +535,22 @@ TEST(PagesWeb, DansChromium)
     if (!QFileInfo::exists(chromium)) GTEST_SKIP() << "Chromium absent (" << chromium.toStdString() << ")";
     PensionWeb p;
     const TOptionsPlanning o = p.periode("2026-07-01", "2026-08-31");
-    const QString choisirAout = u"var liste=document.getElementsByName('chambre1')[0];\r\n"
-                                "vu.avant=visibles(); vu.mois=Array.from(liste.options).map(function(x){return x.value;});\r\n"
-                                "liste.selectedIndex=1; liste.dispatchEvent(new Event('change'));\r\n"
-                                "vu.apres=visibles();"_qs;
+    const QString choisirAout
+        = u"var liste=document.getElementsByName('chambre1')[0];\r\n"
+          "vu.avant=visibles(); vu.mois=Array.from(liste.options).map(function(x){return x.value;});\r\n"
+          "liste.selectedIndex=1; liste.dispatchEvent(new Event('change'));\r\n"
+          "vu.apres=visibles();"_qs;
 
     p.page(o, PensionWeb::exportation(stylesPlanning::AvecSelectionMois));
     Navigateur style4(pageAvecVisiteur(p, u"style4.html"_qs, choisirAout), {u"--dump-dom"_qs});
 
     // The public details panel (dates and persons), then the whole one the owner may choose.
-    const QString cliquer = u"\r\nvar lien=document.querySelector('#mois202607 a[onclick=\"affres(%1)\"]');\r\n"
-                            "vu.lien=!!lien; if (lien) lien.click();\r\n"
-                            "vu.panneau={}; ['nom','prenom','datearr','datedep','nbpers','tel','mail','prixtot'].forEach("
-                            "function(c){var e=document.getElementById(c); if (!e) return; vu.panneau[c]=e.textContent; "
-                            "if (e.children.length) vu.injecte=true;});"_qs.arg(p.sejour1);
+    const QString cliquer
+        = u"\r\nvar lien=document.querySelector('#mois202607 a[onclick=\"affres(%1)\"]');\r\n"
+          "vu.lien=!!lien; if (lien) lien.click();\r\n"
+          "vu.panneau={}; ['nom','prenom','datearr','datedep','nbpers','tel','mail','prixtot'].forEach("
+          "function(c){var e=document.getElementById(c); if (!e) return; vu.panneau[c]=e.textContent; "
+          "if (e.children.length) vu.injecte=true;});"_qs.arg(p.sejour1);
     p.page(o, PensionWeb::exportation(stylesPlanning::Detaille));
     Navigateur public_(pageAvecVisiteur(p, u"style5public.html"_qs, choisirAout + cliquer), {u"--dump-dom"_qs});
     const QByteArray domPublic = public_.fini(); // read before its script is written again below
@@ -538,8 +560,8 @@ TEST(PagesWeb, DansChromium)
     const QString detaille = pageAvecVisiteur(p, u"style5.html"_qs, choisirAout + cliquer);
     Navigateur style5(detaille, {u"--dump-dom"_qs});
     const QString image = p.fichier(u"style5.png"_qs);
-    Navigateur photo(p.fichier(u"planning.html"_qs), {u"--screenshot="_qs + image, u"--window-size=900,700"_qs,
-                                                     u"--hide-scrollbars"_qs});
+    Navigateur photo(p.fichier(u"planning.html"_qs),
+        {u"--screenshot="_qs + image, u"--window-size=900,700"_qs, u"--hide-scrollbars"_qs});
 
     for (auto [navigateur, style] : {std::pair{&style4, 4}, std::pair{&style5, 5}, std::pair{&public_, 50}}) {
         SCOPED_TRACE(style);

@@ -110,7 +110,8 @@ TEST(PlanningRepas, PrintoutOfAPeriod)
     } cas[] = {{10, true, true, 12}, {5, true, false, 7}, {0, false, true, 12}};
     for (const auto& c : cas) {
         SCOPED_TRACE(c.plats);
-        const QList<TColonneGrille> colonnes = c.enregistre ? PlanningRepas::colonnesParDefaut(c.plats) : QList<TColonneGrille>();
+        const QList<TColonneGrille> colonnes
+            = c.enregistre ? PlanningRepas::colonnesParDefaut(c.plats) : QList<TColonneGrille>();
         PlanningRepas::Edition e = p.menus.PreparerPlanningRepas(jour("2025-03-01"), jour("2025-03-03"), colonnes);
         EXPECT_EQ(e.etat.paysage, c.paysage);
         EXPECT_EQ(e.donnees.lignes.size(), 3u);

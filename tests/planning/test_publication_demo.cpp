@@ -47,7 +47,7 @@ struct Demonstration {
     static QList<QByteArray> formes(const QString& texte)
     {
         return {texte.toUtf8(), TexteHtml(texte).toLatin1(), ChaineJavaScriptHtml(texte).mid(1).chopped(1).toLatin1(),
-                TexteICal(texte).toUtf8()};
+            TexteICal(texte).toUtf8()};
     }
     // The guests' names and coordinates found in these files.
     QStringList trouves(const QStringList& fichiers, const QStringList& textes) const
@@ -76,8 +76,7 @@ struct Demonstration {
 QJsonObject lireCalendriers(const QStringList& fichiers)
 {
     QProcess p;
-    p.start(u"/usr/bin/python3"_qs,
-            QStringList{QStringLiteral(VELORIN_SCRIPTS_WEB "/lire_calendriers.py")} + fichiers);
+    p.start(u"/usr/bin/python3"_qs, QStringList{QStringLiteral(VELORIN_SCRIPTS_WEB "/lire_calendriers.py")} + fichiers);
     p.waitForFinished(120000);
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
@@ -143,11 +142,12 @@ TEST(PublicationDemonstration, CalendriersEgauxAuPlanningJusquAuHorizon)
             for (const auto& v : fichier.value(QLatin1String(lib)).toObject().value(u"evenements"_qs).toArray()) {
                 const QJsonObject ev = v.toObject();
                 const QString uid = ev.value(u"uid"_qs).toString();
-                vus << u"%1 %2 %3 %4"_qs.arg(ev.value(u"dtstart"_qs).toString(), ev.value(u"dtend"_qs).toString(),
-                                             ev.value(u"summary"_qs).toString())
+                vus << u"%1 %2 %3 %4"_qs
+                           .arg(ev.value(u"dtstart"_qs).toString(), ev.value(u"dtend"_qs).toString(),
+                               ev.value(u"summary"_qs).toString())
                            .arg(uid.mid(uid.indexOf(u'U') + 1, 8).toInt());
                 EXPECT_EQ(ev.value(u"status"_qs).toString(),
-                          ev.value(u"summary"_qs).toString() == u"Option"_qs ? u"TENTATIVE"_qs : u"CONFIRMED"_qs);
+                    ev.value(u"summary"_qs).toString() == u"Option"_qs ? u"TENTATIVE"_qs : u"CONFIRMED"_qs);
             }
             EXPECT_EQ(vus, attendus) << lib;
         }
@@ -155,9 +155,8 @@ TEST(PublicationDemonstration, CalendriersEgauxAuPlanningJusquAuHorizon)
     EXPECT_GT(evenements, 200);
     EXPECT_GT(traversantLAn, 0) << "stays and closures across the new year, published whole";
     EXPECT_GT(traversantLeDebut, 0) << "the caravans' winter closure, from 1 November";
-    EXPECT_TRUE(d.trouves(fichiers, d.noms + d.coordonnees).isEmpty()) << d.trouves(fichiers, d.noms + d.coordonnees)
-                                                                              .join(u"\n"_qs)
-                                                                              .toStdString();
+    EXPECT_TRUE(d.trouves(fichiers, d.noms + d.coordonnees).isEmpty())
+        << d.trouves(fichiers, d.noms + d.coordonnees).join(u"\n"_qs).toStdString();
 }
 
 TEST(PublicationDemonstration, RienDePersonnelSansLeChoixDuProprietaire)
@@ -170,7 +169,8 @@ TEST(PublicationDemonstration, RienDePersonnelSansLeChoixDuProprietaire)
     o.DateFin = jour("2027-12-31");
     ASSERT_TRUE(PagesWeb(d.velorin).CreerCalendriersICal(o));
     const QStringList tout = d.noms + d.coordonnees;
-    const QStringList fichiers = QStringList{d.fichier(u"planning.html"_qs), d.fichier(u"affdetail.js"_qs)} + d.calendriers();
+    const QStringList fichiers
+        = QStringList{d.fichier(u"planning.html"_qs), d.fichier(u"affdetail.js"_qs)} + d.calendriers();
 
     // The export screen's defaults: no names, every style.
     for (int style = 0; style <= stylesPlanning::Detaille; ++style) {
@@ -191,7 +191,8 @@ TEST(PublicationDemonstration, RienDePersonnelSansLeChoixDuProprietaire)
         TOptionsExportPlan e = PensionWeb::exportation(style);
         ASSERT_TRUE(PagesWeb(d.velorin).CreerPlanningHtml(o, e));
         EXPECT_FALSE(d.trouves({fichiers.at(0)}, d.noms).isEmpty()) << "the names the owner chose to show";
-        EXPECT_TRUE(d.trouves(fichiers.mid(1), d.noms).isEmpty()) << d.trouves(fichiers.mid(1), d.noms).join(u"\n"_qs).toStdString();
+        EXPECT_TRUE(d.trouves(fichiers.mid(1), d.noms).isEmpty())
+            << d.trouves(fichiers.mid(1), d.noms).join(u"\n"_qs).toStdString();
         EXPECT_TRUE(d.trouves(fichiers, d.coordonnees).isEmpty())
             << d.trouves(fichiers, d.coordonnees).join(u"\n"_qs).toStdString();
     }

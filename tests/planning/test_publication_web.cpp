@@ -31,8 +31,8 @@ public:
         adresse.sin_family = AF_INET;
         adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t taille = sizeof adresse;
-        if (bind(descripteur_, reinterpret_cast<sockaddr*>(&adresse), taille) == 0 && listen(descripteur_, 8) == 0 &&
-            getsockname(descripteur_, reinterpret_cast<sockaddr*>(&adresse), &taille) == 0)
+        if (bind(descripteur_, reinterpret_cast<sockaddr*>(&adresse), taille) == 0 && listen(descripteur_, 8) == 0
+            && getsockname(descripteur_, reinterpret_cast<sockaddr*>(&adresse), &taille) == 0)
             port = ntohs(adresse.sin_port);
     }
     ~Ecoute() { close(descripteur_); }
@@ -226,8 +226,10 @@ TEST(PublicationWeb, FichierAbsentEtActionApresEnvoi)
     Publication p;
     p.publication.EnvoyerPlanningFTP(stylesPlanning::EnColonnes, {});
     p.publication.EnvoyerPlanningFTP(stylesPlanning::ICal, {});
-    EXPECT_EQ(p.messages(), QStringList(2, u"Vous devez tout d'abord créer le fichier à envoyer, en cliquant sur le bouton "
-                                           u"\"Créer et tester\"."_qs));
+    EXPECT_EQ(p.messages(),
+        QStringList(2,
+            u"Vous devez tout d'abord créer le fichier à envoyer, en cliquant sur le bouton "
+            u"\"Créer et tester\"."_qs));
 
     // Created only; then the site is opened and the program started without a shell.
     TOptionsExportPlan e = PensionWeb::exportation(stylesPlanning::EnColonnes);
@@ -236,14 +238,15 @@ TEST(PublicationWeb, FichierAbsentEtActionApresEnvoi)
     e.ProgAOuvrir = u"\"/opt/mon navigateur/nav\" --page \"a b\" ; rm -rf x"_qs;
     p.env.dialogues.vider();
     ASSERT_TRUE(p.publication.PublierPlanning(p.periode("2026-07-01", "2026-07-31"), e, false, {}));
-    EXPECT_EQ(p.messages(), QStringList{u"Le fichier planning a été créé avec succès.\nVous pouvez le trouver dans le "
-                                        u"dossier : \n"_qs +
-                                        QDir::toNativeSeparators(p.commun.dossierDonnees())});
+    EXPECT_EQ(p.messages(),
+        QStringList{u"Le fichier planning a été créé avec succès.\nVous pouvez le trouver dans le "
+                    u"dossier : \n"_qs
+            + QDir::toNativeSeparators(p.commun.dossierDonnees())});
     EXPECT_EQ(p.env.plateforme.ouverts, QStringList{u"https://exemple.fr/planning.html"_qs});
     ASSERT_EQ(p.env.plateforme.demarres.size(), 1);
     EXPECT_EQ(p.env.plateforme.demarres.first(), u"/opt/mon navigateur/nav"_qs);
     EXPECT_EQ(p.env.plateforme.argumentsDemarres.first(),
-              (QStringList{u"--page"_qs, u"a b"_qs, u";"_qs, u"rm"_qs, u"-rf"_qs, u"x"_qs}))
+        (QStringList{u"--page"_qs, u"a b"_qs, u";"_qs, u"rm"_qs, u"-rf"_qs, u"x"_qs}))
         << "arguments for the program itself, no shell to read \";\"";
 }
 
@@ -256,9 +259,15 @@ TEST(PublicationWeb, PeriodeDepuisLePlanning)
         const char* debut;
         const char* fin;
     } cas[] = {
-        {0, 0, "2026-11-15", "2026-12-31"}, {0, 1, "2026-11-15", "2026-11-30"}, {0, 2, "2026-11-15", "2026-12-31"},
-        {0, 3, "2026-11-15", "2027-01-31"}, {0, 4, "2026-11-15", "2027-02-28"}, {0, 12, "2026-11-15", "2027-10-31"},
-        {1, 0, "2026-11-01", "2026-12-31"}, {5, 1, "2026-11-01", "2026-11-30"}, {6, 5, "2026-11-01", "2027-03-31"},
+        {0, 0, "2026-11-15", "2026-12-31"},
+        {0, 1, "2026-11-15", "2026-11-30"},
+        {0, 2, "2026-11-15", "2026-12-31"},
+        {0, 3, "2026-11-15", "2027-01-31"},
+        {0, 4, "2026-11-15", "2027-02-28"},
+        {0, 12, "2026-11-15", "2027-10-31"},
+        {1, 0, "2026-11-01", "2026-12-31"},
+        {5, 1, "2026-11-01", "2026-11-30"},
+        {6, 5, "2026-11-01", "2027-03-31"},
     };
     for (const auto& k : cas) {
         const TOptionsPlanning o = PublicationWeb::periodeDepuisPlanning(k.style, k.index, aujourdhui);
@@ -278,14 +287,15 @@ TEST(PublicationWeb, DepuisLePlanning)
     };
     // Nothing saved by the export screen: the message, nothing created.
     EXPECT_FALSE(p.publication.PublierDepuisPlanning(stylesPlanning::EnColonnes, 0, compte));
-    EXPECT_EQ(p.messages(), QStringList{u"Avant d'envoyer le planning sur internet automatiquement, vous devez définir "
-                                        u"les options de création et les paramètres d'envoi dans Séjours / envoyer du "
-                                        u"planning sur internet"_qs});
+    EXPECT_EQ(p.messages(),
+        QStringList{u"Avant d'envoyer le planning sur internet automatiquement, vous devez définir "
+                    u"les options de création et les paramètres d'envoi dans Séjours / envoyer du "
+                    u"planning sur internet"_qs});
     EXPECT_FALSE(QFile::exists(p.fichier(u"planning.html"_qs)));
     EXPECT_EQ(demandes, 0);
 
-    p.commun.disposition().EnregistrerDisposition(PublicationWeb::cleEcran(),
-                                                  {{10, 10, 600, 500, 0}, {1, 1, 1, 0, 2}, {3, 1, 1, 1, -1}});
+    p.commun.disposition().EnregistrerDisposition(
+        PublicationWeb::cleEcran(), {{10, 10, 600, 500, 0}, {1, 1, 1, 0, 2}, {3, 1, 1, 1, -1}});
     p.commun.info().setAOuvrir(stylesPlanning::Detaille, u"https://exemple.fr"_qs, QString());
     ecrireFichier(p.fichier(PublicationWeb::fichierTexte()), QByteArray("Tarifs \xe9t\xe9 : voir le site"));
     p.env.dialogues.vider();
@@ -304,5 +314,5 @@ TEST(PublicationWeb, DepuisLePlanning)
     p.env.dialogues.vider();
     EXPECT_FALSE(p.publication.PublierDepuisPlanning(stylesPlanning::EnColonnes, 0, [] { return ParamConnexion{}; }));
     EXPECT_EQ(p.messages(),
-              QStringList{u"Les paramètres de connexion à internet sont incorrects, l'envoi ne peut pas être réalisé."_qs});
+        QStringList{u"Les paramètres de connexion à internet sont incorrects, l'envoi ne peut pas être réalisé."_qs});
 }

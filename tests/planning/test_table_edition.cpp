@@ -50,25 +50,26 @@ TEST(TableEdition, PartiesColonnesEtRemarques)
         p.planning.EnregistrerRemarque(jour("2025-03-02"), u"Marché"_qs);
 
         TListeChambres liste;
-        ASSERT_TRUE(p.planning.CreerTableEditionPlanning(periode("2025-03-01", "2025-03-03", k.parPartie, true), liste));
+        ASSERT_TRUE(
+            p.planning.CreerTableEditionPlanning(periode("2025-03-01", "2025-03-03", k.parPartie, true), liste));
         EXPECT_EQ(liste.size(), k.hebergements);
         EXPECT_EQ(colonnesParPartie(p), k.colonnes);
         EXPECT_EQ(p.lignes("SELECT NumPartie, COUNT(*) FROM TmpEdPlan GROUP BY NumPartie ORDER BY NumPartie").size(),
-                  k.parties);
+            k.parties);
         EXPECT_EQ(p.valeur("SELECT COUNT(*) FROM TmpEdPlan").toInt(), 3 * k.parties) << "one row per part and day";
 
         const QString nom = u"NomChambre%1"_qs.arg(k.colonneRemarques);
         const QString texte = u"Chambre%1"_qs.arg(k.colonneRemarques);
         EXPECT_EQ(p.lignes(u"SELECT Jour, %1, %2 FROM TmpEdPlan WHERE NumPartie = ? ORDER BY Jour"_qs.arg(nom, texte),
-                           {k.partieRemarques}),
-                  (QList<QVariantList>{{u"2025-03-01"_qs, u"Observations"_qs, QVariant()},
-                                       {u"2025-03-02"_qs, u"Observations"_qs, u"Marché"_qs},
-                                       {u"2025-03-03"_qs, u"Observations"_qs, QVariant()}}));
+                      {k.partieRemarques}),
+            (QList<QVariantList>{{u"2025-03-01"_qs, u"Observations"_qs, QVariant()},
+                {u"2025-03-02"_qs, u"Observations"_qs, u"Marché"_qs},
+                {u"2025-03-03"_qs, u"Observations"_qs, QVariant()}}));
         // Columns after the last accommodation (other than the remarks) have no name.
         const int derniere = k.parties * k.colonnes;
         if (derniere > k.hebergements + 1) {
-            const QVariant vide = p.valeur(u"SELECT NomChambre%1 FROM TmpEdPlan WHERE NumPartie = ?"_qs.arg(k.colonnes),
-                                           {k.parties});
+            const QVariant vide
+                = p.valeur(u"SELECT NomChambre%1 FROM TmpEdPlan WHERE NumPartie = ?"_qs.arg(k.colonnes), {k.parties});
             EXPECT_TRUE(vide.toString().isEmpty());
         }
         EXPECT_EQ(p.valeur("SELECT NomChambre1 FROM TmpEdPlan WHERE NumPartie = 1").toString(), u"Chambre 1"_qs);
@@ -82,12 +83,12 @@ TEST(TableEdition, CellulesSelonLEtatEtLAnonymat)
     const int b = p.hebergement(u"Olivier"_qs, 2);
     const int c = p.hebergement(u"Cabane"_qs, 3);
     const int durand = p.contact(u"Durand"_qs, u"Jean"_qs);
-    const int reserve = p.reservation({.contact = durand, .debut = jour("2025-03-01"), .fin = jour("2025-03-02"),
-                                       .etat = 3, .hebergements = {a}});
-    const int option = p.reservation({.contact = durand, .debut = jour("2025-03-02"), .fin = jour("2025-03-02"),
-                                      .etat = 2, .hebergements = {b}});
-    const int ferme = p.reservation({.debut = jour("2025-03-01"), .fin = jour("2025-03-03"), .etat = 0,
-                                     .hebergements = {c}});
+    const int reserve = p.reservation(
+        {.contact = durand, .debut = jour("2025-03-01"), .fin = jour("2025-03-02"), .etat = 3, .hebergements = {a}});
+    const int option = p.reservation(
+        {.contact = durand, .debut = jour("2025-03-02"), .fin = jour("2025-03-02"), .etat = 2, .hebergements = {b}});
+    const int ferme
+        = p.reservation({.debut = jour("2025-03-01"), .fin = jour("2025-03-03"), .etat = 0, .hebergements = {c}});
     p.repas(reserve, jour("2025-03-01"), 2); // marks the day whatever AffRepas
     p.ferie(jour("2025-03-03"), jour("2025-03-03"));
 
@@ -97,14 +98,14 @@ TEST(TableEdition, CellulesSelonLEtatEtLAnonymat)
     };
     TListeChambres liste;
     ASSERT_TRUE(p.planning.CreerTableEditionPlanning(periode("2025-03-01", "2025-03-03", -1, false), liste));
-    EXPECT_EQ(lignes(), (QList<QVariantList>{
-                            {u"2025-03-01"_qs, u"mars 2025"_qs, u"Durand Jean"_qs, 3, reserve, QVariant(), 2, -1,
-                             u"Fermée"_qs, 2, ferme},
-                            {u"2025-03-02"_qs, u"mars 2025"_qs, u"Durand Jean"_qs, 2, reserve, u"Option Durand Jean"_qs,
-                             2, option, u"Fermée"_qs, 2, ferme},
-                            {u"2025-03-03"_qs, u"mars 2025"_qs, QVariant(), 1, -1, QVariant(), 1, -1, u"Fermée"_qs, 1,
-                             ferme},
-                        }));
+    EXPECT_EQ(lignes(),
+        (QList<QVariantList>{
+            {u"2025-03-01"_qs, u"mars 2025"_qs, u"Durand Jean"_qs, 3, reserve, QVariant(), 2, -1, u"Fermée"_qs, 2,
+                ferme},
+            {u"2025-03-02"_qs, u"mars 2025"_qs, u"Durand Jean"_qs, 2, reserve, u"Option Durand Jean"_qs, 2, option,
+                u"Fermée"_qs, 2, ferme},
+            {u"2025-03-03"_qs, u"mars 2025"_qs, QVariant(), 1, -1, QVariant(), 1, -1, u"Fermée"_qs, 1, ferme},
+        }));
 
     // Anonymous: no guest, no reservation, except on closed days.
     ASSERT_TRUE(p.planning.CreerTableEditionPlanning(periode("2025-03-01", "2025-03-03", -1, false, true), liste));
@@ -114,8 +115,8 @@ TEST(TableEdition, CellulesSelonLEtatEtLAnonymat)
     EXPECT_EQ(anonymes[1][5], u"Option"_qs);
     EXPECT_EQ(anonymes[1][7], -1);
     EXPECT_EQ(anonymes[1][10], ferme);
-    EXPECT_EQ(p.valeur("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'TmpEdPlan'").toInt(),
-              1);
+    EXPECT_EQ(
+        p.valeur("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'TmpEdPlan'").toInt(), 1);
     EXPECT_THROW(p.sql("INSERT INTO TmpEdPlan (NumPartie, Jour) VALUES (1, '2025-03-01')"), std::exception)
         << "primary index on NumPartie;Jour";
 }

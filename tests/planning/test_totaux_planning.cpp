@@ -19,33 +19,68 @@ struct Juin2025 : Pension {
         horsTaux = hebergement(u"Roulotte"_qs, 3, false);
         const int c = contact(u"Durand"_qs, u"Jean"_qs);
         // A: 5 booked nights in June, 3 optioned, 1 booked on 30 June and 1 on 1 July, 4 in March.
-        reservation({.contact = c, .debut = jour("2025-06-10"), .fin = jour("2025-06-14"), .etat = 3,
-                     .hebergements = {a}, .prix = 500, .dejaPaye = 150, .commission = 50});
-        reservation({.contact = c, .debut = jour("2025-06-20"), .fin = jour("2025-06-22"), .etat = 2,
-                     .hebergements = {a}, .prix = 300});
-        reservation({.contact = c, .debut = jour("2025-06-30"), .fin = jour("2025-07-01"), .etat = 3,
-                     .hebergements = {a}, .prix = 200, .dejaPaye = 200, .commission = 20});
-        reservation({.contact = c, .debut = jour("2025-03-03"), .fin = jour("2025-03-06"), .etat = 3,
-                     .hebergements = {a}, .prix = 400, .dejaPaye = 400});
+        reservation({.contact = c,
+            .debut = jour("2025-06-10"),
+            .fin = jour("2025-06-14"),
+            .etat = 3,
+            .hebergements = {a},
+            .prix = 500,
+            .dejaPaye = 150,
+            .commission = 50});
+        reservation({.contact = c,
+            .debut = jour("2025-06-20"),
+            .fin = jour("2025-06-22"),
+            .etat = 2,
+            .hebergements = {a},
+            .prix = 300});
+        reservation({.contact = c,
+            .debut = jour("2025-06-30"),
+            .fin = jour("2025-07-01"),
+            .etat = 3,
+            .hebergements = {a},
+            .prix = 200,
+            .dejaPaye = 200,
+            .commission = 20});
+        reservation({.contact = c,
+            .debut = jour("2025-03-03"),
+            .fin = jour("2025-03-06"),
+            .etat = 3,
+            .hebergements = {a},
+            .prix = 400,
+            .dejaPaye = 400});
         // B: closed from 1 to 10 June.
         reservation({.debut = jour("2025-06-01"), .fin = jour("2025-06-10"), .etat = 0, .hebergements = {b}});
         // Outside the rate: 5 booked nights in June.
-        reservation({.contact = c, .debut = jour("2025-06-02"), .fin = jour("2025-06-06"), .etat = 3,
-                     .hebergements = {horsTaux}, .prix = 250, .dejaPaye = 250});
+        reservation({.contact = c,
+            .debut = jour("2025-06-02"),
+            .fin = jour("2025-06-06"),
+            .etat = 3,
+            .hebergements = {horsTaux},
+            .prix = 250,
+            .dejaPaye = 250});
         // The year before: 2 nights in June 2024 and the night of 31 December 2024.
-        const int r2024 = reservation({.contact = c, .debut = jour("2024-06-14"), .fin = jour("2024-06-15"),
-                                       .etat = 3, .hebergements = {a}, .prix = 180, .dejaPaye = 180});
-        reservation({.contact = c, .debut = jour("2024-12-31"), .fin = jour("2024-12-31"), .etat = 3,
-                     .hebergements = {b}, .prix = 100, .dejaPaye = 100});
-        for (const auto& [d, n] : {std::pair{"2025-06-11", 2}, {"2025-06-12", 3}, {"2025-06-30", 4},
-                                   {"2025-03-04", 5}, {"2024-06-14", 6}})
+        const int r2024 = reservation({.contact = c,
+            .debut = jour("2024-06-14"),
+            .fin = jour("2024-06-15"),
+            .etat = 3,
+            .hebergements = {a},
+            .prix = 180,
+            .dejaPaye = 180});
+        reservation({.contact = c,
+            .debut = jour("2024-12-31"),
+            .fin = jour("2024-12-31"),
+            .etat = 3,
+            .hebergements = {b},
+            .prix = 100,
+            .dejaPaye = 100});
+        for (const auto& [d, n] :
+            {std::pair{"2025-06-11", 2}, {"2025-06-12", 3}, {"2025-06-30", 4}, {"2025-03-04", 5}, {"2024-06-14", 6}})
             repas(1, jour(d), n);
         repas(r2024, jour("2024-06-15"), 1);
         // Ledger: receipts (TypeEcr 1) and one expense.
         int id = 0;
-        for (const auto& [d, type, montant] :
-             {std::tuple{"2025-06-05", 1, 100.0}, {"2025-06-28", 1, 50.0}, {"2025-03-15", 1, 400.0},
-              {"2025-06-15", 0, 999.0}, {"2024-06-15", 1, 180.0}})
+        for (const auto& [d, type, montant] : {std::tuple{"2025-06-05", 1, 100.0}, {"2025-06-28", 1, 50.0},
+                 {"2025-03-15", 1, 400.0}, {"2025-06-15", 0, 999.0}, {"2024-06-15", 1, 180.0}})
             sql("INSERT INTO DepRec (Identifiant, TypeEcr, DateEcr, Montant, ModePaie) VALUES (?, ?, ?, ?, 1)",
                 {++id, type, QString::fromLatin1(d), montant});
     }

@@ -62,8 +62,7 @@ TEST_F(ContactsTest, UnContactCreeEstEnregistreParLOkDeLEcran)
     sql("DELETE FROM Contact");
     lu.Ville = "Lille";
     EXPECT_FALSE(contacts().EnregistrerContact(lu));
-    EXPECT_EQ(
-        env.dialogues.textes(),
+    EXPECT_EQ(env.dialogues.textes(),
         QStringList{"Erreur lors de la mise à jour d'un contact : le contact a été supprimé sur un autre poste depuis "
                     "son ouverture. Vos changements ne sont pas enregistrés : pour le garder, annulez puis "
                     "saisissez-le à nouveau."});

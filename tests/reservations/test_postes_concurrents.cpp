@@ -85,7 +85,10 @@ public:
         processus_.waitForFinished(60000);
         return processus_.exitStatus() == QProcess::NormalExit && processus_.exitCode() == 0;
     }
-    QString sortie() { return QString::fromUtf8(processus_.readAllStandardOutput() + processus_.readAllStandardError()); }
+    QString sortie()
+    {
+        return QString::fromUtf8(processus_.readAllStandardOutput() + processus_.readAllStandardError());
+    }
     QProcess& processus() { return processus_; }
 
 private:
@@ -105,7 +108,8 @@ protected:
     }
     int enregistrer(TReservation r)
     {
-        EXPECT_TRUE(velorin.reservations().EnregistrerReservation(r)) << env.dialogues.textes().join("\n").toStdString();
+        EXPECT_TRUE(velorin.reservations().EnregistrerReservation(r))
+            << env.dialogues.textes().join("\n").toStdString();
         return r.Identifiant;
     }
 };
@@ -140,7 +144,8 @@ void jouerPoste(const QString& role, DMCommun& commun, DMVelorin& velorin, int r
         // A long write: the write lock held for a while, or the whole file taken.
         BaseDonnees& base = commun.base();
         base.executer(role == QLatin1String("verrouReserve") ? "BEGIN IMMEDIATE" : "BEGIN EXCLUSIVE");
-        base.executer("UPDATE Reservation SET Remarque = 'Écrit pendant le verrou' WHERE Identifiant = ?", {reservation});
+        base.executer(
+            "UPDATE Reservation SET Remarque = 'Écrit pendant le verrou' WHERE Identifiant = ?", {reservation});
         signaler("verrou");
         QThread::msleep(role == QLatin1String("verrouReserve") ? 1000 : 3000);
         base.executer("COMMIT");
@@ -167,13 +172,15 @@ void jouerPoste(const QString& role, DMCommun& commun, DMVelorin& velorin, int r
             // A new stay, then the same one lengthened by a night.
             jour = jour.addDays(1);
             const int nuits = 1 + sequence % 4;
-            TReservation r = sejour(jour, jour.addDays(nuits - 1), QStringLiteral("P%1-%2-nouvelle").arg(poste).arg(sequence));
+            TReservation r
+                = sejour(jour, jour.addDays(nuits - 1), QStringLiteral("P%1-%2-nouvelle").arg(poste).arg(sequence));
             noter('E', sequence, r);
             ASSERT_TRUE(reservations.EnregistrerReservation(r));
             noter('F', sequence, r);
             TReservation plus = reservations.ChargerReservation(r.Identifiant);
             ASSERT_EQ(plus.Identifiant, r.Identifiant);
-            const TReservation allongee = sejour(jour, jour.addDays(nuits), QStringLiteral("P%1-%2-allongee").arg(poste).arg(sequence));
+            const TReservation allongee
+                = sejour(jour, jour.addDays(nuits), QStringLiteral("P%1-%2-allongee").arg(poste).arg(sequence));
             plus.DateFin = allongee.DateFin;
             plus.Remarque = allongee.Remarque;
             plus.hebergements = allongee.hebergements;
@@ -252,7 +259,8 @@ TEST_F(PostesConcurrents, MilleOuverturesPendantDesEnregistrementsContinus)
     // The openings start once the other workstation's saves have begun.
     QElapsedTimer attente;
     attente.start();
-    while (!valeur("SELECT Remarque FROM Reservation").toString().startsWith("Enregistrement") && attente.elapsed() < 30000)
+    while (!valeur("SELECT Remarque FROM Reservation").toString().startsWith("Enregistrement")
+        && attente.elapsed() < 30000)
         QThread::msleep(1);
 
     int echecs = 0;
@@ -362,8 +370,8 @@ TEST_F(PostesConcurrents, UnPosteTueEnPleinEnregistrementNeLaisseRienDeMoitie)
     while (stockees.next()) {
         const int id = stockees.value(0).toInt();
         vues.insert(id);
-        const Etat etat{stockees.value(1).toString().left(10), stockees.value(2).toString().left(10),
-            stockees.value(3).toString()};
+        const Etat etat{
+            stockees.value(1).toString().left(10), stockees.value(2).toString().left(10), stockees.value(3).toString()};
         if (faits.contains(id)) {
             if (etat != faits.value(id) && !(tentes.contains(id) && etat == tentes.value(id))) ++perdus;
         } else if (!nouvellesTentees.contains(etat)) {

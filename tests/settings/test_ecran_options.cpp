@@ -5,14 +5,14 @@
 #include "base/DatesFr.h"
 #include "catalogue/Tarification.h"
 #include "reservations/Reservations.h"
-#include "store/Reparations.h"
 #include "settings/LanguesDocuments.h"
-#include "support/SaisieClavier.h"
-#include "ui/ChampDate.h"
 #include "settings/screens/TFrmOptions.h"
 #include "store/DMCommun.h"
 #include "store/DMVelorin.h"
+#include "store/Reparations.h"
 #include "store/VerificationTables.h"
+#include "support/SaisieClavier.h"
+#include "ui/ChampDate.h"
 #include "ui/ContexteEcrans.h"
 #include "ui/EditHeure.h"
 #include "ui/EditNombre.h"
@@ -329,7 +329,8 @@ static QString verifierMontants(const QString& donnees)
 {
     QProcess verification;
     verification.setProcessChannelMode(QProcess::MergedChannels);
-    verification.start(u"/usr/bin/python3"_qs, {QStringLiteral(VELORIN_VERIFIER_MONTANTS), donnees + u"/Velorin.db"_qs});
+    verification.start(
+        u"/usr/bin/python3"_qs, {QStringLiteral(VELORIN_VERIFIER_MONTANTS), donnees + u"/Velorin.db"_qs});
     if (!verification.waitForFinished(60000)) return u"la vérification ne s'est pas terminée"_qs;
     return QString::fromUtf8(verification.readAll());
 }
@@ -348,7 +349,8 @@ TEST_F(EcranOptions, ChambresTarifeesAvantLesTauxPuisSejourAucuneTVAEnDesaccord)
         ASSERT_EQ(ecran.result(), QDialog::Accepted);
         if (taux > 0) break;
         commun.base().executer(
-            "INSERT INTO prestation (Identifiant, TypePrest, Nom, TarifSimple, SansTVA, NumOrdre, Prix, HT1, HT2, Taux1, "
+            "INSERT INTO prestation (Identifiant, TypePrest, Nom, TarifSimple, SansTVA, NumOrdre, Prix, HT1, HT2, "
+            "Taux1, "
             "Taux2, TVA1, TVA2, TTC1, TTC2) VALUES (1, 0, 'Chambre bleue', 1, 0, 1, 120, 120, 0, 0, 0, 0, 0, 120, 0)");
         commun.base().executer("INSERT INTO Contact (Identifiant, TypeContact, Nom) VALUES (1, 2, 'Dupont')");
     }
@@ -380,7 +382,8 @@ TEST_F(EcranOptions, ChambresTarifeesAvantLesTauxPuisSejourAucuneTVAEnDesaccord)
     h.TTC2 = nuit.TTC2;
     r.hebergements.append(h);
     ASSERT_TRUE(velorin.reservations().EnregistrerReservation(r)) << env.dialogues.textes().join("\n").toStdString();
-    EXPECT_EQ(valeur("SELECT PrixTotal || ' ' || Taux1 || ' ' || TVA1 FROM Reservation").toString(), "240.0 10.0 21.82");
+    EXPECT_EQ(
+        valeur("SELECT PrixTotal || ' ' || Taux1 || ' ' || TVA1 FROM Reservation").toString(), "240.0 10.0 21.82");
 
     QString sortie = verifierMontants(env.donnees());
     EXPECT_TRUE(sortie.contains(u"Lignes en défaut : 0"_qs)) << sortie.toStdString();
@@ -500,9 +503,9 @@ TEST_F(EcranOptions, DateBloqueeTapee)
         QString stockee; // DateBloquee after "&OK"
         bool refuse;
     };
-    for (const Cas& cas : {Cas{"", "NULL", false}, Cas{"31032027", "2027-03-31", false},
-             Cas{"31/03/2027", "2027-03-31", false}, Cas{"31/02/2027", "2026-01-01", true},
-             Cas{"aujourd'hui", "2026-01-01", true}}) {
+    for (const Cas& cas :
+        {Cas{"", "NULL", false}, Cas{"31032027", "2027-03-31", false}, Cas{"31/03/2027", "2027-03-31", false},
+            Cas{"31/02/2027", "2026-01-01", true}, Cas{"aujourd'hui", "2026-01-01", true}}) {
         SCOPED_TRACE(cas.tape.toStdString());
         commun.base().executer("DELETE FROM options");
         commun.base().executer("INSERT INTO options (DateBloquee) VALUES ('2026-01-01')");

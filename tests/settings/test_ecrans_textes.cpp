@@ -62,7 +62,10 @@ protected:
     }
 
     QVariant valeur(const QString& sql, const QVariantList& valeurs = {}) { return commun.base().valeur(sql, valeurs); }
-    void sql(const QString& instruction, const QVariantList& valeurs = {}) { commun.base().executer(instruction, valeurs); }
+    void sql(const QString& instruction, const QVariantList& valeurs = {})
+    {
+        commun.base().executer(instruction, valeurs);
+    }
     QString langues() const { return env.donnees() + QStringLiteral("/Langues"); }
     void fichier(const QString& chemin, const QByteArray& octets)
     {
@@ -124,9 +127,11 @@ TEST_F(EcransTextes, ChampsVariablesSelonLeTexte)
     const Cas cas[] = {
         // A reservation has a stay length: only the beneficiary's names are hidden.
         {M::Reservation, {"NOM", "PRENOM", "DATERES", "DATEARR", "DATEDEP", "TOTAL", "ARRHES", "DUREE"}, u"Nom"_qs},
-        {M::BonCadeau, {"NOM", "PRENOM", "DATERES", "TOTAL", "ARRHES", "BENOM", "BEPRENOM", "DUREE"}, u"Nom donateur"_qs},
+        {M::BonCadeau, {"NOM", "PRENOM", "DATERES", "TOTAL", "ARRHES", "BENOM", "BEPRENOM", "DUREE"},
+            u"Nom donateur"_qs},
     };
-    const QStringList codes{"NOM", "PRENOM", "DATERES", "DATEARR", "DATEDEP", "TOTAL", "ARRHES", "BENOM", "BEPRENOM", "DUREE"};
+    const QStringList codes{
+        "NOM", "PRENOM", "DATERES", "DATEARR", "DATEDEP", "TOTAL", "ARRHES", "BENOM", "BEPRENOM", "DUREE"};
     for (const Cas& c : cas) {
         TFrmInsertChamps choix(contexte, c.mode);
         choix.show();
@@ -153,7 +158,9 @@ TEST_F(EcransTextes, TexteDeMailSaisiAvecSesVariablesEnUtf8)
     ecran.show();
     ecran.selectionnerTexte(5);
     EXPECT_EQ(controle<QTextEdit>(ecran, "Apercu")->toPlainText(), u"Bonjour,\nvotre séjour approche."_qs);
-    EXPECT_TRUE(controle<QLabel>(ecran, "lblExplication")->text().startsWith(u"Ce texte est utilisé dans un des types de mail"_qs));
+    EXPECT_TRUE(controle<QLabel>(ecran, "lblExplication")
+                    ->text()
+                    .startsWith(u"Ce texte est utilisé dans un des types de mail"_qs));
 
     bool choixVu = false;
     QObject::connect(&ecran, &TFrmTraduction::texteOuvert, [&](TFrmTexteVariable* dialogue) {
@@ -180,8 +187,9 @@ TEST_F(EcransTextes, TexteDeMailSaisiAvecSesVariablesEnUtf8)
     controle<QPushButton>(ecran, "BtnEditeur")->click();
     EXPECT_TRUE(choixVu);
     EXPECT_EQ(contenu(langues() + "/FR/TexteMailRelance.TXT"),
-              QByteArray("Bonjour <#NOM#> <#TOTAL#> ,\nvotre s\xc3\xa9jour approche."));
-    EXPECT_EQ(controle<QTextEdit>(ecran, "Apercu")->toPlainText(), u"Bonjour <#NOM#> <#TOTAL#> ,\nvotre séjour approche."_qs);
+        QByteArray("Bonjour <#NOM#> <#TOTAL#> ,\nvotre s\xc3\xa9jour approche."));
+    EXPECT_EQ(
+        controle<QTextEdit>(ecran, "Apercu")->toPlainText(), u"Bonjour <#NOM#> <#TOTAL#> ,\nvotre séjour approche."_qs);
 }
 
 // ---------------------------------------------------------------- texts screen
@@ -227,14 +235,15 @@ TEST_F(EcransTextes, NouvelleLangueCopieLesModeles)
     auto* ajouter = controle<QPushButton>(ecran, "BtnAjouter");
 
     struct Cas {
-        QString saisie;    // typed key by key
-        QString message;   // shown, empty when the language is created
+        QString saisie; // typed key by key
+        QString message; // shown, empty when the language is created
     };
     const Cas cas[] = {
         {u""_qs, u"Vous devez saisir un nom de langue avant de l'ajouter."_qs},
         {u"fr"_qs, u"Il existe déjà une langue portant le même nom."_qs},
-        {u"EN"_qs, u"Création terminée. \rVous devez maintenant saisir les textes variables dans la nouvelle langue,\ret "
-                   u"saisir les traductions de mots pour le contrat de réservation et la facture."_qs},
+        {u"EN"_qs,
+            u"Création terminée. \rVous devez maintenant saisir les textes variables dans la nouvelle langue,\ret "
+            u"saisir les traductions de mots pour le contrat de réservation et la facture."_qs},
     };
     for (const Cas& c : cas) {
         nom->clear();
@@ -291,7 +300,8 @@ TEST_F(EcransTextes, SuppressionDUneLangue)
     env.dialogues.vider();
     env.dialogues.reponses.enqueue(false);
     controle<QPushButton>(suite, "BtnSupprimer")->click();
-    EXPECT_EQ(env.dialogues.questions(), QStringList{u"ATTENTION : la suppression de cette langue est définitive.\rConfirmez-vous ?"_qs});
+    EXPECT_EQ(env.dialogues.questions(),
+        QStringList{u"ATTENTION : la suppression de cette langue est définitive.\rConfirmez-vous ?"_qs});
     EXPECT_TRUE(QFileInfo::exists(langues() + "/EN/TexteMailAR.TXT"));
     env.dialogues.vider();
     env.dialogues.reponses.enqueue(true);
@@ -407,8 +417,8 @@ TEST_F(EcransTextes, LangueSansModeleListeLesLibellesIntegres)
     const auto contratIntegre = etatIntegre(TFrmTraduction::modeleContrat());
     ASSERT_TRUE(contratIntegre);
     EXPECT_GT(ecran.grilleLibelles(TFrmTraduction::modeleContrat())->rowCount(), 0);
-    EXPECT_EQ(ecran.grilleLibelles(TFrmTraduction::modeleContrat())->rowCount(),
-              libellesModele(*contratIntegre).size());
+    EXPECT_EQ(
+        ecran.grilleLibelles(TFrmTraduction::modeleContrat())->rowCount(), libellesModele(*contratIntegre).size());
     QTableWidget* grille = ecran.grilleLibelles(TFrmTraduction::modeleFacture());
     ASSERT_EQ(grille->rowCount(), 2);
     EXPECT_EQ(grille->item(0, 1)->text(), "FACTURE");
@@ -446,17 +456,20 @@ TEST_F(EcransTextes, PeriodesDeVacances)
     for (const Cas& c : cas) {
         SCOPED_TRACE(essai++);
         env.dialogues.vider();
-        QObject::connect(&liste, &TFrmJourFerie::ficheOuverte, &liste, [&](TFrmFicheFerie* fiche) {
-            quandModal<TFrmFicheFerie>([&](TFrmFicheFerie* f) {
-                EXPECT_EQ(f->windowTitle(), u"Période de vacances ou jour férié"_qs);
-                f->edLibelle()->setText(u"Vacances de Noël"_qs);
-                f->edDateDeb()->saisir(c.debut);
-                f->edDateFin()->saisir(c.fin);
-                f->btnOK()->click();
-                if (f->isVisible()) f->btnAnnuler()->click();
-            });
-            Q_UNUSED(fiche);
-        }, Qt::SingleShotConnection);
+        QObject::connect(
+            &liste, &TFrmJourFerie::ficheOuverte, &liste,
+            [&](TFrmFicheFerie* fiche) {
+                quandModal<TFrmFicheFerie>([&](TFrmFicheFerie* f) {
+                    EXPECT_EQ(f->windowTitle(), u"Période de vacances ou jour férié"_qs);
+                    f->edLibelle()->setText(u"Vacances de Noël"_qs);
+                    f->edDateDeb()->saisir(c.debut);
+                    f->edDateFin()->saisir(c.fin);
+                    f->btnOK()->click();
+                    if (f->isVisible()) f->btnAnnuler()->click();
+                });
+                Q_UNUSED(fiche);
+            },
+            Qt::SingleShotConnection);
         liste.Ajouter();
         EXPECT_EQ(env.dialogues.textes(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
         // A new period left by Cancel is not kept.
@@ -485,7 +498,7 @@ TEST_F(EcransTextes, PeriodesDeVacances)
     env.dialogues.reponses.enqueue(true);
     liste.Supprimer();
     EXPECT_EQ(env.dialogues.questions(),
-              QStringList{u"Confirmez-vous la suppression de cette période de vacances ou jour férié ?"_qs});
+        QStringList{u"Confirmez-vous la suppression de cette période de vacances ou jour férié ?"_qs});
     EXPECT_EQ(valeur("SELECT COUNT(*) FROM JoursFerie").toInt(), 1);
     liste.Supprimer();
     EXPECT_EQ(valeur("SELECT COUNT(*) FROM JoursFerie").toInt(), 0);
@@ -549,9 +562,9 @@ TEST_F(EcransTextes, IdentiteDuVendeurControlee)
         {"123 456 782 0001", "", "Le numéro SIRET « 123 456 782 0001 » doit compter 14 chiffres", "edSiret"},
         {"123 456 78A 00010", "", "Le numéro SIRET « 123 456 78A 00010 » ne doit contenir que des chiffres", "edSiret"},
         {"123 456 782 00010", "FR12123456782", "La clé du numéro de TVA intracommunautaire « FR12123456782 »",
-         "edNumTVA"},
+            "edNumTVA"},
         {"123 456 782 00010", "FR 44 732829320",
-         "Le numéro de TVA intracommunautaire « FR 44 732829320 » ne correspond pas au numéro SIRET", "edNumTVA"},
+            "Le numéro de TVA intracommunautaire « FR 44 732829320 » ne correspond pas au numéro SIRET", "edNumTVA"},
         {"123 456 782", "FR11123456782", nullptr, nullptr},
         {"123 456 782 00010", "FR 11 123 456 782", nullptr, nullptr},
     };
@@ -575,8 +588,8 @@ TEST_F(EcransTextes, IdentiteDuVendeurControlee)
         } else {
             EXPECT_EQ(ecran.result(), QDialog::Accepted) << env.dialogues.textes().join("\n").toStdString();
             EXPECT_EQ(valeur("SELECT Siret FROM Contact WHERE TypeContact = 0").toString(), QString::fromUtf8(c.siret));
-            EXPECT_EQ(valeur("SELECT NumTVA FROM Contact WHERE TypeContact = 0").toString(),
-                QString::fromUtf8(c.numTVA));
+            EXPECT_EQ(
+                valeur("SELECT NumTVA FROM Contact WHERE TypeContact = 0").toString(), QString::fromUtf8(c.numTVA));
         }
     }
     EXPECT_EQ(valeur("SELECT Societe FROM Contact WHERE TypeContact = 0").toString(), u"Le Mas des Glycines"_qs);

@@ -57,7 +57,8 @@ Etat modeleAvecLibelles()
     champ.champ = QStringLiteral("Nom");
     titre.ajouter(champ);
     auto conditions = std::make_shared<Etat>();
-    conditions->ajouter(TypeBande::Detail, 10).ajouter(libelle(QStringLiteral("LabelConserver"), QStringLiteral("Cette page est à conserver.")));
+    conditions->ajouter(TypeBande::Detail, 10)
+        .ajouter(libelle(QStringLiteral("LabelConserver"), QStringLiteral("Cette page est à conserver.")));
     etat.ajouter(TypeBande::SousEtat, 0, QStringLiteral("ConditionsGen")).sousEtat = conditions;
     return etat;
 }
@@ -84,11 +85,10 @@ TEST(TextesDocuments, TextesPlatsUtf8SinonWindows1252)
         QString attendu;
     };
     const Cas cas[] = {
-        {QByteArray(), QString()},
-        {QByteArray("Bonjour <#PRENOM#> "), u"Bonjour <#PRENOM#> "_qs},
-        {QByteArray("\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xc5\x93"), u"été € œ"_qs},             // UTF-8
-        {QByteArray("\xef\xbb\xbf\xc3\xa0 bient\xc3\xb4t"), u"à bientôt"_qs},                  // with its byte-order mark
-        {QByteArray("\xe9t\xe9 \x80 \x9c\r\nC:\\chemin"), u"été € œ\r\nC:\\chemin"_qs},        // Windows-1252
+        {QByteArray(), QString()}, {QByteArray("Bonjour <#PRENOM#> "), u"Bonjour <#PRENOM#> "_qs},
+        {QByteArray("\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xc5\x93"), u"été € œ"_qs}, // UTF-8
+        {QByteArray("\xef\xbb\xbf\xc3\xa0 bient\xc3\xb4t"), u"à bientôt"_qs}, // with its byte-order mark
+        {QByteArray("\xe9t\xe9 \x80 \x9c\r\nC:\\chemin"), u"été € œ\r\nC:\\chemin"_qs}, // Windows-1252
         {QByteArray("caf\xe9 \xc3\xa9"), u"café Ã©"_qs}, // one invalid UTF-8 sequence makes it all 1252
     };
     for (const Cas& c : cas) EXPECT_EQ(decoderTextePlat(c.octets), c.attendu) << c.octets.toHex().toStdString();
@@ -150,7 +150,7 @@ TEST(TextesDocuments, NouvelleLangueCopieLesModelesSeulement)
         bool accepte;
     };
     for (const Cas& c : {Cas{u""_qs, false}, Cas{u"Español"_qs, false}, Cas{u"../EN"_qs, false},
-                         Cas{u"EN us"_qs, false}, Cas{u"EN"_qs, true}, Cas{u"de2"_qs, true}}) {
+             Cas{u"EN us"_qs, false}, Cas{u"EN"_qs, true}, Cas{u"de2"_qs, true}}) {
         QString erreur;
         EXPECT_EQ(creerLangue(donnees, c.nom, QStringLiteral("fr"), &erreur), c.accepte) << c.nom.toStdString();
         EXPECT_EQ(erreur.isEmpty(), c.accepte) << c.nom.toStdString();
@@ -159,7 +159,8 @@ TEST(TextesDocuments, NouvelleLangueCopieLesModelesSeulement)
     QStringList copies = QDir(donnees + QStringLiteral("/Langues/EN")).entryList(QDir::Files);
     copies.sort();
     EXPECT_EQ(copies, QStringList({u"FACTURETVA.RTM"_qs, u"contrat.rtm"_qs}));
-    EXPECT_EQ(lire(donnees + QStringLiteral("/Langues/EN/contrat.rtm")), lire(donnees + QStringLiteral("/Langues/FR/contrat.rtm")));
+    EXPECT_EQ(lire(donnees + QStringLiteral("/Langues/EN/contrat.rtm")),
+        lire(donnees + QStringLiteral("/Langues/FR/contrat.rtm")));
 
     EXPECT_TRUE(supprimerLangue(donnees, QStringLiteral("en")));
     EXPECT_FALSE(QFileInfo::exists(donnees + QStringLiteral("/Langues/EN")));

@@ -60,8 +60,9 @@ TEST(EtatStatistiques, LandscapePagesReadBack)
             QStringLiteral("Page %1 sur %2").arg(p + 1).arg(pages));
     }
     // A line: its label, the amounts in French notation right-aligned, the total.
-    EXPECT_TRUE(textes.first().contains(QRegularExpression(u"Ligne 0\\s+1\\s234,50(\\s+0,00){10}\\s+-12,00\\s+1\\s222,50"_qs,
-                                     QRegularExpression::UseUnicodePropertiesOption)))
+    EXPECT_TRUE(
+        textes.first().contains(QRegularExpression(u"Ligne 0\\s+1\\s234,50(\\s+0,00){10}\\s+-12,00\\s+1\\s222,50"_qs,
+            QRegularExpression::UseUnicodePropertiesOption)))
         << textes.first().toStdString();
     EXPECT_TRUE(textes.first().contains("Section une"));
     const QString tout = textes.join("\n");

@@ -75,7 +75,8 @@ TEST(Etiquettes, SheetsOfLabelsPlaceEachAddressInItsLabel)
     EXPECT_EQ(cadre(rendu, 0, "E2_0").left(), 143);
     EXPECT_NEAR(cadre(rendu, 0, "E0_5").bottom(), 3 + 4 * 4 + 4.2 + 3.4 + 5 * 3, 1e-9);
     const QStringList textes = rendu.textes(0);
-    EXPECT_EQ(textes.mid(0, 6), QStringList({"Madame", "Anne1 Nom1", "1 rue Haute", "Bât. B", "35000 Ville1", "France"}));
+    EXPECT_EQ(
+        textes.mid(0, 6), QStringList({"Madame", "Anne1 Nom1", "1 rue Haute", "Bât. B", "35000 Ville1", "France"}));
     EXPECT_EQ(textes.mid(6, 6), QStringList({"Madame", "Nom2", "2 rue Haute", "", "Ville2", "France"}));
     EXPECT_EQ(rendu.textes(1).mid(6, 2), QStringList({"Madame", "Anne23 Nom23"}));
     EXPECT_EQ(rendu.textes(1).mid(12, 2), QStringList({"", ""}));

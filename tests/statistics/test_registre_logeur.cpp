@@ -1,7 +1,7 @@
 #include "billing/FacturationTest.h"
 
-#include "editions/Rendu.h"
 #include "editions/OutilsPdf.h"
+#include "editions/Rendu.h"
 #include "statistics/RegistreLogeur.h"
 
 #include <QTemporaryDir>
@@ -35,11 +35,11 @@ TEST_F(RegistreLogeurTest, StaysOverlappingTheMonthWithTheirNightsInIt)
     const int martin = hote("Martin", " Anne ");
     const int durand = hote("Durand", "Paul");
     const int organisme = contact(3, "Office");
-    sejour(martin, QDate(2026, 1, 28), QDate(2026, 2, 2), 2);   // 28 January, last night 2 February
-    sejour(durand, QDate(2026, 1, 20), QDate(2026, 3, 5), 3);   // over the whole of February
-    sejour(durand, QDate(2026, 2, 10), QDate(2026, 2, 12), 2);  // 3 nights inside
+    sejour(martin, QDate(2026, 1, 28), QDate(2026, 2, 2), 2); // 28 January, last night 2 February
+    sejour(durand, QDate(2026, 1, 20), QDate(2026, 3, 5), 3); // over the whole of February
+    sejour(durand, QDate(2026, 2, 10), QDate(2026, 2, 12), 2); // 3 nights inside
     sejour(organisme, QDate(2026, 2, 10), QDate(2026, 2, 12), 9); // not a guest
-    sejour(martin, QDate(2026, 3, 1), QDate(2026, 3, 2), 1);    // after the month
+    sejour(martin, QDate(2026, 3, 1), QDate(2026, 3, 2), 1); // after the month
 
     struct Attendu {
         QString nom;
@@ -50,9 +50,11 @@ TEST_F(RegistreLogeurTest, StaysOverlappingTheMonthWithTheirNightsInIt)
         int mois;
         QList<Attendu> lignes;
     } cas[] = {
-        {1, {{"Paul Durand", QDate(2026, 1, 20), QDate(2026, 2, 1), 3, 12, 28.8, 36},
+        {1,
+            {{"Paul Durand", QDate(2026, 1, 20), QDate(2026, 2, 1), 3, 12, 28.8, 36},
                 {"Anne Martin", QDate(2026, 1, 28), QDate(2026, 2, 1), 2, 4, 6.4, 8}}},
-        {2, {{"Paul Durand", QDate(2026, 2, 1), QDate(2026, 3, 1), 3, 28, 67.2, 84},
+        {2,
+            {{"Paul Durand", QDate(2026, 2, 1), QDate(2026, 3, 1), 3, 28, 67.2, 84},
                 {"Anne Martin", QDate(2026, 2, 1), QDate(2026, 2, 3), 2, 2, 3.2, 4},
                 {"Paul Durand", QDate(2026, 2, 10), QDate(2026, 2, 13), 2, 3, 4.8, 6}}},
     };
@@ -76,10 +78,9 @@ TEST_F(RegistreLogeurTest, StaysOverlappingTheMonthWithTheirNightsInIt)
         EXPECT_EQ(r.lignes.first().Intitule2, c.mois == 1 ? "janvier 2026" : "février 2026");
         // Editions holds the very lines handed back.
         EXPECT_EQ(valeur("SELECT COUNT(*) FROM Editions").toInt(), c.lignes.size());
-        EXPECT_EQ(valeur("SELECT Date2 FROM Editions WHERE Ident2 = 1").toString(),
-            iso(c.lignes.first().depart).toString());
-        EXPECT_NEAR(valeur("SELECT SUM(Valeur3) FROM Editions").toDouble(),
-            c.mois == 1 ? 35.2 : 75.2, 1e-9);
+        EXPECT_EQ(
+            valeur("SELECT Date2 FROM Editions WHERE Ident2 = 1").toString(), iso(c.lignes.first().depart).toString());
+        EXPECT_NEAR(valeur("SELECT SUM(Valeur3) FROM Editions").toDouble(), c.mois == 1 ? 35.2 : 75.2, 1e-9);
     }
     EXPECT_EQ(registre("0,80", 2026, 2).SousTitre, "Pour la période du 01/02/2026 au 28/02/2026");
     EXPECT_TRUE(registre("1", 2026, 4).lignes.isEmpty());
@@ -90,15 +91,23 @@ TEST_F(RegistreLogeurTest, StaysOverlappingTheMonthWithTheirNightsInIt)
 TEST_F(RegistreLogeurTest, ThePriceTypedIsStoredOnlyWhenValid)
 {
     sejour(hote("Martin"), QDate(2026, 5, 1), QDate(2026, 5, 3), 2);
-    const QString refus =
-        "Le prix de taxe de séjour indiqué est incorrect. Il sera remplacé par zéro dans cette édition.";
+    const QString refus
+        = "Le prix de taxe de séjour indiqué est incorrect. Il sera remplacé par zéro dans cette édition.";
     const struct {
         const char* texte;
         bool valide;
         double prix;
     } cas[] = {
-        {"0.80", true, 0.8}, {"0,80", true, 0.8}, {"1", true, 1}, {",5", true, 0.5}, {"0", true, 0},
-        {"abc", false, 0}, {"", false, 0}, {"-1", false, 0}, {"1,2,3", false, 0}, {"-", false, 0},
+        {"0.80", true, 0.8},
+        {"0,80", true, 0.8},
+        {"1", true, 1},
+        {",5", true, 0.5},
+        {"0", true, 0},
+        {"abc", false, 0},
+        {"", false, 0},
+        {"-1", false, 0},
+        {"1,2,3", false, 0},
+        {"-", false, 0},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.texte);
@@ -128,8 +137,8 @@ TEST_F(RegistreLogeurTest, ThePdfShowsTheLinesAndTheMonthsTotals)
     const QStringList pages = pagesTexte(pdf);
     ASSERT_EQ(pages.size(), 1);
     const QString texte = pages[0].simplified();
-    for (const char* attendu : {"Registre du logeur", "Pour la période du 01/02/2026 au 28/02/2026", "Dates",
-             "Arrivée", "Départ", "Nom et prénom", "Nb pers.", "Nb nuits", "Nb nuitées", "Valeur taxe",
+    for (const char* attendu : {"Registre du logeur", "Pour la période du 01/02/2026 au 28/02/2026", "Dates", "Arrivée",
+             "Départ", "Nom et prénom", "Nb pers.", "Nb nuits", "Nb nuitées", "Valeur taxe",
              "01/02/2026 03/02/2026 Anne Martin 2 2 4 3,20", "10/02/2026 13/02/2026 Paul Durand 3 3 9 7,20",
              "Total février 2026 5 13 10,40"})
         EXPECT_TRUE(texte.contains(QString::fromUtf8(attendu))) << attendu << "\n" << texte.toStdString();

@@ -33,8 +33,8 @@ protected:
         // An option.
         saisie(sejour(peeters, 2, 1, 150, 0, QDate(2026, 2, 10), QDate(2026, 2, 11), {bleue}), QDate(2026, 1, 1));
         // Two rooms for 4, entered 400 days before; the room outside the rate, entered 8 days after.
-        saisie(sejour(peeters, 3, 4, 200, 0, QDate(2026, 3, 14), QDate(2026, 3, 14), {bleue, verte}),
-            QDate(2025, 2, 7));
+        saisie(
+            sejour(peeters, 3, 4, 200, 0, QDate(2026, 3, 14), QDate(2026, 3, 14), {bleue, verte}), QDate(2025, 2, 7));
         saisie(sejour(anonyme, 3, 3, 90, 0, QDate(2026, 3, 14), QDate(2026, 3, 14), {grange}), QDate(2026, 3, 22));
         // Verte closed ten nights of April.
         sejour(-1, 0, 0, 0, 0, QDate(2026, 4, 1), QDate(2026, 4, 10), {verte});
@@ -215,7 +215,7 @@ TEST_F(ClienteleTest, ComparisonAveragesOverThePastYearsRoundedToTheCent)
     const TLigneEdition* m = s->ligne(4, 1);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->valeur(2), 83.33); // (100 + 150) / 3
-    EXPECT_EQ(m->valeur(1), 80);    // 240 / 3
+    EXPECT_EQ(m->valeur(1), 80); // 240 / 3
     EXPECT_EQ(m->Intitule3, "les années 2024 à 2026");
 }
 

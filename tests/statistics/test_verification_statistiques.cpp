@@ -48,7 +48,8 @@ TEST(VerificationStatistiques, EveryLineToTheCentByAnIndependentRecomputation)
     };
     QJsonArray cas;
     Statistiques& st = velorin.statistiques();
-    for (const Options& o : {Options{0, true, true, true}, Options{1, false, false, true}, Options{2, false, true, false}}) {
+    for (const Options& o :
+        {Options{0, true, true, true}, Options{1, false, false, true}, Options{2, false, true, false}}) {
         commun.base().executer(QStringLiteral("UPDATE options SET ModeCalcCA = ?, CAAvecRes = ?, DimCACom = ?, "
                                               "AffRepas = ?"),
             {o.mode, o.caAvecRes ? 1 : 0, o.dimCACom ? 1 : 0, o.affRepas ? 1 : 0});
@@ -60,8 +61,7 @@ TEST(VerificationStatistiques, EveryLineToTheCentByAnIndependentRecomputation)
                 if (!premier.isValid()) premier = debut;
                 cas.append(QJsonObject{{"statistique", nom}, {"debut", premier.toString(Qt::ISODate)},
                     {"modeCalcCA", o.mode}, {"caAvecRes", o.caAvecRes}, {"dimCACom", o.dimCACom},
-                    {"affRepas", o.affRepas}, {"anneePrecedente", prec}, {"fermees", fermees},
-                    {"lignes", enJson(*s)}});
+                    {"affRepas", o.affRepas}, {"anneePrecedente", prec}, {"fermees", fermees}, {"lignes", enJson(*s)}});
             };
             ajouter("bilan", st.CalculerBilanActivite(true, true, debut), true, true);
             ajouter("bilan", st.CalculerBilanActivite(false, false, debut));
@@ -74,8 +74,8 @@ TEST(VerificationStatistiques, EveryLineToTheCentByAnIndependentRecomputation)
     }
     ASSERT_TRUE(env.dialogues.textes().isEmpty()) << env.dialogues.textes().join("\n").toStdString();
     const QString fichier = env.chemin("lignes.json");
-    ecrireFichier(fichier,
-        QJsonDocument(QJsonObject{{"aujourdhui", "2026-07-01"}, {"cas", cas}}).toJson(QJsonDocument::Compact));
+    ecrireFichier(
+        fichier, QJsonDocument(QJsonObject{{"aujourdhui", "2026-07-01"}, {"cas", cas}}).toJson(QJsonDocument::Compact));
 
     QProcess verification;
     verification.setProcessChannelMode(QProcess::MergedChannels);

@@ -1,7 +1,7 @@
 #include "DonneesTest.h"
 
-#include "store/AccesDonnees.h"
 #include "base/Erreur.h"
+#include "store/AccesDonnees.h"
 #include "store/EcriturePreparee.h"
 #include "store/RequetePreparee.h"
 
@@ -21,8 +21,7 @@ TEST(NouvelIdentifiant, UnDePlusQueLePlusGrand)
     for (const Cas& cas : {Cas{{}, 1}, Cas{{41, 3, 17}, 42}, Cas{{-5}, 1}}) {
         DonneesTest d;
         d.sql("CREATE TABLE TypeCom (Identifiant Integer, Nom Char(50))");
-        for (int id : cas.identifiants)
-            d.sql("INSERT INTO TypeCom (Identifiant) VALUES (?)", {id});
+        for (int id : cas.identifiants) d.sql("INSERT INTO TypeCom (Identifiant) VALUES (?)", {id});
         EXPECT_EQ(d.velorin.acces().NouvelIdentifiant("TypeCom"), cas.attendu);
         EXPECT_TRUE(d.env.dialogues.textes().isEmpty());
     }
@@ -69,8 +68,7 @@ TEST(ChercherIdentifiant, GuillemetsEtApostrophesDansLeNom)
     d.sql("CREATE TABLE Prestation (Identifiant Integer, Nom Char(50))");
     const QList<std::pair<int, QString>> noms{
         {1, "Chambre \"Les Tilleuls\""}, {2, "L'Oustal"}, {3, "Nom"}, {4, "\" OR \"1\"=\"1"}};
-    for (const auto& [id, nom] : noms)
-        d.sql("INSERT INTO Prestation VALUES (?, ?)", {id, nom});
+    for (const auto& [id, nom] : noms) d.sql("INSERT INTO Prestation VALUES (?, ?)", {id, nom});
     for (const auto& [id, nom] : noms)
         EXPECT_EQ(d.velorin.acces().ChercherIdentifiant(nom, "Prestation"), id) << nom.toStdString();
     // Text that would change the statement if it were pasted into it.
@@ -108,8 +106,7 @@ TEST(ListeAnnees, AnneesPresentesPuisAnneeCouranteEtSuivante)
         d.env.horloge.reglerJour(QDate(2024, 5, 10));
         d.sql("CREATE TABLE Planning (Jour date, IdReservation Integer)");
         d.sql("INSERT INTO Planning VALUES (NULL, 1)");
-        for (const QString& jour : c.jours)
-            d.sql("INSERT INTO Planning VALUES (?, 1)", {jour});
+        for (const QString& jour : c.jours) d.sql("INSERT INTO Planning VALUES (?, 1)", {jour});
         EXPECT_EQ(d.velorin.acces().ListeAnnees("Planning", "Jour"), c.attendu);
         EXPECT_TRUE(d.env.dialogues.textes().isEmpty());
     }
@@ -120,19 +117,13 @@ TEST(ValeursDistinctes, SansDoublonsQuelleQueSoitLaCasse)
     DonneesTest d;
     d.sql("CREATE TABLE Contact (Identifiant Integer, TypeContact Integer, Pays Char(50))");
     int id = 0;
-    for (const auto& [type, pays] : QList<std::pair<int, QVariant>>{{2, "France"},
-                                                                    {2, "FRANCE"},
-                                                                    {2, ""},
-                                                                    {2, QVariant()},
-                                                                    {2, "Belgique"},
-                                                                    {3, "Suisse"},
-                                                                    {2, "belgique"},
-                                                                    {2, "  "}})
+    for (const auto& [type, pays] : QList<std::pair<int, QVariant>>{{2, "France"}, {2, "FRANCE"}, {2, ""},
+             {2, QVariant()}, {2, "Belgique"}, {3, "Suisse"}, {2, "belgique"}, {2, "  "}})
         d.sql("INSERT INTO Contact VALUES (?, ?, ?)", {++id, type, pays});
     AccesDonnees& acces = d.velorin.acces();
     EXPECT_EQ(acces.ValeursDistinctes("Contact", "Pays", {}), (QStringList{"France", "Belgique", "Suisse"}));
     EXPECT_EQ(acces.ValeursDistinctes("Contact", "Pays", {"france", "Italie"}),
-              (QStringList{"france", "Italie", "Belgique", "Suisse"}));
+        (QStringList{"france", "Italie", "Belgique", "Suisse"}));
     EXPECT_EQ(acces.ValeursDistinctes("Contact", "Pays", {}, "TypeContact = ?", {3}), QStringList{"Suisse"});
     EXPECT_TRUE(d.env.dialogues.textes().isEmpty());
 }
@@ -158,19 +149,21 @@ TEST(ConventionErreurs, PhraseDeuxPointsErreurEtValeurNeutre)
     };
     const QList<Cas> cas{
         {"Erreur lors de la création d'un nouvel identifiant dans la table Absente",
-         [](AccesDonnees& a) { return a.NouvelIdentifiant("Absente") == 0; }},
+            [](AccesDonnees& a) { return a.NouvelIdentifiant("Absente") == 0; }},
         {"Erreur lors de la recherche d'un identifiant dans la table Absente",
-         [](AccesDonnees& a) { return a.ChercherIdentifiant("x", "Absente") == -1; }},
+            [](AccesDonnees& a) { return a.ChercherIdentifiant("x", "Absente") == -1; }},
         {"Erreur lors de la recherche d'un nom dans la table Absente",
-         [](AccesDonnees& a) { return a.ChercherNom("Absente", 1).isEmpty(); }},
+            [](AccesDonnees& a) { return a.ChercherNom("Absente", 1).isEmpty(); }},
         {"Erreur lors de la recherche des années de la table Absente",
-         [](AccesDonnees& a) { return a.ListeAnnees("Absente", "Jour", {2020}) == QList<int>{2020}; }},
+            [](AccesDonnees& a) { return a.ListeAnnees("Absente", "Jour", {2020}) == QList<int>{2020}; }},
         {"Erreur lors de la recherche des valeurs de la colonne Pays de la table Absente",
-         [](AccesDonnees& a) { return a.ValeursDistinctes("Absente", "Pays", {"France"}) == QStringList{"France"}; }},
+            [](AccesDonnees& a) {
+                return a.ValeursDistinctes("Absente", "Pays", {"France"}) == QStringList{"France"};
+            }},
         {"Erreur lors de la recherche des réservations du contact",
-         [](AccesDonnees& a) { return a.HistoriqueContact(3).isEmpty(); }},
+            [](AccesDonnees& a) { return a.HistoriqueContact(3).isEmpty(); }},
         {"Erreur lors de la recherche d'un identifiant dans la table Contact; DROP TABLE Contact",
-         [](AccesDonnees& a) { return a.ChercherIdentifiant("x", "Contact; DROP TABLE Contact") == -1; }},
+            [](AccesDonnees& a) { return a.ChercherIdentifiant("x", "Contact; DROP TABLE Contact") == -1; }},
     };
     for (const Cas& c : cas) {
         DonneesTest d;
@@ -211,8 +204,8 @@ TEST(EcriturePreparee, StockeChaqueValeurCommeQt)
         QVariant(1e-3), QVariant(qint64(1) << 40), QVariant(3000000000u), QVariant(u"l'été \"chaud\""_qs),
         QVariant(u""_qs), QVariant(QString()), QVariant(QByteArray("\0\x01zip", 5)), QVariant(QByteArray()),
         QVariant(QDate(2024, 2, 29)), QVariant(QDate()), QVariant(QTime(9, 5, 7, 120)),
-        QVariant(QDateTime(QDate(2025, 6, 15), QTime(23, 59, 58, 7))), QVariant(QDateTime()),
-        QVariant(1.5f), QVariant(QChar(u'é'))};
+        QVariant(QDateTime(QDate(2025, 6, 15), QTime(23, 59, 58, 7))), QVariant(QDateTime()), QVariant(1.5f),
+        QVariant(QChar(u'é'))};
     EcriturePreparee native(d.base(), "INSERT INTO Valeurs (Chemin, Cas, V) VALUES (?, ?, ?)");
     for (int i = 0; i < valeurs.size(); ++i) {
         d.sql("INSERT INTO Valeurs (Chemin, Cas, V) VALUES (?, ?, ?)", {0, i, valeurs[i]});

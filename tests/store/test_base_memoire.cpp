@@ -40,14 +40,14 @@ TEST(ErreursSql, RaisonEnFrancaisPuisTexteDuMoteur)
     };
     const QList<Cas> cas{
         {5, "database is locked",
-         "la base de données est occupée par un autre poste ou un autre programme, réessayez dans un moment "
-         "(database is locked)"},
+            "la base de données est occupée par un autre poste ou un autre programme, réessayez dans un moment "
+            "(database is locked)"},
         {13, "database or disk is full", "le disque du dossier de données est plein (database or disk is full)"},
         {26, "file is not a database", "le fichier de données est endommagé (file is not a database)"},
         {8, "attempt to write a readonly database",
-         "le dossier ou le fichier de données est en lecture seule (attempt to write a readonly database)"},
+            "le dossier ou le fichier de données est en lecture seule (attempt to write a readonly database)"},
         {264, "attempt to write a readonly database",
-         "le dossier ou le fichier de données est en lecture seule (attempt to write a readonly database)"},
+            "le dossier ou le fichier de données est en lecture seule (attempt to write a readonly database)"},
         {19, "UNIQUE constraint failed: T.A", "UNIQUE constraint failed: T.A"},
     };
     for (const Cas& c : cas)

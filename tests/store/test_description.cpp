@@ -37,18 +37,18 @@ protected:
         description_.charger(dossier);
         BaseDonnees& base = description_.base();
 
-        QSqlQuery champs =
-            base.executer(u"SELECT NomTable, NomChamps, Type, Taille FROM ChampDescription ORDER BY Ordre"_qs);
+        QSqlQuery champs
+            = base.executer(u"SELECT NomTable, NomChamps, Type, Taille FROM ChampDescription ORDER BY Ordre"_qs);
         while (champs.next()) {
             const QString table = champs.value(0).toString();
             if (!ordreTables_.contains(table)) ordreTables_.append(table);
             champs_[table].append({champs.value(1).toString(), champs.value(2).toString(), champs.value(3)});
         }
-        QSqlQuery index =
-            base.executer(u"SELECT NomTable, NomIndex, Champs, Options FROM IndexDescription ORDER BY Ordre"_qs);
+        QSqlQuery index
+            = base.executer(u"SELECT NomTable, NomIndex, Champs, Options FROM IndexDescription ORDER BY Ordre"_qs);
         while (index.next())
             index_.append({index.value(0).toString(), index.value(1).toString(),
-                           index.value(2).toString().split(QLatin1Char(';')), index.value(3).toString()});
+                index.value(2).toString().split(QLatin1Char(';')), index.value(3).toString()});
     }
 
     const Champ* champ(const QString& table, const QString& nom) const
@@ -78,15 +78,14 @@ protected:
 TEST_F(DescriptionLivree, DecritExactementLesTablesDuDossierDeDonnees)
 {
     // In file order, which is the order of the verification.
-    const QStringList attendues{u"Contact"_qs,      u"prestation"_qs,    u"TypeTarif"_qs,  u"Tarifs"_qs,
-                                u"Reservation"_qs,  u"Planning"_qs,      u"PrestCompl"_qs, u"Repas"_qs,
-                                u"Remarques"_qs,    u"FluxCalendrier"_qs, u"ElementFlux"_qs, u"JoursFerie"_qs,    u"TypeMenu"_qs,   u"PlanRep"_qs,   u"CalendrierPublie"_qs, u"ParamTaxeSejour"_qs, u"TarifTaxeSejour"_qs, u"ExonerationTaxe"_qs,
-                                u"departements"_qs, u"Regions"_qs,       u"options"_qs,    u"Factures"_qs,
-                                u"FactLig"_qs,      u"Regroupements"_qs, u"DepRec"_qs,     u"ModePaie"_qs,
-                                u"BonsCadeau"_qs,   u"BonCHeb"_qs,       u"BonCRepas"_qs,  u"BonCPrest"_qs,
-                                u"TypeCom"_qs,      u"Archives"_qs,      u"TaillePos"_qs,  u"TailleCols"_qs,
-                                u"ColGrille"_qs,    u"Couleurs"_qs,      u"Trace"_qs,      u"TmpContrat"_qs,
-                                u"TmpLDepRec"_qs,   u"TmpPlan"_qs,       u"Editions"_qs,   u"Compteurs"_qs};
+    const QStringList attendues{u"Contact"_qs, u"prestation"_qs, u"TypeTarif"_qs, u"Tarifs"_qs, u"Reservation"_qs,
+        u"Planning"_qs, u"PrestCompl"_qs, u"Repas"_qs, u"Remarques"_qs, u"FluxCalendrier"_qs, u"ElementFlux"_qs,
+        u"JoursFerie"_qs, u"TypeMenu"_qs, u"PlanRep"_qs, u"CalendrierPublie"_qs, u"ParamTaxeSejour"_qs,
+        u"TarifTaxeSejour"_qs, u"ExonerationTaxe"_qs, u"departements"_qs, u"Regions"_qs, u"options"_qs, u"Factures"_qs,
+        u"FactLig"_qs, u"Regroupements"_qs, u"DepRec"_qs, u"ModePaie"_qs, u"BonsCadeau"_qs, u"BonCHeb"_qs,
+        u"BonCRepas"_qs, u"BonCPrest"_qs, u"TypeCom"_qs, u"Archives"_qs, u"TaillePos"_qs, u"TailleCols"_qs,
+        u"ColGrille"_qs, u"Couleurs"_qs, u"Trace"_qs, u"TmpContrat"_qs, u"TmpLDepRec"_qs, u"TmpPlan"_qs, u"Editions"_qs,
+        u"Compteurs"_qs};
     EXPECT_EQ(ordreTables_, attendues);
 
     // The verification collects the table names with a distinct select: same list, same order.
@@ -124,14 +123,14 @@ TEST_F(DescriptionLivree, TypesTaillesEtNomsDesColonnes)
     // Every column has the label quoted in the messages about it.
     EXPECT_EQ(description_.base().valeur(u"SELECT count(*) FROM ChampDescription WHERE Nom IS NULL"_qs).toInt(), 0);
     // No default rule is shipped.
-    EXPECT_EQ(description_.base().valeur(u"SELECT count(*) FROM ChampDescription WHERE ValDef IS NOT NULL"_qs).toInt(),
-              0);
+    EXPECT_EQ(
+        description_.base().valeur(u"SELECT count(*) FROM ChampDescription WHERE ValDef IS NOT NULL"_qs).toInt(), 0);
 }
 
 TEST_F(DescriptionLivree, IndexCoherents)
 {
-    const QStringList mots{u"IXPRIMARY"_qs,         u"IXUNIQUE"_qs,     u"IXDESCENDING"_qs,
-                           u"IXCASEINSENSITIVE"_qs, u"IXEXPRESSION"_qs, u"IXNONMAINTAINED"_qs};
+    const QStringList mots{u"IXPRIMARY"_qs, u"IXUNIQUE"_qs, u"IXDESCENDING"_qs, u"IXCASEINSENSITIVE"_qs,
+        u"IXEXPRESSION"_qs, u"IXNONMAINTAINED"_qs};
     QMap<QString, int> primaires;
     QSet<QString> noms;
     for (const Index& i : index_) {
@@ -231,24 +230,42 @@ TEST_F(DescriptionLivree, TypesEtLongueursDonnes)
         int taille; // 0: none
     };
     const Attendu attendus[] = {
-        {"Trace", "Evenement", "C", 100},      {"Trace", "DateEvmt", "D", 0},
-        {"Contact", "CodPost", "C", 5},        {"Contact", "Tel", "C", 30},
-        {"Contact", "Fax", "C", 30},           {"Contact", "Langue", "C", 5},
-        {"Contact", "Notes", "M", 240},        {"prestation", "Nom", "C", 50},
-        {"prestation", "TarifSimple", "B", 0}, {"prestation", "TTC2", "F", 0},
-        {"TypeTarif", "Per_Deb", "D", 0},      {"Reservation", "NumFac", "C", 20},
-        {"Reservation", "Remarque", "C", 250}, {"Reservation", "HeureArr", "T", 0},
-        {"Reservation", "ValRemise", "F", 0},  {"Reservation", "TypeRemise", "I", 0},
-        {"Planning", "Jour", "D", 0},          {"Planning", "Taux1", "F", 0},
-        {"Remarques", "Remarque", "C", 250},   {"PlanRep", "Plat10", "C", 50},
-        {"TypeMenu", "Visible10", "B", 0},     {"options", "HeureDep", "T", 0},
-        {"options", "DateBloquee", "D", 0},    {"options", "PourcentAcompte", "F", 0},
-        {"options", "AvertirVista", "B", 0},   {"Factures", "NumFac", "C", 20},
-        {"FactLig", "Libelle", "C", 50},       {"DepRec", "TypePaiement", "C", 50},
-        {"BonsCadeau", "DateDebRes", "D", 0},  {"BonsCadeau", "Remarque", "C", 250},
-        {"BonCPrest", "Offert", "B", 0},       {"Archives", "DateArch", "D", 0},
-        {"ColGrille", "AffGrille", "B", 0},    {"Editions", "Valeur13", "F", 0},
-        {"Compteurs", "NomTable", "C", 50},    {"Compteurs", "Dernier", "I", 0},
+        {"Trace", "Evenement", "C", 100},
+        {"Trace", "DateEvmt", "D", 0},
+        {"Contact", "CodPost", "C", 5},
+        {"Contact", "Tel", "C", 30},
+        {"Contact", "Fax", "C", 30},
+        {"Contact", "Langue", "C", 5},
+        {"Contact", "Notes", "M", 240},
+        {"prestation", "Nom", "C", 50},
+        {"prestation", "TarifSimple", "B", 0},
+        {"prestation", "TTC2", "F", 0},
+        {"TypeTarif", "Per_Deb", "D", 0},
+        {"Reservation", "NumFac", "C", 20},
+        {"Reservation", "Remarque", "C", 250},
+        {"Reservation", "HeureArr", "T", 0},
+        {"Reservation", "ValRemise", "F", 0},
+        {"Reservation", "TypeRemise", "I", 0},
+        {"Planning", "Jour", "D", 0},
+        {"Planning", "Taux1", "F", 0},
+        {"Remarques", "Remarque", "C", 250},
+        {"PlanRep", "Plat10", "C", 50},
+        {"TypeMenu", "Visible10", "B", 0},
+        {"options", "HeureDep", "T", 0},
+        {"options", "DateBloquee", "D", 0},
+        {"options", "PourcentAcompte", "F", 0},
+        {"options", "AvertirVista", "B", 0},
+        {"Factures", "NumFac", "C", 20},
+        {"FactLig", "Libelle", "C", 50},
+        {"DepRec", "TypePaiement", "C", 50},
+        {"BonsCadeau", "DateDebRes", "D", 0},
+        {"BonsCadeau", "Remarque", "C", 250},
+        {"BonCPrest", "Offert", "B", 0},
+        {"Archives", "DateArch", "D", 0},
+        {"ColGrille", "AffGrille", "B", 0},
+        {"Editions", "Valeur13", "F", 0},
+        {"Compteurs", "NomTable", "C", 50},
+        {"Compteurs", "Dernier", "I", 0},
     };
     for (const Attendu& a : attendus) {
         SCOPED_TRACE(std::string(a.table) + "." + a.colonne);
@@ -269,16 +286,15 @@ TEST_F(DescriptionLivree, ColonnesDansLOrdreDonne)
         for (const Champ& c : champs_[table]) noms.append(c.nom);
         return noms;
     };
-    const QStringList tva{u"HT1"_qs,  u"HT2"_qs,  u"Taux1"_qs, u"Taux2"_qs,
-                          u"TVA1"_qs, u"TVA2"_qs, u"TTC1"_qs,  u"TTC2"_qs};
+    const QStringList tva{
+        u"HT1"_qs, u"HT2"_qs, u"Taux1"_qs, u"Taux2"_qs, u"TVA1"_qs, u"TVA2"_qs, u"TTC1"_qs, u"TTC2"_qs};
     EXPECT_EQ(colonnes(u"Planning"_qs),
-              QStringList({u"Jour"_qs, u"IdReservation"_qs, u"IdPrest"_qs, u"IdTarif"_qs, u"Etat"_qs, u"PrixUnit"_qs}) +
-                  tva);
+        QStringList({u"Jour"_qs, u"IdReservation"_qs, u"IdPrest"_qs, u"IdTarif"_qs, u"Etat"_qs, u"PrixUnit"_qs}) + tva);
     EXPECT_EQ(colonnes(u"Remarques"_qs), (QStringList{u"Jour"_qs, u"Remarque"_qs}));
     EXPECT_EQ(colonnes(u"Trace"_qs),
-              (QStringList{u"DateEvmt"_qs, u"HeureEvmt"_qs, u"Ordinateur"_qs, u"Utilisat"_qs, u"Evenement"_qs}));
+        (QStringList{u"DateEvmt"_qs, u"HeureEvmt"_qs, u"Ordinateur"_qs, u"Utilisat"_qs, u"Evenement"_qs}));
     EXPECT_EQ(colonnes(u"Archives"_qs),
-              (QStringList{u"Identifiant"_qs, u"DateDeb"_qs, u"DateFin"_qs, u"Nom"_qs, u"DateArch"_qs}));
+        (QStringList{u"Identifiant"_qs, u"DateDeb"_qs, u"DateFin"_qs, u"Nom"_qs, u"DateArch"_qs}));
     EXPECT_EQ(colonnes(u"Compteurs"_qs), (QStringList{u"NomTable"_qs, u"Dernier"_qs}));
     // The start-up repair of the column chooser recreates the table unless NumOrdre is fourth.
     EXPECT_EQ(colonnes(u"ColGrille"_qs).indexOf(u"NumOrdre"_qs), 3);
@@ -287,10 +303,10 @@ TEST_F(DescriptionLivree, ColonnesDansLOrdreDonne)
     EXPECT_EQ(colonnes(u"Editions"_qs).size(), 20);
     EXPECT_EQ(colonnes(u"options"_qs).size(), 38);
     EXPECT_EQ(colonnes(u"options"_qs).mid(34),
-              (QStringList{u"FranchiseTVA"_qs, u"CondPaiement"_qs, u"TauxPenalites"_qs, u"MoisValidBonC"_qs}));
+        (QStringList{u"FranchiseTVA"_qs, u"CondPaiement"_qs, u"TauxPenalites"_qs, u"MoisValidBonC"_qs}));
     for (const QString& table : {u"prestation"_qs, u"Tarifs"_qs, u"Reservation"_qs, u"PrestCompl"_qs, u"Repas"_qs,
-                                 u"Factures"_qs, u"FactLig"_qs, u"Regroupements"_qs, u"DepRec"_qs, u"BonsCadeau"_qs,
-                                 u"BonCHeb"_qs, u"BonCRepas"_qs, u"BonCPrest"_qs, u"TmpContrat"_qs}) {
+             u"Factures"_qs, u"FactLig"_qs, u"Regroupements"_qs, u"DepRec"_qs, u"BonsCadeau"_qs, u"BonCHeb"_qs,
+             u"BonCRepas"_qs, u"BonCPrest"_qs, u"TmpContrat"_qs}) {
         const QStringList noms = colonnes(table);
         const qsizetype debut = noms.indexOf(u"HT1"_qs);
         ASSERT_GE(debut, 0) << table.toStdString();
@@ -307,9 +323,9 @@ TEST_F(DescriptionLivree, CreeUneBaseValide)
     for (const QString& table : ordreTables_) {
         QStringList definitions;
         for (const Champ& c : champs_[table]) {
-            static const QMap<QString, QString> types{
-                {u"A"_qs, u"integer"_qs}, {u"B"_qs, u"boolean"_qs}, {u"C"_qs, u"char(%1)"_qs}, {u"D"_qs, u"date"_qs},
-                {u"F"_qs, u"float"_qs},   {u"I"_qs, u"integer"_qs}, {u"M"_qs, u"text"_qs},     {u"T"_qs, u"time"_qs}};
+            static const QMap<QString, QString> types{{u"A"_qs, u"integer"_qs}, {u"B"_qs, u"boolean"_qs},
+                {u"C"_qs, u"char(%1)"_qs}, {u"D"_qs, u"date"_qs}, {u"F"_qs, u"float"_qs}, {u"I"_qs, u"integer"_qs},
+                {u"M"_qs, u"text"_qs}, {u"T"_qs, u"time"_qs}};
             QString type = types.value(c.type);
             if (c.type == u"C"_qs) type = type.arg(c.taille.toInt());
             definitions.append(c.nom + u" "_qs + type);
@@ -319,8 +335,8 @@ TEST_F(DescriptionLivree, CreeUneBaseValide)
     }
     for (const Index& i : index_) {
         const QString nom = i.nom.isEmpty() ? i.table + u"_Primaire"_qs : i.nom;
-        ASSERT_NO_THROW(base.executer(u"CREATE %1INDEX %2 ON %3 (%4)"_qs.arg(unique(i) ? u"UNIQUE "_qs : QString(), nom,
-                                                                             i.table, i.champs.join(u", "_qs))))
+        ASSERT_NO_THROW(base.executer(u"CREATE %1INDEX %2 ON %3 (%4)"_qs.arg(
+            unique(i) ? u"UNIQUE "_qs : QString(), nom, i.table, i.champs.join(u", "_qs))))
             << nom.toStdString();
     }
     const QString reserver = u"INSERT INTO Planning (Jour, IdReservation, IdPrest, Etat) VALUES (?, ?, ?, 3)"_qs;

@@ -75,14 +75,11 @@ protected:
     {
         VerificationTables verification(commun, "2.0.003");
         DecisionVerification decision(env.donnees(), "2.0.003", env.dialogues, env.horloge,
-                                      [&verification] { return verification.indexManquants(); });
+            [&verification] { return verification.indexManquants(); });
         ASSERT_TRUE(decision.aVerifier());
         verification.VerifierTables();
     }
-    QStringList copiesAvantVerif() const
-    {
-        return QDir(env.donnees()).entryList({"AvantVerif-*"}, QDir::Files);
-    }
+    QStringList copiesAvantVerif() const { return QDir(env.donnees()).entryList({"AvantVerif-*"}, QDir::Files); }
     QVariant valeur(BaseDonnees& b, const QString& sql) { return b.valeur(sql); }
 
     EnvironnementTest env;
@@ -102,45 +99,45 @@ TEST_F(DescriptionEndommagee, ArreteLaVerificationSansRienChanger)
     };
     const QList<Cas> cas{
         {"une espace au lieu d'une tabulation", false,
-         [](QByteArray& c) {
-             const int n = numeroLigne(c, "Reservation\tPrixTotal\t");
-             c.replace("Reservation\tPrixTotal\t", "Reservation PrixTotal\t");
-             return n;
-         },
-         "le nom de table \"Reservation PrixTotal\" est incorrect."},
+            [](QByteArray& c) {
+                const int n = numeroLigne(c, "Reservation\tPrixTotal\t");
+                c.replace("Reservation\tPrixTotal\t", "Reservation PrixTotal\t");
+                return n;
+            },
+            "le nom de table \"Reservation PrixTotal\" est incorrect."},
         {"un type inconnu", false,
-         [](QByteArray& c) {
-             const int n = numeroLigne(c, "Reservation\tRemarque\t");
-             c.replace("Reservation\tRemarque\tC\t", "Reservation\tRemarque\tX\t");
-             return n;
-         },
-         "type de champ inconnu \"X\" pour le champ Remarque."},
+            [](QByteArray& c) {
+                const int n = numeroLigne(c, "Reservation\tRemarque\t");
+                c.replace("Reservation\tRemarque\tC\t", "Reservation\tRemarque\tX\t");
+                return n;
+            },
+            "type de champ inconnu \"X\" pour le champ Remarque."},
         {"une taille qui n'est pas un nombre", false,
-         [](QByteArray& c) {
-             const int n = numeroLigne(c, "Reservation\tRemarque\t");
-             c.replace("Reservation\tRemarque\tC\t250\t", "Reservation\tRemarque\tC\tRemarque\t");
-             return n;
-         },
-         "la taille \"Remarque\" du champ Remarque n'est pas un nombre."},
+            [](QByteArray& c) {
+                const int n = numeroLigne(c, "Reservation\tRemarque\t");
+                c.replace("Reservation\tRemarque\tC\t250\t", "Reservation\tRemarque\tC\tRemarque\t");
+                return n;
+            },
+            "la taille \"Remarque\" du champ Remarque n'est pas un nombre."},
         {"un fichier tronqué au milieu d'une ligne", false,
-         [](QByteArray& c) {
-             const int n = numeroLigne(c, "Reservation\tRemarque\t");
-             c.truncate(c.indexOf("Reservation\tRemarque\t") + 15);
-             return n;
-         },
-         "la ligne est incomplète : le fichier a été tronqué."},
+            [](QByteArray& c) {
+                const int n = numeroLigne(c, "Reservation\tRemarque\t");
+                c.truncate(c.indexOf("Reservation\tRemarque\t") + 15);
+                return n;
+            },
+            "la ligne est incomplète : le fichier a été tronqué."},
         {"un fichier vidé", false,
-         [](QByteArray& c) {
-             c.clear();
-             return 1;
-         },
-         "le fichier est vide."},
+            [](QByteArray& c) {
+                c.clear();
+                return 1;
+            },
+            "le fichier est vide."},
         {"un index sur un champ inconnu", true,
-         [](QByteArray& c) {
-             c += "Reservation\tReservation_Absent\tDateDeb;Absente\t\n";
-             return static_cast<int>(c.count('\n'));
-         },
-         "l'index porte sur le champ \"Absente\", qui n'est pas un champ décrit de la table Reservation."},
+            [](QByteArray& c) {
+                c += "Reservation\tReservation_Absent\tDateDeb;Absente\t\n";
+                return static_cast<int>(c.count('\n'));
+            },
+            "l'index porte sur le champ \"Absente\", qui n'est pas un champ décrit de la table Reservation."},
     };
     const QByteArray champsLivres = lireFichier(fichierChamps());
     const QByteArray indexLivres = lireFichier(fichierIndex());
@@ -160,9 +157,9 @@ TEST_F(DescriptionEndommagee, ArreteLaVerificationSansRienChanger)
 
         ASSERT_EQ(env.dialogues.textes().size(), 1) << env.dialogues.textes().join('\n').toStdString();
         const QString attendu = "Erreur pendant la vérification des tables : La description des tables est "
-                                "endommagée, aucune table n'a été modifiée.\nFichier " +
-                                QDir::toNativeSeparators(c.index ? fichierIndex() : fichierChamps()) + ", ligne " +
-                                QString::number(ligne) + " : " + c.raison;
+                                "endommagée, aucune table n'a été modifiée.\nFichier "
+            + QDir::toNativeSeparators(c.index ? fichierIndex() : fichierChamps()) + ", ligne " + QString::number(ligne)
+            + " : " + c.raison;
         EXPECT_EQ(env.dialogues.textes().first(), attendu);
         EXPECT_EQ(lireFichier(base()), octetsAvant) << "Velorin.db is left byte for byte";
         EXPECT_TRUE(copiesAvantVerif().isEmpty());
@@ -202,11 +199,10 @@ TEST_F(DescriptionEndommagee, ColonneRetireeCopieeAvantSaSuppression)
     EXPECT_EQ(copiesAvantVerif(), QStringList{"AvantVerif-20260302-090507.db"});
     EXPECT_FALSE(commun.base().colonnes("Reservation").contains("Remarque"));
     EXPECT_EQ(env.dialogues.textes(),
-              QStringList{"La vérification des tables a supprimé des champs qui ne sont plus décrits et qui "
-                          "contenaient des valeurs :\nReservation.Remarque (" +
-                          QString::number(nombre) +
-                          " valeurs)\nLa base telle qu'elle était avant la vérification est gardée dans " +
-                          QDir::toNativeSeparators(copie) + "."});
+        QStringList{"La vérification des tables a supprimé des champs qui ne sont plus décrits et qui "
+                    "contenaient des valeurs :\nReservation.Remarque ("
+            + QString::number(nombre) + " valeurs)\nLa base telle qu'elle était avant la vérification est gardée dans "
+            + QDir::toNativeSeparators(copie) + "."});
     const QString traces = valeur(commun.base(), "SELECT group_concat(Evenement, '|') FROM Trace").toString();
     EXPECT_TRUE(traces.contains("Copie de la base avant la vérification : AvantVerif-20260302-090507.db"))
         << traces.toStdString();

@@ -15,7 +15,8 @@ namespace {
 
 class DispositionTest : public ::testing::Test {
 protected:
-    DispositionTest() : commun(env.services(), env.programme())
+    DispositionTest()
+        : commun(env.services(), env.programme())
     {
         commun.setDossierDonnees(env.donnees());
         creerTablesDisposition(base());
@@ -23,10 +24,7 @@ protected:
 
     BaseDonnees& base() { return commun.base(); }
     Disposition disposition() { return commun.disposition(); }
-    int compter(const QString& sql, const QVariantList& valeurs = {})
-    {
-        return base().valeur(sql, valeurs).toInt();
-    }
+    int compter(const QString& sql, const QVariantList& valeurs = {}) { return base().valeur(sql, valeurs).toInt(); }
     void ajouterPosition(const QString& poste, const QString& fenetre, int x)
     {
         base().executer("INSERT INTO TaillePos VALUES (?, ?, ?, 0, 500, 300, 0)", {poste, fenetre, x});
@@ -108,8 +106,8 @@ TEST_F(DispositionTest, LargeursDeLaSeuleFenetre)
 
 TEST_F(DispositionTest, ColonnesDUneGrille)
 {
-    const QList<TColonneGrille> colonnes{{1, "Ville", "Ville", true, 90}, {0, "Nom", "Nom", true, 120},
-                                         {2, "Societe", "Organisme", false, 80}};
+    const QList<TColonneGrille> colonnes{
+        {1, "Ville", "Ville", true, 90}, {0, "Nom", "Nom", true, 120}, {2, "Societe", "Organisme", false, 80}};
     disposition().EnregistrerColonnes("TFrmClients", "Grille", colonnes);
     disposition().EnregistrerColonnes("TFrmClients", "Autre", {{0, "Nom", "Nom", true, 10}});
     disposition().EnregistrerColonnes("TFrmClients", "Grille", colonnes);

@@ -51,8 +51,8 @@ TEST(Options, NouvelleInstallationValeursParDefautPuisStockees)
     EXPECT_FALSE(options.LireOuvrirPlanning());
     EXPECT_TRUE(options.LireAvertirVista());
     EXPECT_EQ(options.LireModeAffPlan(), 0);
-    EXPECT_EQ(d.lignes("SELECT OuvrirPlanning, AvertirVista, ModeAffPlan FROM options"),
-              (QList<QVariantList>{{0, 1, 0}}));
+    EXPECT_EQ(
+        d.lignes("SELECT OuvrirPlanning, AvertirVista, ModeAffPlan FROM options"), (QList<QVariantList>{{0, 1, 0}}));
 
     d.sql("UPDATE options SET OuvrirPlanning = 1, AvertirVista = 0, ModeAffPlan = 1");
     EXPECT_TRUE(options.LireOuvrirPlanning());
@@ -105,7 +105,7 @@ TEST(Options, AllerRetourDeToutesLesColonnes)
     ASSERT_TRUE(options.enregistrer(o));
     EXPECT_EQ(options.lire(), o);
     EXPECT_EQ(d.lignes("SELECT DateBloquee, HeureArr, OuvrirPlanning FROM options"),
-              (QList<QVariantList>{{"2023-12-31", "17:30:00", 1}}));
+        (QList<QVariantList>{{"2023-12-31", "17:30:00", 1}}));
 
     o.LangueDef = "FR";
     o.DateBloquee = QDate();
@@ -151,8 +151,7 @@ TEST(Options, ErreurDeLectureAvecSonMessage)
     d.velorin.options().ChargerOptions();
     d.base().fermer();
     d.velorin.options().ChargerOptions();
-    EXPECT_EQ(
-        d.env.dialogues.textes(),
+    EXPECT_EQ(d.env.dialogues.textes(),
         QStringList{"Erreur lors de la recherche des options installées : La base de données n'est pas ouverte."});
     EXPECT_TRUE(d.velorin.options().memoire().AffRepas) << "the values already read are kept";
 }
@@ -169,7 +168,7 @@ TEST(Options, EnregistrementDesSeulesColonnesNommees)
     saisies.HeureArr = QTime(17, 30);
     ASSERT_TRUE(options.enregistrer(saisies, {"Taux1", "heurearr"}));
     EXPECT_EQ(d.lignes("SELECT Taux1, HeureArr, NumFac, AvecAcompte FROM options"),
-              (QList<QVariantList>{{10.0, "17:30:00", QVariant(), 1}}));
+        (QList<QVariantList>{{10.0, "17:30:00", QVariant(), 1}}));
 
     // Another workstation's value in a column not named stays.
     d.sql("UPDATE options SET NumFac = 58");
@@ -181,7 +180,7 @@ TEST(Options, EnregistrementDesSeulesColonnesNommees)
     saisies.Taux1 = 30;
     EXPECT_FALSE(options.enregistrer(saisies, {"Taux1", "Inconnue"}));
     EXPECT_EQ(d.env.dialogues.textes(),
-              QStringList{"Erreur lors de l'enregistrement des options : Option inconnue : Inconnue"});
+        QStringList{"Erreur lors de l'enregistrement des options : Option inconnue : Inconnue"});
     EXPECT_EQ(d.valeur("SELECT Taux1 FROM options").toDouble(), 20.0);
     EXPECT_EQ(d.valeur("SELECT COUNT(*) FROM options").toInt(), 1);
 }

@@ -1,8 +1,8 @@
 #include "support/DossiersTest.h"
 
+#include "app/screens/Demarrage.h"
 #include "base/FichierIni.h"
 #include "base/Version.h"
-#include "app/screens/Demarrage.h"
 #include "store/BaseDonnees.h"
 #include "store/DescriptionStructures.h"
 #include "store/Dialecte.h"
@@ -72,7 +72,7 @@ TEST(PremierDemarrage, CreeChaqueTableColonneEtIndexDecrits)
     // One accommodation cannot be booked twice on one night.
     donnees.executer("INSERT INTO Planning (IdPrest, Jour, IdReservation) VALUES (1, '2026-07-01', 1)");
     EXPECT_THROW(donnees.executer("INSERT INTO Planning (IdPrest, Jour, IdReservation) VALUES (1, '2026-07-01', 2)"),
-                 std::exception);
+        std::exception);
 
     FichierIni verif(env.donnees() + "/verif.ini");
     EXPECT_EQ(verif.lireTexte("Verification", "EnCours"), "0");

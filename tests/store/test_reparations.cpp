@@ -60,7 +60,7 @@ TEST(Reparations, RemarquesMemoConverties)
 
     EXPECT_EQ(Reparations::typeDeclare(d.base(), "Remarques", "Remarque"), "CHAR(250)");
     EXPECT_EQ(d.lignes("SELECT Jour, Remarque FROM Remarques ORDER BY rowid"),
-              (Lignes{{"2023-05-01", longue}, {"2023-05-02", "deuxième"}, {"2023-05-03", QVariant()}}))
+        (Lignes{{"2023-05-01", longue}, {"2023-05-02", "deuxième"}, {"2023-05-03", QVariant()}}))
         << "every row kept, in day order, whole";
     EXPECT_FALSE(d.base().tableExiste("Remarques_anc"));
     EXPECT_THROW(d.sql("INSERT INTO Remarques VALUES ('2023-05-01', 'doublon')"), Erreur) << "one remark per day";
@@ -100,11 +100,8 @@ TEST(Reparations, RemarquesDesReservationsConverties)
 
     EXPECT_EQ(Reparations::typeDeclare(d.base(), "Reservation", "Remarque"), "CHAR(250)");
     EXPECT_EQ(d.lignes("SELECT Identifiant, IdContact, NumFac, Remarque FROM Reservation ORDER BY IdContact"),
-              (Lignes{{1, 5, "F1", "Arrivée tardive"},
-                      {2, 6, "", QVariant()},
-                      {QVariant(), 7, "", "sans identifiant"},
-                      {4, 8, "", "premier 4"},
-                      {4, 9, "", "second 4"}}));
+        (Lignes{{1, 5, "F1", "Arrivée tardive"}, {2, 6, "", QVariant()}, {QVariant(), 7, "", "sans identifiant"},
+            {4, 8, "", "premier 4"}, {4, 9, "", "second 4"}}));
     EXPECT_FALSE(d.base().tableExiste("Tmp_Reserv"));
     EXPECT_EQ(progression.libelles, QStringList{"Mise à jour de la table des réservations."});
     EXPECT_EQ(progression.positions.last(), 4) << "the bar ends full";
@@ -148,7 +145,7 @@ TEST(Reparations, ReferencesDesFactures)
     ProgressionTest progression;
     Reparations(d.commun, &progression).referencesFactures();
     EXPECT_EQ(d.lignes("SELECT Identifiant, NumFac, IdFact FROM Reservation ORDER BY Identifiant"),
-              (Lignes{{1, "F-0005", 5}, {2, "F-0005", 5}, {3, "F-0006", 6}, {4, "", 0}}));
+        (Lignes{{1, "F-0005", 5}, {2, "F-0005", 5}, {3, "F-0006", 6}, {4, "", 0}}));
     EXPECT_EQ(progression.libelles, QStringList{"Mise à jour des références pièce dans la table de recettes."});
     EXPECT_TRUE(d.env.dialogues.textes().isEmpty());
 }
@@ -167,7 +164,7 @@ TEST(Reparations, ReferencesDesRecettes)
           "(1, 16, 2, ''), (1, 17, -9, '')");
     Reparations(d.commun, nullptr).referencesRecettes();
     EXPECT_EQ(d.lignes("SELECT Identifiant, RefPiece FROM DepRec ORDER BY Identifiant"),
-              (Lignes{{10, "F1"}, {11, "B4"}, {12, ""}, {13, "X"}, {14, ""}, {15, "F1"}, {16, ""}, {17, ""}}));
+        (Lignes{{10, "F1"}, {11, "B4"}, {12, ""}, {13, "X"}, {14, ""}, {15, "F1"}, {16, ""}, {17, ""}}));
     EXPECT_TRUE(d.env.dialogues.textes().isEmpty());
 }
 
@@ -191,7 +188,7 @@ TEST(Reparations, HotesManquants)
     ProgressionTest progression;
     Reparations(d.commun, &progression).creerHotesManquants();
     EXPECT_EQ(d.lignes("SELECT Identifiant, TypeContact, Nom FROM Contact ORDER BY Identifiant"),
-              (Lignes{{0, 2, "Reserv. 14"}, {3, 2, "Martin"}, {12, 2, "Reserv. 7"}, {20, 3, "Office de tourisme"}}));
+        (Lignes{{0, 2, "Reserv. 14"}, {3, 2, "Martin"}, {12, 2, "Reserv. 7"}, {20, 3, "Office de tourisme"}}));
     EXPECT_EQ(progression.libelles, QStringList{"Correction des hôtes manquants."});
     EXPECT_TRUE(d.env.dialogues.textes().isEmpty());
 }
@@ -213,7 +210,7 @@ TEST(Reparations, ReferencesDesFacturesEnUneFois)
           "(4, 'F-0009', 9)");
     Reparations(d.commun, nullptr).referencesFactures();
     EXPECT_EQ(d.lignes("SELECT Identifiant, NumFac, IdFact FROM Reservation ORDER BY rowid"),
-              (Lignes{{1, "F-0007", 7}, {2, "F-0006", 6}, {3, "F-0006", 6}, {3, "F-0006", 6}, {4, "F-0009", 9}}));
+        (Lignes{{1, "F-0007", 7}, {2, "F-0006", 6}, {3, "F-0006", 6}, {3, "F-0006", 6}, {4, "F-0009", 9}}));
     EXPECT_EQ(d.lignes("SELECT Identifiant FROM Ecrites ORDER BY Identifiant"), (Lignes{{1}, {3}, {3}}))
         << "reservations 2 and 4 are not written";
 
@@ -294,9 +291,8 @@ TEST(Reparations, DansLeurOrdreAvecLeursLibelles)
     ProgressionTest progression;
     Reparations(d.commun, &progression).reparerDonnees();
     EXPECT_EQ(progression.libelles,
-              (QStringList{"Mise à jour de la table des observations.", "Mise à jour de la table des réservations.",
-                           "Mise à jour des références pièce dans la table de recettes.",
-                           "Correction des hôtes manquants."}));
+        (QStringList{"Mise à jour de la table des observations.", "Mise à jour de la table des réservations.",
+            "Mise à jour des références pièce dans la table de recettes.", "Correction des hôtes manquants."}));
     EXPECT_TRUE(QFileInfo(d.env.donnees() + "/Langues/FR").isDir());
     EXPECT_EQ(d.valeur("SELECT Nom FROM Contact WHERE Identifiant = 12").toString(), "Reserv. 1");
     EXPECT_EQ(d.valeur("SELECT Remarque FROM Reservation").toString(), "note");
@@ -355,22 +351,22 @@ TEST(Reparations, TVARemiseEnAccordAvecLesTaux)
     d.env.dialogues.vider();
     const QString parts = "HT1, HT2, Taux1, Taux2, TVA1, TVA2, TTC1, TTC2";
     d.sql("INSERT INTO Prestation (Identifiant, TypePrest, Nom, SansTVA, Prix, " + parts
-          + ") VALUES (1, 0, 'Chambre bleue', 0, 240, 240, 0, 10, 20, 0, 0, 240, 0), "
-            "(2, 2, 'Dîner', 0, 20, 18.18, 0, 10, 20, 1.82, 0, 20, 0), "
-            "(3, 1, 'Taxe de séjour', 1, 2, 2, 0, 0, 0, 0, 0, 2, 0)");
+        + ") VALUES (1, 0, 'Chambre bleue', 0, 240, 240, 0, 10, 20, 0, 0, 240, 0), "
+          "(2, 2, 'Dîner', 0, 20, 18.18, 0, 10, 20, 1.82, 0, 20, 0), "
+          "(3, 1, 'Taxe de séjour', 1, 2, 2, 0, 0, 0, 0, 0, 2, 0)");
     d.sql("INSERT INTO Tarifs (Identifiant, IdPrest, IdTarif, Prix, " + parts
-          + ") VALUES (1, 1, 1, 630, 630, 0, 10, 20, 0, 0, 630, 0), (2, 1, 2, 110, 100, 0, 10, 20, 10, 0, 110, 0)");
+        + ") VALUES (1, 1, 1, 630, 630, 0, 10, 20, 0, 0, 630, 0), (2, 1, 2, 110, 100, 0, 10, 20, 10, 0, 110, 0)");
     // A stay of two nights priced at 0 %, with two dinners priced at 10 %.
     d.sql("INSERT INTO Reservation (Identifiant, IdContact, DateDeb, DateFin, Etat, PrixTotal, " + parts
-          + ") VALUES (7, -1, '2026-07-10', '2026-07-11', 3, 280, 276.36, 0, 10, 20, 3.64, 0, 280, 0)");
+        + ") VALUES (7, -1, '2026-07-10', '2026-07-11', 3, 280, 276.36, 0, 10, 20, 3.64, 0, 280, 0)");
     d.sql("INSERT INTO Planning (Jour, IdReservation, IdPrest, IdTarif, Etat, PrixUnit, " + parts
-          + ") VALUES ('2026-07-10', 7, 1, -1, 3, 120, 120, 0, 10, 20, 0, 0, 120, 0), "
-            "('2026-07-11', 7, 1, -1, 3, 120, 120, 0, 10, 20, 0, 0, 120, 0)");
+        + ") VALUES ('2026-07-10', 7, 1, -1, 3, 120, 120, 0, 10, 20, 0, 0, 120, 0), "
+          "('2026-07-11', 7, 1, -1, 3, 120, 120, 0, 10, 20, 0, 0, 120, 0)");
     d.sql("INSERT INTO Repas (Identifiant, IdReservation, Jour, IdPrest, Nombre, PrixUnit, PrixTot, " + parts
-          + ") VALUES (1, 7, '2026-07-10', 2, 2, 20, 40, 18.18, 0, 10, 20, 1.82, 0, 20, 0)");
+        + ") VALUES (1, 7, '2026-07-10', 2, 2, 20, 40, 18.18, 0, 10, 20, 1.82, 0, 20, 0)");
     // A voucher whose second part was changed by hand.
     d.sql("INSERT INTO BonsCadeau (Identifiant, IdDonateur, IdBenef, NbJours, PrixTotal, " + parts
-          + ") VALUES (4, 1, 2, 1, 150, 100, 50, 10, 20, 10, 0, 110, 40)");
+        + ") VALUES (4, 1, 2, 1, 150, 100, 50, 10, 20, 10, 0, 110, 40)");
     ProgressionTest progression;
     Reparations(d.commun, &progression).accorderTVA();
     EXPECT_TRUE(d.env.dialogues.textes().isEmpty()) << d.env.dialogues.textes().join("\n").toStdString();

@@ -24,8 +24,7 @@ TEST(Sites, SiteSansDossierLaisseLeDossierCourant)
 {
     DonneesTest d;
     d.sql("CREATE TABLE Contact (Identifiant Integer)");
-    ecrireFichier(
-        d.env.chemin("info.ini"),
+    ecrireFichier(d.env.chemin("info.ini"),
         ("[Sites]\nPrincipal=" + d.env.donnees() + "\nGîte du bas=\nVignes=" + d.env.chemin("vignes") + "\n").toUtf8());
     Sites sites(d.commun, d.velorin);
     int verifications = 0;
@@ -36,7 +35,7 @@ TEST(Sites, SiteSansDossierLaisseLeDossierCourant)
         d.env.dialogues.vider();
         EXPECT_FALSE(sites.ChangerSite(site));
         EXPECT_EQ(d.env.dialogues.textes(),
-                  QStringList{"Impossible de sélectionner ce site, car son dossier de données n'est pas indiqué."});
+            QStringList{"Impossible de sélectionner ce site, car son dossier de données n'est pas indiqué."});
         EXPECT_EQ(d.commun.dossierDonnees(), avant);
         EXPECT_TRUE(d.base().estOuverte()) << "the current data stays open";
         EXPECT_TRUE(d.base().tableExiste("Contact"));
@@ -48,8 +47,8 @@ TEST(Sites, ChangementDeSiteOuvreSonDossierEtVerifie)
 {
     DonneesTest d;
     const QString vignes = d.env.chemin("vignes");
-    ecrireFichier(d.env.chemin("info.ini"),
-                  ("[Sites]\nPrincipal=" + d.env.donnees() + "\nVignes=" + vignes + "\n").toUtf8());
+    ecrireFichier(
+        d.env.chemin("info.ini"), ("[Sites]\nPrincipal=" + d.env.donnees() + "\nVignes=" + vignes + "\n").toUtf8());
     Sites sites(d.commun, d.velorin);
     QStringList verifications;
     sites.verifierTables = [&] { verifications << d.commun.dossierDonnees(); };

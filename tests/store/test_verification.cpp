@@ -46,10 +46,10 @@ protected:
     // Description files: one line per row, fields separated by '|'.
     void decrire(const QByteArray& champs, const QByteArray& index = {})
     {
-        ecrireFichier(env.chemin("StructuresTables/ChampDescription.tsv"),
-                      enteteChamps + QByteArray(champs).replace('|', '\t'));
-        ecrireFichier(env.chemin("StructuresTables/IndexDescription.tsv"),
-                      enteteIndex + QByteArray(index).replace('|', '\t'));
+        ecrireFichier(
+            env.chemin("StructuresTables/ChampDescription.tsv"), enteteChamps + QByteArray(champs).replace('|', '\t'));
+        ecrireFichier(
+            env.chemin("StructuresTables/IndexDescription.tsv"), enteteIndex + QByteArray(index).replace('|', '\t'));
     }
     void verifier(Progression* progression = nullptr)
     {
@@ -78,8 +78,8 @@ protected:
     }
     QStringList index(const QString& table)
     {
-        return lignes("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = '" + table +
-                      "' ORDER BY name");
+        return lignes(
+            "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = '" + table + "' ORDER BY name");
     }
     QStringList messages() { return env.dialogues.textes(); }
 
@@ -95,17 +95,18 @@ TEST_F(Verification, TableAbsenteCreeeAvecSesIndexDansSaBase)
             "Remarques|Texte|M|240|Texte|\n"
             "Archives|Identifiant|I||Identifiant|\n"
             "Archives|Dossier|C|100|Dossier|\n",
-            "Remarques||Jour|IXPRIMARY\n"
-            "Remarques|Remarques_Texte|Remarque;Vu|ixCaseInsensitive IXDESCENDING\n"
-            "Archives||Identifiant|IXPRIMARY\n");
+        "Remarques||Jour|IXPRIMARY\n"
+        "Remarques|Remarques_Texte|Remarque;Vu|ixCaseInsensitive IXDESCENDING\n"
+        "Archives||Identifiant|IXPRIMARY\n");
     verifier();
 
     EXPECT_TRUE(messages().isEmpty()) << messages().join('\n').toStdString();
     EXPECT_EQ(lignes("SELECT name, type FROM pragma_table_info('Remarques')"),
-              (QStringList{"Jour|DATE", "Remarque|CHAR(250)", "Vu|BOOLEAN", "Texte|TEXT"}));
+        (QStringList{"Jour|DATE", "Remarque|CHAR(250)", "Vu|BOOLEAN", "Texte|TEXT"}));
     EXPECT_EQ(sqlIndex("Remarques__PRIMAIRE"), "CREATE UNIQUE INDEX [Remarques__PRIMAIRE] ON [Remarques] ([Jour])");
-    EXPECT_EQ(sqlIndex("Remarques__Remarques_Texte"), "CREATE INDEX [Remarques__Remarques_Texte] ON [Remarques] "
-                                                      "([Remarque] COLLATE NOCASE DESC, [Vu] COLLATE NOCASE DESC)");
+    EXPECT_EQ(sqlIndex("Remarques__Remarques_Texte"),
+        "CREATE INDEX [Remarques__Remarques_Texte] ON [Remarques] "
+        "([Remarque] COLLATE NOCASE DESC, [Vu] COLLATE NOCASE DESC)");
     sql("INSERT INTO Remarques (Jour, Remarque) VALUES ('2026-07-01', 'a')");
     EXPECT_THROW(sql("INSERT INTO Remarques (Jour, Remarque) VALUES ('2026-07-01', 'b')"), Erreur)
         << "the primary index is unique";
@@ -125,8 +126,8 @@ TEST_F(Verification, ProgressionEtVerrou)
 
     EXPECT_TRUE(messages().isEmpty()) << messages().join('\n').toStdString();
     EXPECT_EQ(progression.libelles,
-              (QStringList{"Initialisation....", "Vérification de la table Alpha", "Vérification de la table Beta",
-                           "La vérification des tables est terminée."}))
+        (QStringList{"Initialisation....", "Vérification de la table Alpha", "Vérification de la table Beta",
+            "La vérification des tables est terminée."}))
         << "one table per name, whatever its letter case, in the description's order";
     EXPECT_EQ(progression.positions, (QList<int>{0, 1, 2}));
     EXPECT_EQ(progression.maximum(), 2);
@@ -144,8 +145,7 @@ TEST_F(Verification, ProgressionEtVerrou)
 TEST_F(Verification, DescriptionAbsenteMessageEtVerrouLibere)
 {
     verifier();
-    EXPECT_EQ(
-        messages(),
+    EXPECT_EQ(messages(),
         QStringList{"Le programme n'a pas pu vérifier les tables car il n'a pas trouvé la structure des tables."});
     FichierIni verif(env.donnees() + "/verif.ini");
     EXPECT_EQ(verif.lireTexte("Verification", "EnCours"), "0");
@@ -157,7 +157,7 @@ TEST_F(Verification, DescriptionAbsenteMessageEtVerrouLibere)
 TEST_F(Verification, ColonneNonDecriteSupprimeeQuelleQueSoitSaPosition)
 {
     decrire("Contact|Identifiant|I||Identifiant|\nContact|Nom|C|50|Nom|\nContact|Ville|C|50|Ville|\n",
-            "Contact||Identifiant|IXPRIMARY\nContact|Contact_Nom|Nom|\n");
+        "Contact||Identifiant|IXPRIMARY\nContact|Contact_Nom|Nom|\n");
     struct Cas {
         const char* nom;
         QStringList colonnes;
@@ -168,10 +168,9 @@ TEST_F(Verification, ColonneNonDecriteSupprimeeQuelleQueSoitSaPosition)
         {"au milieu", {"Identifiant", "Vieux", "Nom", "Ville"}, {}},
         {"dernière", {"Identifiant", "Nom", "Ville", "Vieux"}, {}},
         {"plusieurs", {"Vieux1", "Identifiant", "Vieux2", "Nom", "Ville", "Vieux3"}, {}},
-        {"indexée",
-         {"Identifiant", "Nom", "Vieux", "Ville"},
-         {"CREATE INDEX Contact__Contact_Nom ON Contact (Nom, Vieux)", "CREATE INDEX AncienIndex ON Contact (Vieux)",
-          "CREATE UNIQUE INDEX Contact__PRIMAIRE ON Contact (Identifiant)"}},
+        {"indexée", {"Identifiant", "Nom", "Vieux", "Ville"},
+            {"CREATE INDEX Contact__Contact_Nom ON Contact (Nom, Vieux)", "CREATE INDEX AncienIndex ON Contact (Vieux)",
+                "CREATE UNIQUE INDEX Contact__PRIMAIRE ON Contact (Identifiant)"}},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
@@ -180,12 +179,11 @@ TEST_F(Verification, ColonneNonDecriteSupprimeeQuelleQueSoitSaPosition)
         QStringList valeurs;
         for (const QString& colonne : c.colonnes)
             valeurs << (colonne == "Identifiant" ? "7"
-                        : colonne == "Nom"       ? "'Martin'"
-                        : colonne == "Ville"     ? "'Lyon'"
+                    : colonne == "Nom"           ? "'Martin'"
+                    : colonne == "Ville"         ? "'Lyon'"
                                                  : "'x'");
         sql("INSERT INTO Contact (" + c.colonnes.join(", ") + ") VALUES (" + valeurs.join(", ") + ")");
-        for (const QString& creation : c.index)
-            sql(creation);
+        for (const QString& creation : c.index) sql(creation);
 
         const QStringList copiesAvant = QDir(env.donnees()).entryList({"AvantVerif-*.db"});
         verifier();
@@ -236,7 +234,7 @@ TEST_F(Verification, IndexComparesSansEgardALaCasseRecreesSiAutresColonnes)
     EXPECT_EQ(lignes("SELECT name, rootpage, sql FROM sqlite_master WHERE name = 'Planning__PRIMAIRE'"), avant)
         << "same columns in another letter case: the index is kept as it was";
     EXPECT_EQ(lignes("SELECT name FROM pragma_index_info('Planning__Planning_JourRes')"),
-              (QStringList{"IdReservation", "Jour"}));
+        (QStringList{"IdReservation", "Jour"}));
 }
 
 TEST_F(Verification, ValeurParDefautDesNouvellesColonnes)
@@ -273,8 +271,8 @@ TEST_F(Verification, ValeurParDefautDesNouvellesColonnes)
         sql("CREATE TABLE Reservation (Identifiant INTEGER, IdPrest INTEGER)");
         sql("INSERT INTO Reservation VALUES (1, 10), (2, 20), (3, 30)");
         decrire("Reservation|Identifiant|I||Identifiant|\nReservation|IdPrest|I||Hébergement|\n"
-                "Reservation|Nouveau|" +
-                c.type + "|Nouveau champ|" + c.valDef + "\n");
+                "Reservation|Nouveau|"
+            + c.type + "|Nouveau champ|" + c.valDef + "\n");
         ProgressionTest progression;
         verifier(&progression);
         EXPECT_TRUE(messages().isEmpty()) << messages().join('\n').toStdString();
@@ -298,12 +296,12 @@ TEST_F(Verification, RemplissageEnEchecLaisseLaColonneVide)
             "Reservation|Autre|C|50|Autre champ|;IdPrest = :Ident;Prestation->Nom\n");
     verifier();
     EXPECT_EQ(messages(),
-              (QStringList{"Erreur pendant le remplissage du champs \"Nom de l'hébergement\" à la table Reservation : "
-                           "refusé",
-                           "Erreur pendant le remplissage du champs \"Autre champ\" à la table Reservation : "
-                           "La table Prestation n'a pas de champ Ident."}));
+        (QStringList{"Erreur pendant le remplissage du champs \"Nom de l'hébergement\" à la table Reservation : "
+                     "refusé",
+            "Erreur pendant le remplissage du champs \"Autre champ\" à la table Reservation : "
+            "La table Prestation n'a pas de champ Ident."}));
     EXPECT_EQ(lignes("SELECT Identifiant, Nouveau, Autre FROM Reservation ORDER BY Identifiant"),
-              (QStringList{"1|NULL|NULL", "2|NULL|NULL"}))
+        (QStringList{"1|NULL|NULL", "2|NULL|NULL"}))
         << "the columns are added, and left empty";
 }
 
@@ -316,10 +314,11 @@ TEST_F(Verification, TypeInconnuArreteLaVerificationAvantToutChangement)
     decrire("Normale|Identifiant|I||Identifiant|\n"
             "Ancienne|Identifiant|I||Identifiant|\nAncienne|Machin|X||Le machin|\n");
     verifier();
-    EXPECT_EQ(messages(), QStringList{"Erreur pendant la vérification des tables : La description des tables est "
-                                      "endommagée, aucune table n'a été modifiée.\nFichier " +
-                                      env.chemin("StructuresTables/ChampDescription.tsv") +
-                                      ", ligne 4 : type de champ inconnu \"X\" pour le champ Machin."});
+    EXPECT_EQ(messages(),
+        QStringList{"Erreur pendant la vérification des tables : La description des tables est "
+                    "endommagée, aucune table n'a été modifiée.\nFichier "
+            + env.chemin("StructuresTables/ChampDescription.tsv")
+            + ", ligne 4 : type de champ inconnu \"X\" pour le champ Machin."});
     EXPECT_FALSE(commun.base().tableExiste("Normale"));
     EXPECT_EQ(lignes("SELECT * FROM Ancienne"), QStringList{"1|gardé"});
     FichierIni verif(env.donnees() + "/verif.ini");
@@ -332,7 +331,7 @@ TEST_F(Verification, IndexImpossibleSignaleEtTableGardee)
     // A table already holds the name the index would take.
     sql("CREATE TABLE Remarques__Remarques_Texte (x)");
     decrire("Remarques|Jour|D||Jour|\nRemarques|Remarque|C|250|Remarque|\n",
-            "Remarques||Jour|IXPRIMARY\nRemarques|Remarques_Texte|Remarque|\n");
+        "Remarques||Jour|IXPRIMARY\nRemarques|Remarques_Texte|Remarque|\n");
     verifier();
     ASSERT_EQ(messages().size(), 1);
     EXPECT_TRUE(messages().first().startsWith("Les index de la table Remarques n'ont pu être vérifiés.\n"
@@ -362,17 +361,17 @@ TEST_F(Verification, SecondeVerificationNeChangeRien)
     decrire("Contact|Identifiant|I||Identifiant|\nContact|Nom|C|50|Nom|\nContact|Pays|C|50|Pays|France\n"
             "Remarques|Jour|D||Jour|\nRemarques|Remarque|C|250|Remarque|\n"
             "Archives|Identifiant|I||Identifiant|\n",
-            "Contact||Identifiant|IXPRIMARY\nContact|Contact_Nom|Nom|IXCASEINSENSITIVE\n"
-            "Remarques||Jour|IXPRIMARY\nArchives||Identifiant|IXPRIMARY\n");
+        "Contact||Identifiant|IXPRIMARY\nContact|Contact_Nom|Nom|IXCASEINSENSITIVE\n"
+        "Remarques||Jour|IXPRIMARY\nArchives||Identifiant|IXPRIMARY\n");
     verifier();
     ASSERT_EQ(messages().size(), 1) << "the dropped column Vieux held a value";
     env.dialogues.vider();
 
     const auto etat = [this] {
-        return lignes("SELECT type, name, tbl_name, rootpage, sql FROM sqlite_master ORDER BY name") +
-               lignes("PRAGMA schema_version") + lignes("SELECT * FROM Contact") +
-               lignes("SELECT name, rootpage, sql FROM sqlite_master", &commun.baseArchives()) +
-               lignes("PRAGMA schema_version", &commun.baseArchives());
+        return lignes("SELECT type, name, tbl_name, rootpage, sql FROM sqlite_master ORDER BY name")
+            + lignes("PRAGMA schema_version") + lignes("SELECT * FROM Contact")
+            + lignes("SELECT name, rootpage, sql FROM sqlite_master", &commun.baseArchives())
+            + lignes("PRAGMA schema_version", &commun.baseArchives());
     };
     const QStringList avant = etat();
     EXPECT_EQ(lignes("SELECT * FROM Contact"), QStringList{"1|Martin|France"});
@@ -384,7 +383,7 @@ TEST_F(Verification, SecondeVerificationNeChangeRien)
 TEST_F(Verification, TableEndommageeReindexeeSansPerte)
 {
     decrire("Contact|Identifiant|I||Identifiant|\nContact|Nom|C|50|Nom|\nContact|Ville|C|50|Ville|\n",
-            "Contact||Identifiant|IXPRIMARY\nContact|Contact_Nom|Nom|\n");
+        "Contact||Identifiant|IXPRIMARY\nContact|Contact_Nom|Nom|\n");
     verifier();
     sql("INSERT INTO Contact VALUES (1, 'Martin', 'Lyon'), (2, 'Durand', 'Agen')");
     // The index on Nom is made to hold the towns: its entries no longer match the rows.
@@ -407,7 +406,7 @@ TEST_F(Verification, TableEndommageeReindexeeSansPerte)
 TEST_F(Verification, IndexManquantDeclencheLaVerification)
 {
     decrire("Contact|Identifiant|I||Identifiant|\nContact|Nom|C|50|Nom|\nArchives|Identifiant|I||Identifiant|\n",
-            "Contact||Identifiant|IXPRIMARY\nContact|Contact_Nom|Nom|\nArchives||Identifiant|IXPRIMARY\n");
+        "Contact||Identifiant|IXPRIMARY\nContact|Contact_Nom|Nom|\nArchives||Identifiant|IXPRIMARY\n");
     EXPECT_TRUE(indexManquants()) << "no table yet";
     verifier();
     EXPECT_FALSE(indexManquants());
@@ -424,7 +423,7 @@ TEST_F(Verification, IndexManquantDeclencheLaVerification)
 TEST_F(Verification, ColonneManquanteDeclencheLaVerification)
 {
     decrire("Contact|Identifiant|I||Identifiant|\nContact|Nom|C|50|Nom|\nContact|Ville|C|50|Ville|\n",
-            "Contact||Identifiant|IXPRIMARY\n");
+        "Contact||Identifiant|IXPRIMARY\n");
     verifier();
     EXPECT_FALSE(indexManquants());
     sql("ALTER TABLE Contact DROP COLUMN Ville");

@@ -16,7 +16,8 @@ inline QMap<QPair<int, int>, QString> cellules(const QByteArray& octets)
     const bool biff8 = octets.size() >= 6 && qFromLittleEndian<quint16>(octets.constData() + 4) == 0x0600;
     int position = 12;
     while (position + 4 <= octets.size()) {
-        const auto mot = [&](int decalage) { return qFromLittleEndian<quint16>(octets.constData() + position + decalage); };
+        const auto mot
+            = [&](int decalage) { return qFromLittleEndian<quint16>(octets.constData() + position + decalage); };
         const int code = mot(0);
         const int longueur = mot(2);
         if (code == 0x0204) {

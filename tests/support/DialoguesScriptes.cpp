@@ -8,9 +8,18 @@ void DialoguesScriptes::noter(Genre genre, const QString& texte, bool nonParDefa
     if (surMessage) surMessage(messages.last());
 }
 
-void DialoguesScriptes::information(const QString& texte) { noter(Genre::Information, texte); }
-void DialoguesScriptes::avertissement(const QString& texte) { noter(Genre::Avertissement, texte); }
-void DialoguesScriptes::erreur(const QString& texte) { noter(Genre::Erreur, texte); }
+void DialoguesScriptes::information(const QString& texte)
+{
+    noter(Genre::Information, texte);
+}
+void DialoguesScriptes::avertissement(const QString& texte)
+{
+    noter(Genre::Avertissement, texte);
+}
+void DialoguesScriptes::erreur(const QString& texte)
+{
+    noter(Genre::Erreur, texte);
+}
 
 bool DialoguesScriptes::question(const QString& texte)
 {

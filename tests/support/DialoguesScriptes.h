@@ -12,7 +12,19 @@ namespace velorin::test {
 // Answers questions from a script and records every message, without a display.
 class DialoguesScriptes : public Dialogues {
 public:
-    enum class Genre { Information, Avertissement, Erreur, Question, QuestionAnnulable, Dossier, FichierOuvrir, FichierEnregistrer, Couleur, Mail, Liste };
+    enum class Genre {
+        Information,
+        Avertissement,
+        Erreur,
+        Question,
+        QuestionAnnulable,
+        Dossier,
+        FichierOuvrir,
+        FichierEnregistrer,
+        Couleur,
+        Mail,
+        Liste
+    };
     struct Message {
         Genre genre;
         QString texte;

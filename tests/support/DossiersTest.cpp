@@ -15,9 +15,18 @@ EnvironnementTest::EnvironnementTest(bool avecFichiersLivres)
     if (avecFichiersLivres) copierArborescence(QStringLiteral(VELORIN_RESSOURCES_DIR), dossier_.path());
 }
 
-QString EnvironnementTest::programme() const { return dossier_.path() + QLatin1Char('/'); }
-QString EnvironnementTest::donnees() const { return programme() + QStringLiteral("Donnees"); }
-QString EnvironnementTest::chemin(const QString& relatif) const { return programme() + relatif; }
+QString EnvironnementTest::programme() const
+{
+    return dossier_.path() + QLatin1Char('/');
+}
+QString EnvironnementTest::donnees() const
+{
+    return programme() + QStringLiteral("Donnees");
+}
+QString EnvironnementTest::chemin(const QString& relatif) const
+{
+    return programme() + relatif;
+}
 
 void copierArborescence(const QString& source, const QString& destination)
 {

@@ -16,8 +16,8 @@ class EnvironnementTest {
 public:
     explicit EnvironnementTest(bool avecFichiersLivres = true);
 
-    QString programme() const;            // with trailing separator
-    QString donnees() const;              // programme() + "Donnees"
+    QString programme() const; // with trailing separator
+    QString donnees() const; // programme() + "Donnees"
     QString chemin(const QString& relatif) const;
     Services services() { return {dialogues, horloge, plateforme}; }
 

@@ -2,7 +2,10 @@
 
 namespace velorin::test {
 
-HorlogeFactice::HorlogeFactice(QDateTime depart) : maintenant_(std::move(depart)) {}
+HorlogeFactice::HorlogeFactice(QDateTime depart)
+    : maintenant_(std::move(depart))
+{
+}
 
 void HorlogeFactice::attendre(int ms)
 {

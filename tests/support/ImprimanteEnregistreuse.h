@@ -16,7 +16,7 @@ namespace velorin::test {
 class ImprimanteEnregistreuse : public Imprimante {
 public:
     bool imprimer(const QString& titre, const QPageLayout& miseEnPage, int nombrePages, const PeintrePage& peindre,
-                  QString* erreur) override
+        QString* erreur) override
     {
         travaux.append(titre);
         if (!disponible) {

@@ -37,7 +37,7 @@ bool PlateformeFactice::executerEtAttendre(const QString& programme, const QStri
 }
 
 bool PlateformeFactice::envoyerMail(const QString& objet, const QString& corps, const QString& a, const QString& copie,
-                                    const QString& copieCachee, const QString& pieceJointe)
+    const QString& copieCachee, const QString& pieceJointe)
 {
     mails.append(QStringList{objet, a, copie, copieCachee}.join(QLatin1Char('|')));
     corpsMails.append(corps);

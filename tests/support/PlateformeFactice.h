@@ -17,7 +17,7 @@ public:
     bool demarrer(const QString& programme, const QStringList& arguments) override;
     bool executerEtAttendre(const QString& programme, const QStringList& arguments, Horloge& horloge) override;
     bool envoyerMail(const QString& objet, const QString& corps, const QString& a, const QString& copie,
-                     const QString& copieCachee, const QString& pieceJointe = {}) override;
+        const QString& copieCachee, const QString& pieceJointe = {}) override;
     bool ouvrir(const QString& documentOuAdresse) override;
     void amenerAuPremierPlan() override { ++premierPlan; }
     // The system's answer unless espaceLibreImpose is set (0 or more).
@@ -30,13 +30,13 @@ public:
     QMap<qint64, QString> processus; // pid -> executable path
     bool resultatMail = true;
 
-    QStringList terminees;   // executables ended
-    QStringList demarres;    // programs started without waiting
+    QStringList terminees; // executables ended
+    QStringList demarres; // programs started without waiting
     QList<QStringList> argumentsDemarres; // their arguments
-    QStringList executes;    // programs run and waited for
-    QStringList mails;       // "objet|a|copie|copieCachee"
+    QStringList executes; // programs run and waited for
+    QStringList mails; // "objet|a|copie|copieCachee"
     QStringList piecesJointes; // attachment of each mail, empty when none
-    QStringList corpsMails;    // body of each mail
+    QStringList corpsMails; // body of each mail
     QStringList ouverts;
     int premierPlan = 0;
     qint64 espaceLibreImpose = -1;

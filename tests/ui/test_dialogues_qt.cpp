@@ -40,7 +40,7 @@ TEST(DialoguesQt, LaFenetreDuMailRendCeQueLOnATape)
 {
     DialoguesQt dialogues;
     BrouillonMail brouillon{QStringLiteral("anne@example.org"), {}, QStringLiteral("Votre réservation"),
-                            QStringLiteral("Bonjour,"), QStringLiteral("Contrat_Morel.PDF")};
+        QStringLiteral("Bonjour,"), QStringLiteral("Contrat_Morel.PDF")};
     quandModal<QDialog>([](QDialog* boite) {
         EXPECT_EQ(boite->objectName(), "ComposerMail");
         EXPECT_EQ(boite->findChild<QLineEdit*>("edA")->text(), "anne@example.org");

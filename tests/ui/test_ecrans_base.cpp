@@ -7,6 +7,7 @@
 #include "ui/T_FrmPI.h"
 #include "ui/T_FrmSaisieStd.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -14,7 +15,6 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
-#include <QHeaderView>
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTest>
@@ -30,7 +30,8 @@ namespace {
 class TFrmEssai : public T_FrmSaisieStd {
     Q_OBJECT
 public:
-    explicit TFrmEssai(ContexteEcrans& contexte) : T_FrmSaisieStd(contexte)
+    explicit TFrmEssai(ContexteEcrans& contexte)
+        : T_FrmSaisieStd(contexte)
     {
         setWindowTitle(QStringLiteral("Essai"));
         auto* disposition = new QVBoxLayout(centre());
@@ -41,8 +42,8 @@ public:
         second->setObjectName(QStringLiteral("edSecond"));
         grille = new QTableWidget(2, 3, centre());
         grille->setObjectName(QStringLiteral("GrilleTexte"));
-        for (QWidget* w : {static_cast<QWidget*>(titre), static_cast<QWidget*>(premier),
-                           static_cast<QWidget*>(second), static_cast<QWidget*>(grille)})
+        for (QWidget* w : {static_cast<QWidget*>(titre), static_cast<QWidget*>(premier), static_cast<QWidget*>(second),
+                 static_cast<QWidget*>(grille)})
             disposition->addWidget(w);
         resize(520, 340);
     }
@@ -67,7 +68,8 @@ class EcransBase : public FixtureEcrans {
 protected:
     TDisposition dispositionStockee(const QString& fenetre)
     {
-        QSqlQuery q = base().executer("SELECT PosX, PosY, Larg, Haut, Autre FROM TaillePos WHERE Fenetre = ?", {fenetre});
+        QSqlQuery q
+            = base().executer("SELECT PosX, PosY, Larg, Haut, Autre FROM TaillePos WHERE Fenetre = ?", {fenetre});
         if (!q.next()) return {};
         return {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(), q.value(4).toInt()};
     }

@@ -20,16 +20,16 @@ namespace {
 // Titles Nom and Ville, then three records: ("", "€"), ("DUP", "PARIS"), ("Zoé", "Nîmes").
 QByteArray feuilleAttendue()
 {
-    return QByteArray::fromHex("090808000000100000000000"             // beginning of file
-                               "04020B0000000000000003004E6F6D"       // (0,0) Nom
-                               "04020D00000001000000050056696C6C65"   // (0,1) Ville
-                               "0402080001000000000000 00"            // (1,0) empty
-                               "04020900010001000000010080"           // (1,1) € in Windows-1252
-                               "04020B000200000000000300445550"       // (2,0) DUP
-                               "04020D0002000100000005005041524953"   // (2,1) PARIS
-                               "04020B0003000000000003005A6FE9"       // (3,0) Zoé
-                               "04020D000300010000000500 4EEE6D6573"  // (3,1) Nîmes
-                               "0A000000");                           // end of file
+    return QByteArray::fromHex("090808000000100000000000" // beginning of file
+                               "04020B0000000000000003004E6F6D" // (0,0) Nom
+                               "04020D00000001000000050056696C6C65" // (0,1) Ville
+                               "0402080001000000000000 00" // (1,0) empty
+                               "04020900010001000000010080" // (1,1) € in Windows-1252
+                               "04020B000200000000000300445550" // (2,0) DUP
+                               "04020D0002000100000005005041524953" // (2,1) PARIS
+                               "04020B0003000000000003005A6FE9" // (3,0) Zoé
+                               "04020D000300010000000500 4EEE6D6573" // (3,1) Nîmes
+                               "0A000000"); // end of file
 }
 
 const QList<QStringList> lignes{{"", u"€"_qs}, {"DUP", "PARIS"}, {u"Zoé"_qs, u"Nîmes"_qs}};
@@ -37,7 +37,8 @@ const QList<QStringList> lignes{{"", u"€"_qs}, {"DUP", "PARIS"}, {u"Zoé"_qs, 
 class TFrmVillesEssai : public T_FrmRecherchePI {
     Q_OBJECT
 public:
-    explicit TFrmVillesEssai(ContexteEcrans& contexte) : T_FrmRecherchePI(contexte)
+    explicit TFrmVillesEssai(ContexteEcrans& contexte)
+        : T_FrmRecherchePI(contexte)
     {
         setTable("Villes");
         AjouterColonne("Nom", "Nom");
@@ -73,10 +74,8 @@ TEST(Tableur, TroisEnregistrementsDeuxColonnesOctetPourOctet)
 // kept (LibreOffice reads it so); a sheet without them keeps the Windows-1252 form above.
 TEST(Tableur, TousLesCaracteresGardes)
 {
-    const QList<QStringList> textes{{u"Nom"_qs, u"Ville"_qs},
-        {u"שלום כהן"_qs, u"تل أبيب"_qs},
-        {u"Zoé 😀"_qs, u"€ Ωμέγα 日本"_qs},
-        {QString(), u"x"_qs}};
+    const QList<QStringList> textes{{u"Nom"_qs, u"Ville"_qs}, {u"שלום כהן"_qs, u"تل أبيب"_qs},
+        {u"Zoé 😀"_qs, u"€ Ωμέγα 日本"_qs}, {QString(), u"x"_qs}};
     QBuffer tampon;
     tampon.open(QIODevice::WriteOnly);
     ecrireTableur(tampon, textes.first(), 3, [&](int i) { return textes.at(i + 1); });
@@ -88,8 +87,9 @@ TEST(Tableur, TousLesCaracteresGardes)
     for (int l = 0; l < textes.size(); ++l)
         for (int c = 0; c < 2; ++c) EXPECT_EQ(lues.value({l, c}), textes.at(l).at(c)) << l << "," << c;
     // The record of "Zoé 😀": 6 bytes of place, the length in UTF-16 units, the flag, the units.
-    const QByteArray zoe = QByteArray::fromHex("0402") + QByteArray::fromHex("1500") + QByteArray::fromHex("020000000000")
-        + QByteArray::fromHex("0600") + QByteArray::fromHex("01") + QByteArray::fromHex("5A006F00E90020003DD800DE");
+    const QByteArray zoe = QByteArray::fromHex("0402") + QByteArray::fromHex("1500")
+        + QByteArray::fromHex("020000000000") + QByteArray::fromHex("0600") + QByteArray::fromHex("01")
+        + QByteArray::fromHex("5A006F00E90020003DD800DE");
     EXPECT_TRUE(octets.contains(zoe)) << octets.toHex(' ').toStdString();
 }
 

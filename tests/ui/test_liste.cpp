@@ -6,22 +6,20 @@
 #include "editions/screens/ApercuEtat.h"
 #include "support/ImprimanteEnregistreuse.h"
 #include "support/Modaux.h"
-#include "ui/Edition.h"
 #include "ui/EditMajuscules.h"
+#include "ui/Edition.h"
 #include "ui/ModeleListe.h"
-#include "ui/T_FrmRecherchePI.h"
 #include "ui/TFrmSelChamps.h"
+#include "ui/T_FrmRecherchePI.h"
 
 #include <QAbstractItemModelTester>
 
-#include <algorithm>
 #include <QApplication>
 #include <QCheckBox>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QTimer>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -29,7 +27,9 @@
 #include <QTableView>
 #include <QTest>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 using namespace velorin;
 using namespace velorin::test;
@@ -40,7 +40,8 @@ namespace {
 class TFrmContactsEssai : public T_FrmRecherchePI {
     Q_OBJECT
 public:
-    explicit TFrmContactsEssai(ContexteEcrans& contexte, QWidget* parent = nullptr) : T_FrmRecherchePI(contexte, parent)
+    explicit TFrmContactsEssai(ContexteEcrans& contexte, QWidget* parent = nullptr)
+        : T_FrmRecherchePI(contexte, parent)
     {
         setWindowTitle(u"Liste des hôtes"_qs);
         setTable("Contact");
@@ -77,15 +78,14 @@ protected:
         base().executer("CREATE TABLE Contact (Identifiant Integer, Nom Char(30), Prenom Char(30), Ville Char(30), "
                         "DateNaiss date, Societe Char(50), TypeContact Integer, Remarque blob(0), HT1 Float, "
                         "Client boolean, Adresse Char(80))");
-        const QList<QVariantList> lignes{
-            {1, "DUP", "Jean", "PARIS", "1970-05-12", "", 2},     {2, "DUP", "Marie", "LYON", "1982-12-25", "", 2},
-            {3, "DUPONT", "Paul", "PARIS", "1982-12-25", "", 2},  {4, "dup", "Luc", "PARIS", "1990-01-01", "", 2},
-            {5, "DUP", "Anne", "PARIS", "1975-03-03", "ACME", 3}, {6, "O'HARA", "Kim", "PARIS", "1960-07-14", "", 2},
-            {7, "MARTIN", "Eve", "NANTES", "1999-09-09", "", 2}};
+        const QList<QVariantList> lignes{{1, "DUP", "Jean", "PARIS", "1970-05-12", "", 2},
+            {2, "DUP", "Marie", "LYON", "1982-12-25", "", 2}, {3, "DUPONT", "Paul", "PARIS", "1982-12-25", "", 2},
+            {4, "dup", "Luc", "PARIS", "1990-01-01", "", 2}, {5, "DUP", "Anne", "PARIS", "1975-03-03", "ACME", 3},
+            {6, "O'HARA", "Kim", "PARIS", "1960-07-14", "", 2}, {7, "MARTIN", "Eve", "NANTES", "1999-09-09", "", 2}};
         for (const QVariantList& l : lignes)
             base().executer("INSERT INTO Contact (Identifiant, Nom, Prenom, Ville, DateNaiss, Societe, TypeContact) "
                             "VALUES (?, ?, ?, ?, ?, ?, ?)",
-                            l);
+                l);
     }
 
     static QList<int> identifiants(T_FrmRecherchePI& liste)
@@ -319,7 +319,8 @@ TEST_F(Listes, ListeDesColonnes)
     QStringList noms;
     for (const TColonneGrille& c : liste.colonnes()) noms.append(c.NomChamp);
     // Long texts, kinds and VAT columns are never offered.
-    EXPECT_EQ(noms, (QStringList{"Identifiant", "Nom", "Prenom", "Ville", "DateNaiss", "Societe", "Client", "Adresse"}));
+    EXPECT_EQ(
+        noms, (QStringList{"Identifiant", "Nom", "Prenom", "Ville", "DateNaiss", "Societe", "Client", "Adresse"}));
     const auto entree = [&liste](const QString& nom) {
         for (const TColonneGrille& c : liste.colonnes())
             if (c.NomChamp == nom) return c;
@@ -358,8 +359,8 @@ TEST_F(Listes, ColonnesChoisiesRetrouveesALaReouverture)
                 c.NumOrdre = -1;
             }
         }
-        std::stable_sort(colonnes.begin(), colonnes.end(),
-                         [](const auto& a, const auto& b) { return a.NumOrdre < b.NumOrdre; });
+        std::stable_sort(
+            colonnes.begin(), colonnes.end(), [](const auto& a, const auto& b) { return a.NumOrdre < b.NumOrdre; });
         liste.appliquerColonnes(colonnes);
         EXPECT_EQ(liste.grille()->model()->columnCount(), 3);
         liste.grille()->setColumnWidth(0, 111);
@@ -427,7 +428,7 @@ TEST_F(Listes, ImpressionDeLaListe)
         liste.show();
         liste.ImprimerListe();
         EXPECT_EQ(env.dialogues.textes(),
-                  QStringList{u"Impossible d'imprimer, car aucune édition n'a été définie pour cette fenêtre."_qs});
+            QStringList{u"Impossible d'imprimer, car aucune édition n'a été définie pour cette fenêtre."_qs});
         liste.close();
     }
     auto edition = std::make_shared<EditionEssai>();
@@ -454,7 +455,8 @@ TEST_F(Listes, ImpressionDeLaListe)
     // Laid out by the report layer: the grid's texts, numbered pages; its preview prints on
     // the printer it is given.
     const QStringList page = renduListe(simple.liste())->textes(0);
-    for (const QString& attendu : {u"Liste des hôtes"_qs, u"Naissance"_qs, u"25/12/1982"_qs, u"O'HARA"_qs, u"Page 1 sur 1"_qs})
+    for (const QString& attendu :
+        {u"Liste des hôtes"_qs, u"Naissance"_qs, u"25/12/1982"_qs, u"O'HARA"_qs, u"Page 1 sur 1"_qs})
         EXPECT_TRUE(page.contains(attendu)) << attendu.toStdString();
     ImprimanteEnregistreuse imprimante;
     auto reelle = std::make_shared<EditionListe>(liste.modele());

@@ -12,9 +12,8 @@ using namespace velorin::test;
 namespace {
 using SelChamps = FixtureEcrans;
 
-const QList<TColonneGrille> colonnes{{2, "Ville", "Ville", true, 80},
-                                     {0, "Nom", "Nom", true, 120},
-                                     {1, "Prenom", u"Prénom"_qs, false, 80}};
+const QList<TColonneGrille> colonnes{
+    {2, "Ville", "Ville", true, 80}, {0, "Nom", "Nom", true, 120}, {1, "Prenom", u"Prénom"_qs, false, 80}};
 } // namespace
 
 TEST_F(SelChamps, ColonnesDansLOrdreDeLeurPosition)
@@ -31,9 +30,8 @@ TEST_F(SelChamps, ColonnesDansLOrdreDeLeurPosition)
     dialogue.casesColonnes().at(2)->setChecked(false);
     dialogue.btnOK()->click();
     EXPECT_EQ(dialogue.result(), QDialog::Accepted);
-    const QList<TColonneGrille> attendues{{0, "Nom", "Nom", true, 120},
-                                          {1, "Prenom", u"Prénom"_qs, true, 80},
-                                          {2, "Ville", "Ville", false, 80}};
+    const QList<TColonneGrille> attendues{
+        {0, "Nom", "Nom", true, 120}, {1, "Prenom", u"Prénom"_qs, true, 80}, {2, "Ville", "Ville", false, 80}};
     EXPECT_EQ(dialogue.colonnes(), attendues);
 }
 

@@ -26,7 +26,10 @@ void surSignal(int)
 }
 } // namespace
 
-ApplicationVelorin::ApplicationVelorin(int& argc, char** argv) : QApplication(argc, argv) {}
+ApplicationVelorin::ApplicationVelorin(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+}
 
 bool ApplicationVelorin::notify(QObject* destinataire, QEvent* evenement)
 {
@@ -64,7 +67,10 @@ bool ApplicationVelorin::preparer(const QString& titre)
     return true;
 }
 
-bool ApplicationVelorin::arretDemande() { return arret; }
+bool ApplicationVelorin::arretDemande()
+{
+    return arret;
+}
 
 void ApplicationVelorin::arreterSurSignal()
 {
@@ -79,7 +85,7 @@ void ApplicationVelorin::arreterSurSignal()
         closeAllWindows();
         quit();
     });
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_handler = surSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;

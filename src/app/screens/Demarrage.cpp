@@ -1,21 +1,21 @@
 #include "app/screens/Demarrage.h"
 
+#include "app/screens/ApplicationVelorin.h"
+#include "app/screens/InstanceUnique.h"
+#include "app/screens/SplashScreen.h"
+#include "app/screens/TfrmPrincipale.h"
 #include "base/Dialogues.h"
 #include "base/Erreur.h"
 #include "base/Horloge.h"
 #include "base/Plateforme.h"
 #include "base/Reglages.h"
 #include "base/Version.h"
-#include "app/screens/ApplicationVelorin.h"
-#include "app/screens/InstanceUnique.h"
-#include "app/screens/SplashScreen.h"
-#include "app/screens/TfrmPrincipale.h"
-#include "planning/screens/SynchroCalendriers.h"
 #include "maintenance/Chargement.h"
 #include "maintenance/Sauvegarde.h"
 #include "maintenance/SauvegardeAuto.h"
 #include "maintenance/TravauxInterrompus.h"
 #include "maintenance/screens/TFrmSauveAuto.h"
+#include "planning/screens/SynchroCalendriers.h"
 #include "store/DMCommun.h"
 #include "store/DMVelorin.h"
 #include "store/Droits.h"
@@ -202,7 +202,8 @@ bool Demarrage::seulSurLeDossier()
 void Demarrage::nettoyerTravaux()
 {
     // What a backup or restore killed midway left: this start is alone on the data folder.
-    const QStringList sauvegardes{QDir(dossierProgramme_).filePath(u"Sauvegardes"_qs), InfoIni(dossierProgramme_).repDest()};
+    const QStringList sauvegardes{
+        QDir(dossierProgramme_).filePath(u"Sauvegardes"_qs), InfoIni(dossierProgramme_).repDest()};
     // Compared with the files' own times, which are the system's.
     const QStringList retires
         = nettoyerTravauxInterrompus(commun_->dossierDonnees(), sauvegardes, QDateTime::currentDateTime());
@@ -211,27 +212,28 @@ void Demarrage::nettoyerTravaux()
 
 bool Demarrage::chargerUneSauvegarde()
 {
-    const QList<SauvegardeTrouvee> sauvegardes
-        = sauvegardesRecentes({QDir(dossierProgramme_).filePath(u"Sauvegardes"_qs), InfoIni(dossierProgramme_).repDest()});
+    const QList<SauvegardeTrouvee> sauvegardes = sauvegardesRecentes(
+        {QDir(dossierProgramme_).filePath(u"Sauvegardes"_qs), InfoIni(dossierProgramme_).repDest()});
     const QString dossierSauvegardes = QDir::toNativeSeparators(QDir(dossierProgramme_).filePath(u"Sauvegardes"_qs));
     if (sauvegardes.isEmpty()) {
         // An emptied file: the question already said what to do.
         if (commun_->baseIllisible())
-            commun_->TracerEtAfficher(commun_->messageBase() + u"\n"_qs + u"Aucune sauvegarde n'a été trouvée (dossier "_qs +
-                                      dossierSauvegardes + u") : remettez en place une copie de vos données, puis "_qs +
-                                      u"relancez le programme."_qs + u"\n"_qs + u"Le programme va se fermer."_qs);
+            commun_->TracerEtAfficher(commun_->messageBase() + u"\n"_qs
+                + u"Aucune sauvegarde n'a été trouvée (dossier "_qs + dossierSauvegardes
+                + u") : remettez en place une copie de vos données, puis "_qs + u"relancez le programme."_qs + u"\n"_qs
+                + u"Le programme va se fermer."_qs);
         return false;
     }
     QStringList lignes;
     for (const SauvegardeTrouvee& sauvegarde : sauvegardes)
-        lignes << sauvegarde.texteMoment() + u"  —  "_qs + QFileInfo(sauvegarde.fichier).fileName() + u"  ("_qs +
-                QString::number((sauvegarde.taille + 1023) / 1024) + u" Ko, dossier "_qs +
-                QDir::toNativeSeparators(QFileInfo(sauvegarde.fichier).absolutePath()) + u")"_qs;
+        lignes << sauvegarde.texteMoment() + u"  —  "_qs + QFileInfo(sauvegarde.fichier).fileName() + u"  ("_qs
+                + QString::number((sauvegarde.taille + 1023) / 1024) + u" Ko, dossier "_qs
+                + QDir::toNativeSeparators(QFileInfo(sauvegarde.fichier).absolutePath()) + u")"_qs;
     for (;;) {
         const QString plusRecente = sauvegardes.first().texteMoment();
-        if (!services_.dialogues.question(
-                commun_->messageBase() + u"\n"_qs + u"Voulez-vous charger une sauvegarde maintenant ? La plus récente date du "_qs +
-                plusRecente + u"."_qs + u"\n"_qs + u"Si vous répondez Non, le programme va se fermer sans rien modifier."_qs))
+        if (!services_.dialogues.question(commun_->messageBase() + u"\n"_qs
+                + u"Voulez-vous charger une sauvegarde maintenant ? La plus récente date du "_qs + plusRecente + u"."_qs
+                + u"\n"_qs + u"Si vous répondez Non, le programme va se fermer sans rien modifier."_qs))
             return false;
         const int choix = services_.dialogues.choisirDansListe(
             u"Sauvegarde à charger à la place du fichier de données (la plus récente en premier) :"_qs, lignes,
@@ -252,8 +254,8 @@ bool Demarrage::chargerUneSauvegarde()
         if (resultat.reussi) {
             qCInfo(lcDemarrage) << "Sauvegarde chargée au démarrage :" << sauvegarde.fichier;
             if (!commun_->reprendreApresChargement()) return false;
-            services_.dialogues.information(u"Chargement terminé : le programme démarre sur les données de la "_qs +
-                                            u"sauvegarde du "_qs + sauvegarde.texteMoment() + u"."_qs);
+            services_.dialogues.information(u"Chargement terminé : le programme démarre sur les données de la "_qs
+                + u"sauvegarde du "_qs + sauvegarde.texteMoment() + u"."_qs);
             splash_->show();
             return true;
         }
@@ -273,9 +275,8 @@ void Demarrage::verifierTables()
     // The full integrity check reads the whole database: only after a run of this workstation
     // that did not end cleanly (the verification itself checks the database too).
     DecisionVerification decision(commun_->dossierDonnees(), texteVersionProgramme(), services_.dialogues,
-                                  services_.horloge, [this, &verification] {
-                                      return verification.indexManquants() || (arretBrutal_ && baseEndommagee());
-                                  });
+        services_.horloge,
+        [this, &verification] { return verification.indexManquants() || (arretBrutal_ && baseEndommagee()); });
     if (!decision.aVerifier()) return;
     verifie_ = true;
     verification.VerifierTables(splash_.get());

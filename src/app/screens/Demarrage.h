@@ -39,7 +39,10 @@ public:
     QMainWindow* fenetrePrincipale() const { return fenetre_.get(); }
 
     static QString titreApplication() { return QStringLiteral("Gestion de chambres d'hôtes"); }
-    static QString messageFatal() { return QStringLiteral("Le programme a rencontré un problème, et doit s'arrêter : "); }
+    static QString messageFatal()
+    {
+        return QStringLiteral("Le programme a rencontré un problème, et doit s'arrêter : ");
+    }
 
 private:
     void demarrer();

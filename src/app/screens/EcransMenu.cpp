@@ -8,13 +8,11 @@
 #include "billing/screens/TFrmListeModeP.h"
 #include "billing/screens/TFrmTaxeSejour.h"
 #include "billing/screens/TListeBonsC.h"
-#include "settings/screens/TFrmParamCouleurs.h"
-#include "settings/screens/TFrmParamMessagerie.h"
 #include "catalogue/screens/TFrmPrest.h"
 #include "catalogue/screens/TFrmTypesTarifs.h"
-#include "maintenance/screens/TFrmChargeSauve.h"
 #include "mailassist/screens/TFrmEnvoiMail.h"
 #include "maintenance/screens/TFrmArchivage.h"
+#include "maintenance/screens/TFrmChargeSauve.h"
 #include "maintenance/screens/TFrmMajProg.h"
 #include "maintenance/screens/TFrmReindexer.h"
 #include "planning/screens/TFrmCalendriers.h"
@@ -28,6 +26,8 @@
 #include "reservations/screens/TListeReservations.h"
 #include "settings/screens/TFrmJourFerie.h"
 #include "settings/screens/TFrmOptions.h"
+#include "settings/screens/TFrmParamCouleurs.h"
+#include "settings/screens/TFrmParamMessagerie.h"
 #include "settings/screens/TFrmSociete.h"
 #include "settings/screens/TFrmTraduction.h"
 #include "statistics/screens/TFrmEditPlanning.h"
@@ -95,18 +95,20 @@ void enregistrerEcransMenu(RegistreEcrans& registre)
     registre.enfant<TFrmArchivage>(EntreeMenu::Archivage);
 
     // The planning's print button opens the print selection on the days selected.
-    TFrmPlanning::setOuvertureImpression([](ContexteEcrans& contexte, const QDate& debut, const QDate& fin, QWidget* parent) {
-        TFrmEditPlanning selection(contexte, TFrmEditPlanning::EditionPlanning, parent);
-        selection.setPeriode(debut, fin);
-        selection.exec();
-    });
+    TFrmPlanning::setOuvertureImpression(
+        [](ContexteEcrans& contexte, const QDate& debut, const QDate& fin, QWidget* parent) {
+            TFrmEditPlanning selection(contexte, TFrmEditPlanning::EditionPlanning, parent);
+            selection.setPeriode(debut, fin);
+            selection.exec();
+        });
 
     // The meal plan prints its period through the print selection.
-    TFrmPlanRep::setOuvertureImpression([](ContexteEcrans& contexte, const QDate& debut, const QDate& fin, QWidget* parent) {
-        TFrmEditPlanning selection(contexte, TFrmEditPlanning::PlanningRepas, parent);
-        selection.setPeriode(debut, fin);
-        selection.exec();
-    });
+    TFrmPlanRep::setOuvertureImpression(
+        [](ContexteEcrans& contexte, const QDate& debut, const QDate& fin, QWidget* parent) {
+            TFrmEditPlanning selection(contexte, TFrmEditPlanning::PlanningRepas, parent);
+            selection.setPeriode(debut, fin);
+            selection.exec();
+        });
 
     // A contact's stay history opens the reservation in its own window.
     TFrmClient::setOuvertureReservation([](ContexteEcrans& contexte, int idReservation, QWidget*) {

@@ -16,7 +16,8 @@ const QByteArray reponse = "ok\n";
 } // namespace
 
 InstanceUnique::InstanceUnique(const QString& dossierDonnees, QObject* parent)
-    : QObject(parent), cle_(cle(dossierDonnees))
+    : QObject(parent)
+    , cle_(cle(dossierDonnees))
 {
 }
 

@@ -15,7 +15,11 @@ namespace {
 // The product logo: a little house with a lit window, and the program's name.
 class Logo : public QWidget {
 public:
-    explicit Logo(QWidget* parent) : QWidget(parent) { setFixedHeight(78); }
+    explicit Logo(QWidget* parent)
+        : QWidget(parent)
+    {
+        setFixedHeight(78);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -49,7 +53,7 @@ protected:
         p.setFont(sousTitre);
         p.setPen(QColor(0x47, 0x5C, 0xEF));
         p.drawText(QRectF(92, 44, width() - 96, 22), Qt::AlignLeft | Qt::AlignVCenter,
-                   QGuiApplication::applicationDisplayName());
+            QGuiApplication::applicationDisplayName());
     }
 };
 } // namespace
@@ -101,10 +105,25 @@ void TSplashScreen::setLibelle(const QString& texte)
     lbProgression_->repaint();
 }
 
-void TSplashScreen::setMaximum(int maximum) { barreProg_->setMaximum(maximum); }
-int TSplashScreen::maximum() const { return barreProg_->maximum(); }
-void TSplashScreen::setPosition(int position) { barreProg_->setValue(position); }
-int TSplashScreen::position() const { return barreProg_->value(); }
-void TSplashScreen::traiterEvenements() { QCoreApplication::processEvents(); }
+void TSplashScreen::setMaximum(int maximum)
+{
+    barreProg_->setMaximum(maximum);
+}
+int TSplashScreen::maximum() const
+{
+    return barreProg_->maximum();
+}
+void TSplashScreen::setPosition(int position)
+{
+    barreProg_->setValue(position);
+}
+int TSplashScreen::position() const
+{
+    return barreProg_->value();
+}
+void TSplashScreen::traiterEvenements()
+{
+    QCoreApplication::processEvents();
+}
 
 } // namespace velorin

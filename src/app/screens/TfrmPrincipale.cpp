@@ -1,22 +1,22 @@
 #include "app/screens/TfrmPrincipale.h"
 
+#include "app/screens/TFrmApropos.h"
+#include "app/screens/ZoneEcrans.h"
 #include "base/Dialogues.h"
 #include "base/Fichiers.h"
 #include "base/Version.h"
 #include "billing/Documents.h"
 #include "editions/screens/ApercuEtat.h"
 #include "planning/screens/SynchroCalendriers.h"
-#include "app/screens/TFrmApropos.h"
-#include "app/screens/ZoneEcrans.h"
 #include "store/DMCommun.h"
 #include "store/DMVelorin.h"
 #include "store/EtatCatalogue.h"
 #include "store/Sites.h"
 #include "store/screens/TFrmGestSites.h"
-#include "ui/ProgressionEcran.h"
 #include "ui/MessagesFenetre.h"
-#include "ui/TexteBrut.h"
+#include "ui/ProgressionEcran.h"
 #include "ui/T_FrmPI.h"
+#include "ui/TexteBrut.h"
 
 #include <QAction>
 #include <QApplication>

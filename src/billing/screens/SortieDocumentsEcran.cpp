@@ -23,7 +23,10 @@ Imprimante& imprimante()
 
 } // namespace
 
-void SortieDocumentsEcran::remplacerImprimante(Imprimante* remplacante) { imprimanteRemplacee = remplacante; }
+void SortieDocumentsEcran::remplacerImprimante(Imprimante* remplacante)
+{
+    imprimanteRemplacee = remplacante;
+}
 
 SortieDocumentsEcran::SortieDocumentsEcran(ContexteEcrans& contexte, QWidget* parent)
     : contexte_(contexte)
@@ -34,10 +37,10 @@ SortieDocumentsEcran::SortieDocumentsEcran(ContexteEcrans& contexte, QWidget* pa
 void SortieDocumentsEcran::apercu(const DocumentPret& document)
 {
     ApercuEtat apercu(document.rendu, document.titre, contexte_.services.dialogues, contexte_.services.plateforme,
-                      imprimante(), parent_);
+        imprimante(), parent_);
     if (document.avecMail)
         apercu.definirMail({document.mail.objet, document.mail.corps, document.mail.a, document.mail.copie,
-                            document.mail.fichierPdf, document.mail.ouvrirPdf, document.mail.remettre});
+            document.mail.fichierPdf, document.mail.ouvrirPdf, document.mail.remettre});
     apercu.exec();
 }
 
@@ -45,8 +48,9 @@ bool SortieDocumentsEcran::imprimer(const DocumentPret& document)
 {
     QString erreur;
     const std::shared_ptr<const Rendu> rendu = document.rendu;
-    if (imprimante().imprimer(document.titre, rendu->miseEnPage(), rendu->nombrePages(),
-                              [rendu](QPainter& peintre, int page) { rendu->peindrePage(peintre, page); }, &erreur))
+    if (imprimante().imprimer(
+            document.titre, rendu->miseEnPage(), rendu->nombrePages(),
+            [rendu](QPainter& peintre, int page) { rendu->peindrePage(peintre, page); }, &erreur))
         return true;
     contexte_.services.dialogues.erreur(erreur.isEmpty() ? u"Le document n'a pas pu être imprimé."_qs : erreur);
     return false;
@@ -60,6 +64,9 @@ SortieDocumentsActive::SortieDocumentsActive(ContexteEcrans& contexte, QWidget* 
     documents_.definirSortie(&sortie_);
 }
 
-SortieDocumentsActive::~SortieDocumentsActive() { documents_.definirSortie(precedente_); }
+SortieDocumentsActive::~SortieDocumentsActive()
+{
+    documents_.definirSortie(precedente_);
+}
 
 } // namespace velorin

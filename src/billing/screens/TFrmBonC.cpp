@@ -484,7 +484,8 @@ void TFrmBonC::afficherHebergements()
         }
     }
     if (courante >= 0 && courante < lignes.size())
-        listeHebergements_->setCurrentCell(courante, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        listeHebergements_->setCurrentCell(
+            courante, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void TFrmBonC::rechargerLignes()
@@ -904,8 +905,7 @@ void TFrmBonC::SaisirPaiements()
     if (bon_.Identifiant <= 0 || modifie_) {
         if (!ValiderBon() || !EnregistrerBon()) return;
     }
-    const double propose
-        = bon_.DejaPaye != 0 ? edResteDu_->montant().value_or(0) : edAcompte_->montant().value_or(0);
+    const double propose = bon_.DejaPaye != 0 ? edResteDu_->montant().value_or(0) : edAcompte_->montant().value_or(0);
     const double paye = TFrmSaisieRecettes::SaisirEncaissements(contexte(), -bon_.Identifiant, propose, this);
     // The ledger kept the voucher's paid amount: shown as stored.
     const bool modifieAvant = modifie_;

@@ -29,8 +29,8 @@ class SaisieMontant;
 
 // "Bon cadeau": one gift voucher, entered, priced, paid, printed and turned into a reservation.
 // The voucher and all its lines stay on screen until it is saved: nothing typed is stored
-// before "&OK" (or before a payment, a document or the conversion, which need it stored). "&OK" checks the voucher (every reason at once) and saves it when it
-// changed. A voucher already turned into a reservation is shown read-only.
+// before "&OK" (or before a payment, a document or the conversion, which need it stored). "&OK" checks the voucher
+// (every reason at once) and saves it when it changed. A voucher already turned into a reservation is shown read-only.
 class TFrmBonC : public T_FrmSaisieStd {
     Q_OBJECT
 public:

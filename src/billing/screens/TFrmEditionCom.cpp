@@ -22,8 +22,10 @@ namespace {
 void sortieEdition(const ListeGroupee& liste, bool apercu, QWidget* parent)
 {
     EditionGroupee edition(liste);
-    if (apercu) edition.apercu(parent);
-    else edition.imprimer(parent);
+    if (apercu)
+        edition.apercu(parent);
+    else
+        edition.imprimer(parent);
 }
 
 } // namespace
@@ -92,7 +94,8 @@ QList<int> TFrmEditionCom::typesCoches() const
 {
     QList<int> resultat;
     for (int i = 0; i < grille_->count(); ++i)
-        if (grille_->item(i)->checkState() == Qt::Checked) resultat.append(grille_->item(i)->data(Qt::UserRole).toInt());
+        if (grille_->item(i)->checkState() == Qt::Checked)
+            resultat.append(grille_->item(i)->data(Qt::UserRole).toInt());
     return resultat;
 }
 

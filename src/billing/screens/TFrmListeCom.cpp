@@ -48,8 +48,10 @@ void TFrmListeCom::doubleClicGrille()
         return editer(type);
     }
     const std::optional<TTypeCom> type = contexte().velorin.commissions().ModifierTypeCom(identifiant.toInt());
-    if (type) editer(*type);
-    else RelireSource();
+    if (type)
+        editer(*type);
+    else
+        RelireSource();
 }
 
 void TFrmListeCom::Supprimer()

@@ -11,11 +11,11 @@
 #include "ui/TSelDates.h"
 
 #include <QHBoxLayout>
-#include <QSignalBlocker>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QVBoxLayout>
 

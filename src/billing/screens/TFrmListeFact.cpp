@@ -9,9 +9,9 @@
 #include "billing/Facturation.h"
 #include "billing/screens/SortieDocumentsEcran.h"
 #include "store/DMCommun.h"
-#include "ui/PanneauDegrade.h"
 #include "store/DMVelorin.h"
 #include "store/Dialecte.h"
+#include "ui/PanneauDegrade.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>

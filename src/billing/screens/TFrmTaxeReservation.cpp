@@ -29,10 +29,10 @@ TFrmTaxeReservation::TFrmTaxeReservation(ContexteEcrans& contexte, int idReserva
 
     auto* disposition = new QVBoxLayout(centre());
     disposition->setContentsMargins(16, 12, 16, 8);
-    auto* resume = new QLabel(u"%1 personne(s), %2 nuit(s). Personnes exonérées de la taxe de séjour :"_qs
-                                  .arg(sejour_.personnes)
-                                  .arg(sejour_.nuits.size()),
-                              centre());
+    auto* resume
+        = new QLabel(u"%1 personne(s), %2 nuit(s). Personnes exonérées de la taxe de séjour :"_qs.arg(sejour_.personnes)
+                         .arg(sejour_.nuits.size()),
+            centre());
     resume->setObjectName(QStringLiteral("lbResume"));
     disposition->addWidget(resume);
     auto* champs = new QFormLayout;
@@ -55,7 +55,8 @@ TFrmTaxeReservation::TFrmTaxeReservation(ContexteEcrans& contexte, int idReserva
     disposition->addWidget(lbMontant_);
     disposition->addStretch(1);
 
-    for (QSpinBox* n : std::as_const(nombres_)) connect(n, &QSpinBox::valueChanged, this, &TFrmTaxeReservation::recalculer);
+    for (QSpinBox* n : std::as_const(nombres_))
+        connect(n, &QSpinBox::valueChanged, this, &TFrmTaxeReservation::recalculer);
     connect(cbPlateforme_, &QCheckBox::toggled, this, &TFrmTaxeReservation::recalculer);
     recalculer();
     resize(520, 300);
@@ -83,8 +84,8 @@ QString TFrmTaxeReservation::texteTaxe(const TaxeCalculee& taxe, bool plateforme
 
 QString TFrmTaxeReservation::texteReservation(ContexteEcrans& contexte, int idReservation)
 {
-    TaxeSejour taxe(contexte.commun.base(), contexte.services.dialogues,
-                    contexte.velorin.options().memoire().PrixTaxeSej);
+    TaxeSejour taxe(
+        contexte.commun.base(), contexte.services.dialogues, contexte.velorin.options().memoire().PrixTaxeSej);
     const std::optional<TaxeCalculee> calculee = taxe.taxeReservation(idReservation);
     return calculee ? texteTaxe(*calculee, taxe.taxePlateforme(idReservation)) : QString();
 }
@@ -101,7 +102,7 @@ void TFrmTaxeReservation::recalculer()
     }
     const TaxeCalculee t = calculerTaxe(tarifs_, s);
     lbMontant_->setText(texteTaxe(t, cbPlateforme_->isChecked())
-                        + u" (%1 personne(s) taxée(s), %2 nuit(s))"_qs.arg(t.taxees).arg(t.nuits));
+        + u" (%1 personne(s) taxée(s), %2 nuit(s))"_qs.arg(t.taxees).arg(t.nuits));
 }
 
 bool TFrmTaxeReservation::Valider()

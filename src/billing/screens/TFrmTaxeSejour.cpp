@@ -33,8 +33,11 @@ const QList<int> periodes{1, 3, 4, 6, 12};
 // A number typed the French way ("0,88", "10 %", "1 000,5"); nothing when it is none.
 std::optional<double> lireNombre(QString texte)
 {
-    texte.remove(QLatin1Char('%')).remove(QLatin1Char(' ')).remove(QChar(0x00A0)).remove(QChar(0x202F)).replace(
-        QLatin1Char(','), QLatin1Char('.'));
+    texte.remove(QLatin1Char('%'))
+        .remove(QLatin1Char(' '))
+        .remove(QChar(0x00A0))
+        .remove(QChar(0x202F))
+        .replace(QLatin1Char(','), QLatin1Char('.'));
     texte.remove(QStringLiteral("€"));
     if (texte.isEmpty()) return 0.0;
     bool ok = false;
@@ -64,8 +67,9 @@ TFrmTaxeSejour::TFrmTaxeSejour(ContexteEcrans& contexte, QWidget* parent)
     cbPeriode_->setObjectName(QStringLiteral("cbPeriode"));
     for (const int mois : periodes)
         cbPeriode_->addItem(mois == 1 ? u"Chaque mois"_qs
-                                      : mois == 12 ? u"Chaque année"_qs : u"Tous les %1 mois"_qs.arg(mois),
-                            mois);
+                : mois == 12          ? u"Chaque année"_qs
+                                      : u"Tous les %1 mois"_qs.arg(mois),
+            mois);
     champs->addRow(u"Commune :"_qs, edCommune_);
     champs->addRow(u"Catégorie de l'hébergement :"_qs, edCategorie_);
     champs->addRow(u"Période de perception :"_qs, cbPeriode_);
@@ -81,7 +85,7 @@ TFrmTaxeSejour::TFrmTaxeSejour(ContexteEcrans& contexte, QWidget* parent)
     grille_ = new QTableWidget(0, nombreColonnes, centre());
     grille_->setObjectName(QStringLiteral("grilleTarifs"));
     grille_->setHorizontalHeaderLabels({u"Date d'application"_qs, u"Régime"_qs, u"Tarif ou plafond (€)"_qs,
-                                        u"Pourcentage (%)"_qs, u"Département (%)"_qs, u"Région (%)"_qs});
+        u"Pourcentage (%)"_qs, u"Département (%)"_qs, u"Région (%)"_qs});
     grille_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     grille_->horizontalHeader()->setStretchLastSection(true);
     grille_->verticalHeader()->hide();
@@ -195,7 +199,9 @@ std::optional<ParamTaxeSejour> TFrmTaxeSejour::parametres()
     p.categorie = edCategorie_->text().trimmed();
     p.periodeMois = cbPeriode_->currentData().toInt();
     for (int ligne = 0; ligne < grille_->rowCount(); ++ligne) {
-        const auto texte = [&](int colonne) { return grille_->item(ligne, colonne) ? grille_->item(ligne, colonne)->text() : QString(); };
+        const auto texte = [&](int colonne) {
+            return grille_->item(ligne, colonne) ? grille_->item(ligne, colonne)->text() : QString();
+        };
         TarifTaxe t;
         t.debut = QDate::fromString(texte(ColDate).trimmed(), QStringLiteral("dd/MM/yyyy"));
         if (!t.debut.isValid()) {
@@ -209,14 +215,16 @@ std::optional<ParamTaxeSejour> TFrmTaxeSejour::parametres()
         for (int c = ColTarif; c <= ColRegion; ++c) {
             const std::optional<double> n = lireNombre(texte(c));
             if (!n) {
-                dialogues().avertissement(u"La valeur « %1 » de la ligne %2 n'est pas un nombre."_qs.arg(texte(c)).arg(ligne + 1));
+                dialogues().avertissement(
+                    u"La valeur « %1 » de la ligne %2 n'est pas un nombre."_qs.arg(texte(c)).arg(ligne + 1));
                 return std::nullopt;
             }
             *valeurs[c - ColTarif] = *n;
         }
         p.tarifs.append(t);
     }
-    std::sort(p.tarifs.begin(), p.tarifs.end(), [](const TarifTaxe& a, const TarifTaxe& b) { return a.debut < b.debut; });
+    std::sort(
+        p.tarifs.begin(), p.tarifs.end(), [](const TarifTaxe& a, const TarifTaxe& b) { return a.debut < b.debut; });
     return p;
 }
 
@@ -259,9 +267,9 @@ void TFrmTaxeSejour::ExporterCsv()
 {
     const std::optional<DeclarationTaxe> d = declaration();
     if (!d) return;
-    QString chemin = dialogues().choisirFichierAEnregistrer(
-        u"Enregistrer la déclaration de la taxe de séjour"_qs,
-        u"TaxeSejour_%1_%2.csv"_qs.arg(d->debut.toString(QStringLiteral("yyyyMMdd")), d->fin.toString(QStringLiteral("yyyyMMdd"))),
+    QString chemin = dialogues().choisirFichierAEnregistrer(u"Enregistrer la déclaration de la taxe de séjour"_qs,
+        u"TaxeSejour_%1_%2.csv"_qs.arg(
+            d->debut.toString(QStringLiteral("yyyyMMdd")), d->fin.toString(QStringLiteral("yyyyMMdd"))),
         u"Fichiers CSV (*.csv)"_qs);
     if (chemin.isEmpty()) return;
     if (!chemin.endsWith(u".csv"_qs, Qt::CaseInsensitive)) chemin += u".csv"_qs;

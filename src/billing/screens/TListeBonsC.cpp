@@ -82,9 +82,9 @@ int TListeBonsC::choisirBon(ContexteEcrans& contexte, QWidget* parent)
 
 ConditionSql TListeBonsC::instruction() const
 {
-    const ConditionListe c = BonsCadeau::InstructionListe({filtre().sql, filtre().valeurs},
-        qMax(0, cbEtat_->currentIndex()), cbPerimes_->isChecked(), cbPayes_->isChecked(),
-        contexte().services.horloge.aujourdhui(), pourPaiement_);
+    const ConditionListe c
+        = BonsCadeau::InstructionListe({filtre().sql, filtre().valeurs}, qMax(0, cbEtat_->currentIndex()),
+            cbPerimes_->isChecked(), cbPayes_->isChecked(), contexte().services.horloge.aujourdhui(), pourPaiement_);
     return {c.sql, c.valeurs};
 }
 

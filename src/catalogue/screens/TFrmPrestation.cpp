@@ -51,12 +51,10 @@ QCheckBox* caseACocher(QWidget* parent, const QString& texte, const QString& nom
     return c;
 }
 
-
 QString textePrix(const QVariant& valeur)
 {
     return QLocale().toString(valeur.toDouble(), 'f', 2);
 }
-
 
 } // namespace
 
@@ -561,7 +559,8 @@ void TFrmPrestation::relireSiModifieeAilleurs()
         const QList<QSqlRecord> tarifsStockes = tarification().TarifsHebergement(identifiant());
         for (const QSqlRecord& tarif : tarifs_)
             for (const QSqlRecord& stocke : tarifsStockes)
-                if (stocke.value(u"Identifiant"_qs) == tarif.value(u"Identifiant"_qs) && !lignes::memeVersion(stocke, tarif))
+                if (stocke.value(u"Identifiant"_qs) == tarif.value(u"Identifiant"_qs)
+                    && !lignes::memeVersion(stocke, tarif))
                     autre = true;
     }
     if (autre) charger(stockee, false);

@@ -132,7 +132,8 @@ void TFrmTypeTarif::charger(const QSqlRecord& ligne, bool nouveau)
     afficherDate(edPerDeb_, ligne_.value(u"Per_Deb"_qs));
     afficherDate(edPerFin_, ligne_.value(u"Per_Fin"_qs));
     edNbJours_->setValue(qMax(1, ligne_.value(u"NbJours"_qs).toInt()));
-    for (int i = 0; i < jours_.size(); ++i) jours_.at(i)->setChecked(lignes::booleen(ligne_.value(colonnesJours.at(i))));
+    for (int i = 0; i < jours_.size(); ++i)
+        jours_.at(i)->setChecked(lignes::booleen(ligne_.value(colonnesJours.at(i))));
     cbAvecRepas_->setChecked(lignes::booleen(ligne_.value(u"AvecRepas"_qs)));
     // What the controls show is the reference of the changes.
     origine_ = ligne_;

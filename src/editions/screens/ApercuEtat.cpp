@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,6 +14,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -36,8 +36,10 @@ QString nomFichier(const QString& titre)
 {
     QString nom;
     for (const QChar c : titre) {
-        if (c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_')) nom += c;
-        else if (c.isSpace() && !nom.endsWith(QLatin1Char('_'))) nom += QLatin1Char('_');
+        if (c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_'))
+            nom += c;
+        else if (c.isSpace() && !nom.endsWith(QLatin1Char('_')))
+            nom += QLatin1Char('_');
     }
     return nom.isEmpty() ? QStringLiteral("Document") : nom;
 }
@@ -45,7 +47,7 @@ QString nomFichier(const QString& titre)
 } // namespace
 
 ApercuEtat::ApercuEtat(std::shared_ptr<const Rendu> rendu, const QString& titre, Dialogues& dialogues,
-                       Plateforme& plateforme, Imprimante& imprimante, QWidget* parent)
+    Plateforme& plateforme, Imprimante& imprimante, QWidget* parent)
     : QDialog(parent)
     , rendu_(std::move(rendu))
     , titre_(titre)
@@ -167,9 +169,9 @@ bool ApercuEtat::imprimer()
 {
     QString erreur;
     const std::shared_ptr<const Rendu> rendu = rendu_;
-    const bool ok = imprimante_.imprimer(titre_, rendu->miseEnPage(), rendu->nombrePages(),
-                                         [rendu](QPainter& peintre, int page) { rendu->peindrePage(peintre, page); },
-                                         &erreur);
+    const bool ok = imprimante_.imprimer(
+        titre_, rendu->miseEnPage(), rendu->nombrePages(),
+        [rendu](QPainter& peintre, int page) { rendu->peindrePage(peintre, page); }, &erreur);
     if (!ok) dialogues_.erreur(erreur.isEmpty() ? QStringLiteral("Le document n'a pas pu être imprimé.") : erreur);
     return ok;
 }
@@ -177,8 +179,7 @@ bool ApercuEtat::imprimer()
 bool ApercuEtat::enregistrerPdf()
 {
     QString chemin = dialogues_.choisirFichierAEnregistrer(QStringLiteral("Enregistrer le document en PDF"),
-                                                           nomFichier(titre_) + QStringLiteral(".pdf"),
-                                                           QStringLiteral("Documents PDF (*.pdf)"));
+        nomFichier(titre_) + QStringLiteral(".pdf"), QStringLiteral("Documents PDF (*.pdf)"));
     if (chemin.isEmpty()) return false;
     if (QFileInfo(chemin).suffix().isEmpty()) chemin += QStringLiteral(".pdf");
     QString erreur;
@@ -197,7 +198,10 @@ ApercuEtat::Remise& remiseCommune()
 }
 } // namespace
 
-void ApercuEtat::definirRemise(Remise remise) { remiseCommune() = std::move(remise); }
+void ApercuEtat::definirRemise(Remise remise)
+{
+    remiseCommune() = std::move(remise);
+}
 
 QString ApercuEtat::fichierTemporaire() const
 {

@@ -34,8 +34,8 @@ struct MailEdition {
 class ApercuEtat : public QDialog {
     Q_OBJECT
 public:
-    ApercuEtat(std::shared_ptr<const Rendu> rendu, const QString& titre, Dialogues& dialogues,
-               Plateforme& plateforme, Imprimante& imprimante, QWidget* parent = nullptr);
+    ApercuEtat(std::shared_ptr<const Rendu> rendu, const QString& titre, Dialogues& dialogues, Plateforme& plateforme,
+        Imprimante& imprimante, QWidget* parent = nullptr);
     ~ApercuEtat() override;
 
     void definirMail(const MailEdition& mail) { mail_ = mail; }

@@ -12,8 +12,8 @@ QString ImprimanteQt::messageAucuneImprimante()
                           "Vous pouvez l'enregistrer en PDF ou l'envoyer par mail.");
 }
 
-bool ImprimanteQt::imprimer(const QString& titre, const QPageLayout& miseEnPage, int nombrePages,
-                            const PeintrePage& peindre, QString* erreur)
+bool ImprimanteQt::imprimer(
+    const QString& titre, const QPageLayout& miseEnPage, int nombrePages, const PeintrePage& peindre, QString* erreur)
 {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull() || info.printerName().isEmpty()) {
@@ -27,7 +27,8 @@ bool ImprimanteQt::imprimer(const QString& titre, const QPageLayout& miseEnPage,
     imprimante.setDocName(titre);
     QPainter peintre;
     if (!peintre.begin(&imprimante)) {
-        if (erreur) *erreur = QStringLiteral("L'imprimante « %1 » n'a pas accepté le document.").arg(info.printerName());
+        if (erreur)
+            *erreur = QStringLiteral("L'imprimante « %1 » n'a pas accepté le document.").arg(info.printerName());
         return false;
     }
     for (int page = 0; page < nombrePages; ++page) {

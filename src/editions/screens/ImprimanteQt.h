@@ -9,7 +9,7 @@ namespace velorin {
 class ImprimanteQt : public Imprimante {
 public:
     bool imprimer(const QString& titre, const QPageLayout& miseEnPage, int nombrePages, const PeintrePage& peindre,
-                  QString* erreur) override;
+        QString* erreur) override;
 
     static QString messageAucuneImprimante();
 };

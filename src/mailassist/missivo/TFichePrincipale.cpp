@@ -15,7 +15,10 @@ namespace missivo {
 
 namespace {
 
-QString entreGuillemets(const QString& mots) { return QLatin1Char('"') + mots + QLatin1Char('"'); }
+QString entreGuillemets(const QString& mots)
+{
+    return QLatin1Char('"') + mots + QLatin1Char('"');
+}
 
 } // namespace
 
@@ -111,8 +114,8 @@ TFichePrincipale::TFichePrincipale(QString fichierMail, QWidget* parent)
         [this] { copier(edDest_, texteDestinataire()); });
     connect(bouton(QStringLiteral("Objet"), QStringLiteral("BtnObjet"), 1), &QPushButton::clicked, this,
         [this] { copier(edObjet_, texteObjet()); });
-    connect(bouton(QStringLiteral("Corps du message"), QStringLiteral("BtnCorps"), 2), &QPushButton::clicked, this,
-        [this] {
+    connect(
+        bouton(QStringLiteral("Corps du message"), QStringLiteral("BtnCorps"), 2), &QPushButton::clicked, this, [this] {
             corps_->selectAll();
             QApplication::clipboard()->setText(corps_->toPlainText());
             lbExplic_->setText(texteCorps());

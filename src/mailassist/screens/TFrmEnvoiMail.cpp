@@ -104,8 +104,9 @@ int TFrmEnvoiMail::Envoyer()
     }
     const ParamConnexion compte = TFrmParamConnect::Obtenir(contexte(), InfoIni::Connexion::Mail, this);
     if (compte.utilisateur.isEmpty() || compte.motPasse.isEmpty() || compte.hote.isEmpty()) {
-        dialogues().information(u"Vous n'avez pas correctement rempli les paramètres de connexion à votre messagerie."_qs
-            + u"\n"_qs + u"Le programme ne pourra pas envoyer vos mails."_qs);
+        dialogues().information(
+            u"Vous n'avez pas correctement rempli les paramètres de connexion à votre messagerie."_qs + u"\n"_qs
+            + u"Le programme ne pourra pas envoyer vos mails."_qs);
         return 0;
     }
     // The guest house's address sends; without one, the account's user name is the address.
@@ -122,9 +123,9 @@ int TFrmEnvoiMail::Envoyer()
     if (lignes.isEmpty()) {
         lignes = selection_->lignes();
         // Every guest of the list: not without the owner's word.
-        if (!lignes.isEmpty() &&
-            !dialogues().question(u"Aucun hôte n'est coché : envoyer ce mail aux %1 hôtes de la liste ?"_qs.arg(
-                lignes.size())))
+        if (!lignes.isEmpty()
+            && !dialogues().question(
+                u"Aucun hôte n'est coché : envoyer ce mail aux %1 hôtes de la liste ?"_qs.arg(lignes.size())))
             return 0;
     }
     QList<DestinataireMail> destinataires;

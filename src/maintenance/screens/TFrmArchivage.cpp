@@ -5,11 +5,11 @@
 #include "base/Erreur.h"
 #include "maintenance/ComptesPeriode.h"
 #include "maintenance/Sauvegarde.h"
-#include "ui/ProgressionEcran.h"
 #include "reservations/screens/ChampsSaisie.h"
 #include "store/DMCommun.h"
 #include "store/DMVelorin.h"
 #include "ui/MessagesFenetre.h"
+#include "ui/ProgressionEcran.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -122,10 +122,10 @@ TFrmArchivage::TFrmArchivage(ContexteEcrans& contexte, QWidget* parent)
 
     sauvegardeAvant_ = [this](const QString& fichier, Progression* progression) {
         const QFileInfo info(fichier);
-        const ResultatSauvegarde resultat = sauvegarder(
-            {commun().dossierDonnees(), info.absolutePath(), info.fileName(),
-             this->contexte().services.horloge.aujourdhui()},
-            progression);
+        const ResultatSauvegarde resultat
+            = sauvegarder({commun().dossierDonnees(), info.absolutePath(), info.fileName(),
+                              this->contexte().services.horloge.aujourdhui()},
+                progression);
         // Said, and the archiving goes on.
         if (!resultat.reussie && !resultat.message.isEmpty()) dialogues().avertissement(resultat.message);
         return resultat.reussie;
@@ -168,7 +168,7 @@ void TFrmArchivage::activerControles()
     const bool creer = rbCreer_->isChecked() && !occupe_;
     const bool consulter = rbConsulter_->isChecked() && !occupe_;
     for (QWidget* controle :
-         std::initializer_list<QWidget*>{edNomArch_, edDateDeb_, edDateFin_, cbSupprimer_, btnArchiver_})
+        std::initializer_list<QWidget*>{edNomArch_, edDateDeb_, edDateFin_, cbSupprimer_, btnArchiver_})
         controle->setEnabled(creer);
     grilleArchives_->setEnabled(consulter);
     btnConsulter_->setEnabled(consulter && !archives_.isEmpty());
@@ -213,8 +213,8 @@ void TFrmArchivage::Archiver()
     const QDate debut = edDateDeb_->valeur();
     const QDate fin = edDateFin_->valeur();
     if (!debut.isValid() || !fin.isValid() || fin <= debut) {
-        dialogues().avertissement(u"Vous n'avez pas indiqué une date de début et de fin pour faire un archivage,"_qs +
-                                  u"\n"_qs + u"ou la date de fin est antérieure à la date de début."_qs);
+        dialogues().avertissement(u"Vous n'avez pas indiqué une date de début et de fin pour faire un archivage,"_qs
+            + u"\n"_qs + u"ou la date de fin est antérieure à la date de début."_qs);
         return;
     }
     if (edNomArch_->text().trimmed().isEmpty())
@@ -235,13 +235,13 @@ void TFrmArchivage::Archiver()
             dialogues().erreur(u"Impossible de compter les données de la période : "_qs + texteErreur(e));
             return;
         }
-        if (!dialogues().question(
-                u"Les données du "_qs + dates::courte(debut) + u" au "_qs + dates::courte(fin) +
-                u" seront supprimées des données principales et ne resteront que dans l'archive :"_qs + u"\n"_qs +
-                u"%1 réservation(s), %2 bon(s) cadeau et %3 écriture(s) de recettes et dépenses."_qs.arg(comptes.reservations)
-                    .arg(comptes.bonsCadeau)
-                    .arg(comptes.ecritures) +
-                u"\n"_qs + u"Confirmez-vous l'archivage avec cette suppression ?"_qs))
+        if (!dialogues().question(u"Les données du "_qs + dates::courte(debut) + u" au "_qs + dates::courte(fin)
+                + u" seront supprimées des données principales et ne resteront que dans l'archive :"_qs + u"\n"_qs
+                + u"%1 réservation(s), %2 bon(s) cadeau et %3 écriture(s) de recettes et dépenses."_qs
+                      .arg(comptes.reservations)
+                      .arg(comptes.bonsCadeau)
+                      .arg(comptes.ecritures)
+                + u"\n"_qs + u"Confirmez-vous l'archivage avec cette suppression ?"_qs))
             return;
     }
 
@@ -253,14 +253,14 @@ void TFrmArchivage::Archiver()
     if (identifiant > 0) {
         // The archiving goes on whatever became of the backup.
         if (sauvegardeAvant_) {
-            const QString fichier = QDir(commun().dossierProgramme())
-                                        .filePath(u"Sauvegardes/"_qs +
-                                                  Archivage::nomSauvegardeAvant(
-                                                      identifiant, contexte().services.horloge.aujourdhui()));
+            const QString fichier
+                = QDir(commun().dossierProgramme())
+                      .filePath(u"Sauvegardes/"_qs
+                          + Archivage::nomSauvegardeAvant(identifiant, contexte().services.horloge.aujourdhui()));
             sauvegardeAvant_(fichier, &progression);
         }
-        archivage_.CreerArchive(edNomArch_->text().trimmed(), cbSupprimer_->isChecked(), &progression, debut, fin,
-                                identifiant);
+        archivage_.CreerArchive(
+            edNomArch_->text().trimmed(), cbSupprimer_->isChecked(), &progression, debut, fin, identifiant);
     }
     afficherProgression(false);
     chargerRegistre();
@@ -289,8 +289,8 @@ void TFrmArchivage::Supprimer()
 {
     const TArchive* archive = archiveSelectionnee();
     if (!archive) return;
-    if (!dialogues().question(u"Attention, les données archivées seront définitivement supprimées."_qs + u"\n"_qs +
-                              u"confirmez-vous cette suppression ?"_qs))
+    if (!dialogues().question(u"Attention, les données archivées seront définitivement supprimées."_qs + u"\n"_qs
+            + u"confirmez-vous cette suppression ?"_qs))
         return;
     archivage_.SupprimerArchive(*archive);
     chargerRegistre();

@@ -37,8 +37,7 @@ public:
     bool operator<(const QTreeWidgetItem& autre) const override
     {
         const int colonne = treeWidget() ? treeWidget()->sortColumn() : 0;
-        if (colonne == TFrmChargeSauve::ColNom)
-            return text(0).compare(autre.text(0), Qt::CaseInsensitive) < 0;
+        if (colonne == TFrmChargeSauve::ColNom) return text(0).compare(autre.text(0), Qt::CaseInsensitive) < 0;
         return data(colonne, RoleTri).toLongLong() < autre.data(colonne, RoleTri).toLongLong();
     }
 };
@@ -79,8 +78,7 @@ TFrmChargeSauve::TFrmChargeSauve(ContexteEcrans& contexte, int mode, QWidget* pa
     edNom_ = new QLineEdit(centre());
     edNom_->setObjectName(QStringLiteral("edNom"));
     // The name becomes a file name of the folder: no separator, drive, extension or joker.
-    edNom_->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^\\\\:.*/]*")), edNom_));
+    edNom_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^\\\\:.*/]*")), edNom_));
     edNom_->setText(QStringLiteral("SAUVE_") + contexte.services.horloge.aujourdhui().toString(u"yyyyMMdd"));
     d->addWidget(edNom_, 2, 1, 1, 2);
 
@@ -103,13 +101,12 @@ TFrmChargeSauve::TFrmChargeSauve(ContexteEcrans& contexte, int mode, QWidget* pa
     connect(btnDossier_, &QToolButton::clicked, this, &TFrmChargeSauve::choisirDossier);
     connect(edDossier_, &QLineEdit::editingFinished, this, &TFrmChargeSauve::ListerSauvegardes);
     connect(lvFichiers_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* ligne) { selectionner(ligne); });
-    connect(lvFichiers_, &QTreeWidget::currentItemChanged, this,
-        [this](QTreeWidgetItem* ligne) { selectionner(ligne); });
+    connect(
+        lvFichiers_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* ligne) { selectionner(ligne); });
     connect(lvFichiers_, &QTreeWidget::itemDoubleClicked, this, [this] {
         if (mode_ == Chargement) Charger();
     });
-    connect(btnAction_, &QPushButton::clicked, this,
-        [this] { mode_ == Sauvegarde ? Sauvegarder() : Charger(); });
+    connect(btnAction_, &QPushButton::clicked, this, [this] { mode_ == Sauvegarde ? Sauvegarder() : Charger(); });
     connect(btnFermer_, &QPushButton::clicked, this, &QDialog::reject);
 
     const QString defaut = QDir(commun().dossierProgramme()).filePath(QStringLiteral("Sauvegardes"));
@@ -126,8 +123,8 @@ void TFrmChargeSauve::setDossier(const QString& dossier)
 
 void TFrmChargeSauve::choisirDossier()
 {
-    const QString choisi = dialogues().choisirDossier(QStringLiteral("Sélectionnez le dossier des sauvegardes"),
-        edDossier_->text());
+    const QString choisi
+        = dialogues().choisirDossier(QStringLiteral("Sélectionnez le dossier des sauvegardes"), edDossier_->text());
     if (!choisi.isEmpty()) setDossier(choisi);
 }
 
@@ -151,7 +148,8 @@ void TFrmChargeSauve::ListerSauvegardes()
         auto* ligne = new LigneSauvegarde(lvFichiers_);
         ligne->setText(ColNom, zip.fileName());
         ligne->setText(ColDate, sauvegarde.texteMoment());
-        ligne->setData(ColDate, RoleTri, moment.date().toJulianDay() * 86400 + moment.time().msecsSinceStartOfDay() / 1000);
+        ligne->setData(
+            ColDate, RoleTri, moment.date().toJulianDay() * 86400 + moment.time().msecsSinceStartOfDay() / 1000);
         ligne->setText(ColTaille, QString::number(ko) + QStringLiteral(" Ko"));
         ligne->setData(ColTaille, RoleTri, ko);
         ligne->setTextAlignment(ColTaille, Qt::AlignRight | Qt::AlignVCenter);
@@ -218,9 +216,9 @@ void TFrmChargeSauve::Sauvegarder()
     ResultatSauvegarde resultat;
     {
         CurseurAttente attente;
-        resultat = sauvegarder(
-            {commun().dossierDonnees(), dossier, nomArchive, contexte().services.horloge.aujourdhui()},
-            progression_.get());
+        resultat
+            = sauvegarder({commun().dossierDonnees(), dossier, nomArchive, contexte().services.horloge.aujourdhui()},
+                progression_.get());
     }
     activer(true);
     if (resultat.reussie) {
@@ -260,17 +258,18 @@ void TFrmChargeSauve::Charger()
     {
         CurseurAttente attente;
         const QDateTime maintenant = contexte().services.horloge.maintenant();
-        copie = sauvegarder({commun().dossierDonnees(), copies,
-                                QStringLiteral("AvantChargement-") + maintenant.toString(u"yyyyMMdd-HHmmss")
-                                    + QStringLiteral(".zip"),
-                                maintenant.date()},
+        copie = sauvegarder(
+            {commun().dossierDonnees(), copies,
+                QStringLiteral("AvantChargement-") + maintenant.toString(u"yyyyMMdd-HHmmss") + QStringLiteral(".zip"),
+                maintenant.date()},
             progression_.get());
     }
     if (!copie.reussie) {
         commun().TracerEvenement(copie.message);
-        if (!dialogues().question(QStringLiteral("La copie des données actuelles n'a pas pu être faite :") + QLatin1Char('\n')
-                + copie.message + QLatin1Char('\n')
-                + QStringLiteral("Voulez-vous tout de même charger la sauvegarde ? Les données actuelles seront perdues."))) {
+        if (!dialogues().question(QStringLiteral("La copie des données actuelles n'a pas pu être faite :")
+                + QLatin1Char('\n') + copie.message + QLatin1Char('\n')
+                + QStringLiteral(
+                    "Voulez-vous tout de même charger la sauvegarde ? Les données actuelles seront perdues."))) {
             activer(true);
             return;
         }

@@ -36,7 +36,10 @@ TFrmMajProg::TFrmMajProg(ContexteEcrans& contexte, QWidget* parent)
     resize(480, 360);
 }
 
-QString TFrmMajProg::adresseSite() { return QStringLiteral(VELORIN_ADRESSE_MAJ); }
+QString TFrmMajProg::adresseSite()
+{
+    return QStringLiteral(VELORIN_ADRESSE_MAJ);
+}
 
 void TFrmMajProg::preparerAffichage()
 {
@@ -47,9 +50,9 @@ void TFrmMajProg::preparerAffichage()
     const QString version = texteVersionProgramme();
     lbVersion_->setText(u"Version "_qs + (version.isEmpty() ? u"Non définie"_qs : version));
     memoMaj_->setPlainText(QStringList{u"Pour effectuer une mise à jour, connectez-vous au site internet suivant :"_qs,
-                                       adresseSite(), u" "_qs, u"Et cliquez sur le bouton Télécharger."_qs,
-                                       u"Exécutez ensuite le fichier téléchargé, après avoir fermé le programme "
-                                       u"actuel."_qs}
+        adresseSite(), u" "_qs, u"Et cliquez sur le bouton Télécharger."_qs,
+        u"Exécutez ensuite le fichier téléchargé, après avoir fermé le programme "
+        u"actuel."_qs}
                                .join(u'\n'));
 }
 

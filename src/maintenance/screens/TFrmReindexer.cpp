@@ -1,8 +1,8 @@
 #include "maintenance/screens/TFrmReindexer.h"
 
 #include "maintenance/Reindexation.h"
-#include "ui/ProgressionEcran.h"
 #include "store/DMVelorin.h"
+#include "ui/ProgressionEcran.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -21,12 +21,14 @@ TFrmReindexer::TFrmReindexer(ContexteEcrans& contexte, QWidget* parent)
     setMinimumSize(480, 300);
     auto* disposition = new QVBoxLayout(centre());
     disposition->setContentsMargins(12, 12, 12, 8);
-    auto* lancer = new QLabel(u"Pour lancer la réindexation, cliquez sur le bouton Reindexer, ci-dessous."_qs, centre());
+    auto* lancer
+        = new QLabel(u"Pour lancer la réindexation, cliquez sur le bouton Reindexer, ci-dessous."_qs, centre());
     lancer->setWordWrap(true);
     disposition->addWidget(lancer);
-    auto* reparer = new QLabel(u"Si vous avez rencontré un problème sur une des tables indiquées ci-dessous, cochez son "
-                               u"nom afin que le programme effectue une réparation "_qs,
-                               centre());
+    auto* reparer
+        = new QLabel(u"Si vous avez rencontré un problème sur une des tables indiquées ci-dessous, cochez son "
+                     u"nom afin que le programme effectue une réparation "_qs,
+            centre());
     reparer->setWordWrap(true);
     disposition->addWidget(reparer);
     auto* grille = new QGridLayout;

@@ -14,8 +14,8 @@
 
 namespace velorin {
 
-bool ImprimerPlanning(ContexteEcrans& contexte, const TOptionsPlanning& options, QWidget* parent, Imprimante* imprimante,
-    Progression* progression)
+bool ImprimerPlanning(ContexteEcrans& contexte, const TOptionsPlanning& options, QWidget* parent,
+    Imprimante* imprimante, Progression* progression)
 {
     std::optional<TEditionPlanning> edition = PreparerEditionPlanning(contexte.velorin, options);
     if (!edition) return false;
@@ -41,8 +41,8 @@ bool ImprimerPlanning(ContexteEcrans& contexte, const TOptionsPlanning& options,
             document.definirMail({editionPlanning::objet(edition->sousTitre), editionPlanning::corps(),
                 adresses.join(QLatin1Char(',')), QString(), fichier, false, {}});
         }
-        GestionMessagerie messagerie(
-            contexte.commun.info(), contexte.commun.dossierDonnees(), contexte.services.plateforme, contexte.services.horloge);
+        GestionMessagerie messagerie(contexte.commun.info(), contexte.commun.dossierDonnees(),
+            contexte.services.plateforme, contexte.services.horloge);
         messagerie.avant();
         if (options.Apercu)
             document.apercu(parent);
@@ -57,13 +57,14 @@ bool ImprimerPlanning(ContexteEcrans& contexte, const TOptionsPlanning& options,
     return true;
 }
 
-bool ImprimerPlanningRepas(ContexteEcrans& contexte, bool apercu, QDate debut, QDate fin, QWidget* parent,
-    Imprimante* imprimante)
+bool ImprimerPlanningRepas(
+    ContexteEcrans& contexte, bool apercu, QDate debut, QDate fin, QWidget* parent, Imprimante* imprimante)
 {
     if (debut > fin) std::swap(debut, fin);
     try {
-        const QList<TColonneGrille> colonnes =
-            contexte.commun.disposition().LireColonnes(u"TFrmPlanRep"_qs, u"GrillePlanning"_qs).value_or(QList<TColonneGrille>());
+        const QList<TColonneGrille> colonnes = contexte.commun.disposition()
+                                                   .LireColonnes(u"TFrmPlanRep"_qs, u"GrillePlanning"_qs)
+                                                   .value_or(QList<TColonneGrille>());
         PlanningRepas::Edition edition = PlanningRepas(contexte.velorin).PreparerPlanningRepas(debut, fin, colonnes);
         EditionEtat document(std::move(edition.etat), std::move(edition.donnees), u"Planning des repas"_qs);
         document.definirServices(contexte.services);

@@ -8,8 +8,8 @@
 #include "ui/MessagesFenetre.h"
 
 #include <QApplication>
-#include <QWidget>
 #include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -20,16 +20,25 @@ int synchronisationsEnCours = 0;
 bool arretDemande = false;
 } // namespace
 
-bool synchronisationCalendriersEnCours() { return synchronisationsEnCours > 0; }
+bool synchronisationCalendriersEnCours()
+{
+    return synchronisationsEnCours > 0;
+}
 
 void arreterSynchronisationCalendriers()
 {
     if (synchronisationsEnCours > 0) arretDemande = true;
 }
 
-bool arretSynchronisationDemande() { return arretDemande; }
+bool arretSynchronisationDemande()
+{
+    return arretDemande;
+}
 
-SynchronisationEnCours::SynchronisationEnCours() { ++synchronisationsEnCours; }
+SynchronisationEnCours::SynchronisationEnCours()
+{
+    ++synchronisationsEnCours;
+}
 SynchronisationEnCours::~SynchronisationEnCours()
 {
     if (--synchronisationsEnCours == 0) arretDemande = false;
@@ -37,9 +46,8 @@ SynchronisationEnCours::~SynchronisationEnCours()
 
 bool planningChange(const QList<ResultatSynchro>& resultats)
 {
-    return std::any_of(resultats.begin(), resultats.end(), [](const ResultatSynchro& r) {
-        return r.ajoutes + r.deplaces + r.supprimes + r.adoptes + r.conflits > 0;
-    });
+    return std::any_of(resultats.begin(), resultats.end(),
+        [](const ResultatSynchro& r) { return r.ajoutes + r.deplaces + r.supprimes + r.adoptes + r.conflits > 0; });
 }
 
 QString rapportSynchro(const QList<ResultatSynchro>& resultats)
@@ -74,7 +82,10 @@ void SynchroAutomatique::demarrer()
     echeance();
 }
 
-void SynchroAutomatique::arreter() { minuterie_->stop(); }
+void SynchroAutomatique::arreter()
+{
+    minuterie_->stop();
+}
 
 void SynchroAutomatique::echeance()
 {
@@ -121,13 +132,15 @@ void SynchroAutomatique::synchroniser()
         conflits += r.conflits;
     }
     QString texte;
-    if (resultats.isEmpty()) texte = u"Calendriers des plateformes : aucun calendrier actif"_qs;
+    if (resultats.isEmpty())
+        texte = u"Calendriers des plateformes : aucun calendrier actif"_qs;
     else if (!echecs.isEmpty())
         texte = u"Synchronisation des calendriers à %1 : %2 en échec sur %3 (%4)"_qs.arg(heure)
                     .arg(echecs.size())
                     .arg(resultats.size())
                     .arg(echecs.join(u" ; "_qs));
-    else texte = u"Calendriers des plateformes synchronisés à %1"_qs.arg(heure);
+    else
+        texte = u"Calendriers des plateformes synchronisés à %1"_qs.arg(heure);
     if (conflits > 0) texte += u", %1 conflit(s) à résoudre"_qs.arg(conflits);
     annoncer(texte);
     if (planningChange(resultats)) envoyerMessage(contexte_.fenetrePrincipale, WMActualiserPlanning);

@@ -57,9 +57,10 @@ TFicheCalendrier::TFicheCalendrier(ContexteEcrans& contexte, const TFluxCalendri
     cbGenre_->addItem(u"Des réservations"_qs, GenreFlux::Reservations);
     cbGenre_->addItem(u"Des périodes fermées"_qs, GenreFlux::Blocages);
     cbGenre_->addItem(u"Des réservations et indisponibilités"_qs, GenreFlux::Mixte);
-    cbGenre_->setToolTip(u"Les réservations des hôtes, les jours que vous avez bloqués sur la plateforme, ou les deux "
-                         "dans le même calendrier : chaque événement est alors lu d'après son titre (« Not available », "
-                         "« Blocked »… sont des indisponibilités)"_qs);
+    cbGenre_->setToolTip(
+        u"Les réservations des hôtes, les jours que vous avez bloqués sur la plateforme, ou les deux "
+        "dans le même calendrier : chaque événement est alors lu d'après son titre (« Not available », "
+        "« Blocked »… sont des indisponibilités)"_qs);
     champs->addRow(u"Les événements sont :"_qs, cbGenre_);
 
     cbActif_ = new QCheckBox(u"Synchroniser ce calendrier"_qs, centre());

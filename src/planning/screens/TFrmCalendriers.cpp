@@ -126,8 +126,10 @@ void TFrmCalendriers::doubleClicGrille()
     const QVariant identifiant = valeurCourante(QStringLiteral("Identifiant"));
     if (identifiant.isNull()) return Ajouter();
     const TFluxCalendrier flux = CalendriersPlateformes(contexte().velorin).ChargerFlux(identifiant.toInt());
-    if (flux.Identifiant >= 0) editer(flux);
-    else RelireSource();
+    if (flux.Identifiant >= 0)
+        editer(flux);
+    else
+        RelireSource();
 }
 
 void TFrmCalendriers::Supprimer()
@@ -197,7 +199,8 @@ QList<ResultatSynchro> TFrmCalendriers::SynchroniserMaintenant()
     };
     suivi.ecriture = [this, &horloge] {
         for (qsizetype i = 0; i < libelles_.size(); ++i) {
-            libelles_.at(i)->setText(libelles_.at(i)->text().replace(u"téléchargement…"_qs, u"écriture dans le planning…"_qs));
+            libelles_.at(i)->setText(
+                libelles_.at(i)->text().replace(u"téléchargement…"_qs, u"écriture dans le planning…"_qs));
             barres_.at(i)->setRange(0, 0);
         }
         horloge.traiterEvenements();

@@ -47,11 +47,15 @@ const Panneau panneaux[] = {
     {"CoulTitre", u"Couleur de fond des titres de mois", 20},
 };
 
-int entier(bool valeur) { return valeur ? 1 : 0; }
+int entier(bool valeur)
+{
+    return valeur ? 1 : 0;
+}
 
 } // namespace
 
-TFrmExportPlanning::TFrmExportPlanning(ContexteEcrans& contexte, QWidget* parent) : T_FrmPI(contexte, parent)
+TFrmExportPlanning::TFrmExportPlanning(ContexteEcrans& contexte, QWidget* parent)
+    : T_FrmPI(contexte, parent)
 {
     setWindowTitle(u"Envoi du planning sur Internet"_qs);
     // The options scroll when the window is lower than they are (a laptop's screen): squeezed,
@@ -85,9 +89,8 @@ TFrmExportPlanning::TFrmExportPlanning(ContexteEcrans& contexte, QWidget* parent
     cbStylePlan_ = new QComboBox(centre());
     cbStylePlan_->setObjectName(u"cbStylePlan"_qs);
     cbStylePlan_->addItems({u"En colonnes"_qs, u"Calendrier mois par mois"_qs, u"Calendrier mois par mois global"_qs,
-                            u"Par mois en lignes"_qs, u"Avec boîte de sélection des mois"_qs,
-                            u"Planning détaillé avec boîte de sélection des mois"_qs,
-                            u"Calendriers iCal 1 par chambre"_qs});
+        u"Par mois en lignes"_qs, u"Avec boîte de sélection des mois"_qs,
+        u"Planning détaillé avec boîte de sélection des mois"_qs, u"Calendriers iCal 1 par chambre"_qs});
     style->addWidget(cbStylePlan_, 1);
     colonne->addLayout(style);
 
@@ -104,7 +107,7 @@ TFrmExportPlanning::TFrmExportPlanning(ContexteEcrans& contexte, QWidget* parent
                         u"calendriers. Sans effet sur le planning global"_qs);
     cbCoordonnees_ = caseACocher(u"Avec nom, téléphone, e-mail et prix dans les détails des réservations (planning "
                                  u"détaillé)"_qs,
-                                 "cbCoordonnees");
+        "cbCoordonnees");
     cbCoordonnees_->setToolTip(u"Sans cette case, les détails d'une réservation ne montrent que ses dates et le nombre "
                                u"de personnes"_qs);
     cbCapacite_ = caseACocher(u"Avec indication de la capacité maximum de chaque chambre"_qs, "cbCapacite");
@@ -193,14 +196,16 @@ TFrmExportPlanning::TFrmExportPlanning(ContexteEcrans& contexte, QWidget* parent
     };
     connect(bouton(u"&Créer et tester"_qs, "BtnCreer"), &QPushButton::clicked, this, &TFrmExportPlanning::Creer);
     connect(bouton(u"&Envoyer"_qs, "BtnEnvoi"), &QPushButton::clicked, this, &TFrmExportPlanning::Envoyer);
-    connect(bouton(u"&Paramètres d'envoi"_qs, "BtnParam"), &QPushButton::clicked, this, &TFrmExportPlanning::Parametres);
+    connect(
+        bouton(u"&Paramètres d'envoi"_qs, "BtnParam"), &QPushButton::clicked, this, &TFrmExportPlanning::Parametres);
     colonne->addWidget(actions);
 
-    auto* aide = new QLabel(u"Après l'envoi du planning sur internet, vous pouvez l'insérer sur votre site :\n"
-                            u"- soit en ajoutant la page planning.html à votre site.\n"
-                            u"- soit en insérant le planning à une page existante, en copiant le code suivant dans la "
-                            u"page : vous pouvez ajuster les paramètres width (largeur) et height (hauteur) à votre site ."_qs,
-                            centre());
+    auto* aide
+        = new QLabel(u"Après l'envoi du planning sur internet, vous pouvez l'insérer sur votre site :\n"
+                     u"- soit en ajoutant la page planning.html à votre site.\n"
+                     u"- soit en insérant le planning à une page existante, en copiant le code suivant dans la "
+                     u"page : vous pouvez ajuster les paramètres width (largeur) et height (hauteur) à votre site ."_qs,
+            centre());
     aide->setWordWrap(true);
     colonne->addWidget(aide);
     auto* memoHtml = new QLineEdit(
@@ -236,16 +241,18 @@ TFrmExportPlanning::TFrmExportPlanning(ContexteEcrans& contexte, QWidget* parent
 
 void TFrmExportPlanning::confirmerNoms(bool coche)
 {
-    if (coche && !dialogues().question(u"Le planning publié est une page publique : tout visiteur de votre site y lira "
-                                       u"les noms de vos clients.\nAfficher quand même les noms ?"_qs))
+    if (coche
+        && !dialogues().question(u"Le planning publié est une page publique : tout visiteur de votre site y lira "
+                                 u"les noms de vos clients.\nAfficher quand même les noms ?"_qs))
         cbNoms_->setChecked(false);
 }
 
 void TFrmExportPlanning::confirmerCoordonnees(bool coche)
 {
-    if (coche && !dialogues().question(u"Le planning publié est une page publique : tout visiteur de votre site y lira "
-                                       u"le nom, le téléphone, l'adresse e-mail et le prix du séjour de vos clients.\n"
-                                       u"Publier quand même ces informations ?"_qs))
+    if (coche
+        && !dialogues().question(u"Le planning publié est une page publique : tout visiteur de votre site y lira "
+                                 u"le nom, le téléphone, l'adresse e-mail et le prix du séjour de vos clients.\n"
+                                 u"Publier quand même ces informations ?"_qs))
         cbCoordonnees_->setChecked(false);
 }
 
@@ -292,16 +299,18 @@ void TFrmExportPlanning::enregistrerFermeture()
     T_FrmPI::enregistrerFermeture();
     DMCommun& dm = commun();
     const TDisposition rang1{entier(cbAvecTitres_->isChecked()), entier(cbAvecLeg_->isChecked()),
-                             entier(cbAvecTexte_->isChecked()), entier(rbHaut_->isChecked()), speTrait_->value()};
+        entier(cbAvecTexte_->isChecked()), entier(rbHaut_->isChecked()), speTrait_->value()};
     const TDisposition rang2{cbStylePlan_->currentIndex(), entier(cbNoms_->isChecked()),
-                             entier(cbCapacite_->isChecked()), choixApres(), entier(cbCoordonnees_->isChecked())};
+        entier(cbCapacite_->isChecked()), choixApres(), entier(cbCoordonnees_->isChecked())};
     dm.disposition().EnregistrerDisposition(cleFenetre(), {dispositions().first(), rang1, rang2});
-    if (TexteAcc_->isEnabled()) PublicationWeb(contexte().velorin).EnregistrerTexteAccompagnement(TexteAcc_->toPlainText());
+    if (TexteAcc_->isEnabled())
+        PublicationWeb(contexte().velorin).EnregistrerTexteAccompagnement(TexteAcc_->toPlainText());
     const int choix = choixApres();
     dm.info().setAOuvrir(cbStylePlan_->currentIndex(), choix == 1 ? edNomSite_->text() : QString(),
-                         choix == 2 ? edNomProg_->text() : QString());
+        choix == 2 ? edNomProg_->text() : QString());
     TCouleurs valeurs = dm.couleurs();
-    for (int k = 0; k < panneaux_.size(); ++k) valeurs[static_cast<size_t>(15 + k)] = couleurs::depuisQColor(couleurPanneau(15 + k));
+    for (int k = 0; k < panneaux_.size(); ++k)
+        valeurs[static_cast<size_t>(15 + k)] = couleurs::depuisQColor(couleurPanneau(15 + k));
     if (valeurs != dm.couleurs()) dm.EnregistrerCouleurs(valeurs);
     if (speHorizon_->value() != contexte().velorin.options().lire().HorizonCalendriers)
         contexte().velorin.options().ecrireOption(u"HorizonCalendriers"_qs, speHorizon_->value());
@@ -322,7 +331,10 @@ int TFrmExportPlanning::choixApres() const
     return 0;
 }
 
-void TFrmExportPlanning::setChoixApres(int choix) { apres_[choix >= 0 && choix <= 2 ? choix : 0]->setChecked(true); }
+void TFrmExportPlanning::setChoixApres(int choix)
+{
+    apres_[choix >= 0 && choix <= 2 ? choix : 0]->setChecked(true);
+}
 
 void TFrmExportPlanning::changerStyle()
 {
@@ -399,8 +411,9 @@ void TFrmExportPlanning::options(TOptionsPlanning& o, TOptionsExportPlan& e) con
     e.CouleurOccupe = couleur(18);
     e.CouleurCadre = couleur(19);
     e.CouleurTitre = couleur(20);
-    e.FichierHtml =
-        style == stylesPlanning::ICal ? QString() : QDir(commun().dossierDonnees()).filePath(PagesWeb::fichierPlanning());
+    e.FichierHtml = style == stylesPlanning::ICal
+        ? QString()
+        : QDir(commun().dossierDonnees()).filePath(PagesWeb::fichierPlanning());
     e.AvecNoms = !o.Anonyme;
     e.AvecCoordonnees = e.AvecNoms && cbCoordonnees_->isChecked();
     const int choix = choixApres();
@@ -460,12 +473,16 @@ void TFrmExportPlanning::Envoyer()
             publication.ActionApresEnvoi(edNomSite_->text(), QString());
     } else if (choixApres() == 2) {
         if (edNomProg_->text().trimmed().isEmpty())
-            dialogues().information(u"Vous n'avez pas indiqué le nom du programme à lancer à la fin de l'exportation"_qs);
+            dialogues().information(
+                u"Vous n'avez pas indiqué le nom du programme à lancer à la fin de l'exportation"_qs);
         else
             publication.ActionApresEnvoi(QString(), edNomProg_->text());
     }
 }
 
-void TFrmExportPlanning::Parametres() { TFrmParamConnect::Editer(contexte(), InfoIni::Connexion::Ftp, this); }
+void TFrmExportPlanning::Parametres()
+{
+    TFrmParamConnect::Editer(contexte(), InfoIni::Connexion::Ftp, this);
+}
 
 } // namespace velorin

@@ -105,7 +105,9 @@ TFrmPlanRep::TFrmPlanRep(ContexteEcrans& contexte, QWidget* parent)
     g->addWidget(new QLabel(u"Nombre de plats dans le menu :"_qs, centre()), 0, 6);
     g->addWidget(spNbPlats_, 0, 7);
     g->addWidget(imprimer, 0, 8);
-    g->addWidget(new QLabel(u"Saisissez directement les plats dans la grille, ou sélectionnez un plat ici :"_qs, centre()), 1, 0, 1, 5);
+    g->addWidget(
+        new QLabel(u"Saisissez directement les plats dans la grille, ou sélectionnez un plat ici :"_qs, centre()), 1, 0,
+        1, 5);
     g->addWidget(cbPlats_, 1, 5, 1, 4);
     g->addWidget(new QLabel(u"Saisissez ici le titre de la colonne  sélectionnée : "_qs, centre()), 2, 0, 1, 5);
     g->addWidget(edNomPlat_, 2, 5, 1, 3);
@@ -136,8 +138,10 @@ TFrmPlanRep::TFrmPlanRep(ContexteEcrans& contexte, QWidget* parent)
     connect(valider, &QPushButton::clicked, this, [this] { ValiderNomColonne(); });
     connect(cbPlats_, &QComboBox::activated, this, [this](int index) { platChoisi(index); });
     connect(imprimer, &QPushButton::clicked, this, [this] { ImprimerPlanning(); });
-    connect(grille_, &QTableWidget::currentCellChanged, this, [this](int ligne, int colonne) { ChoisirCellule(ligne, colonne); });
-    connect(grille_, &QTableWidget::cellChanged, this, [this](int ligne, int colonne) { celluleModifiee(ligne, colonne); });
+    connect(grille_, &QTableWidget::currentCellChanged, this,
+        [this](int ligne, int colonne) { ChoisirCellule(ligne, colonne); });
+    connect(
+        grille_, &QTableWidget::cellChanged, this, [this](int ligne, int colonne) { celluleModifiee(ligne, colonne); });
 
     QList<int> annees = DonneesPlanning(contexte.velorin).ListeAnnees();
     const QDate aujourdhui = contexte.services.horloge.aujourdhui();
@@ -299,8 +303,9 @@ void TFrmPlanRep::ChoisirCellule(int ligne, int colonne)
     executer([&] {
         const TOccurrencesPlat o = repas_.OccurrencesPlat(n, texte);
         if (o.nombre > 0)
-            lbOccurences_->setText(u"Première fois : "_qs + dates::courte(o.premier) + u" - "_qs + u"Dernière fois : "_qs
-                + dates::courte(o.dernier) + u" - "_qs + u"Nombre de fois : "_qs + QString::number(o.nombre));
+            lbOccurences_->setText(u"Première fois : "_qs + dates::courte(o.premier) + u" - "_qs
+                + u"Dernière fois : "_qs + dates::courte(o.dernier) + u" - "_qs + u"Nombre de fois : "_qs
+                + QString::number(o.nombre));
     });
 }
 

@@ -12,20 +12,21 @@
 #include "reservations/screens/BranchementEcrans.h"
 #include "reservations/screens/TCadreReserv.h"
 #include "reservations/screens/TListeReservations.h"
+#include "settings/screens/TFrmParamConnect.h"
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
 #include "store/DMVelorin.h"
 #include "store/Dialecte.h"
 #include "store/Options.h"
-#include "settings/screens/TFrmParamConnect.h"
 #include "ui/MessagesFenetre.h"
-#include "ui/TexteBrut.h"
 #include "ui/PanneauDegrade.h"
 #include "ui/ProgressionEcran.h"
+#include "ui/TexteBrut.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -34,7 +35,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QCursor>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -222,20 +222,15 @@ TFrmPlanning::TFrmPlanning(ContexteEcrans& contexte, QWidget* parent)
     publier->setToolTip(u"Mise à jour du planning sur internet, de la date du jour jusqu'à la fin du mois choisi "_qs);
     auto* menuExport = new QMenu(publier);
     menuExport->setObjectName(u"MenuExport"_qs);
-    const QString styles[] = {u"En colonnes"_qs,
-                              u"Calendrier mois par mois"_qs,
-                              u"Calendrier mois par mois global"_qs,
-                              u"Par mois en lignes"_qs,
-                              u"Avec boîte de sélection des mois"_qs,
-                              u"Planning détaillé avec boîte de sélection des mois"_qs,
-                              u"Calendrier iCal 1 par chambre"_qs};
+    const QString styles[] = {u"En colonnes"_qs, u"Calendrier mois par mois"_qs, u"Calendrier mois par mois global"_qs,
+        u"Par mois en lignes"_qs, u"Avec boîte de sélection des mois"_qs,
+        u"Planning détaillé avec boîte de sélection des mois"_qs, u"Calendrier iCal 1 par chambre"_qs};
     for (int style = 0; style < stylesPlanning::nombre; ++style) {
         connect(menuExport->addAction(styles[style]), &QAction::triggered, this, [this, style] {
             CurseurAttente attente;
             PublicationWeb(this->contexte().velorin)
-                .PublierDepuisPlanning(style, cbMajPlanning_->currentIndex(), [this] {
-                    return TFrmParamConnect::Obtenir(this->contexte(), InfoIni::Connexion::Ftp, this);
-                });
+                .PublierDepuisPlanning(style, cbMajPlanning_->currentIndex(),
+                    [this] { return TFrmParamConnect::Obtenir(this->contexte(), InfoIni::Connexion::Ftp, this); });
         });
     }
     connect(publier, &QPushButton::clicked, menuExport, [menuExport] { menuExport->popup(QCursor::pos()); });
@@ -298,7 +293,8 @@ void TFrmPlanning::construireBarre()
     plus->setObjectName(u"BtnPlus"_qs);
     plus->setToolTip(u"Mois suivant"_qs);
     connect(plus, &QPushButton::clicked, this, &TFrmPlanning::MoisSuivant);
-    for (QPushButton* fleche : {moins, plus}) fleche->setMaximumWidth(fleche->fontMetrics().horizontalAdvance(u"<<<"_qs) + 24);
+    for (QPushButton* fleche : {moins, plus})
+        fleche->setMaximumWidth(fleche->fontMetrics().horizontalAdvance(u"<<<"_qs) + 24);
     connect(cbMois_, &QComboBox::currentIndexChanged, this, [this] { choisirMoisAnnee(); });
     connect(cbAnnee_, &QComboBox::currentIndexChanged, this, [this] { choisirMoisAnnee(); });
 
@@ -608,7 +604,8 @@ void TFrmPlanning::afficherConflits()
     QStringList lignes;
     for (const ConflitFlux& conflit : conflits) lignes.append(conflit.texte());
     QString texte;
-    if (lignes.size() == 1) texte = u"Calendriers des plateformes, conflit : "_qs + lignes.first();
+    if (lignes.size() == 1)
+        texte = u"Calendriers des plateformes, conflit : "_qs + lignes.first();
     else if (lignes.size() > 1)
         texte = u"Calendriers des plateformes, %1 conflits : "_qs.arg(lignes.size()) + lignes.first()
             + u" (et %1 autres, voir l'infobulle)"_qs.arg(lignes.size() - 1);
@@ -657,7 +654,8 @@ void TFrmPlanning::appliquerTailles()
     // default for a longer name.
     int nomLePlusLong = 0;
     const QFontMetrics mesures(h->font());
-    for (const TMoisChambre& chambre : chambres_) nomLePlusLong = std::max(nomLePlusLong, mesures.horizontalAdvance(chambre.Nom));
+    for (const TMoisChambre& chambre : chambres_)
+        nomLePlusLong = std::max(nomLePlusLong, mesures.horizontalAdvance(chambre.Nom));
     nomLePlusLong += 16;
     if (modele_->presentation() == ModelePlanning::Verticale) {
         grille_->verticalHeader()->setMinimumWidth(70);
@@ -724,7 +722,8 @@ bool TFrmPlanning::eventFilter(QObject* objet, QEvent* evenement)
         montantsAffiches_ = !montantsAffiches_;
         for (int c = CA; c <= Com; ++c) {
             titresResultats_.at(c)->setVisible(montantsAffiches_);
-            for (int ligne = 0; ligne < 2; ++ligne) resultats_.at(ligne * nombreColonnes + c)->setVisible(montantsAffiches_);
+            for (int ligne = 0; ligne < 2; ++ligne)
+                resultats_.at(ligne * nombreColonnes + c)->setVisible(montantsAffiches_);
         }
     }
     if (evenement->type() == QEvent::Paint && objet->parent() == grille_ && qobject_cast<QAbstractButton*>(objet)) {
@@ -865,8 +864,8 @@ void TFrmPlanning::SupprimerReservation()
     const int identifiant = cadre_->reservationCourante();
     if (identifiant > 0) {
         Reservations& reservations = contexte().velorin.reservations();
-        if (dialogues().question(
-                u"Confirmez-vous la suppression de la réservation suivante : \r"_qs + libelleSuppression(identifiant))) {
+        if (dialogues().question(u"Confirmez-vous la suppression de la réservation suivante : \r"_qs
+                + libelleSuppression(identifiant))) {
             if (reservations.SupprimerReservation(identifiant)) {
                 cadre_->ReservationVide();
                 envoyerMessage(contexte().fenetrePrincipale, WMActualiserPlanning);

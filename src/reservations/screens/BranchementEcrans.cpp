@@ -52,9 +52,8 @@ void brancherEcransReservation(TCadreReserv& cadre, ContexteEcrans& contexte)
     };
     cadre.detailPrixLigne
         = [editeur, ctx](QSqlRecord& ligne) { return TFicheDetTVA::EditerLigne(*ctx, ligne, editeur); };
-    cadre.detailMontants = [editeur, ctx](const TMontantsTVA& montants) {
-        TFicheDetTVA::AfficherMontants(*ctx, montants, editeur);
-    };
+    cadre.detailMontants
+        = [editeur, ctx](const TMontantsTVA& montants) { TFicheDetTVA::AfficherMontants(*ctx, montants, editeur); };
     cadre.saisirPaiements = [editeur, ctx](int idReservation, double montantPropose) -> std::optional<double> {
         return TFrmSaisieRecettes::SaisirEncaissements(*ctx, idReservation, montantPropose, editeur);
     };

@@ -247,7 +247,7 @@ TReservation TCadreReserv::reservationEcran()
         // A locked reservation keeps the night prices it was stored with.
         const TNuitee nuit = r.Etat == EtatReservation::Fermee ? TNuitee{}
             : verrouillee_ || prixDuBon_                       ? calculs::nuitee(idTarif, l.ligne.Prix, nuits)
-                           : tarification.PrixParNuit(idTarif, l.idPrest, r.DateDeb, r.DateFin, r.Etat);
+                                         : tarification.PrixParNuit(idTarif, l.idPrest, r.DateDeb, r.DateFin, r.Etat);
         LigneHebergement h;
         h.IdPrest = l.idPrest;
         h.IdTarif = nuit.IdTarif;
@@ -306,8 +306,7 @@ bool TCadreReserv::EnregistrerSaisie()
             if (stockee.Identifiant != -1 && stockee.NumModif != numModif_) {
                 AfficherReservation(stockee);
                 envoyerMessage(contexte_.fenetrePrincipale, WMActualiserPlanning);
-            } else if (stockee.Identifiant == -1
-                && dm_.reservations().PositionnerReservation(reservation_).isEmpty()) {
+            } else if (stockee.Identifiant == -1 && dm_.reservations().PositionnerReservation(reservation_).isEmpty()) {
                 // Deleted on another workstation: the refusal said so; the editor no longer
                 // shows it, and can be closed.
                 const int supprimee = reservation_;
@@ -410,8 +409,8 @@ void TCadreReserv::EditerDocument(DocumentReservation quoi)
     const int identifiant = reservation_;
     editerDocument(quoi, identifiant);
     // The dates the document wrote, and the service lines, shown again.
-    if (quoi != DocumentReservation::Facture && quoi != DocumentReservation::MailLibre &&
-        quoi != DocumentReservation::MailRelance && quoi != DocumentReservation::MailRemerciement)
+    if (quoi != DocumentReservation::Facture && quoi != DocumentReservation::MailLibre
+        && quoi != DocumentReservation::MailRelance && quoi != DocumentReservation::MailRemerciement)
         OuvrirReservation(identifiant);
 }
 

@@ -430,8 +430,8 @@ void TCadreReserv::ajouterPrestation()
     if (idPrest < 0) return;
     int identifiant = -1;
     try {
-        identifiant = dm_.lignesSejour().AjouterPrestation(
-            idPrest, cleLignesPourEcrire(), edDateFin_->valeur(), edDateDeb_->valeur(), nombrePersonnes(), nombreNuits());
+        identifiant = dm_.lignesSejour().AjouterPrestation(idPrest, cleLignesPourEcrire(), edDateFin_->valeur(),
+            edDateDeb_->valeur(), nombrePersonnes(), nombreNuits());
     } catch (const std::exception& e) {
         dialogues_.erreur(u"Erreur lors de l'ajout d'une prestation : "_qs + texteErreur(e));
         return;
@@ -488,7 +488,8 @@ void TCadreReserv::ajouterRepas()
             for (const QDate& jour : joursSejour())
                 identifiant = dm_.lignesSejour().AjouterRepas(choix->idPrest, cleLignesPourEcrire(), jour, couverts);
         } else {
-            identifiant = dm_.lignesSejour().AjouterRepas(choix->idPrest, cleLignesPourEcrire(), jourRepasUnique(), couverts);
+            identifiant
+                = dm_.lignesSejour().AjouterRepas(choix->idPrest, cleLignesPourEcrire(), jourRepasUnique(), couverts);
         }
     } catch (const std::exception& e) {
         dialogues_.erreur(u"Erreur lors de l'ajout d'un repas : "_qs + texteErreur(e));

@@ -130,8 +130,7 @@ int TListeReservations::choisirReservation(ContexteEcrans& contexte, QWidget* pa
     return liste.resultatEntier() > 0 ? liste.resultatEntier() : -1;
 }
 
-TListeSel TListeReservations::choisirReservations(
-    ContexteEcrans& contexte, QWidget* parent, const QString& explication)
+TListeSel TListeReservations::choisirReservations(ContexteEcrans& contexte, QWidget* parent, const QString& explication)
 {
     TListeReservations liste(contexte, parent);
     liste.EntrerModeMultiSelection();
@@ -183,7 +182,8 @@ void TListeReservations::RelireSource()
 
 QString TListeReservations::sousTitre() const
 {
-    return ListeReservations::sousTitre(etatFiltre_, duFiltre_, auFiltre_, cbMasquer_->isChecked(), qMax(0, triChoisi()));
+    return ListeReservations::sousTitre(
+        etatFiltre_, duFiltre_, auFiltre_, cbMasquer_->isChecked(), qMax(0, triChoisi()));
 }
 
 ConditionSql TListeReservations::TexteFiltre(QWidget* controle, const QString&)
@@ -261,9 +261,8 @@ void TListeReservations::Supprimer()
 TReservationListe TListeReservations::reservationDeLigne(int ligne)
 {
     const ModeleListe& m = modele();
-    const auto date = [&](const char* colonne) {
-        return ModeleListe::dateDe(m.valeur(ligne, QString::fromLatin1(colonne)));
-    };
+    const auto date
+        = [&](const char* colonne) { return ModeleListe::dateDe(m.valeur(ligne, QString::fromLatin1(colonne))); };
     const auto nombre = [&](const char* colonne) { return m.valeur(ligne, QString::fromLatin1(colonne)).toDouble(); };
     TReservationListe r;
     r.DateSaisie = date("DateSaisie");
@@ -294,8 +293,10 @@ void TListeReservations::Exporter()
             int rangee = 1;
             for (int i = 0; i < nombre; ++i) {
                 const int identifiant = modele().valeur(i, QStringLiteral("Identifiant")).toInt();
-                for (const RangeeExport& cellules : ListeReservations::rangeesExport(reservationDeLigne(i), lignes(identifiant))) {
-                    for (auto c = cellules.cbegin(); c != cellules.cend(); ++c) tableur.cellule(rangee, c.key(), c.value());
+                for (const RangeeExport& cellules :
+                    ListeReservations::rangeesExport(reservationDeLigne(i), lignes(identifiant))) {
+                    for (auto c = cellules.cbegin(); c != cellules.cend(); ++c)
+                        tableur.cellule(rangee, c.key(), c.value());
                     ++rangee;
                 }
                 apresEtape(i);

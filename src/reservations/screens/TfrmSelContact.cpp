@@ -6,6 +6,7 @@
 #include "ui/ContexteEcrans.h"
 #include "ui/GrilleListe.h"
 
+#include <QAbstractTableModel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScopedValueRollback>
-#include <QAbstractTableModel>
 #include <QTableView>
 #include <QVBoxLayout>
 

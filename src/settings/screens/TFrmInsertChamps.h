@@ -15,7 +15,7 @@ class TFrmInsertChamps : public T_FrmSaisieStd {
 public:
     enum class Mode {
         Reservation, // the beneficiary's names have no value for a reservation
-        BonCadeau,   // a voucher has no stay dates; its buyer is the donor
+        BonCadeau, // a voucher has no stay dates; its buyer is the donor
     };
 
     TFrmInsertChamps(ContexteEcrans& contexte, Mode mode, QWidget* parent = nullptr);

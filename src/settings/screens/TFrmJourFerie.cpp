@@ -1,11 +1,11 @@
 #include "settings/screens/TFrmJourFerie.h"
 
+#include "base/DatesFr.h"
 #include "base/Dialogues.h"
 #include "settings/screens/TFrmFicheFerie.h"
 #include "store/DMCommun.h"
-#include "store/Disposition.h"
-#include "base/DatesFr.h"
 #include "store/Dialecte.h"
+#include "store/Disposition.h"
 #include "ui/ChampDate.h"
 
 namespace velorin {

@@ -195,9 +195,9 @@ void TFrmOptions::construireAffichage()
         QStringLiteral("cbTxOccFerme"), contenu);
     d->addWidget(cbTxOccFerme_);
     d->addSpacing(8);
-    cbSyncCalendriers_ = caseACocher(
-        u"Importer les calendriers des plateformes de réservation au démarrage, puis régulièrement"_qs,
-        QStringLiteral("cbSyncCalendriers"), contenu);
+    cbSyncCalendriers_
+        = caseACocher(u"Importer les calendriers des plateformes de réservation au démarrage, puis régulièrement"_qs,
+            QStringLiteral("cbSyncCalendriers"), contenu);
     d->addWidget(cbSyncCalendriers_);
     d->addStretch(1);
 }
@@ -468,7 +468,9 @@ void TFrmOptions::construireTVA()
     p->addWidget(edTauxPenalites_, 1, 1);
     p->addWidget(texte(u"% par an (0 : taux légal)"_qs, pros), 1, 2);
     p->addWidget(texte(u"Les factures aux professionnels indiquent aussi l'indemnité forfaitaire de 40 € pour "
-                       u"frais de recouvrement."_qs, pros), 2, 0, 1, 3);
+                       u"frais de recouvrement."_qs,
+                     pros),
+        2, 0, 1, 3);
     p->setColumnStretch(2, 1);
     d->addWidget(pros);
     d->addStretch(1);
@@ -626,8 +628,7 @@ bool TFrmOptions::Valider()
     if (!nombre(edPourcentAcompte_, o.PourcentAcompte, "PourcentAcompte")
         || !nombre(edArrhesDefaut_, o.ArrhesDefaut, "ArrhesDefaut") || !nombre(edTaux1_, o.Taux1, "Taux1")
         || !nombre(edTaux2_, o.Taux2, "Taux2") || !nombre(edTauxPenalites_, o.TauxPenalites, "TauxPenalites")
-        || !heure(edHeureArr_, o.HeureArr, "HeureArr")
-        || !heure(edHeureDep_, o.HeureDep, "HeureDep"))
+        || !heure(edHeureArr_, o.HeureArr, "HeureArr") || !heure(edHeureDep_, o.HeureDep, "HeureDep"))
         return false;
     if (o.TauxPenalites < 0 || o.TauxPenalites > 100)
         return refuser(edTauxPenalites_, u"Le taux des pénalités de retard doit être compris entre 0 et 100 %."_qs);

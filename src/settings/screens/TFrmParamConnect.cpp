@@ -75,8 +75,8 @@ TFrmParamConnect::TFrmParamConnect(ContexteEcrans& contexte, InfoIni::Connexion 
 
 ParamConnexion TFrmParamConnect::valeurs() const
 {
-    return {edUtilisateur_->text(), edMotPasse_->text(),  edHote_->text(),
-            edRepDest_->text(),    edPort_->text(),       cbChiffrement_->isChecked(), clePublique_};
+    return {edUtilisateur_->text(), edMotPasse_->text(), edHote_->text(), edRepDest_->text(), edPort_->text(),
+        cbChiffrement_->isChecked(), clePublique_};
 }
 
 bool TFrmParamConnect::Valider()

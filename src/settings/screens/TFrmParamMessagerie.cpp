@@ -26,17 +26,18 @@ TFrmParamMessagerie::TFrmParamMessagerie(ContexteEcrans& contexte, QWidget* pare
     disposition->setContentsMargins(16, 16, 16, 12);
     disposition->setSpacing(10);
 
-    rbAncien_ = new QRadioButton(
-        u"Ouvrir le mail dans le logiciel de messagerie de l'ordinateur"_qs, centre());
+    rbAncien_ = new QRadioButton(u"Ouvrir le mail dans le logiciel de messagerie de l'ordinateur"_qs, centre());
     rbAncien_->setObjectName(QStringLiteral("rbAncien"));
     rbVista_ = new QRadioButton(
-        u"Ouvrir le mail dans le logiciel de messagerie de l'ordinateur, en fermant d'abord ce programme :"_qs, centre());
+        u"Ouvrir le mail dans le logiciel de messagerie de l'ordinateur, en fermant d'abord ce programme :"_qs,
+        centre());
     rbVista_->setObjectName(QStringLiteral("rbVista"));
     rbAssistant_
         = new QRadioButton(u"Créer manuellement un mail, et s'aider de l'assistant à la saisie des mails"_qs, centre());
     rbAssistant_->setObjectName(QStringLiteral("rbAssistant"));
     rbCompte_ = new QRadioButton(
-        u"Envoyer directement les mails par votre compte de messagerie (SMTP), les documents en pièce jointe"_qs, centre());
+        u"Envoyer directement les mails par votre compte de messagerie (SMTP), les documents en pièce jointe"_qs,
+        centre());
     rbCompte_->setObjectName(QStringLiteral("rbCompte"));
     btnCompte_ = new QPushButton(u"Compte de messagerie..."_qs, centre());
     btnCompte_->setObjectName(QStringLiteral("BtnCompte"));

@@ -91,9 +91,9 @@ bool TFrmSociete::Valider()
     contact.APE = edAPE_->text();
     contact.Site = edSite_->text();
     // The cursor goes to the number the record refuses (the message is the record's own).
-    QLineEdit* refuse = !immatriculation::erreurSiret(contact.Siret).isEmpty() ? edSiret_
+    QLineEdit* refuse = !immatriculation::erreurSiret(contact.Siret).isEmpty()    ? edSiret_
         : !immatriculation::erreurNumTVA(contact.NumTVA, contact.Siret).isEmpty() ? edNumTVA_
-                                                                                   : nullptr;
+                                                                                  : nullptr;
     if (!contexte().velorin.contacts().EnregistrerContact(contact)) {
         if (refuse) refuse->setFocus(Qt::OtherFocusReason);
         return false;

@@ -9,8 +9,8 @@
 
 namespace velorin {
 
-TFrmTexteVariable::TFrmTexteVariable(ContexteEcrans& contexte, const QString& titre, const QString& texte,
-                                     TFrmInsertChamps::Mode mode, QWidget* parent)
+TFrmTexteVariable::TFrmTexteVariable(
+    ContexteEcrans& contexte, const QString& titre, const QString& texte, TFrmInsertChamps::Mode mode, QWidget* parent)
     : T_FrmSaisieStd(contexte, parent)
     , mode_(mode)
 {

@@ -12,8 +12,8 @@ namespace velorin {
 class TFrmTexteVariable : public T_FrmSaisieStd {
     Q_OBJECT
 public:
-    TFrmTexteVariable(ContexteEcrans& contexte, const QString& titre, const QString& texte,
-                      TFrmInsertChamps::Mode mode, QWidget* parent = nullptr);
+    TFrmTexteVariable(ContexteEcrans& contexte, const QString& titre, const QString& texte, TFrmInsertChamps::Mode mode,
+        QWidget* parent = nullptr);
 
     QString texte() const;
     QPlainTextEdit* memo() const { return memo_; }

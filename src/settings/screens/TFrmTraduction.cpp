@@ -82,7 +82,7 @@ TFrmTraduction::TFrmTraduction(ContexteEcrans& contexte, QWidget* parent)
     auto* grille = new QGridLayout(pageTextes);
     auto* consigne = new QLabel(u"Textes d'accompagnement (sélectionnez le texte dans la liste, et cliquez sur le "
                                 u"bouton éditeur pour le saisir, ou le modifier)"_qs,
-                                pageTextes);
+        pageTextes);
     consigne->setWordWrap(true);
     grille->addWidget(consigne, 0, 0, 1, 2);
     listeTextes_ = new QTreeWidget(pageTextes);
@@ -282,8 +282,8 @@ void TFrmTraduction::Editer()
             dialogues().erreur(erreur);
             return;
         }
-        const auto mode = texte_ == texteMailBonCadeau ? TFrmInsertChamps::Mode::BonCadeau
-                                                       : TFrmInsertChamps::Mode::Reservation;
+        const auto mode
+            = texte_ == texteMailBonCadeau ? TFrmInsertChamps::Mode::BonCadeau : TFrmInsertChamps::Mode::Reservation;
         TFrmTexteVariable dialogue(contexte(), texte.titre, contenu, mode, this);
         emit texteOuvert(&dialogue);
         if (dialogue.exec() == QDialog::Accepted && !ecrireTextePlat(chemin, dialogue.texte(), &erreur))
@@ -296,8 +296,8 @@ void TFrmTraduction::relireLibelles()
 {
     for (const QString& modele : {modeleContrat(), modeleFacture()}) {
         QTableWidget* table = grilleLibelles(modele);
-        const QList<LibelleModele> libelles =
-            langue().isEmpty() ? QList<LibelleModele>() : libellesLangue(dossierDonnees(), langue(), modele);
+        const QList<LibelleModele> libelles
+            = langue().isEmpty() ? QList<LibelleModele>() : libellesLangue(dossierDonnees(), langue(), modele);
         table->setRowCount(static_cast<int>(libelles.size()));
         for (int i = 0; i < libelles.size(); ++i) {
             auto* nom = new QTableWidgetItem(libelles[i].nom);

@@ -4,9 +4,9 @@
 #include "base/Dialogues.h"
 #include "base/Erreur.h"
 #include "base/Horloge.h"
+#include "base/NombresFr.h"
 #include "billing/Recettes.h"
 #include "billing/screens/ImpressionEcritures.h"
-#include "base/NombresFr.h"
 #include "planning/DonneesPlanning.h"
 #include "planning/screens/ImpressionPlanning.h"
 #include "reservations/Contacts.h"
@@ -23,17 +23,17 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QLabel>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QSqlRecord>
 #include <QTableWidget>
 #include <QValidator>
-#include <QPushButton>
 
 #include <algorithm>
 
@@ -267,8 +267,10 @@ void TFrmEditPlanning::construireOrganismes(QGridLayout* grille)
     cbSelTous_ = new QCheckBox(u"Sélectionner tous"_qs, panneau);
     cbSelTous_->setObjectName(QStringLiteral("cbSelTous"));
     connect(cbSelTous_, &QCheckBox::toggled, this, [this](bool tous) {
-        if (tous) grilleOrganismes_->selectAll();
-        else grilleOrganismes_->clearSelection();
+        if (tous)
+            grilleOrganismes_->selectAll();
+        else
+            grilleOrganismes_->clearSelection();
     });
     g->addWidget(cbSelTous_, 2, 0);
     cbOrientation_ = new QComboBox(panneau);
@@ -471,7 +473,8 @@ bool TFrmEditPlanning::construireStatistique()
         cbAnneePrec_->setObjectName(QStringLiteral("cbAnneePrec"));
         cbAnneePrec_->setChecked(true);
         grille->addWidget(cbAnneePrec_, ligne++, 0, 1, 2);
-        cbFermees_ = new QCheckBox(u"Diminuer le nombre de nuitées possibles, du nombre de nuitées fermées"_qs, centre());
+        cbFermees_
+            = new QCheckBox(u"Diminuer le nombre de nuitées possibles, du nombre de nuitées fermées"_qs, centre());
         cbFermees_->setObjectName(QStringLiteral("cbFermees"));
         cbFermees_->setChecked(false);
         grille->addWidget(cbFermees_, ligne++, 0, 1, 2);
@@ -519,8 +522,8 @@ void TFrmEditPlanning::imprimerStatistique()
     const QDate debut = debutStatistique();
     if (!debut.isValid()) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    ProgressionImpression progression(lbProgression_, barreProgression_, contexte().services.horloge,
-        u"Calcul : "_qs + windowTitle() + u"..."_qs);
+    ProgressionImpression progression(
+        lbProgression_, barreProgression_, contexte().services.horloge, u"Calcul : "_qs + windowTitle() + u"..."_qs);
     try {
         // A failed statistic has told why; nothing is printed.
         std::optional<TStatistique> statistique = calculerStatistique(debut);

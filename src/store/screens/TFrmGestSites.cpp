@@ -186,7 +186,8 @@ void TFrmGestSites::SupprimerSite()
     const int ligne = selection.first().row();
     const QString nomSite = nom(ligne);
     const QTableWidgetItem* item = grille_->item(ligne, ColNom);
-    if ((item && item->data(Qt::UserRole).toBool()) || nomSite.compare(siteCourant_.trimmed(), Qt::CaseInsensitive) == 0) {
+    if ((item && item->data(Qt::UserRole).toBool())
+        || nomSite.compare(siteCourant_.trimmed(), Qt::CaseInsensitive) == 0) {
         dialogues().avertissement(
             u"Il n'est pas possible de supprimer ce site car il est actuellement le site sélectionné."_qs);
         return;

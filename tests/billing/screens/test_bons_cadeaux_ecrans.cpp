@@ -1,12 +1,12 @@
 #include "reservations/screens/EditeurTest.h"
 
 #include "billing/BonsCadeau.h"
+#include "billing/Facturation.h"
 #include "billing/Recettes.h"
 #include "billing/screens/TFrmBonC.h"
 #include "billing/screens/TFrmDepRec.h"
 #include "billing/screens/TFrmListeDepRec.h"
 #include "billing/screens/TFrmListeFact.h"
-#include "billing/Facturation.h"
 #include "billing/screens/TFrmSaisieRecettes.h"
 #include "billing/screens/TListeBonsC.h"
 #include "catalogue/screens/TFrmPrest.h"
@@ -164,7 +164,8 @@ TEST_F(EcransBons, UnBonSaisiEstTarifeEnregistrePuisPayeDepuisLaFiche)
     quandModal<TFrmPrest>([this](TFrmPrest* p) {
         auto* grille = p->findChild<QTableView*>("Grille");
         for (int l = 0; l < grille->model()->rowCount(); ++l)
-            if (grille->model()->index(l, 0).data().toString() == u"Chambre bleue"_qs) grille->setCurrentIndex(grille->model()->index(l, 0));
+            if (grille->model()->index(l, 0).data().toString() == u"Chambre bleue"_qs)
+                grille->setCurrentIndex(grille->model()->index(l, 0));
         p->findChild<QPushButton*>("BtnOk")->click();
     });
     dans<QPushButton>(fiche, "BtnAjouterHebergement")->click();
@@ -311,7 +312,8 @@ TEST_F(EcransBons, UnBonTransformeEstEnLectureSeule)
     auto* converti = dans<QLabel>(fiche, "lbConverti");
     EXPECT_TRUE(converti->isVisible());
     EXPECT_EQ(converti->text(),
-        BonsCadeau::messageTransforme() + "10/07/2026" + " - transformé en réservation n° " + QString::number(reservation));
+        BonsCadeau::messageTransforme() + "10/07/2026" + " - transformé en réservation n° "
+            + QString::number(reservation));
     for (const char* nom : {"edNomDon", "edNbJours", "BtnAjouterHebergement", "BtnAjouterRepas", "BtnPaiements"})
         EXPECT_FALSE(dans<QWidget>(fiche, nom)->isEnabled()) << nom;
     // What the donor paid moved to the stay with the voucher: still shown as paid for it.

@@ -74,8 +74,8 @@ TEST_F(EcranTaxeSejour, LeProprietaireRegleLaTaxeEtDeclareSonTrimestre)
     env.dialogues.choix.enqueue(dossier.filePath("trimestre"));
     ecran.findChild<QPushButton*>("BtnCsv")->click();
     EXPECT_EQ(env.dialogues.textes().last(),
-              u"La déclaration est enregistrée dans le fichier « %1 ». Taxe due : 5,81 €."_qs.arg(
-                  dossier.filePath("trimestre.csv")));
+        u"La déclaration est enregistrée dans le fichier « %1 ». Taxe due : 5,81 €."_qs.arg(
+            dossier.filePath("trimestre.csv")));
     EXPECT_TRUE(lireFichier(dossier.filePath("trimestre.csv")).contains("Total dû;;;;;;;;;5,81"));
 
     EXPECT_TRUE(TaxeSejour(commun.base(), env.dialogues, 0).lireParam().commune.isEmpty()) << "stored by OK only";

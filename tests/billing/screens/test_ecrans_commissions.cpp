@@ -5,16 +5,16 @@
 #include "billing/screens/TFrmListeCom.h"
 #include "support/FenetrePrincipaleTest.h"
 #include "support/Modaux.h"
-#include "ui/ContexteEcrans.h"
 #include "ui/ChampDate.h"
+#include "ui/ContexteEcrans.h"
 #include "ui/EditNombre.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QRadioButton>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 
 using namespace velorin;

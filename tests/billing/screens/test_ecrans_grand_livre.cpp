@@ -5,11 +5,11 @@
 #include "billing/Recettes.h"
 #include "billing/screens/TFrmDepRec.h"
 #include "billing/screens/TFrmListeDepRec.h"
-#include "billing/screens/TListeBonsC.h"
-#include "reservations/screens/TListeReservations.h"
 #include "billing/screens/TFrmListeModeP.h"
+#include "billing/screens/TListeBonsC.h"
 #include "editions/screens/ApercuEtat.h"
 #include "reservations/screens/TFrmClient.h"
+#include "reservations/screens/TListeReservations.h"
 #include "reservations/screens/TfrmContact.h"
 #include "statistics/screens/TFrmEditPlanning.h"
 #include "support/Modaux.h"
@@ -367,7 +367,8 @@ TEST_F(EcransGrandLivre, LeTriDesListesEstProposeEtApplique)
         sql("INSERT INTO DepRec (Identifiant, TypeEcr, DateEcr, Montant, ModePaie, IdRef, RefPiece) "
             "VALUES (?, 1, ?, ?, ?, ?, '')",
             {++id, iso(jour), montant, mode, sejour});
-    for (const int mode : {TFrmEditPlanning::ListeRecettes, TFrmEditPlanning::ListeDepenses, TFrmEditPlanning::Registre}) {
+    for (const int mode :
+        {TFrmEditPlanning::ListeRecettes, TFrmEditPlanning::ListeDepenses, TFrmEditPlanning::Registre}) {
         SCOPED_TRACE(mode);
         TFrmEditPlanning selection(contexte, mode);
         selection.show();

@@ -235,4 +235,3 @@ TEST_F(SaisieRecettes, CentPayesSurUneOptionLaReserventEtLEditeurMontreLaSommeDu
     EXPECT_FALSE(cadre().modifiee());
     EXPECT_TRUE(env.dialogues.textes().isEmpty()) << env.dialogues.textes().join("\n").toStdString();
 }
-

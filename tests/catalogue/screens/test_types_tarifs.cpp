@@ -228,7 +228,8 @@ TEST_F(EcransTypesTarifs, DatesTapeesDansUneBoiteVide)
             EXPECT_EQ(fiche.result(), QDialog::Accepted);
         }
         const QVariant stocke = valeur("SELECT Per_Deb FROM TypeTarif WHERE Identifiant = ?", {type});
-        EXPECT_EQ(stocke.isNull() ? u"NULL"_qs : stocke.toString(), cas.stocke.isValid() ? cas.stocke.toString() : u"NULL"_qs);
+        EXPECT_EQ(stocke.isNull() ? u"NULL"_qs : stocke.toString(),
+            cas.stocke.isValid() ? cas.stocke.toString() : u"NULL"_qs);
         EXPECT_EQ(valeur("SELECT Per_Fin FROM TypeTarif WHERE Identifiant = ?", {type}).toString(), "2024-06-30");
     }
 

@@ -1,8 +1,8 @@
 // The preview of a printout, offscreen: what it shows, and its print, PDF and mail buttons.
 
 #include "../OutilsPdf.h"
-#include "support/ImprimanteEnregistreuse.h"
 #include "support/DialoguesScriptes.h"
+#include "support/ImprimanteEnregistreuse.h"
 #include "support/PlateformeFactice.h"
 
 #include "editions/EtatListe.h"
@@ -31,9 +31,9 @@ ListeGroupee listeClients(int lignes)
 {
     ListeGroupee liste;
     liste.titre = QStringLiteral("Liste des hôtes");
-    liste.colonnes = {{QStringLiteral("Nom"), {}, 2, false, Qt::AlignLeft},
-                      {QStringLiteral("Ville"), {}, 2, false, Qt::AlignLeft},
-                      {QStringLiteral("Séjours"), QStringLiteral("##0"), 1, true, Qt::AlignRight}};
+    liste.colonnes
+        = {{QStringLiteral("Nom"), {}, 2, false, Qt::AlignLeft}, {QStringLiteral("Ville"), {}, 2, false, Qt::AlignLeft},
+            {QStringLiteral("Séjours"), QStringLiteral("##0"), 1, true, Qt::AlignRight}};
     GroupeListe groupe;
     for (int i = 0; i < lignes; ++i)
         groupe.lignes.push_back({QStringLiteral("Hôte %1").arg(i), QStringLiteral("Périgueux"), i % 4});
@@ -110,7 +110,8 @@ TEST_F(Apercu, ImprimeEnregistreEtEnvoie)
 
     // Mail: the PDF exists before the mail client is asked, and is attached.
     const QString joint = dossier.filePath(QStringLiteral("Liste.PDF"));
-    apercu.definirMail({QStringLiteral("Liste des hôtes"), QStringLiteral("Ci-joint la liste."), QStringLiteral("a@b.fr"), {}, joint});
+    apercu.definirMail(
+        {QStringLiteral("Liste des hôtes"), QStringLiteral("Ci-joint la liste."), QStringLiteral("a@b.fr"), {}, joint});
     clic(apercu, "BtnMail");
     ASSERT_EQ(plateforme.mails.size(), 1);
     EXPECT_EQ(plateforme.mails[0], QStringLiteral("Liste des hôtes|a@b.fr||"));
@@ -131,7 +132,8 @@ TEST_F(Apercu, SansImprimante)
     if (QPrinterInfo::availablePrinterNames().isEmpty()) {
         ImprimanteQt systeme;
         QString erreur;
-        EXPECT_FALSE(systeme.imprimer(QStringLiteral("x"), rendu->miseEnPage(), 1, [](QPainter&, int) {}, &erreur));
+        EXPECT_FALSE(systeme.imprimer(
+            QStringLiteral("x"), rendu->miseEnPage(), 1, [](QPainter&, int) {}, &erreur));
         EXPECT_EQ(erreur, ImprimanteQt::messageAucuneImprimante());
     }
     imprimante.disponible = false;

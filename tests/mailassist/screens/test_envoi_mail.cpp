@@ -1,8 +1,8 @@
 #include "reservations/screens/EcransContacts.h"
 
 #include "mailassist/EnvoiMailsHotes.h"
-#include "mailassist/screens/TFrmEnvoiMail.h"
 #include "mailassist/ServeurSmtp.h"
+#include "mailassist/screens/TFrmEnvoiMail.h"
 #include "reservations/screens/TfrmSelContact.h"
 #include "settings/screens/TFrmParamConnect.h"
 #include "support/CellulesTableur.h"
@@ -24,8 +24,8 @@ namespace {
 // Keeps what would go to the mail server; refuses the addresses it is told to.
 class TransportEnregistreur : public TransportMail {
 public:
-    Issue envoyer(const QString& expediteur, const QString& destinataire, const QByteArray& message,
-                  QString* raison) override
+    Issue envoyer(
+        const QString& expediteur, const QString& destinataire, const QByteArray& message, QString* raison) override
     {
         if (refuses.contains(destinataire)) {
             *raison = u"le serveur a refusé le destinataire."_qs;
@@ -48,7 +48,8 @@ protected:
     {
         contactComplet(0, "LA MAISON", "", "FRANCE", "84000", "maison@exemple.fr");
         const QStringList noms{"ABEL", "BRUN", "COTY", "DURAND", "EVRARD"};
-        for (const QString& nom : noms) contactComplet(2, nom, "Anne", "FRANCE", "84000", nom.toLower() + "@exemple.fr");
+        for (const QString& nom : noms)
+            contactComplet(2, nom, "Anne", "FRANCE", "84000", nom.toLower() + "@exemple.fr");
         contactComplet(2, "SANSMAIL", "Paul", "FRANCE", "84000");
         sql("UPDATE Contact SET Notes = 'notes longues' WHERE TypeContact = 2");
         commun.info().setConnexion(InfoIni::Connexion::Mail, {"maison", "secret", "smtp.exemple.fr", "", "587"});
@@ -79,7 +80,10 @@ protected:
     // The screen owns what its factory gives: this hands the calls on to the test's recorder.
     class Relais : public TransportMail {
     public:
-        explicit Relais(TransportEnregistreur& t) : t_(t) {}
+        explicit Relais(TransportEnregistreur& t)
+            : t_(t)
+        {
+        }
         Issue envoyer(const QString& de, const QString& a, const QByteArray& m, QString* r) override
         {
             return t_.envoyer(de, a, m, r);
@@ -159,7 +163,7 @@ TEST_F(EcranEnvoiMail, UnHoteRefuseEstNommeEtLesAutresRecoiventLeurMessage)
     EXPECT_EQ(e->Envoyer(), 0);
     EXPECT_TRUE(transport.envois.isEmpty());
     EXPECT_EQ(env.dialogues.questions(),
-              QStringList{u"Aucun hôte n'est coché : envoyer ce mail aux 5 hôtes de la liste ?"_qs});
+        QStringList{u"Aucun hôte n'est coché : envoyer ce mail aux 5 hôtes de la liste ?"_qs});
     env.dialogues.vider();
     env.dialogues.reponses.enqueue(true);
     EXPECT_EQ(e->Envoyer(), 4);

@@ -70,8 +70,9 @@ TEST_F(EcranSauvegarde, SauvegardeManuelle)
     ecran.edDossier()->setText(sauvegardes());
     ecran.edNom()->clear();
     ecran.btnAction()->click();
-    EXPECT_EQ(env.dialogues.textes(), QStringList({"La destination de la sauvegarde n'est pas valide !",
-                                          "Le nom du fichier de sauvegarde n'est pas renseigné !"}));
+    EXPECT_EQ(env.dialogues.textes(),
+        QStringList({"La destination de la sauvegarde n'est pas valide !",
+            "Le nom du fichier de sauvegarde n'est pas renseigné !"}));
     env.dialogues.vider();
 
     ecran.edNom()->setText("SAUVE_20260701");
@@ -94,8 +95,8 @@ TEST_F(EcranSauvegarde, SauvegardeManuelle)
     commun.base().executer("INSERT INTO Contact (Identifiant, TypeContact, Nom) VALUES (2, 0, 'Martin')");
     env.dialogues.reponses.enqueue(false);
     ecran.btnAction()->click();
-    EXPECT_EQ(env.dialogues.questions(),
-        QStringList{"Le fichier de sauvegarde existe déjà. \nVoulez-vous le remplacer ?"});
+    EXPECT_EQ(
+        env.dialogues.questions(), QStringList{"Le fichier de sauvegarde existe déjà. \nVoulez-vous le remplacer ?"});
     EXPECT_TRUE(env.dialogues.textes().isEmpty());
     EXPECT_EQ(lireFichier(sauvegardes() + "/SAUVE_20260701.ZIP"), premiere);
     env.dialogues.reponses.enqueue(true);
@@ -194,8 +195,9 @@ TEST_F(EcranSauvegarde, ChargementVerifieRestaureEtPrevient)
     ecran->lvFichiers()->setCurrentItem(ecran->lvFichiers()->findItems("SauveVelorin.zip", Qt::MatchExactly).first());
     ecran->btnAction()->click();
     ASSERT_EQ(env.dialogues.textes().size(), 1);
-    EXPECT_EQ(env.dialogues.textes().first(), "Erreur pendant le chargement des données : l'archive ne contient pas "
-                                              "de base de données (Velorin.db).\nLes données n'ont pas été modifiées.");
+    EXPECT_EQ(env.dialogues.textes().first(),
+        "Erreur pendant le chargement des données : l'archive ne contient pas "
+        "de base de données (Velorin.db).\nLes données n'ont pas été modifiées.");
     EXPECT_TRUE(ecran->isVisible());
     env.dialogues.vider();
 
@@ -238,9 +240,8 @@ TEST_F(EcranSauvegarde, ChargerDemandeEtGardeLesDonneesRemplacees)
     commun.base().executer("UPDATE Contact SET Nom = 'Changé'");
     commun.base().fermer();
     const auto avant = instantane(env.donnees());
-    const auto copies = [&] {
-        return QDir(sauvegardes()).entryList({"AvantChargement-*"}, QDir::Files | QDir::Hidden);
-    };
+    const auto copies
+        = [&] { return QDir(sauvegardes()).entryList({"AvantChargement-*"}, QDir::Files | QDir::Hidden); };
 
     auto ecran = new TFrmChargeSauve(contexte, TFrmChargeSauve::Chargement);
     ecran->setAttribute(Qt::WA_DeleteOnClose);

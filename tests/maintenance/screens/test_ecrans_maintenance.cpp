@@ -56,7 +56,10 @@ struct EcransMaintenance : DonneesArchives, ::testing::Test {
             if (auto* archivage = qobject_cast<TFrmArchivage*>(ecran)) return archivage;
         return nullptr;
     }
-    template <class W> W* controle(QWidget* ecran, const char* nom) { return ecran->findChild<W*>(QString::fromLatin1(nom)); }
+    template <class W> W* controle(QWidget* ecran, const char* nom)
+    {
+        return ecran->findChild<W*>(QString::fromLatin1(nom));
+    }
     bool actif(QWidget* ecran, const char* nom) { return controle<QWidget>(ecran, nom)->isEnabled(); }
     void cliquer(QWidget* ecran, const char* nom) { controle<QAbstractButton>(ecran, nom)->click(); }
     QString marqueur() { return fenetre->findChild<QLabel*>(u"PanelArchives"_qs)->text(); }
@@ -132,8 +135,9 @@ TEST_F(EcransMaintenance, ArchivageChoixEtCreation)
     env.dialogues.vider();
     controle<QLineEdit>(ecran, "edNomArch")->clear();
     cliquer(ecran, "BtnArchiver");
-    EXPECT_EQ(env.dialogues.textes(), QStringList{u"Il existe déjà des données archivées pour les mêmes dates. Il "
-                                                  u"n'est pas possible d'en archiver d'autres."_qs});
+    EXPECT_EQ(env.dialogues.textes(),
+        QStringList{u"Il existe déjà des données archivées pour les mêmes dates. Il "
+                    u"n'est pas possible d'en archiver d'autres."_qs});
     env.dialogues.vider();
     fin->saisir(QDate(2024, 4, 30));
     cliquer(ecran, "BtnArchiver");
@@ -159,12 +163,13 @@ TEST_F(EcransMaintenance, ArchivageAvecSuppressionDemandeAvecLesComptes)
     controle<ChampDate>(ecran, "edDateFin")->saisir(QDate(2024, 12, 31));
     controle<QCheckBox>(ecran, "cbSupprimer")->setChecked(true);
 
-    const QString question = u"Les données du 01/01/2024 au 31/12/2024 seront supprimées des données principales et "
-                             u"ne resteront que dans l'archive :\n%1 réservation(s), %2 bon(s) cadeau et %3 "
-                             u"écriture(s) de recettes et dépenses.\nConfirmez-vous l'archivage avec cette suppression ?"_qs
-                                 .arg(reservations)
-                                 .arg(bons)
-                                 .arg(ecritures);
+    const QString question
+        = u"Les données du 01/01/2024 au 31/12/2024 seront supprimées des données principales et "
+          u"ne resteront que dans l'archive :\n%1 réservation(s), %2 bon(s) cadeau et %3 "
+          u"écriture(s) de recettes et dépenses.\nConfirmez-vous l'archivage avec cette suppression ?"_qs
+              .arg(reservations)
+              .arg(bons)
+              .arg(ecritures);
     env.dialogues.reponses.enqueue(false);
     cliquer(ecran, "BtnArchiver");
     EXPECT_EQ(env.dialogues.questions(), QStringList{question});
@@ -244,8 +249,9 @@ TEST_F(EcransMaintenance, ConsulterRevenirEtSupprimerUneArchive)
     EXPECT_EQ(registre(), 1);
     cliquer(ecran, "BtnSupprimer");
     EXPECT_EQ(env.dialogues.questions(),
-              QStringList(2, u"Attention, les données archivées seront définitivement supprimées.\nconfirmez-vous "
-                             u"cette suppression ?"_qs));
+        QStringList(2,
+            u"Attention, les données archivées seront définitivement supprimées.\nconfirmez-vous "
+            u"cette suppression ?"_qs));
     EXPECT_EQ(registre(), 0);
     EXPECT_FALSE(QFileInfo::exists(env.programme() + u"Archives/Arch-00001"_qs));
     EXPECT_FALSE(actif(ecran, "BtnConsulter"));
@@ -263,8 +269,9 @@ TEST_F(EcransMaintenance, ReindexerPuisQuitter)
         cases.append(c->text());
         EXPECT_FALSE(c->isChecked());
     }
-    EXPECT_EQ(cases, (QStringList{u"ColGrille"_qs, u"TailleCol"_qs, u"TaillePos"_qs, u"TmpContrat"_qs, u"TmpEdPlan"_qs,
-                                  u"TmpLDepRec"_qs, u"TmpPlan"_qs, u"Corriger les données "_qs}));
+    EXPECT_EQ(cases,
+        (QStringList{u"ColGrille"_qs, u"TailleCol"_qs, u"TaillePos"_qs, u"TmpContrat"_qs, u"TmpEdPlan"_qs,
+            u"TmpLDepRec"_qs, u"TmpPlan"_qs, u"Corriger les données "_qs}));
     EXPECT_FALSE(controle<QLabel>(&ecran, "lbAttention")->isVisible());
 
     // While the work runs, "&Quitter" reads "&Arrêter" and only asks it to stop.
@@ -315,9 +322,9 @@ TEST_F(EcransMaintenance, MiseAJourDuProgramme)
     EXPECT_GE(ecran->minimumHeight(), 360);
     EXPECT_EQ(controle<QLabel>(ecran, "lbVersion")->text(), u"Version "_qs + texteVersionProgramme());
     EXPECT_EQ(controle<QPlainTextEdit>(ecran, "MemoMaj")->toPlainText().split(u'\n'),
-              (QStringList{u"Pour effectuer une mise à jour, connectez-vous au site internet suivant :"_qs,
-                           TFrmMajProg::adresseSite(), u" "_qs, u"Et cliquez sur le bouton Télécharger."_qs,
-                           u"Exécutez ensuite le fichier téléchargé, après avoir fermé le programme actuel."_qs}));
+        (QStringList{u"Pour effectuer une mise à jour, connectez-vous au site internet suivant :"_qs,
+            TFrmMajProg::adresseSite(), u" "_qs, u"Et cliquez sur le bouton Télécharger."_qs,
+            u"Exécutez ensuite le fichier téléchargé, après avoir fermé le programme actuel."_qs}));
     EXPECT_TRUE(TFrmMajProg::adresseSite().startsWith(u"https://"_qs));
     EXPECT_TRUE(QFileInfo(env.donnees() + u"/MAJ"_qs).isDir());
     cliquer(ecran, "BtnQuitter");
@@ -416,11 +423,11 @@ TEST_F(EcransMaintenance, ArchivageRepeintLaFenetrePendantSesRequetes)
         return false;
     };
     EXPECT_TRUE(vu({u"Copie des données"_qs})) << libelles.join(u'|').toStdString();
-    EXPECT_TRUE(vu({u"Archivage des bons cadeaux"_qs, u"Archivage des réservations"_qs,
-                    u"Archivage des autres tables"_qs}))
+    EXPECT_TRUE(
+        vu({u"Archivage des bons cadeaux"_qs, u"Archivage des réservations"_qs, u"Archivage des autres tables"_qs}))
         << libelles.join(u'|').toStdString();
     EXPECT_TRUE(vu({u"Suppression des bons cadeaux archivés"_qs, u"Suppression des réservations archivées"_qs,
-                    u"suppression des autres données archivées"_qs}))
+        u"suppression des autres données archivées"_qs}))
         << libelles.join(u'|').toStdString();
 }
 
@@ -444,10 +451,11 @@ TEST_F(EcransMaintenance, UneRequeteDansLeRappelEstRefusee)
                 erreurs.append(texteErreur(e));
             }
         });
-        EXPECT_GT(commun.base().valeur(u"SELECT COUNT(*) FROM Planning P, Reservation R "
-                                       u"WHERE P.IdReservation = R.Identifiant"_qs)
+        EXPECT_GT(commun.base()
+                      .valeur(u"SELECT COUNT(*) FROM Planning P, Reservation R "
+                              u"WHERE P.IdReservation = R.Identifiant"_qs)
                       .toInt(),
-                  0);
+            0);
     }
     EXPECT_GT(rappels, 0);
     EXPECT_EQ(erreurs.size(), rappels);

@@ -59,15 +59,15 @@ protected:
         f.Libelle = libelle;
         f.Adresse = adresse;
         f.Genre = genre;
-        EXPECT_TRUE(CalendriersPlateformes(velorin).EnregistrerFlux(f)) << env.dialogues.textes().join('\n').toStdString();
+        EXPECT_TRUE(CalendriersPlateformes(velorin).EnregistrerFlux(f))
+            << env.dialogues.textes().join('\n').toStdString();
         return f.Identifiant;
     }
     // The nights of an accommodation in the planning, as "yyyy-MM-dd:Etat".
     QStringList nuits(int idPrest)
     {
         QStringList resultat;
-        QSqlQuery q = base().executer(
-            "SELECT Jour, Etat FROM Planning WHERE IdPrest = ? ORDER BY Jour", {idPrest});
+        QSqlQuery q = base().executer("SELECT Jour, Etat FROM Planning WHERE IdPrest = ? ORDER BY Jour", {idPrest});
         while (q.next()) resultat.append(q.value(0).toString().left(10) + ':' + q.value(1).toString());
         return resultat;
     }
@@ -94,8 +94,8 @@ TEST_F(EcranCalendriers, AjoutModificationEtSuppressionDesCalendriers)
     liste.show();
     EXPECT_EQ(liste.windowTitle(), "Calendriers des plateformes");
     EXPECT_EQ(entetes(liste),
-        (QStringList{"Hébergement", "Plateforme", "Actif", "Événements", "Synchronisé le", "à", "Ajoutées",
-            "Déplacées", "Supprimées", "Adoptées", "Conflits", "Dernière erreur", "Adresse du calendrier"}));
+        (QStringList{"Hébergement", "Plateforme", "Actif", "Événements", "Synchronisé le", "à", "Ajoutées", "Déplacées",
+            "Supprimées", "Adoptées", "Conflits", "Dernière erreur", "Adresse du calendrier"}));
     EXPECT_EQ(liste.modele().rowCount(), 0);
 
     bool vu = false;
@@ -182,7 +182,8 @@ TEST_F(EcranCalendriers, SynchroniserMaintenantMontreChaqueCalendrierEtSonResult
     liste.findChild<QPushButton*>("BtnSynchroniser")->click();
 
     // The bookings are in the planning, the closure too; the bad feed changed nothing.
-    EXPECT_EQ(nuits(bleue), attendues(QDate(2026, 7, 10), QDate(2026, 7, 12), 3) + attendues(QDate(2026, 7, 20), QDate(2026, 7, 21), 3));
+    EXPECT_EQ(nuits(bleue),
+        attendues(QDate(2026, 7, 10), QDate(2026, 7, 12), 3) + attendues(QDate(2026, 7, 20), QDate(2026, 7, 21), 3));
     EXPECT_EQ(nuits(verte), QStringList{});
     EXPECT_EQ(nuits(gite), attendues(QDate(2026, 8, 1), QDate(2026, 8, 7), 0));
 
@@ -242,8 +243,7 @@ TEST_F(EcranCalendriers, SynchroniserMaintenantMontreChaqueCalendrierEtSonResult
 
 TEST_F(EcranCalendriers, LesConflitsRestentSurLaBarreDuPlanningJusquALeurResolution)
 {
-    const QString adresse
-        = fichier("bleue.ics", calendrier({{"c1@booking", QDate(2026, 7, 11), QDate(2026, 7, 14)}}));
+    const QString adresse = fichier("bleue.ics", calendrier({{"c1@booking", QDate(2026, 7, 11), QDate(2026, 7, 14)}}));
     flux(bleue, "Booking", adresse);
     // Dupont holds the nights of 12 and 13 July.
     const int idDupont = valeur("SELECT COALESCE(MAX(Identifiant), 0) + 1 FROM Reservation").toInt();
@@ -306,8 +306,7 @@ TEST_F(EcranCalendriers, UneSynchronisationEnCoursPeutEtreArretee)
 
 TEST_F(EcranCalendriers, SynchroAutomatiqueSelonLOptionSansFenetreBloquante)
 {
-    const QString adresse
-        = fichier("bleue.ics", calendrier({{"a1@booking", QDate(2026, 7, 10), QDate(2026, 7, 12)}}));
+    const QString adresse = fichier("bleue.ics", calendrier({{"a1@booking", QDate(2026, 7, 10), QDate(2026, 7, 12)}}));
     flux(bleue, "Booking", adresse);
     SynchroAutomatique synchro(contexte);
     QStringList etats;

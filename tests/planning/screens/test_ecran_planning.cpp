@@ -1,14 +1,14 @@
 #include "reservations/screens/EditeurTest.h"
 
+#include "catalogue/screens/TFrmPrest.h"
 #include "maintenance/DonneesDemo.h"
 #include "planning/screens/ModelePlanning.h"
 #include "planning/screens/TFrmPlanning.h"
-#include "catalogue/screens/TFrmPrest.h"
-#include "reservations/screens/TFrmClient.h"
+#include "reservations/Reservations.h"
 #include "reservations/screens/ChampsSaisie.h"
+#include "reservations/screens/TFrmClient.h"
 #include "reservations/screens/TfrmContact.h"
 #include "support/Modaux.h"
-#include "reservations/Reservations.h"
 
 #include <QPixmap>
 #include <QSqlDatabase>
@@ -536,7 +536,8 @@ TEST_F(EcranPlanning, LaQuestionDeSuppressionNommeLesDatesPuisLeNomEtLePrenom)
     env.dialogues.reponses.enqueue(false);
     planning->SupprimerReservation();
     EXPECT_EQ(env.dialogues.questions(),
-        (QStringList{"Confirmez-vous la suppression de la réservation suivante : \rdu 05/07/2026 au 06/07/2026 - Dupont Jean",
+        (QStringList{
+            "Confirmez-vous la suppression de la réservation suivante : \rdu 05/07/2026 au 06/07/2026 - Dupont Jean",
             "Confirmez-vous la suppression de la réservation suivante : \rdu 20/07/2026 au 21/07/2026 -  "}));
     EXPECT_EQ(compter("SELECT COUNT(*) FROM Reservation"), 2);
 }

@@ -54,7 +54,8 @@ TEST_F(EcranPlanRep, DishesTypedPickedCountedAndPrinted)
     // A dish typed on a day without a row creates it; the same dish later shows its occurrences.
     g->setCurrentCell(2, 2);
     g->item(2, 2)->setText("Tarte \"maison\" d'Anne");
-    EXPECT_EQ(valeur("SELECT Plat1 FROM PlanRep WHERE Jour = ?", {iso(juillet(2))}).toString(), "Tarte \"maison\" d'Anne");
+    EXPECT_EQ(
+        valeur("SELECT Plat1 FROM PlanRep WHERE Jour = ?", {iso(juillet(2))}).toString(), "Tarte \"maison\" d'Anne");
     auto* plats = ecran.findChild<QComboBox*>("cbPlats");
     EXPECT_EQ(plats->count(), 1);
     g->setCurrentCell(4, 2);

@@ -190,8 +190,8 @@ TEST(EcranExportPlanning, EnvoiEtSiteManquant)
     t.env.dialogues.vider();
     t.w<QPushButton>(e, "BtnEnvoi")->click();
     EXPECT_EQ(t.env.dialogues.textes(),
-              (QStringList{u"L'envoi s'est terminé sans erreur."_qs,
-                           u"Vous n'avez pas indiqué le nom du site à ouvrir à la fin de l'exportation"_qs}));
+        (QStringList{u"L'envoi s'est terminé sans erreur."_qs,
+            u"Vous n'avez pas indiqué le nom du site à ouvrir à la fin de l'exportation"_qs}));
     EXPECT_EQ(lireFichier(serveur.chemin(u"velorin/planning.html"_qs)), lireFichier(t.fichier(u"planning.html"_qs)));
 }
 
@@ -200,8 +200,8 @@ TEST(EcranExportPlanning, MajDepuisLePlanning)
     EcranExport t;
     ServeurFtp serveur;
     t.commun.info().setConnexion(InfoIni::Connexion::Ftp, serveur.compte());
-    t.commun.disposition().EnregistrerDisposition(PublicationWeb::cleEcran(),
-                                                  {{-1, -1, -1, -1, -1}, {1, 1, 0, 1, 1}, {0, 1, 0, 0, -1}});
+    t.commun.disposition().EnregistrerDisposition(
+        PublicationWeb::cleEcran(), {{-1, -1, -1, -1, -1}, {1, 1, 0, 1, 1}, {0, 1, 0, 0, -1}});
     TFrmPlanning planning(t.contexte);
     planning.show();
     auto* bouton = planning.findChild<QPushButton*>(u"btnCreeEnvPlanning"_qs);

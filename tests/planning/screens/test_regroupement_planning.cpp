@@ -78,8 +78,9 @@ TEST_F(RegroupementPlanning, RegrouperPuisDegrouperDepuisLePlanning)
     QString message;
     cocherDansLaListe({second}, &message);
     bouton->click();
-    EXPECT_EQ(message, "Sélectionnez les réservations à regrouper avec la réservation actuelle, en cochant la ou les "
-                       "cases sur la gauche.");
+    EXPECT_EQ(message,
+        "Sélectionnez les réservations à regrouper avec la réservation actuelle, en cochant la ou les "
+        "cases sur la gauche.");
     const int groupe = groupeDe(premier);
     ASSERT_GT(groupe, 0);
     EXPECT_EQ(groupeDe(second), groupe);

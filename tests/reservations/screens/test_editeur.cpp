@@ -1,8 +1,8 @@
 #include "EditeurTest.h"
 
 #include <QAction>
-#include <QCalendarWidget>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QMenu>
 #include <QShowEvent>
 #include <QSignalSpy>

@@ -69,11 +69,12 @@ TEST_F(EditeurDocuments, UnNouvelUtilisateurPrevisualiseEtEnvoieSonContrat)
 
     EXPECT_EQ(page, "Page 1 sur 1");
     ASSERT_EQ(env.plateforme.mails.size(), 1);
-    EXPECT_TRUE(env.plateforme.mails.first().startsWith(u"Votre réservation|"_qs)) << env.plateforme.mails.first().toStdString();
+    EXPECT_TRUE(env.plateforme.mails.first().startsWith(u"Votre réservation|"_qs))
+        << env.plateforme.mails.first().toStdString();
     EXPECT_EQ(QFileInfo(pdf).fileName(), "Contrat_Dupont_10072026.PDF");
     EXPECT_EQ(imprimante.travaux, QStringList{"Contrat"});
     EXPECT_EQ(dialecte::lireDate(valeur("SELECT DateEnvContrat FROM Reservation WHERE Identifiant = ?", {id})),
-              env.horloge.aujourdhui());
+        env.horloge.aujourdhui());
     EXPECT_EQ(date("edDateEdition")->valeur(), env.horloge.aujourdhui());
     // Not kept (EnrPDF off): removed at the next start, once no mail client reads it.
     velorin.documents().supprimerPdfOublies();
@@ -91,8 +92,9 @@ TEST_F(EditeurDocuments, UnNouvelUtilisateurPrevisualiseEtEnvoieSonContrat)
 
     // A mail without address stops with the message.
     entree(u"Mail Relance"_qs)->trigger();
-    EXPECT_EQ(dernierMessage(), u"L'adresse mail de votre hôte n'est pas renseignée. Vous ne pouvez pas lui envoyer "
-                                "de mail."_qs);
+    EXPECT_EQ(dernierMessage(),
+        u"L'adresse mail de votre hôte n'est pas renseignée. Vous ne pouvez pas lui envoyer "
+        "de mail."_qs);
     EXPECT_EQ(env.plateforme.mails.size(), 1);
 }
 
@@ -114,7 +116,7 @@ TEST_F(EditeurDocuments, UnContratEnvoyeParLeCompteArriveAvecSonPdf)
     QTemporaryDir certificats;
     ASSERT_TRUE(ServeurSmtp::creerCertificat(certificats.path()));
     ServeurSmtp serveur({"--tls", certificats.filePath("cert.pem"), certificats.filePath("cle.pem"), "--utilisateur",
-                         "maison@glycines.example.org", "--motpasse", " mot de passe é "});
+        "maison@glycines.example.org", "--motpasse", " mot de passe é "});
     ASSERT_GT(serveur.port(), 0);
     contact(0, "Arnaud", "Claire");
     sql("UPDATE Contact SET Societe = ?, Mail = ? WHERE TypeContact = 0",
@@ -129,7 +131,8 @@ TEST_F(EditeurDocuments, UnContratEnvoyeParLeCompteArriveAvecSonPdf)
     const int id = reservationStockee(dupont, {bleue}, QDate(2026, 7, 10), QDate(2026, 7, 12));
     brancherEcransReservation(cadre(), contexte);
     ASSERT_TRUE(cadre().OuvrirReservation(id));
-    const QString texte = u"Bonjour Jean,\n\nvoici votre contrat pour août — à très bientôt à Nyons !\nÉlodie & Claire"_qs;
+    const QString texte
+        = u"Bonjour Jean,\n\nvoici votre contrat pour août — à très bientôt à Nyons !\nÉlodie & Claire"_qs;
     env.dialogues.changerBrouillon = [&](BrouillonMail& brouillon) { brouillon.corps = texte; };
     QString pdf;
     quandModal<ApercuEtat>([&](ApercuEtat* apercu) {
@@ -200,8 +203,8 @@ namespace {
 TEST_F(EditeurDocuments, LaTaxeDeSejourSeVoitEtSeRegleDepuisLEditeur)
 {
     TaxeSejour taxe(commun.base(), env.dialogues, 0);
-    ASSERT_TRUE(taxe.enregistrerParam({"Nyons", "Chambres d'hôtes", 3,
-                                       {{QDate(2026, 1, 1), TarifTaxe::Regime::Fixe, 0.88, 0, 10, 0}}}));
+    ASSERT_TRUE(taxe.enregistrerParam(
+        {"Nyons", "Chambres d'hôtes", 3, {{QDate(2026, 1, 1), TarifTaxe::Regime::Fixe, 0.88, 0, 10, 0}}}));
     const int id = reservationStockee(dupont, {bleue}, QDate(2026, 7, 10), QDate(2026, 7, 12));
     sql("UPDATE Reservation SET NbPers = 3 WHERE Identifiant = ?", {id});
     brancherEcransReservation(cadre(), contexte);

@@ -63,7 +63,8 @@ TEST_F(FicheContact, SansNomNiPrenomLOkEstRefuseSaufOrganismeOuFournisseurNommeP
         fiche.btnOK()->click();
         EXPECT_FALSE(fiche.isVisible());
         EXPECT_EQ(fiche.result(), QDialog::Accepted);
-        EXPECT_EQ(lignes("SELECT TypeContact, Societe FROM Contact WHERE Identifiant = ?", {fiche.contact().Identifiant}),
+        EXPECT_EQ(
+            lignes("SELECT TypeContact, Societe FROM Contact WHERE Identifiant = ?", {fiche.contact().Identifiant}),
             (QList<QVariantList>{{type, "Société seule"}}));
         sql("DELETE FROM Contact");
     }
@@ -191,8 +192,7 @@ TEST_F(FicheContact, UnEchecDEnregistrementLaisseLaFicheOuverte)
     sql("DELETE FROM Contact"); // by another workstation
     fiche.frmContact()->edVille()->setText("LYON");
     fiche.btnOK()->click();
-    EXPECT_EQ(
-        env.dialogues.textes(),
+    EXPECT_EQ(env.dialogues.textes(),
         QStringList{"Erreur lors de la mise à jour d'un contact : le contact a été supprimé sur un autre poste depuis "
                     "son ouverture. Vos changements ne sont pas enregistrés : pour le garder, annulez puis "
                     "saisissez-le à nouveau."});

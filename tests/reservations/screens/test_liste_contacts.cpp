@@ -286,11 +286,14 @@ TEST_F(ListeContacts, LesNomsSuiventLOrdreDuDictionnaire)
 {
     sql("DELETE FROM Contact WHERE TypeContact = 2");
     int id = 10;
-    for (const char* nom : {"Willems", "van den Berg", "Chloé", "Céline", "Éluard", "DUBOIS", "d'Alembert", "Zoé", "eric"})
-        sql("INSERT INTO Contact (Identifiant, TypeContact, Nom, Prenom) VALUES (?, 2, ?, '')", {id++, QString::fromUtf8(nom)});
+    for (const char* nom :
+        {"Willems", "van den Berg", "Chloé", "Céline", "Éluard", "DUBOIS", "d'Alembert", "Zoé", "eric"})
+        sql("INSERT INTO Contact (Identifiant, TypeContact, Nom, Prenom) VALUES (?, 2, ?, '')",
+            {id++, QString::fromUtf8(nom)});
     TFrmClients liste(contexte, TypeContact::Hote);
     liste.show();
-    const QStringList attendus{"Céline", "Chloé", "d'Alembert", "DUBOIS", "Éluard", "eric", "van den Berg", "Willems", "Zoé"};
+    const QStringList attendus{
+        "Céline", "Chloé", "d'Alembert", "DUBOIS", "Éluard", "eric", "van den Berg", "Willems", "Zoé"};
     EXPECT_EQ(colonne(liste, "Nom"), attendus);
     // The same order on the other sorts' ties, and back on "Nom".
     auto* tri = liste.findChild<QComboBox*>("CbTri");

@@ -32,8 +32,8 @@ namespace {
 // The guest house of the editor's tests on 1 July 2026, with stays written as stored.
 class ListeReservationsTest : public EditeurTest {
 protected:
-    int sejour(int idContact, const QDate& deb, const QDate& fin, int etat = EtatReservation::Reserve,
-        double prix = 0, double paye = 0, const QDate& envoye = {}, const QDate& recu = {}, const QDate& saisie = {})
+    int sejour(int idContact, const QDate& deb, const QDate& fin, int etat = EtatReservation::Reserve, double prix = 0,
+        double paye = 0, const QDate& envoye = {}, const QDate& recu = {}, const QDate& saisie = {})
     {
         const int id = ++derniere_;
         sql("INSERT INTO Reservation (Identifiant, IdContact, DateDeb, DateFin, Etat, PrixTotal, DejaPaye, Acompte, "
@@ -59,8 +59,7 @@ protected:
     static QList<int> lignesListe(TListeReservations& liste)
     {
         QList<int> ids;
-        for (int i = 0; i < liste.modele().rowCount(); ++i)
-            ids.append(liste.modele().valeur(i, "Identifiant").toInt());
+        for (int i = 0; i < liste.modele().rowCount(); ++i) ids.append(liste.modele().valeur(i, "Identifiant").toInt());
         return ids;
     }
     template <typename T> static T* dans(QWidget& ecran, const char* nom)
@@ -78,16 +77,16 @@ protected:
 TEST_F(ListeReservationsTest, LesCriteresChoisissentLesSejoursDesHotesDansLOrdreDuTri)
 {
     const int hier = sejour(dupont, QDate(2026, 6, 20), QDate(2026, 6, 30));
-    const int ceSoir = sejour(martin, QDate(2026, 6, 25), juillet(1), EtatReservation::Reserve, 0, 0, {}, {},
-        QDate(2026, 5, 1));
-    const int envoye = sejour(dupont, juillet(10), juillet(12), EtatReservation::Option, 300, 100, juillet(1), {},
-        QDate(2026, 6, 15));
+    const int ceSoir
+        = sejour(martin, QDate(2026, 6, 25), juillet(1), EtatReservation::Reserve, 0, 0, {}, {}, QDate(2026, 5, 1));
+    const int envoye = sejour(
+        dupont, juillet(10), juillet(12), EtatReservation::Option, 300, 100, juillet(1), {}, QDate(2026, 6, 15));
     const int solde = sejour(martin, juillet(15), juillet(20), EtatReservation::Reserve, 500, 500, QDate(2026, 6, 20),
         QDate(2026, 6, 25), QDate(2026, 6, 2));
     sejour(-1, juillet(5), juillet(6), EtatReservation::Fermee);
     sejour(dupont, juillet(7), juillet(7), EtatReservation::Fermee); // a closure given a name
-    const int aout = sejour(dupont, QDate(2026, 8, 3), QDate(2026, 8, 5), EtatReservation::Reserve, 0, 0, {}, {},
-        QDate(2026, 6, 1));
+    const int aout = sejour(
+        dupont, QDate(2026, 8, 3), QDate(2026, 8, 5), EtatReservation::Reserve, 0, 0, {}, {}, QDate(2026, 6, 1));
 
     using L = ListeReservations;
     struct Cas {
@@ -181,8 +180,8 @@ TEST_F(ListeReservationsTest, LeSelecteurDonneLeMoisOuTrenteJoursEtPasseDUneAnne
 
 TEST_F(ListeReservationsTest, LEcranSuitSesCriteresEtNommeSaSelectionDansLeSousTitreImprime)
 {
-    const int juin = sejour(dupont, QDate(2026, 6, 28), juillet(2), EtatReservation::Reserve, 100, 0, {}, {},
-        QDate(2026, 6, 1));
+    const int juin
+        = sejour(dupont, QDate(2026, 6, 28), juillet(2), EtatReservation::Reserve, 100, 0, {}, {}, QDate(2026, 6, 1));
     const int envoye = sejour(martin, juillet(10), juillet(12), EtatReservation::Option, 300, 0, juillet(1));
     const int solde = sejour(dupont, juillet(20), juillet(22), EtatReservation::Reserve, 200, 200);
 
@@ -193,8 +192,7 @@ TEST_F(ListeReservationsTest, LEcranSuitSesCriteresEtNommeSaSelectionDansLeSousT
     QStringList titres;
     for (int c = 0; c < liste.modele().columnCount(); ++c)
         titres.append(liste.modele().headerData(c, Qt::Horizontal).toString().trimmed());
-    EXPECT_EQ(titres,
-        (QStringList{"Date réserv.", "Confirmée le", "Nom", "Prénom", "Du", "Au", "Nb pers."}));
+    EXPECT_EQ(titres, (QStringList{"Date réserv.", "Confirmée le", "Nom", "Prénom", "Du", "Au", "Nb pers."}));
     EXPECT_TRUE(dans<QCheckBox>(liste, "cbMasquer")->isChecked());
 
     // Sorted by departure, the period applies to the last night.
@@ -310,9 +308,8 @@ TEST_F(ListeReservationsTest, LeChoixDUneReservationRendSonIdentifiantOuMoinsUn)
     });
     EXPECT_EQ(TListeReservations::choisirReservation(contexte, nullptr), b);
 
-    quandModal<TListeReservations>([](TListeReservations* liste) {
-        liste->findChild<QPushButton*>("BtnQuitter")->click();
-    });
+    quandModal<TListeReservations>(
+        [](TListeReservations* liste) { liste->findChild<QPushButton*>("BtnQuitter")->click(); });
     EXPECT_EQ(TListeReservations::choisirReservation(contexte, nullptr), -1);
 }
 
@@ -320,8 +317,8 @@ TEST_F(ListeReservationsTest, LExportEcritChaqueReservationSesLignesDeContratPui
 {
     dates::appliquerConventions();
     const int helene = hote("Bézier", "Hélène");
-    const int premiere = sejour(helene, juillet(10), juillet(12), EtatReservation::Reserve, 412.5, 100, {},
-        juillet(2), juillet(1));
+    const int premiere
+        = sejour(helene, juillet(10), juillet(12), EtatReservation::Reserve, 412.5, 100, {}, juillet(2), juillet(1));
     sql("UPDATE Reservation SET Acompte = 120, NumFac = 'FA2026-7' WHERE Identifiant = ?", {premiere});
     nuits(premiere, gite, juillet(10), juillet(12), 80);
     nuits(premiere, bleue, juillet(10), juillet(11), 100);
@@ -355,17 +352,19 @@ TEST_F(ListeReservationsTest, LExportEcritChaqueReservationSesLignesDeContratPui
     const QString soffice = QStandardPaths::findExecutable("soffice");
     ASSERT_FALSE(soffice.isEmpty()) << "libreoffice-calc-nogui is installed by scripts/installer-dependances";
     QProcess conversion;
-    conversion.start(soffice, {"--headless", "-env:UserInstallation=file://" + sortie.filePath("profil"),
-                                  "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir",
-                                  sortie.path(), fichier});
+    conversion.start(soffice,
+        {"--headless", "-env:UserInstallation=file://" + sortie.filePath("profil"), "--convert-to",
+            "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", sortie.path(), fichier});
     ASSERT_TRUE(conversion.waitForFinished(180000));
     const QStringList csv
         = QString::fromUtf8(lireFichier(sortie.filePath("séjours.csv"))).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(csv.size(), 7) << csv.join('\n').toStdString();
-    EXPECT_EQ(csv.at(0), "Date réserv.,Confirmée le,Nom,Prénom,Du,Au,Nb Pers.,Inititulé,Prix unitaire,Quantité,"
-                         "Montant total,Montant arrhes,Déjà payé,Reste dû,Num Facture");
-    EXPECT_EQ(csv.at(1), "01/07/2026,02/07/2026,Bézier,Hélène,10/07/2026,12/07/2026,2,,,,\"412,5\",120,100,\"312,5\","
-                         "FA2026-7");
+    EXPECT_EQ(csv.at(0),
+        "Date réserv.,Confirmée le,Nom,Prénom,Du,Au,Nb Pers.,Inititulé,Prix unitaire,Quantité,"
+        "Montant total,Montant arrhes,Déjà payé,Reste dû,Num Facture");
+    EXPECT_EQ(csv.at(1),
+        "01/07/2026,02/07/2026,Bézier,Hélène,10/07/2026,12/07/2026,2,,,,\"412,5\",120,100,\"312,5\","
+        "FA2026-7");
     EXPECT_EQ(csv.at(2), ",,,,,,,Chambre bleue,100,2,200,,,,");
     EXPECT_EQ(csv.at(3), ",,,,,,,Gîte,80,3,240,,,,");
     EXPECT_EQ(csv.at(4), ",,,,,,,Dîner,22,2,44,,,,");
@@ -390,7 +389,8 @@ TEST_F(ListeReservationsTest, UnExportImpossibleLeDitEtGardeLAncienFichier)
     env.dialogues.choix.enqueue(fichier);
     env.dialogues.reponses.enqueue(true);
     dans<QPushButton>(liste, "BtnExporter")->click();
-    EXPECT_EQ(dernierMessage(), "Erreur lors de l'exportation vers le fichier " + fichier
+    EXPECT_EQ(dernierMessage(),
+        "Erreur lors de l'exportation vers le fichier " + fichier
             + " : Le tableau dépasse les 65536 lignes ou colonnes que le format permet.");
     EXPECT_EQ(lireFichier(fichier), "ancien");
     EXPECT_FALSE(dans<QProgressBar>(liste, "BarreProgression")->isVisible());
@@ -398,8 +398,8 @@ TEST_F(ListeReservationsTest, UnExportImpossibleLeDitEtGardeLAncienFichier)
     // A folder that cannot be written (root is made an ordinary user for the files meanwhile).
     sql("DELETE FROM Reservation WHERE Identifiant > 2");
     liste.RelireSource();
-    QFile::setPermissions(dossier.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
-            | QFile::ReadOther | QFile::ExeOther);
+    QFile::setPermissions(dossier.path(),
+        QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
     QFile::setPermissions(fichier, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther | QFile::WriteOwner);
     env.dialogues.vider();
     env.dialogues.choix.enqueue(fichier);

@@ -17,8 +17,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 namespace velorin::test {
 namespace {
@@ -29,10 +29,12 @@ protected:
     {
         const int office = contact(TypeContact::OrganismeExterieur, "Office");
         sql("UPDATE Contact SET Societe = 'Office de tourisme', Ville = 'Rennes', Mail = 'office@ot.fr' "
-            "WHERE Identifiant = ?", {office});
+            "WHERE Identifiant = ?",
+            {office});
         const int gite = contact(TypeContact::OrganismeExterieur, "Gites");
         sql("UPDATE Contact SET Societe = 'Gîtes de France', Ville = 'Vannes', Mail = 'gdf@gites.fr' "
-            "WHERE Identifiant = ?", {gite});
+            "WHERE Identifiant = ?",
+            {gite});
         const int mairie = contact(TypeContact::OrganismeExterieur, "Mairie");
         sql("UPDATE Contact SET Societe = 'Mairie', Ville = 'Dol' WHERE Identifiant = ?", {mairie});
         const int bleue = chambre("Bleue");
@@ -145,9 +147,10 @@ TEST_F(EcranEditionPlanning, PrintoutMailedToTheOrganisationsWithItsPdf)
     EXPECT_TRUE(QFileInfo::exists(pdf));
     QProcess python;
     python.start("/usr/bin/python3",
-        {"-c", "import configparser,sys; c=configparser.ConfigParser(); c.optionxform=str; "
-               "c.read(sys.argv[1], encoding='utf-8'); m=c['Mail']; "
-               "print(m['Destinataire'], m['Objet'], m['Fichier'], c['Corps']['Ligne0'], sep='|')",
+        {"-c",
+            "import configparser,sys; c=configparser.ConfigParser(); c.optionxform=str; "
+            "c.read(sys.argv[1], encoding='utf-8'); m=c['Mail']; "
+            "print(m['Destinataire'], m['Objet'], m['Fichier'], c['Corps']['Ligne0'], sep='|')",
             commun.dossierDonnees() + "/FicMail.Ini"});
     ASSERT_TRUE(python.waitForFinished(30000));
     EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()).trimmed(),
@@ -170,7 +173,9 @@ TEST_F(EcranEditionPlanning, PrintoutMailedThroughXdgEmailAndTheAssistant)
         return chemin;
     };
     const QByteArray mailerAvant = qgetenv("MAILER");
-    qputenv("MAILER", script(dossier.filePath("enregistreur"), "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/mailto.txt\"\n").toUtf8());
+    qputenv("MAILER",
+        script(dossier.filePath("enregistreur"), "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/mailto.txt\"\n")
+            .toUtf8());
     PlateformeSysteme systeme;
     ContexteEcrans reel{commun, velorin, {env.dialogues, env.horloge, systeme}};
 
@@ -231,7 +236,8 @@ TEST_F(EcranEditionPlanning, HostMailAndDetails)
     EXPECT_EQ(velorin.contacts().CoordonneesHote(), "");
     const int hote = contact(TypeContact::Etablissement, "Le Goff", "Marie");
     sql("UPDATE Contact SET Societe = 'Les Hortensias', Adr1 = '2 rue du Port', CodPost = '35400', "
-        "Ville = 'Saint-Malo', Tel = '0299000000', Mail = 'contact@hortensias.fr' WHERE Identifiant = ?", {hote});
+        "Ville = 'Saint-Malo', Tel = '0299000000', Mail = 'contact@hortensias.fr' WHERE Identifiant = ?",
+        {hote});
     EXPECT_EQ(velorin.contacts().MailHote(), "contact@hortensias.fr");
     EXPECT_EQ(velorin.contacts().CoordonneesHote(),
         "Les Hortensias / Le Goff / Marie / 2 rue du Port /  / 35400 Saint-Malo / 0299000000 / contact@hortensias.fr");

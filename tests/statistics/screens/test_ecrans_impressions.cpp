@@ -82,8 +82,8 @@ TEST_F(EcransImpressions, RegisterIsPreviewedAndABadPriceTold)
     });
     ecran.findChild<QPushButton*>("BtnImprimer")->click();
     EXPECT_EQ(page, "Page 1 sur 1");
-    EXPECT_EQ(messages(),
-        "Le prix de taxe de séjour indiqué est incorrect. Il sera remplacé par zéro dans cette édition.");
+    EXPECT_EQ(
+        messages(), "Le prix de taxe de séjour indiqué est incorrect. Il sera remplacé par zéro dans cette édition.");
     EXPECT_EQ(valeur("SELECT PrixTaxeSej FROM options").toDouble(), 1);
     EXPECT_EQ(valeur("SELECT Valeur2 || '|' || Valeur3 FROM Editions").toString(), "2.0|0.0");
 }
@@ -91,8 +91,7 @@ TEST_F(EcransImpressions, RegisterIsPreviewedAndABadPriceTold)
 TEST_F(EcransImpressions, LabelsScreenSwitchesBetweenLabelsAndEnvelopes)
 {
     const int martin = hote("Martin", "Anne");
-    sql("UPDATE Contact SET Adr1 = '1 rue Haute', CodPost = '35000', Ville = 'Rennes' WHERE Identifiant = ?",
-        {martin});
+    sql("UPDATE Contact SET Adr1 = '1 rue Haute', CodPost = '35000', Ville = 'Rennes' WHERE Identifiant = ?", {martin});
     hote("Durand", "Paul");
     TFrmEtiquettes ecran(contexte);
     ecran.show();

@@ -96,12 +96,12 @@ TEST_P(EcranStatistiques, CaptionPanelsAndDefaults)
 INSTANTIATE_TEST_SUITE_P(Modes, EcranStatistiques,
     ::testing::Values(CasMode{0, "Impression du bilan d'activité",
                           "Imprimer le bilan d'activité sur 12 mois à partir de :", true, true},
-        CasMode{1, "Impression de la répartition par pays", "Répartition par pays sur 12 mois à partir de :", true,
-            false},
+        CasMode{
+            1, "Impression de la répartition par pays", "Répartition par pays sur 12 mois à partir de :", true, false},
         CasMode{6, "Impression des durées de séjour", "Imprimer les durées de séjour sur 12 mois à partir de :", true,
             false},
-        CasMode{7, "Impression de la répartition par origine", "Répartition par origine sur 12 mois à partir de :",
-            true, false},
+        CasMode{7, "Impression de la répartition par origine",
+            "Répartition par origine sur 12 mois à partir de :", true, false},
         CasMode{8, "Impression de la comparaison des années", "Comparer les années à partir de :", false, false}));
 
 TEST_F(EcranStatistiques, ShrinksToThePanelsShown)
