@@ -732,7 +732,8 @@ void LotSejours::LireNuits(const QDate& debut, const QDate& fin)
 
 int LotSejours::Occupant(const QDate& jour)
 {
-    LireNuits(jour, jour);
+    // Asked for every night of every event: a read only outside what is known.
+    if (!luDebut_.isValid() || jour < luDebut_ || jour > luFin_) LireNuits(jour, jour);
     const auto it = nuits_.constFind(jour);
     return it == nuits_.cend() ? -1 : it->IdReservation;
 }
