@@ -37,17 +37,30 @@ void journalSqlite(void*, int code, const char*)
 // The log is set before SQLite's first use, while the program loads.
 [[maybe_unused]] const bool journalInstalle = sqlite3_config(SQLITE_CONFIG_LOG, journalSqlite, nullptr) == SQLITE_OK;
 
-bool codeEndommagement(const QSqlError& erreur)
+// The primary result code of an error, or 0.
+int codePrimaire(const QSqlError& erreur)
 {
     bool numerique = false;
     const int code = erreur.nativeErrorCode().toInt(&numerique) & 0xff;
-    return numerique && (code == SQLITE_CORRUPT || code == SQLITE_NOTADB);
+    return numerique ? code : 0;
 }
 
-QString texteEndommagee(const QString& fichier)
+bool codeEndommagement(int code)
+{
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+}
+
+// A full disk, or a write (or read) the system refuses.
+bool codeEcritureImpossible(int code)
+{
+    return code == SQLITE_FULL || code == SQLITE_IOERR;
+}
+
+QString texteEndommagee(const QString& fichier, bool ecriture)
 {
     return u"le fichier de données "_qs + QDir::toNativeSeparators(fichier)
-        + u" est endommagé : le programme n'y lit ni n'y écrit plus rien"_qs;
+        + (ecriture ? u" ne peut plus être écrit"_qs : u" est endommagé"_qs)
+        + u" : le programme n'y lit ni n'y écrit plus rien"_qs;
 }
 
 // Texts in the order of a French dictionary: letter case and accents count only between
@@ -77,6 +90,7 @@ ActionEndommagement& actionEndommagement()
 // The state of each open connection, by its name.
 struct EtatConnexion {
     bool endommagee = false;
+    bool ecritureImpossible = false;
     int signalementsVus = 0; // SQLite's reports of damaged pages already weighed for it
 };
 
@@ -86,11 +100,12 @@ QHash<QString, EtatConnexion>& etats()
     return tous;
 }
 
-void declarerEndommagee(BaseDonnees& base)
+void declarerEndommagee(BaseDonnees& base, bool ecriture = false)
 {
     EtatConnexion& etat = etats()[base.nomConnexion()];
     if (etat.endommagee) return;
     etat.endommagee = true;
+    etat.ecritureImpossible = ecriture;
     // The statements kept prepared end here: they read nothing more.
     base.terminerPreparees();
     if (actionEndommagement()) actionEndommagement()(base);
@@ -98,7 +113,8 @@ void declarerEndommagee(BaseDonnees& base)
 
 void noterErreur(BaseDonnees& base, const QSqlError& erreur)
 {
-    if (codeEndommagement(erreur)) declarerEndommagee(base);
+    const int code = codePrimaire(erreur);
+    if (codeEndommagement(code) || codeEcritureImpossible(code)) declarerEndommagee(base, codeEcritureImpossible(code));
 }
 
 // Refuses a statement on a damaged file; after SQLite reported a damaged page anywhere, checks
@@ -106,7 +122,7 @@ void noterErreur(BaseDonnees& base, const QSqlError& erreur)
 void verifierEtat(BaseDonnees& base)
 {
     EtatConnexion& etat = etats()[base.nomConnexion()];
-    if (etat.endommagee) throw Erreur(texteEndommagee(base.fichier()));
+    if (etat.endommagee) throw Erreur(texteEndommagee(base.fichier(), etat.ecritureImpossible));
     const int signalements = signalementsEndommagement.loadAcquire();
     if (signalements == etat.signalementsVus || !base.estOuverte() || PendantRequetes::enCours(base.nomConnexion()))
         return;
@@ -116,7 +132,7 @@ void verifierEtat(BaseDonnees& base)
     etats()[base.nomConnexion()].signalementsVus = signalementsEndommagement.loadAcquire();
     if (rapport.isEmpty()) return;
     declarerEndommagee(base);
-    throw Erreur(texteEndommagee(base.fichier()));
+    throw Erreur(texteEndommagee(base.fichier(), false));
 }
 
 } // namespace
@@ -163,7 +179,7 @@ void BaseDonnees::ouvrir(const QString& fichier)
     }
     fichier_ = fichier;
     // Reports made before this file was opened do not concern it.
-    etats()[nomConnexion_] = {false, signalementsEndommagement.loadAcquire()};
+    etats()[nomConnexion_] = {false, false, signalementsEndommagement.loadAcquire()};
 }
 
 void BaseDonnees::ouvrirEnMemoire()
@@ -267,6 +283,11 @@ QSqlQuery& BaseDonnees::executerPreparee(const QString& sql, const QVariantList&
 bool baseEndommagee(const BaseDonnees& base)
 {
     return etats().value(base.nomConnexion()).endommagee;
+}
+
+bool ecritureImpossible(const BaseDonnees& base)
+{
+    return etats().value(base.nomConnexion()).ecritureImpossible;
 }
 
 void setSurEndommagement(ActionEndommagement action)

@@ -58,6 +58,12 @@ public:
             environnement.insert("HOME", env.programme());
             processus.setProcessEnvironment(environnement);
             processus.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", "--", executable});
+        } else if (limiteEcriture > 0) {
+            // The system refuses to write a file past the limit, as on a full disk (the signal
+            // it would send first is ignored, as the program would meet it).
+            processus.start("bash",
+                {"-c", QStringLiteral("trap '' XFSZ; ulimit -f %1; exec \"$0\"").arg(limiteEcriture / 1024),
+                    executable});
         } else {
             processus.start(executable, {});
         }
@@ -102,6 +108,7 @@ public:
 
     EnvironnementTest env{false};
     QString executable;
+    qint64 limiteEcriture = 0; // bytes a file may not go past; 0: none
     QProcess processus;
     QByteArray sortie;
 };
@@ -626,4 +633,48 @@ TEST(Lancement, PagesEndommageesUnMessagePuisLArret)
           "réparer.\nAucune sauvegarde n'a été trouvée"))
         << messages.first().toStdString();
     EXPECT_EQ(contenuTable(base, "Contact"), contacts) << "the guests stored are kept";
+}
+
+// The data disk full once the program runs (no file may be written past its first 64 Ko, the
+// database's pages beyond them included): the first write the system refuses stops the program
+// with one French message, and what was stored before is intact.
+TEST(Lancement, DisquePleinUnMessagePuisLArretSansRienPerdre)
+{
+    Velorin velorin;
+    const QString base = velorin.env.donnees() + "/Velorin.db";
+    ecrireFichier(velorin.env.chemin("info.ini"), "[SauvegardesAuto]\nFaireSauvegarde=0\nNbJours=7\n");
+    velorin.demarrer();
+    ASSERT_TRUE(velorin.attendre("Boucle d'événements atteinte")) << velorin.sortie.toStdString();
+    ASSERT_TRUE(velorin.terminer());
+    ASSERT_EQ(velorin.processus.exitCode(), 0) << velorin.sortie.toStdString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "hotes");
+        db.setDatabaseName(base);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("WITH RECURSIVE n(i) AS (SELECT 10 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
+                           "INSERT INTO Contact (Identifiant, Nom, TypeContact) SELECT i, 'Z' || printf('%.200c', "
+                           "'x') || i, 2 FROM n"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("hotes");
+    const QString contacts = contenuTable(base, "Contact");
+    const QString options = contenuTable(base, "Options");
+
+    velorin.limiteEcriture = 64 * 1024;
+    velorin.sortie.clear();
+    velorin.demarrer();
+    ASSERT_TRUE(velorin.attendre("velorin.dialogues: ")) << velorin.sortie.toStdString();
+    ASSERT_TRUE(velorin.terminer());
+    EXPECT_EQ(velorin.processus.exitCode(), 1) << velorin.sortie.toStdString();
+    EXPECT_FALSE(velorin.sortie.contains("Boucle d'événements atteinte"));
+    const QStringList messages = velorin.messages();
+    ASSERT_EQ(messages.size(), 1) << velorin.sortie.toStdString();
+    EXPECT_TRUE(messages.first().startsWith("Erreur : Le fichier de données " + base
+        + " ne peut plus être écrit : le disque du dossier de données est plein, ou refuse l'écriture."))
+        << messages.first().toStdString();
+    EXPECT_FALSE(messages.first().contains("I/O")) << "no English of the engine";
+    EXPECT_EQ(contenuTable(base, "Contact"), contacts);
+    EXPECT_EQ(contenuTable(base, "Options"), options);
+    EXPECT_TRUE(contenuTable(base, "Contact").contains("Z")) << "the file reads whole";
 }

@@ -128,16 +128,27 @@ Demarrage::~Demarrage()
 void Demarrage::surEndommagement(BaseDonnees& base)
 {
     if (endommagee()) return;
-    messageEndommagement_ = u"Le fichier de données "_qs + QDir::toNativeSeparators(base.fichier())
-        + u" est endommagé : certaines de ses pages ne peuvent plus être lues."_qs + u"\n"_qs
-        + u"Le programme va se fermer sans rien y écrire de plus ; ce qui y était enregistré n'a pas été "_qs
-        + u"modifié."_qs + u"\n"_qs
-        + u"À son prochain démarrage, il vérifiera ce fichier et vous proposera de charger une sauvegarde."_qs;
-    qCWarning(lcDemarrage) << "Base endommagée, arrêt du programme :" << base.fichier();
-    // The marker of this workstation stays (or is laid when the damage came before it): the
-    // next start checks the file before anything else.
-    if (!temoin_ && commun_ && !commun_->dossierDonnees().isEmpty())
-        TemoinOuverture(commun_->dossierDonnees(), commun_->nomPoste()).poser();
+    const QString fichier = QDir::toNativeSeparators(base.fichier());
+    ecritureImpossible_ = ecritureImpossible(base);
+    if (ecritureImpossible_) {
+        messageEndommagement_ = u"Le fichier de données "_qs + fichier
+            + u" ne peut plus être écrit : le disque du dossier de données est plein, ou refuse l'écriture."_qs
+            + u"\n"_qs + u"Ce qui n'a pas pu être enregistré est perdu ; ce qui était enregistré avant est intact."_qs
+            + u"\n"_qs + u"Libérez de la place sur ce disque, puis relancez le programme."_qs + u"\n"_qs
+            + u"Le programme va se fermer."_qs;
+        qCWarning(lcDemarrage) << "Écriture impossible, arrêt du programme :" << base.fichier();
+    } else {
+        messageEndommagement_ = u"Le fichier de données "_qs + fichier
+            + u" est endommagé : certaines de ses pages ne peuvent plus être lues."_qs + u"\n"_qs
+            + u"Le programme va se fermer sans rien y écrire de plus ; ce qui y était enregistré n'a pas été "_qs
+            + u"modifié."_qs + u"\n"_qs
+            + u"À son prochain démarrage, il vérifiera ce fichier et vous proposera de charger une sauvegarde."_qs;
+        qCWarning(lcDemarrage) << "Base endommagée, arrêt du programme :" << base.fichier();
+        // The marker of this workstation stays (or is laid when the damage came before it): the
+        // next start checks the file before anything else.
+        if (!temoin_ && commun_ && !commun_->dossierDonnees().isEmpty())
+            TemoinOuverture(commun_->dossierDonnees(), commun_->nomPoste()).poser();
+    }
     // Nothing more is said or asked: the work under way ends on its refused statements, then
     // the windows close and the event loops end, outside the statement that found the damage.
     dialogues_->taire();
@@ -202,7 +213,7 @@ int Demarrage::executer()
     commun_.reset();
     // Whatever happened before, the program ends here by itself: a clean stop. A damaged
     // database leaves the marker, so that the next start checks the file first.
-    if (temoin_ && !endommagee()) temoin_->retirer();
+    if (temoin_ && (!endommagee() || ecritureImpossible_)) temoin_->retirer();
     // A new start on the folder may go from now on.
     instance_.reset();
     return code;

@@ -70,6 +70,7 @@ private:
     Services services_;
     QString dossierProgramme_;
     QString messageEndommagement_;
+    bool ecritureImpossible_ = false; // the stop came from a write refused, not a damaged page
     std::unique_ptr<TSplashScreen> splash_;
     std::unique_ptr<DMCommun> commun_;
     std::unique_ptr<DMVelorin> velorin_;
