@@ -13,13 +13,17 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
+#include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTreeView>
@@ -181,9 +185,9 @@ TEST_F(ParcoursEcrans, ChaqueListeEtSelectionMontreCeQuElleContient)
     EXPECT_TRUE(env.dialogues.textes().isEmpty()) << env.dialogues.textes().join("\n").toStdString();
 }
 
-// A print selection keeps its size and the places of its controls over a preview and back:
-// its progress line, shown while the printout is prepared, neither grows it nor leaves its
-// controls spread over the height it took.
+// A print selection is as tall as its controls, and keeps its size and the places of its
+// controls over a preview and back: its progress line, shown while the printout is prepared,
+// neither grows it nor leaves its controls spread over the height it took.
 TEST_F(ParcoursEcrans, UneSelectionGardeSaTailleEtSaDispositionApresUnApercu)
 {
     TfrmPrincipale fenetre(ContexteEcrans(commun, velorin, env.services()));
@@ -192,7 +196,7 @@ TEST_F(ParcoursEcrans, UneSelectionGardeSaTailleEtSaDispositionApresUnApercu)
     fenetre.setGeometry(0, 0, 1280, 800);
     QApplication::processEvents();
 
-    const auto disposition = [](QDialog* dialogue) {
+    const auto disposition = [](QDialog* dialogue) -> std::string {
         QStringList places;
         places << QStringLiteral("taille %1 x %2").arg(dialogue->width()).arg(dialogue->height());
         for (QWidget* w : dialogue->findChildren<QWidget*>())
@@ -203,7 +207,7 @@ TEST_F(ParcoursEcrans, UneSelectionGardeSaTailleEtSaDispositionApresUnApercu)
                               .arg(w->mapTo(dialogue, QPoint(0, 0)).y())
                               .arg(w->width())
                               .arg(w->height());
-        return places;
+        return places.join('\n').toStdString();
     };
     const QList<EntreeMenu> selections{EntreeMenu::EditionPlanning, EntreeMenu::BilanActivite, EntreeMenu::HotesParPays,
         EntreeMenu::DureeSejour, EntreeMenu::ListeCommissions, EntreeMenu::RepartitionOrigine,
@@ -217,7 +221,17 @@ TEST_F(ParcoursEcrans, UneSelectionGardeSaTailleEtSaDispositionApresUnApercu)
             if (auto* liste = dialogue->findChild<QListWidget*>("Grille"))
                 for (int i = 0; i < liste->count(); ++i) liste->item(i)->setCheckState(Qt::Checked);
             QApplication::processEvents();
-            const QStringList avant = disposition(dialogue);
+            // No height spread between its controls: each is about as tall as it asks to be (a line may
+            // be as tall as the list box beside it).
+            for (QWidget* w : dialogue->findChildren<QWidget*>()) {
+                const bool controle = qobject_cast<QLabel*>(w) || qobject_cast<QComboBox*>(w)
+                    || qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w);
+                if (!controle || !w->isVisibleTo(dialogue)) continue;
+                const auto* etiquette = qobject_cast<QLabel*>(w);
+                EXPECT_LE(w->height(), w->sizeHint().height() + 10)
+                    << (etiquette ? etiquette->text() : w->objectName()).toStdString();
+            }
+            const std::string avant = disposition(dialogue);
             auto* bouton = dialogue->findChild<QPushButton*>("BtnApercu");
             if (!bouton) bouton = dialogue->findChild<QPushButton*>("BtnImprimer");
             ASSERT_NE(bouton, nullptr);
