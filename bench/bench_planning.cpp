@@ -16,15 +16,16 @@
 #include "base/Plateforme.h"
 #include "base/Reglages.h"
 #include "base/Version.h"
-#include "maintenance/DonneesDemo.h"
+#include "maintenance/Reparations.h"
+#include "outils/DonneesDemo.h"
 #include "planning/DonneesPlanning.h"
 #include "reservations/Reservations.h"
 #include "statistics/RegistreLogeur.h"
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
 #include "store/DMVelorin.h"
+#include "store/DecisionVerification.h"
 #include "store/Dialecte.h"
-#include "store/Reparations.h"
 #include "store/VerificationTables.h"
 
 #include <QApplication>

@@ -6,6 +6,7 @@
 #include "base/Horloge.h"
 #include "base/Progression.h"
 #include "maintenance/CopieBase.h"
+#include "maintenance/Sites.h"
 #include "store/AccesDonnees.h"
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
@@ -13,7 +14,6 @@
 #include "store/Dialecte.h"
 #include "store/Droits.h"
 #include "store/PendantRequetes.h"
-#include "store/Sites.h"
 #include "store/VerificationTables.h"
 
 #include <QDir>

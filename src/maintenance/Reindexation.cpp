@@ -3,12 +3,12 @@
 #include "base/Dialogues.h"
 #include "base/Erreur.h"
 #include "base/Progression.h"
+#include "maintenance/Reparations.h"
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
 #include "store/DMVelorin.h"
 #include "store/DescriptionStructures.h"
 #include "store/Dialecte.h"
-#include "store/Reparations.h"
 #include "store/VerificationTables.h"
 
 #include <QSqlQuery>

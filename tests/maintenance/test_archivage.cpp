@@ -2,8 +2,8 @@
 
 #include "../store/DonneesTest.h"
 
+#include "base/ArchiveZip.h"
 #include "maintenance/Archivage.h"
-#include "maintenance/ArchiveZip.h"
 #include "maintenance/SauvegardeAuto.h"
 #include "maintenance/screens/TFrmSauveAuto.h"
 #include "store/VerificationTables.h"

@@ -1,6 +1,6 @@
-#include "DonneesTest.h"
+#include "store/DonneesTest.h"
 
-#include "store/Sites.h"
+#include "maintenance/Sites.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "store/Sites.h"
+#include "maintenance/Sites.h"
 
 #include "store/VerificationTables.h"
 
