@@ -8,7 +8,7 @@
 #include "base/DialoguesConsole.h"
 #include "base/Erreur.h"
 #include "base/Plateforme.h"
-#include "maintenance/DonneesDemo.h"
+#include "outils/DonneesDemo.h"
 #include "store/DMCommun.h"
 #include "store/DMVelorin.h"
 

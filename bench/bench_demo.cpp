@@ -11,10 +11,10 @@
 
 #include "InstallationBanc.h"
 
-#include "maintenance/DonneesDemo.h"
-#include "reservations/screens/TfrmSelContact.h"
+#include "outils/DonneesDemo.h"
 #include "statistics/screens/TFrmEtiquettes.h"
 #include "ui/ContexteEcrans.h"
+#include "ui/TfrmSelContact.h"
 
 #include <QApplication>
 #include <QDir>

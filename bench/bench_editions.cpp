@@ -11,7 +11,7 @@
 #include "editions/EtatListe.h"
 #include "editions/ListeGroupee.h"
 #include "editions/Rendu.h"
-#include "maintenance/DonneesDemo.h"
+#include "outils/DonneesDemo.h"
 #include "store/DMCommun.h"
 #include "store/DMVelorin.h"
 

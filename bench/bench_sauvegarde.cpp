@@ -7,8 +7,8 @@
 #include "base/Erreur.h"
 #include "base/Plateforme.h"
 #include "maintenance/Chargement.h"
-#include "maintenance/DonneesDemo.h"
 #include "maintenance/Sauvegarde.h"
+#include "outils/DonneesDemo.h"
 #include "store/DMCommun.h"
 #include "store/DMVelorin.h"
 

@@ -4,7 +4,7 @@
 #include "app/screens/ZoneEcrans.h"
 #include "catalogue/screens/TFrmTypeTarif.h"
 #include "catalogue/screens/TFrmTypesTarifs.h"
-#include "maintenance/DonneesDemo.h"
+#include "outils/DonneesDemo.h"
 #include "planning/screens/ModelePlanning.h"
 #include "planning/screens/TFrmPlanning.h"
 #include "reservations/screens/TCadreReserv.h"

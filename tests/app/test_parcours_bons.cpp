@@ -7,7 +7,7 @@
 #include "billing/screens/TListeBonsC.h"
 #include "catalogue/screens/TFrmPrest.h"
 #include "editions/screens/ApercuEtat.h"
-#include "maintenance/DonneesDemo.h"
+#include "outils/DonneesDemo.h"
 #include "planning/screens/ModelePlanning.h"
 #include "planning/screens/TFrmPlanning.h"
 #include "reservations/screens/TCadreReserv.h"

@@ -3,7 +3,7 @@
 #include "app/screens/TfrmPrincipale.h"
 #include "app/screens/ZoneEcrans.h"
 #include "base/DatesFr.h"
-#include "maintenance/DonneesDemo.h"
+#include "outils/DonneesDemo.h"
 #include "store/DMCommun.h"
 #include "store/DMVelorin.h"
 #include "support/Modaux.h"

@@ -7,7 +7,7 @@
 #include "billing/screens/TFrmSaisieRecettes.h"
 #include "editions/OutilsPdf.h"
 #include "editions/screens/ApercuEtat.h"
-#include "maintenance/DonneesDemo.h"
+#include "outils/DonneesDemo.h"
 #include "planning/screens/ModelePlanning.h"
 #include "planning/screens/TFrmPlanning.h"
 #include "reservations/screens/TCadreReserv.h"

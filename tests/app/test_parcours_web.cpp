@@ -3,7 +3,7 @@
 #include "app/screens/TfrmPrincipale.h"
 #include "base/DatesFr.h"
 #include "base/Reglages.h"
-#include "maintenance/DonneesDemo.h"
+#include "outils/DonneesDemo.h"
 #include "planning/screens/TFrmExportPlanning.h"
 #include "settings/screens/TFrmParamConnect.h"
 #include "store/DMCommun.h"

@@ -6,7 +6,7 @@
 
 #include "base/NombresFr.h"
 #include "catalogue/MontantsTVA.h"
-#include "maintenance/DonneesDemo.h"
+#include "outils/DonneesDemo.h"
 
 #include <QRegularExpression>
 

@@ -3,7 +3,7 @@
 #include "support/DossiersTest.h"
 
 #include "base/Erreur.h"
-#include "maintenance/DonneesDemo.h"
+#include "outils/DonneesDemo.h"
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
 #include "store/DMVelorin.h"

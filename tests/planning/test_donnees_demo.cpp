@@ -1,7 +1,7 @@
 #include "PlanningTest.h"
 
 #include "base/Erreur.h"
-#include "maintenance/DonneesDemo.h"
+#include "outils/DonneesDemo.h"
 
 #include <QProcess>
 

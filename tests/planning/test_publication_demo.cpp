@@ -3,7 +3,7 @@
 
 #include "PensionWeb.h"
 
-#include "maintenance/DonneesDemo.h"
+#include "outils/DonneesDemo.h"
 #include "planning/PagesWeb.h"
 
 #include <QFileInfo>

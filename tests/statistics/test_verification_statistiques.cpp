@@ -1,4 +1,4 @@
-#include "maintenance/DonneesDemo.h"
+#include "outils/DonneesDemo.h"
 #include "statistics/Statistiques.h"
 #include "store/DMCommun.h"
 #include "store/DMVelorin.h"
