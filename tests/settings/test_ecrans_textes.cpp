@@ -10,7 +10,6 @@
 #include "editions/EtatFichier.h"
 #include "editions/OutilsPdf.h"
 #include "editions/Rendu.h"
-#include "reservations/screens/TfrmContact.h"
 #include "settings/TextesDocuments.h"
 #include "settings/screens/TFrmEditeurTexte.h"
 #include "settings/screens/TFrmFicheFerie.h"
@@ -23,6 +22,7 @@
 #include "store/DMVelorin.h"
 #include "ui/ChampDate.h"
 #include "ui/ContexteEcrans.h"
+#include "ui/TfrmContact.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,11 +4,11 @@
 #include "base/Erreur.h"
 #include "base/Horloge.h"
 #include "reservations/Reservations.h"
-#include "reservations/screens/ChampsSaisie.h"
 #include "store/AccesDonnees.h"
 #include "store/DMCommun.h"
 #include "store/DMVelorin.h"
 #include "ui/ChampDate.h"
+#include "ui/ChampsSaisie.h"
 #include "ui/Navigateur.h"
 #include "ui/PanneauDegrade.h"
 

@@ -6,7 +6,6 @@
 #include "mailassist/MessageMail.h"
 #include "mailassist/TransportSmtp.h"
 #include "reservations/Contacts.h"
-#include "reservations/screens/TfrmSelContact.h"
 #include "settings/screens/TFrmParamConnect.h"
 #include "store/DMCommun.h"
 #include "store/DMVelorin.h"
@@ -14,6 +13,7 @@
 #include "ui/ExportListe.h"
 #include "ui/ExportTableur.h"
 #include "ui/PanneauDegrade.h"
+#include "ui/TfrmSelContact.h"
 
 #include <QApplication>
 #include <QBoxLayout>

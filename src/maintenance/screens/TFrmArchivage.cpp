@@ -5,9 +5,9 @@
 #include "base/Erreur.h"
 #include "maintenance/ComptesPeriode.h"
 #include "maintenance/Sauvegarde.h"
-#include "reservations/screens/ChampsSaisie.h"
 #include "store/DMCommun.h"
 #include "store/DMVelorin.h"
+#include "ui/ChampsSaisie.h"
 #include "ui/MessagesFenetre.h"
 #include "ui/ProgressionEcran.h"
 

@@ -1,9 +1,9 @@
 #include "reservations/screens/ChoixParDefaut.h"
 
 #include "reservations/LignesSejour.h"
-#include "reservations/screens/ChampsSaisie.h"
 #include "store/AccesDonnees.h"
 #include "store/DMVelorin.h"
+#include "ui/ChampsSaisie.h"
 
 #include <QCheckBox>
 #include <QDialog>

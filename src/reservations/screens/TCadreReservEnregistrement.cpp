@@ -10,11 +10,11 @@
 #include "billing/Facturation.h"
 #include "catalogue/CalculsSejour.h"
 #include "reservations/LignesSejour.h"
-#include "reservations/screens/ChampsSaisie.h"
-#include "reservations/screens/GrillesLignes.h"
 #include "store/AccesDonnees.h"
 #include "store/DMVelorin.h"
 #include "store/Dialecte.h"
+#include "ui/ChampsSaisie.h"
+#include "ui/GrillesLignes.h"
 #include "ui/MessagesFenetre.h"
 
 #include <QCheckBox>

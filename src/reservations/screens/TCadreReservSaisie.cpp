@@ -7,11 +7,11 @@
 #include "base/Erreur.h"
 #include "base/Horloge.h"
 #include "reservations/LignesSejour.h"
-#include "reservations/screens/ChampsSaisie.h"
-#include "reservations/screens/GrillesLignes.h"
 #include "store/AccesDonnees.h"
 #include "store/DMVelorin.h"
 #include "store/Dialecte.h"
+#include "ui/ChampsSaisie.h"
+#include "ui/GrillesLignes.h"
 
 #include <QCheckBox>
 #include <QComboBox>

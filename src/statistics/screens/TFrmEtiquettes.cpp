@@ -1,9 +1,9 @@
 #include "statistics/screens/TFrmEtiquettes.h"
 
 #include "base/Dialogues.h"
-#include "reservations/screens/TfrmSelContact.h"
 #include "ui/ContexteEcrans.h"
 #include "ui/Edition.h"
+#include "ui/TfrmSelContact.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

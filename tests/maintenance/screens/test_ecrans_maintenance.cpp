@@ -8,9 +8,9 @@
 #include "maintenance/screens/TFrmArchivage.h"
 #include "maintenance/screens/TFrmMajProg.h"
 #include "maintenance/screens/TFrmReindexer.h"
-#include "reservations/screens/ChampsSaisie.h"
 #include "store/Dialecte.h"
 #include "store/PendantRequetes.h"
+#include "ui/ChampsSaisie.h"
 
 #include "base/Version.h"
 

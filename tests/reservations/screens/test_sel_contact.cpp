@@ -1,9 +1,9 @@
 #include "EcransContacts.h"
 
 #include "reservations/Contacts.h"
-#include "reservations/screens/TfrmSelContact.h"
 #include "support/SaisieClavier.h"
 #include "ui/ChampDate.h"
+#include "ui/TfrmSelContact.h"
 
 #include <QComboBox>
 #include <QDateEdit>

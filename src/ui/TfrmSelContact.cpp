@@ -1,4 +1,4 @@
-#include "reservations/screens/TfrmSelContact.h"
+#include "ui/TfrmSelContact.h"
 
 #include "base/Horloge.h"
 #include "store/DMVelorin.h"
