@@ -13,6 +13,7 @@
 #include "editions/EtatFichier.h"
 #include "editions/Rendu.h"
 #include "editions/Rtf.h"
+#include "mailassist/GestionMessagerie.h"
 #include "settings/Immatriculation.h"
 #include "settings/TextesDocuments.h"
 #include "store/AccesDonnees.h"

@@ -15,6 +15,7 @@
 #include "planning/PublicationWeb.h"
 #include "store/DMCommun.h"
 #include "store/DMVelorin.h"
+#include "store/DecisionVerification.h"
 #include "store/DossierCommande.h"
 #include "store/VerificationTables.h"
 

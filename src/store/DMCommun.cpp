@@ -8,6 +8,7 @@
 #include "base/Horloge.h"
 #include "base/Plateforme.h"
 #include "base/Secrets.h"
+#include "store/DecisionVerification.h"
 #include "store/Droits.h"
 #include "store/ErreursSql.h"
 

@@ -4,6 +4,7 @@
 #include "base/Secrets.h"
 #include "base/Version.h"
 #include "maintenance/SauvegardeAuto.h"
+#include "store/DecisionVerification.h"
 
 #include <QCoreApplication>
 #include <QDir>

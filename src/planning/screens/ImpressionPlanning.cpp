@@ -5,6 +5,7 @@
 #include "base/Progression.h"
 #include "base/Reglages.h"
 #include "editions/Rendu.h"
+#include "mailassist/GestionMessagerie.h"
 #include "planning/EditionPlanning.h"
 #include "planning/PlanningRepas.h"
 #include "store/DMCommun.h"
