@@ -46,7 +46,7 @@ const QString& modele()
         i = std::make_unique<banc::Installation>();
         VerificationTables(*i->commun).VerifierTables();
         BaseDonnees& b = i->commun->base();
-        CalendriersPlateformes calendriers(*i->velorin);
+        CalendriersPlateformes calendriers(i->velorin->commun(), i->velorin->acces(), i->velorin->options());
         for (int h = 1; h <= nbFlux; ++h) {
             b.executer(
                 QStringLiteral("INSERT INTO prestation (Identifiant, TypePrest, Nom, NumOrdre) VALUES (?, 0, ?, ?)"),
@@ -98,7 +98,7 @@ void BM_SynchroPlateformesPremiere(benchmark::State& etat)
     for (auto _ : etat) {
         etat.PauseTiming();
         banc::Installation i(modele());
-        CalendriersPlateformes calendriers(*i.velorin);
+        CalendriersPlateformes calendriers(i.velorin->commun(), i.velorin->acces(), i.velorin->options());
         etat.ResumeTiming();
         const QList<ResultatSynchro> resultats = calendriers.SynchroniserTout();
         etat.PauseTiming();
@@ -113,7 +113,7 @@ BENCHMARK(BM_SynchroPlateformesPremiere)->Unit(benchmark::kMillisecond)->Iterati
 void BM_SynchroPlateformesSansChangement(benchmark::State& etat)
 {
     banc::Installation i(modele());
-    CalendriersPlateformes calendriers(*i.velorin);
+    CalendriersPlateformes calendriers(i.velorin->commun(), i.velorin->acces(), i.velorin->options());
     if (!verifier(etat, calendriers.SynchroniserTout(), nbFlux * nbEvenements)) return;
     for (auto _ : etat)
         if (!verifier(etat, calendriers.SynchroniserTout(), 0)) break;

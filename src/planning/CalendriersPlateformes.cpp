@@ -12,7 +12,6 @@
 #include "store/AccesDonnees.h"
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 #include "store/Dialecte.h"
 #include "store/NumModif.h"
 #include "store/Options.h"
@@ -191,8 +190,10 @@ QString ResultatSynchro::ligne() const
 // ---------------------------------------------------------------------------------------------
 // Feeds
 
-CalendriersPlateformes::CalendriersPlateformes(DMVelorin& dm)
-    : dm_(dm)
+CalendriersPlateformes::CalendriersPlateformes(DMCommun& commun, AccesDonnees& acces, GestionOptions& options)
+    : commun_(commun)
+    , acces_(acces)
+    , options_(options)
 {
 }
 
@@ -240,10 +241,10 @@ const QString colonnesFlux = QStringLiteral(
 
 QList<TFluxCalendrier> CalendriersPlateformes::ListeFlux(int idPrest)
 {
-    return operationSignalee(dm_.commun().services().dialogues,
+    return operationSignalee(commun_.services().dialogues,
         u"Erreur lors de la lecture des calendriers des plateformes"_qs, QList<TFluxCalendrier>(), [&] {
             QList<TFluxCalendrier> liste;
-            QSqlQuery q = dm_.commun().base().executer(u"SELECT "_qs + colonnesFlux
+            QSqlQuery q = commun_.base().executer(u"SELECT "_qs + colonnesFlux
                     + u" FROM FluxCalendrier F WHERE ? = -1 OR F.IdPrest = ? ORDER BY F.IdPrest, F.Libelle, F.Identifiant"_qs,
                 {idPrest, idPrest});
             while (q.next()) liste.append(lireFlux(q));
@@ -253,9 +254,9 @@ QList<TFluxCalendrier> CalendriersPlateformes::ListeFlux(int idPrest)
 
 TFluxCalendrier CalendriersPlateformes::ChargerFlux(int identifiant)
 {
-    return operationSignalee(dm_.commun().services().dialogues,
+    return operationSignalee(commun_.services().dialogues,
         u"Erreur lors de la lecture d'un calendrier de plateforme"_qs, TFluxCalendrier(), [&] {
-            QSqlQuery q = dm_.commun().base().executer(
+            QSqlQuery q = commun_.base().executer(
                 u"SELECT "_qs + colonnesFlux + u" FROM FluxCalendrier F WHERE F.Identifiant = ?"_qs, {identifiant});
             return q.next() ? lireFlux(q) : TFluxCalendrier();
         });
@@ -306,7 +307,7 @@ QString CalendriersPlateformes::VerifierFlux(const TFluxCalendrier& flux)
     if (libelle.size() > 50) return u"Le nom de la plateforme ne doit pas dépasser 50 caractères."_qs;
     if (flux.Genre != GenreFlux::Reservations && flux.Genre != GenreFlux::Blocages && flux.Genre != GenreFlux::Mixte)
         return u"Vous devez choisir si le calendrier donne des réservations ou des périodes bloquées."_qs;
-    BaseDonnees& b = dm_.commun().base();
+    BaseDonnees& b = commun_.base();
     const QVariant type
         = b.valeur(QStringLiteral("SELECT TypePrest FROM prestation WHERE Identifiant = ?"), {flux.IdPrest});
     if (!type.isValid() || type.toInt() != 0) return u"Vous devez choisir un hébergement."_qs;
@@ -319,7 +320,7 @@ QString CalendriersPlateformes::VerifierFlux(const TFluxCalendrier& flux)
 
 bool CalendriersPlateformes::EnregistrerFlux(TFluxCalendrier& flux)
 {
-    Dialogues& dialogues = dm_.commun().services().dialogues;
+    Dialogues& dialogues = commun_.services().dialogues;
     QString raison;
     try {
         raison = VerifierFlux(flux);
@@ -335,7 +336,7 @@ bool CalendriersPlateformes::EnregistrerFlux(TFluxCalendrier& flux)
     ecrit.Libelle = ecrit.Libelle.trimmed();
     const bool fait
         = operationSignalee(dialogues, u"Erreur lors de l'enregistrement d'un calendrier de plateforme"_qs, false, [&] {
-              BaseDonnees& b = dm_.commun().base();
+              BaseDonnees& b = commun_.base();
               Transaction transaction(b);
               const ecritures::Valeurs valeurs{{QStringLiteral("IdPrest"), ecrit.IdPrest},
                   {QStringLiteral("Adresse"), ecrit.Adresse}, {QStringLiteral("Libelle"), ecrit.Libelle},
@@ -344,7 +345,7 @@ bool CalendriersPlateformes::EnregistrerFlux(TFluxCalendrier& flux)
                   ecrit.NumModif = numModif::avancer(b, tableFlux, ecrit.Identifiant, ecrit.NumModif);
                   ecritures::modifier(b, tableFlux, valeurs, QStringLiteral("Identifiant = ?"), {ecrit.Identifiant});
               } else {
-                  ecrit.Identifiant = dm_.acces().allouerIdentifiant(tableFlux);
+                  ecrit.Identifiant = acces_.allouerIdentifiant(tableFlux);
                   ecrit.NumModif = 0;
                   ecritures::Valeurs nouvelles = valeurs;
                   nouvelles.prepend({QStringLiteral("Identifiant"), ecrit.Identifiant});
@@ -363,9 +364,9 @@ bool CalendriersPlateformes::EnregistrerFlux(TFluxCalendrier& flux)
 
 bool CalendriersPlateformes::SupprimerFlux(int identifiant)
 {
-    return operationSignalee(dm_.commun().services().dialogues,
-        u"Erreur lors de la suppression d'un calendrier de plateforme"_qs, false, [&] {
-            BaseDonnees& b = dm_.commun().base();
+    return operationSignalee(
+        commun_.services().dialogues, u"Erreur lors de la suppression d'un calendrier de plateforme"_qs, false, [&] {
+            BaseDonnees& b = commun_.base();
             Transaction transaction(b);
             b.executer(QStringLiteral("DELETE FROM ElementFlux WHERE IdFlux = ?"), {identifiant});
             b.executer(QStringLiteral("DELETE FROM FluxCalendrier WHERE Identifiant = ?"), {identifiant});
@@ -379,17 +380,24 @@ bool CalendriersPlateformes::SupprimerFlux(int identifiant)
 
 namespace {
 
+// What the writing of a feed uses.
+struct Donnees {
+    DMCommun& commun;
+    AccesDonnees& acces;
+    GestionOptions& options;
+};
+
 // The reconciliation of one feed with its calendar, inside the sync's transaction.
 class Reconciliation {
 public:
-    Reconciliation(DMVelorin& dm, const TFluxCalendrier& flux, ResultatSynchro& resultat)
+    Reconciliation(const Donnees& dm, const TFluxCalendrier& flux, ResultatSynchro& resultat)
         : dm_(dm)
-        , b_(dm.commun().base())
+        , b_(dm.commun.base())
         , flux_(flux)
         , r_(resultat)
-        , aujourdhui_(dm.commun().services().horloge.aujourdhui())
+        , aujourdhui_(dm.commun.services().horloge.aujourdhui())
     {
-        const OptionsMemoire& options = dm.options().memoire();
+        const OptionsMemoire& options = dm.options.memoire();
         taux1_ = options.Taux1;
         taux2_ = options.Taux2;
     }
@@ -427,7 +435,7 @@ private:
         return idContact_;
     }
 
-    DMVelorin& dm_;
+    Donnees dm_;
     BaseDonnees& b_;
     const TFluxCalendrier& flux_;
     ResultatSynchro& r_;
@@ -474,7 +482,7 @@ int Reconciliation::identifiant(const QString& table)
     Reserve& r = reserves_[table];
     if (r.restants == 0) {
         r.restants = std::max(1, besoin_);
-        r.prochain = dm_.acces().allouerIdentifiants(table, r.restants);
+        r.prochain = dm_.acces.allouerIdentifiants(table, r.restants);
     }
     --r.restants;
     return r.prochain++;
@@ -486,11 +494,11 @@ int Reconciliation::contactPlateforme()
         = b_.valeur(QStringLiteral("SELECT MIN(Identifiant) FROM Contact WHERE TypeContact = ? AND Societe = ?"),
             {TypeContact::OrganismeExterieur, flux_.Libelle});
     if (existant.isValid() && !existant.isNull()) return existant.toInt();
-    const int id = dm_.acces().allouerIdentifiant(QStringLiteral("Contact"));
+    const int id = dm_.acces.allouerIdentifiant(QStringLiteral("Contact"));
     ecritures::inserer(b_, QStringLiteral("Contact"),
         {{QStringLiteral("Identifiant"), id}, {QStringLiteral("TypeContact"), TypeContact::OrganismeExterieur},
             {QStringLiteral("Nom"), flux_.Libelle}, {QStringLiteral("Societe"), flux_.Libelle},
-            {QStringLiteral("Langue"), dm_.options().memoire().LangueDef}, {QStringLiteral("NumModif"), 0}});
+            {QStringLiteral("Langue"), dm_.options.memoire().LangueDef}, {QStringLiteral("NumModif"), 0}});
     return id;
 }
 
@@ -967,10 +975,10 @@ void enregistrerEchec(BaseDonnees& b, int idFlux, const QString& erreur, const Q
 // caller's transaction; throws on failure. A calendar that suddenly holds no event at all while
 // the feed has stays to come is more likely a platform's glitch than every guest cancelling:
 // nothing is removed unless accepterVide (the owner confirmed).
-void ecrireCalendrier(DMVelorin& dm, const TFluxCalendrier& flux, const CalendrierLu& calendrier,
+void ecrireCalendrier(const Donnees& dm, const TFluxCalendrier& flux, const CalendrierLu& calendrier,
     const QDateTime& maintenant, bool accepterVide, ResultatSynchro& resultat)
 {
-    BaseDonnees& b = dm.commun().base();
+    BaseDonnees& b = dm.commun.base();
     if (calendrier.evenements.isEmpty() && !accepterVide) {
         const int aVenir
             = b.valeur(QStringLiteral("SELECT COUNT(*) FROM ElementFlux E JOIN Reservation R ON "
@@ -1012,10 +1020,10 @@ ResultatSynchro resultatVide(const ResultatSynchro& r)
 }
 
 // The sync of one feed in its own transaction: a failure leaves it as it was, recorded.
-ResultatSynchro ecrireSeul(DMVelorin& dm, const TFluxCalendrier& flux, const Lecture& lecture,
+ResultatSynchro ecrireSeul(const Donnees& dm, const TFluxCalendrier& flux, const Lecture& lecture,
     const QDateTime& maintenant, bool accepterVide, const ResultatSynchro& depart)
 {
-    BaseDonnees& b = dm.commun().base();
+    BaseDonnees& b = dm.commun.base();
     ResultatSynchro resultat = resultatVide(depart);
     QString erreur = lecture.erreur;
     if (erreur.isEmpty()) {
@@ -1048,7 +1056,7 @@ ResultatSynchro CalendriersPlateformes::Synchroniser(int idFlux, const SuiviSync
     ResultatSynchro resultat;
     resultat.IdFlux = idFlux;
     TFluxCalendrier flux;
-    BaseDonnees& b = dm_.commun().base();
+    BaseDonnees& b = commun_.base();
     try {
         QSqlQuery q
             = b.executer(u"SELECT "_qs + colonnesFlux + u" FROM FluxCalendrier F WHERE F.Identifiant = ?"_qs, {idFlux});
@@ -1066,14 +1074,15 @@ ResultatSynchro CalendriersPlateformes::Synchroniser(int idFlux, const SuiviSync
         return resultat;
     }
     const Lecture lecture = lireCalendrier(flux, 0, suivi, delais());
-    return ecrireSeul(dm_, flux, lecture, dm_.commun().services().horloge.maintenant(), accepterVide, resultat);
+    return ecrireSeul(
+        {commun_, acces_, options_}, flux, lecture, commun_.services().horloge.maintenant(), accepterVide, resultat);
 }
 
 QList<ResultatSynchro> CalendriersPlateformes::SynchroniserTout(const SuiviSynchro& suivi)
 {
     QList<ResultatSynchro> resultats;
     QList<TFluxCalendrier> actifs;
-    BaseDonnees& b = dm_.commun().base();
+    BaseDonnees& b = commun_.base();
     try {
         // Feeds with bookings before those of blocks only: a block then closes the nights around
         // the bookings instead of a booking finding its nights closed.
@@ -1110,14 +1119,14 @@ QList<ResultatSynchro> CalendriersPlateformes::SynchroniserTout(const SuiviSynch
     // the planning never shows half a sync. Should anything fail to be written, each feed is
     // written again in its own transaction, so that the others still go in.
     if (suivi.ecriture) suivi.ecriture();
-    const QDateTime maintenant = dm_.commun().services().horloge.maintenant();
+    const QDateTime maintenant = commun_.services().horloge.maintenant();
     QList<ResultatSynchro> ensemble;
     try {
         Transaction transaction(b);
         for (qsizetype i = 0; i < actifs.size(); ++i) {
             ResultatSynchro r = resultatVide(resultats[i]);
             if (lectures[i].erreur.isEmpty()) {
-                ecrireCalendrier(dm_, actifs[i], lectures[i].calendrier, maintenant, false, r);
+                ecrireCalendrier({commun_, acces_, options_}, actifs[i], lectures[i].calendrier, maintenant, false, r);
             } else {
                 r.erreur = lectures[i].erreur;
                 enregistrerEchec(b, actifs[i].Identifiant, r.erreur, maintenant);
@@ -1129,7 +1138,8 @@ QList<ResultatSynchro> CalendriersPlateformes::SynchroniserTout(const SuiviSynch
     } catch (const std::exception&) {
         b.terminerPreparees();
         for (qsizetype i = 0; i < actifs.size(); ++i)
-            resultats[i] = ecrireSeul(dm_, actifs[i], lectures[i], maintenant, false, resultats[i]);
+            resultats[i]
+                = ecrireSeul({commun_, acces_, options_}, actifs[i], lectures[i], maintenant, false, resultats[i]);
     }
     for (qsizetype i = 0; i < resultats.size(); ++i)
         if (suivi.finFlux) suivi.finFlux(int(i), resultats[i]);
@@ -1138,10 +1148,10 @@ QList<ResultatSynchro> CalendriersPlateformes::SynchroniserTout(const SuiviSynch
 
 QList<ConflitFlux> CalendriersPlateformes::Conflits()
 {
-    return operationSignalee(dm_.commun().services().dialogues,
-        u"Erreur lors de la lecture des conflits des calendriers"_qs, QList<ConflitFlux>(), [&] {
+    return operationSignalee(commun_.services().dialogues, u"Erreur lors de la lecture des conflits des calendriers"_qs,
+        QList<ConflitFlux>(), [&] {
             QList<ConflitFlux> liste;
-            BaseDonnees& b = dm_.commun().base();
+            BaseDonnees& b = commun_.base();
             QSqlQuery q = b.executer(
                 QStringLiteral("SELECT E.IdFlux, F.Libelle, F.IdPrest, P.Nom, E.UID, E.DateDeb, E.DateFin, E.Resume, "
                                "E.IdGenant FROM ElementFlux E JOIN FluxCalendrier F ON F.Identifiant = E.IdFlux "

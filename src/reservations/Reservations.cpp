@@ -5,14 +5,16 @@
 #include "base/Erreur.h"
 #include "base/Horloge.h"
 #include "catalogue/LignesTable.h"
+#include "catalogue/Tarification.h"
 #include "reservations/Contacts.h"
 #include "reservations/Ecritures.h"
+#include "reservations/Paiements.h"
 #include "store/AccesDonnees.h"
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 #include "store/Dialecte.h"
 #include "store/NumModif.h"
+#include "store/Options.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -106,18 +108,23 @@ TMontantsTVA lireParts(const QSqlQuery& requete, int premiere)
 
 } // namespace
 
-Reservations::Reservations(DMVelorin& dm)
-    : dm_(dm)
+Reservations::Reservations(
+    DMCommun& commun, AccesDonnees& acces, GestionOptions& options, Tarification& tarification, Contacts& contacts)
+    : commun_(commun)
+    , acces_(acces)
+    , options_(options)
+    , tarification_(tarification)
+    , contacts_(contacts)
 {
 }
 
 BaseDonnees& Reservations::base()
 {
-    return dm_.commun().base();
+    return commun_.base();
 }
 Dialogues& Reservations::dialogues()
 {
-    return dm_.commun().services().dialogues;
+    return commun_.services().dialogues;
 }
 
 void Reservations::RecalculerGroupe(int idReg)
@@ -141,7 +148,7 @@ TReservation Reservations::ChargerReservation(int identifiant)
         } fin{b};
         if (identifiant <= 0) {
             r.IdReg = -1;
-            r.AvecAcompte = dm_.tarification().AcompteParDefaut();
+            r.AvecAcompte = tarification_.AcompteParDefaut();
             return r;
         }
         QSqlQuery& ligne = b.executerPreparee(
@@ -154,7 +161,7 @@ TReservation Reservations::ChargerReservation(int identifiant)
         if (!ligne.next()) {
             ligne.finish();
             r.IdReg = -1;
-            r.AvecAcompte = dm_.tarification().AcompteParDefaut();
+            r.AvecAcompte = tarification_.AcompteParDefaut();
             return r;
         }
         const auto heure = [&](int i) {
@@ -216,7 +223,7 @@ TReservation Reservations::ChargerReservation(int identifiant)
             if (remise.next()) r.remise = lireParts(remise, 0);
             remise.finish();
         }
-        if (r.IdContact != -1) dm_.contacts().NomPrenomContact(r.IdContact, r.Nom, r.Prenom);
+        if (r.IdContact != -1) contacts_.NomPrenomContact(r.IdContact, r.Nom, r.Prenom);
 
         // One line per accommodation and tariff type, with the sums of its own nights.
         QSqlQuery& lignes = b.executerPreparee(
@@ -284,11 +291,11 @@ bool Reservations::EnregistrerReservation(TReservation& r)
 void Reservations::ecrireReservation(TReservation& r)
 {
     BaseDonnees& b = base();
-    const OptionsMemoire& options = dm_.options().memoire();
+    const OptionsMemoire& options = options_.memoire();
     const bool fermee = r.Etat == EtatReservation::Fermee;
 
     // The paid amount is the ledger's, whatever the screen showed when it was loaded.
-    r.DejaPaye = r.Identifiant > 0 && !fermee ? dm_.recettes().TotalEncaisse(r.Identifiant) : 0;
+    r.DejaPaye = r.Identifiant > 0 && !fermee ? paiements::totalEncaisse(b, r.Identifiant) : 0;
     ecritures::Valeurs valeurs;
     if (!fermee) {
         valeurs = {{QStringLiteral("IdContact"), r.IdContact}, {QStringLiteral("PrixTotal"), r.montants.Total}};
@@ -318,7 +325,7 @@ void Reservations::ecrireReservation(TReservation& r)
     if (r.DateEnvContrat.isValid()) valeurs.append({QStringLiteral("DateEnvContrat"), valeurDate(r.DateEnvContrat)});
     if (r.DateRecContrat.isValid()) valeurs.append({QStringLiteral("DateRecContrat"), valeurDate(r.DateRecContrat)});
 
-    const QDate aujourdhui = dm_.commun().services().horloge.aujourdhui();
+    const QDate aujourdhui = commun_.services().horloge.aujourdhui();
     QSqlQuery existante
         = b.executer(QStringLiteral("SELECT IdReg, DateSaisie, DateEnvContrat, DateRecContrat FROM Reservation "
                                     "WHERE Identifiant = ?"),
@@ -343,7 +350,7 @@ void Reservations::ecrireReservation(TReservation& r)
             b, QStringLiteral("Reservation"), valeurs, QStringLiteral("Identifiant = ?"), {r.Identifiant});
     } else {
         existante.finish();
-        r.Identifiant = dm_.acces().allouerIdentifiant(QStringLiteral("Reservation"));
+        r.Identifiant = acces_.allouerIdentifiant(QStringLiteral("Reservation"));
         r.DateSaisie = aujourdhui;
         r.IdReg = 0;
         r.NumModif = 0;
@@ -358,7 +365,7 @@ void Reservations::ecrireReservation(TReservation& r)
 void Reservations::ecrirePlanning(const TReservation& r)
 {
     BaseDonnees& b = base();
-    const OptionsMemoire& options = dm_.options().memoire();
+    const OptionsMemoire& options = options_.memoire();
     const bool fermee = r.Etat == EtatReservation::Fermee;
     b.executer(QStringLiteral("DELETE FROM Planning WHERE IdReservation = ?"), {r.Identifiant});
 
@@ -419,7 +426,7 @@ void Reservations::ecrirePlanning(const TReservation& r)
 void Reservations::ecrireLignes(const TReservation& r)
 {
     BaseDonnees& b = base();
-    const OptionsMemoire& options = dm_.options().memoire();
+    const OptionsMemoire& options = options_.memoire();
     const int id = r.Identifiant;
 
     // The lines typed before this save, under its entry key.
@@ -432,7 +439,7 @@ void Reservations::ecrireLignes(const TReservation& r)
             = r.TypeRemise == 1 ? u"Remise "_qs + ecritures::texteNombre(r.ValRemise) + u" %"_qs : u"Remise"_qs;
         const double prix = -(r.remise.TTC1 + r.remise.TTC2);
         ecritures::Valeurs valeurs{
-            {QStringLiteral("Identifiant"), dm_.acces().allouerIdentifiant(QStringLiteral("PrestCompl"))},
+            {QStringLiteral("Identifiant"), acces_.allouerIdentifiant(QStringLiteral("PrestCompl"))},
             {QStringLiteral("TypePrest"), 4}, {QStringLiteral("IdReservation"), id}, {QStringLiteral("IdPrest"), -1},
             {QStringLiteral("Qte"), 1}, {QStringLiteral("Offert"), dialecte::valeurBooleen(false)},
             {QStringLiteral("Nom"), nom},

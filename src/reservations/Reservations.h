@@ -14,7 +14,11 @@
 namespace velorin {
 
 class BaseDonnees;
-class DMVelorin;
+class DMCommun;
+class AccesDonnees;
+class GestionOptions;
+class Tarification;
+class Contacts;
 class Dialogues;
 
 // States of a reservation and of its planning days (column Etat). Days in state 2 or 3 are
@@ -103,7 +107,8 @@ struct TReservation {
 // and shows the operation's message.
 class Reservations {
 public:
-    explicit Reservations(DMVelorin& dm);
+    Reservations(
+        DMCommun& commun, AccesDonnees& acces, GestionOptions& options, Tarification& tarification, Contacts& contacts);
 
     // The reservation n; Identifiant -1 (and the defaults of a new one) when it does not exist
     // or could not be read. Only reads: another workstation's save never makes it fail.
@@ -148,7 +153,11 @@ private:
     void ecrirePlanning(const TReservation& r);
     void ecrireLignes(const TReservation& r);
 
-    DMVelorin& dm_;
+    DMCommun& commun_;
+    AccesDonnees& acces_;
+    GestionOptions& options_;
+    Tarification& tarification_;
+    Contacts& contacts_;
 };
 
 } // namespace velorin

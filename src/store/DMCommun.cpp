@@ -257,6 +257,16 @@ QString DMCommun::fichierBase() const
     return QDir(dossierDonnees_).filePath(nomBase());
 }
 
+void DMCommun::AffecterDossier()
+{
+    try {
+        if (!base_.estOuverte() || base_.fichier() != fichierBase()) base_.ouvrir(fichierBase());
+    } catch (const std::exception& e) {
+        services().dialogues.erreur(u"Erreur pendant l'affectation du dossier "_qs + dossierDonnees()
+            + u" aux tables : "_qs + u"\n"_qs + texteErreur(e));
+    }
+}
+
 void DMCommun::setDossierDonnees(const QString& dossier)
 {
     const QString propre = QDir::cleanPath(dossier);

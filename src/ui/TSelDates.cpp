@@ -2,7 +2,7 @@
 
 #include "base/DatesFr.h"
 #include "base/Horloge.h"
-#include "store/DMVelorin.h"
+#include "composition/DMVelorin.h"
 #include "ui/ChampDate.h"
 #include "ui/ContexteEcrans.h"
 

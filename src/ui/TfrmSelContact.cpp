@@ -1,7 +1,7 @@
 #include "ui/TfrmSelContact.h"
 
 #include "base/Horloge.h"
-#include "store/DMVelorin.h"
+#include "composition/DMVelorin.h"
 #include "ui/ChampDate.h"
 #include "ui/ContexteEcrans.h"
 #include "ui/GrilleListe.h"

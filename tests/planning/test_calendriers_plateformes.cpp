@@ -996,8 +996,11 @@ TEST(CalendriersPlateformes, AllerRetourParLeCalendrierPublie)
 {
     PensionWeb source;
     TOptionsPlanning o = source.periode("2026-07-01", "2026-08-31");
-    ASSERT_TRUE(PagesWeb(source.velorin).CreerCalendriersICal(o));
-    const QList<TFichierCalendrier> publies = PagesWeb(source.velorin).FichiersCalendriers(false);
+    ASSERT_TRUE(
+        PagesWeb(source.velorin.commun(), source.velorin.acces(), source.velorin.options()).CreerCalendriersICal(o));
+    const QList<TFichierCalendrier> publies
+        = PagesWeb(source.velorin.commun(), source.velorin.acces(), source.velorin.options())
+              .FichiersCalendriers(false);
     const QString ics = source.fichier(publies.at(0).Fichier);
     const QString ics2 = source.fichier(publies.at(2).Fichier);
 

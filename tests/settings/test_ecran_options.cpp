@@ -4,12 +4,12 @@
 
 #include "base/DatesFr.h"
 #include "catalogue/Tarification.h"
+#include "composition/DMVelorin.h"
 #include "maintenance/Reparations.h"
 #include "reservations/Reservations.h"
 #include "settings/LanguesDocuments.h"
 #include "settings/screens/TFrmOptions.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 #include "store/VerificationTables.h"
 #include "support/SaisieClavier.h"
 #include "ui/ChampDate.h"

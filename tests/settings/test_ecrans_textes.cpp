@@ -7,6 +7,7 @@
 #include "support/SaisieClavier.h"
 
 #include "base/DatesFr.h"
+#include "composition/DMVelorin.h"
 #include "editions/EtatFichier.h"
 #include "editions/OutilsPdf.h"
 #include "editions/Rendu.h"
@@ -19,7 +20,6 @@
 #include "settings/screens/TFrmTexteVariable.h"
 #include "settings/screens/TFrmTraduction.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 #include "ui/ChampDate.h"
 #include "ui/ContexteEcrans.h"
 #include "ui/TfrmContact.h"

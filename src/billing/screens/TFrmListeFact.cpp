@@ -8,8 +8,8 @@
 #include "billing/Documents.h"
 #include "billing/Facturation.h"
 #include "billing/screens/SortieDocumentsEcran.h"
+#include "composition/DMVelorin.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 #include "store/Dialecte.h"
 #include "ui/PanneauDegrade.h"
 

@@ -3,8 +3,8 @@
 #include "base/Dialogues.h"
 #include "base/Erreur.h"
 #include "base/NombresFr.h"
+#include "composition/DMVelorin.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 #include "store/Options.h"
 
 #include <QCheckBox>

@@ -7,13 +7,13 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/screens/TFicheDetTVA.h"
 #include "catalogue/screens/TFrmPrest.h"
+#include "composition/DMVelorin.h"
 #include "reservations/Contacts.h"
 #include "reservations/LignesSejour.h"
 #include "reservations/screens/ChoixContact.h"
 #include "reservations/screens/TCadreReserv.h"
 #include "reservations/screens/TFrmClient.h"
 #include "store/AccesDonnees.h"
-#include "store/DMVelorin.h"
 #include "ui/ContexteEcrans.h"
 
 namespace velorin {

@@ -3,7 +3,7 @@
 #include "base/DatesFr.h"
 #include "base/Dialogues.h"
 #include "base/Erreur.h"
-#include "store/DMVelorin.h"
+#include "composition/DMVelorin.h"
 #include "store/Dialecte.h"
 #include "ui/GrilleListe.h"
 #include "ui/ModeleListe.h"

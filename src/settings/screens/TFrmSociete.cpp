@@ -1,7 +1,7 @@
 #include "settings/screens/TFrmSociete.h"
 
+#include "composition/DMVelorin.h"
 #include "settings/Immatriculation.h"
-#include "store/DMVelorin.h"
 #include "ui/TfrmContact.h"
 
 #include <QComboBox>
