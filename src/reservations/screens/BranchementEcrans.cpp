@@ -1,9 +1,6 @@
 #include "reservations/screens/BranchementEcrans.h"
 
 #include "billing/Documents.h"
-#include "billing/screens/SortieDocumentsEcran.h"
-#include "billing/screens/TFrmSaisieRecettes.h"
-#include "billing/screens/TFrmTaxeReservation.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/screens/TFicheDetTVA.h"
 #include "catalogue/screens/TFrmPrest.h"
@@ -11,8 +8,11 @@
 #include "reservations/Contacts.h"
 #include "reservations/LignesSejour.h"
 #include "reservations/screens/ChoixContact.h"
+#include "reservations/screens/SortieDocumentsEcran.h"
 #include "reservations/screens/TCadreReserv.h"
 #include "reservations/screens/TFrmClient.h"
+#include "reservations/screens/TFrmSaisieRecettes.h"
+#include "reservations/screens/TFrmTaxeReservation.h"
 #include "store/AccesDonnees.h"
 #include "ui/ContexteEcrans.h"
 

@@ -1,4 +1,4 @@
-#include "billing/screens/TFrmSaisieRecettes.h"
+#include "reservations/screens/TFrmSaisieRecettes.h"
 
 #include "base/Dialogues.h"
 #include "base/Erreur.h"

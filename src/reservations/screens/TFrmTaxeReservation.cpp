@@ -1,4 +1,4 @@
-#include "billing/screens/TFrmTaxeReservation.h"
+#include "reservations/screens/TFrmTaxeReservation.h"
 
 #include "base/Dialogues.h"
 #include "base/Erreur.h"

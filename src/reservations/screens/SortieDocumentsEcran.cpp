@@ -1,4 +1,4 @@
-#include "billing/screens/SortieDocumentsEcran.h"
+#include "reservations/screens/SortieDocumentsEcran.h"
 
 #include "base/Dialogues.h"
 #include "composition/DMVelorin.h"
