@@ -24,6 +24,7 @@ class Contacts;
 class Facturation;
 class Dialogues;
 class Rendu;
+class TaxeSejour;
 
 // The mail a document goes with from its preview.
 struct MailDocument {
@@ -189,6 +190,8 @@ public:
 private:
     BaseDonnees& base();
     Dialogues& dialogues();
+    // The tourist tax of the data folder, for the documents' tax lines.
+    TaxeSejour taxe();
     void envoyer(const DocumentPret& document, bool apercu, bool assistant);
     // The document of donnees in the guest's language (FR when none is given): the language's
     // template modele, else the built-in layout, changed by ajuster, with the guest house's

@@ -127,6 +127,9 @@ QString Recettes::DepRecBeforePost(const TEcriture& ecriture)
 {
     if (!ecriture.DateEcr.isValid() || !ecriture.Montant || ecriture.ModePaie <= 0)
         return u"Vous devez saisir une date, un montant et le mode de paiement."_qs;
+    if (ecriture.TypeEcr == TypeEcriture::TaxeSejour && ecriture.IdRef <= 0)
+        return u"La taxe de séjour encaissée concerne une réservation : saisissez-la depuis les recettes de "
+               u"la réservation."_qs;
     return {};
 }
 
@@ -152,9 +155,11 @@ bool Recettes::EnregistrerEcriture(TEcriture& ecriture)
             } else {
                 ecrite.Identifiant = acces_.allouerIdentifiant(QStringLiteral("DepRec"));
             }
-            if (ecrite.TypeEcr == TypeEcriture::Recette) verifierCible(b, ecrite.IdRef);
+            const bool encaissement
+                = ecrite.TypeEcr == TypeEcriture::Recette || ecrite.TypeEcr == TypeEcriture::TaxeSejour;
+            if (encaissement) verifierCible(b, ecrite.IdRef);
             // An income entry carries the invoice number of what it pays, whatever it carried.
-            if (ecrite.TypeEcr == TypeEcriture::Recette) ecrite.RefPiece = paiements::numeroCible(b, ecrite.IdRef);
+            if (encaissement) ecrite.RefPiece = paiements::numeroCible(b, ecrite.IdRef);
             const ecritures::Valeurs valeurs{{QStringLiteral("TypeEcr"), ecrite.TypeEcr},
                 {QStringLiteral("DateEcr"), valeurDate(ecrite.DateEcr)}, {QStringLiteral("Montant"), *ecrite.Montant},
                 {QStringLiteral("Libelle"), ecrite.Libelle.left(50)}, {QStringLiteral("ModePaie"), ecrite.ModePaie},

@@ -20,7 +20,8 @@ double totalEncaisse(BaseDonnees& b, int idRef)
     if (idRef == 0) return 0;
     const QString numero = numeroCible(b, idRef);
     if (!numero.isEmpty())
-        b.executer(QStringLiteral("UPDATE DepRec SET RefPiece = ? WHERE TypeEcr = 1 AND IdRef = ?"), {numero, idRef});
+        b.executer(
+            QStringLiteral("UPDATE DepRec SET RefPiece = ? WHERE TypeEcr IN (1, 2) AND IdRef = ?"), {numero, idRef});
     return b
         .valeur(QStringLiteral("SELECT COALESCE(SUM(Montant), 0) FROM DepRec WHERE TypeEcr = 1 AND IdRef = ?"), {idRef})
         .toDouble();

@@ -13,8 +13,9 @@ namespace paiements {
 
 // The invoice number of what an income entry names; empty when it has none.
 QString numeroCible(BaseDonnees& base, int idRef);
-// The sum of the income entries naming idRef, after bringing their RefPiece to the invoice
-// number of what they name. 0 for idRef 0.
+// The sum of the income entries naming idRef, after bringing their RefPiece (and that of the
+// tourist tax received with them, which is not in the sum) to the invoice number of what they
+// name. 0 for idRef 0.
 double totalEncaisse(BaseDonnees& base, int idRef);
 // Stores totalEncaisse as the DejaPaye of the reservation or voucher.
 void majDejaPaye(BaseDonnees& base, int idRef);
