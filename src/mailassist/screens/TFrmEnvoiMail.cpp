@@ -35,7 +35,7 @@ TFrmEnvoiMail::TFrmEnvoiMail(ContexteEcrans& contexte, QWidget* parent)
     setWindowTitle(u"Envoi d'e-mail aux hôtes"_qs);
     auto* disposition = new QVBoxLayout(centre());
 
-    selection_ = new TfrmSelContact(contexte, centre());
+    selection_ = new TfrmSelContact(contexte, contexte.velorin.contacts(), centre());
     selection_->setMultiSelection(true);
     selection_->forcerAvecAdresseMail();
     disposition->addWidget(selection_, 3);
