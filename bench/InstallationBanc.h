@@ -8,9 +8,9 @@
 #include "base/DialoguesConsole.h"
 #include "base/Erreur.h"
 #include "base/Plateforme.h"
-#include "maintenance/DonneesDemo.h"
+#include "composition/DMVelorin.h"
+#include "outils/DonneesDemo.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 
 #include <QDir>
 #include <QFile>

@@ -46,7 +46,8 @@ const QString& modele()
         i = std::make_unique<banc::Installation>();
         VerificationTables(*i->commun).VerifierTables();
         BaseDonnees& b = i->commun->base();
-        CalendriersPlateformes calendriers(*i->velorin);
+        CalendriersPlateformes calendriers(
+            i->velorin->commun(), i->velorin->acces(), i->velorin->options(), i->velorin->reservations());
         for (int h = 1; h <= nbFlux; ++h) {
             b.executer(
                 QStringLiteral("INSERT INTO prestation (Identifiant, TypePrest, Nom, NumOrdre) VALUES (?, 0, ?, ?)"),
@@ -98,7 +99,8 @@ void BM_SynchroPlateformesPremiere(benchmark::State& etat)
     for (auto _ : etat) {
         etat.PauseTiming();
         banc::Installation i(modele());
-        CalendriersPlateformes calendriers(*i.velorin);
+        CalendriersPlateformes calendriers(
+            i.velorin->commun(), i.velorin->acces(), i.velorin->options(), i.velorin->reservations());
         etat.ResumeTiming();
         const QList<ResultatSynchro> resultats = calendriers.SynchroniserTout();
         etat.PauseTiming();
@@ -113,7 +115,8 @@ BENCHMARK(BM_SynchroPlateformesPremiere)->Unit(benchmark::kMillisecond)->Iterati
 void BM_SynchroPlateformesSansChangement(benchmark::State& etat)
 {
     banc::Installation i(modele());
-    CalendriersPlateformes calendriers(*i.velorin);
+    CalendriersPlateformes calendriers(
+        i.velorin->commun(), i.velorin->acces(), i.velorin->options(), i.velorin->reservations());
     if (!verifier(etat, calendriers.SynchroniserTout(), nbFlux * nbEvenements)) return;
     for (auto _ : etat)
         if (!verifier(etat, calendriers.SynchroniserTout(), 0)) break;

@@ -14,13 +14,13 @@
 
 #include "InstallationBanc.h"
 
-#include "maintenance/DonneesDemo.h"
-#include "reservations/screens/TfrmSelContact.h"
+#include "outils/DonneesDemo.h"
 #include "statistics/screens/TFrmEtiquettes.h"
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
 #include "store/Dialecte.h"
 #include "ui/ContexteEcrans.h"
+#include "ui/TfrmSelContact.h"
 
 #include <QApplication>
 #include <QDir>

@@ -8,12 +8,12 @@
 #include "base/Erreur.h"
 #include "base/Plateforme.h"
 #include "billing/Recettes.h"
+#include "composition/DMVelorin.h"
 #include "editions/EtatListe.h"
 #include "editions/ListeGroupee.h"
 #include "editions/Rendu.h"
-#include "maintenance/DonneesDemo.h"
+#include "outils/DonneesDemo.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 
 #include <QTemporaryDir>
 

@@ -6,8 +6,8 @@
 
 #include "billing/Facturation.h"
 #include "billing/Recettes.h"
+#include "maintenance/Reparations.h"
 #include "store/BaseDonnees.h"
-#include "store/Reparations.h"
 
 #include <benchmark/benchmark.h>
 

@@ -27,7 +27,7 @@ void archiver(benchmark::State& state, bool supprimer)
     for (auto _ : state) {
         state.PauseTiming();
         Installation installation(modele);
-        Archivage archivage(*installation.commun, *installation.velorin);
+        Archivage archivage(*installation.commun, installation.velorin->acces());
         state.ResumeTiming();
         const int id
             = archivage.CreerArchive(u"Année 2015"_qs, supprimer, nullptr, QDate(2015, 1, 1), QDate(2015, 12, 31));
@@ -49,7 +49,7 @@ void BM_ArchiverUneAnneeAvecSuppression(benchmark::State& state)
 void BM_Reindexer(benchmark::State& state)
 {
     Installation installation(dossierModele());
-    Reindexation reindexation(*installation.commun, *installation.velorin);
+    Reindexation reindexation(*installation.commun);
     for (auto _ : state)
         if (!reindexation.Reindexer({}, false, nullptr)) state.SkipWithError("réindexation en échec");
 }

@@ -40,7 +40,8 @@ void BM_PlanningHtml(benchmark::State& etat)
     e.AvecLegende = true;
     e.EpaisseurTrait = 1;
     for (auto _ : etat)
-        if (!PagesWeb(*i.velorin).CreerPlanningHtml(o, e)) etat.SkipWithError("page non écrite");
+        if (!PagesWeb(i.velorin->commun(), i.velorin->acces(), i.velorin->options()).CreerPlanningHtml(o, e))
+            etat.SkipWithError("page non écrite");
     const QDir dossier(i.commun->dossierDonnees());
     etat.counters["Ko page"] = static_cast<double>(QFileInfo(dossier.filePath(u"planning.html"_qs)).size()) / 1000.0;
     etat.counters["Ko script"] = static_cast<double>(QFileInfo(dossier.filePath(u"affdetail.js"_qs)).size()) / 1000.0;
@@ -50,7 +51,8 @@ void BM_CalendriersICal(benchmark::State& etat)
 {
     banc::Installation& i = installation();
     for (auto _ : etat)
-        if (!PagesWeb(*i.velorin).CreerCalendriersICal(annee())) etat.SkipWithError("calendriers non écrits");
+        if (!PagesWeb(i.velorin->commun(), i.velorin->acces(), i.velorin->options()).CreerCalendriersICal(annee()))
+            etat.SkipWithError("calendriers non écrits");
     const QDir dossier(i.commun->dossierDonnees());
     qint64 taille = 0;
     const QStringList fichiers = dossier.entryList({u"*.ics"_qs}, QDir::Files);

@@ -16,15 +16,16 @@
 #include "base/Plateforme.h"
 #include "base/Reglages.h"
 #include "base/Version.h"
-#include "maintenance/DonneesDemo.h"
+#include "composition/DMVelorin.h"
+#include "maintenance/Reparations.h"
+#include "outils/DonneesDemo.h"
 #include "planning/DonneesPlanning.h"
 #include "reservations/Reservations.h"
 #include "statistics/RegistreLogeur.h"
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
+#include "store/DecisionVerification.h"
 #include "store/Dialecte.h"
-#include "store/Reparations.h"
 #include "store/VerificationTables.h"
 
 #include <QApplication>
@@ -149,7 +150,7 @@ int lireTout(QSqlQuery requete)
 void BM_FenetrePlanning(benchmark::State& state)
 {
     Jeu& j = jeu(static_cast<int>(state.range(0)));
-    DonneesPlanning planning(*j.velorin);
+    DonneesPlanning planning(j.velorin->commun(), j.velorin->acces(), j.velorin->options());
     for (auto _ : state) {
         TListeChambres liste;
         planning.ChargerListeHebergements(liste);
@@ -162,7 +163,7 @@ void BM_FenetrePlanning(benchmark::State& state)
 void BM_JoursDesHebergements(benchmark::State& state)
 {
     Jeu& j = jeu(static_cast<int>(state.range(0)));
-    DonneesPlanning planning(*j.velorin);
+    DonneesPlanning planning(j.velorin->commun(), j.velorin->acces(), j.velorin->options());
     TListeChambres liste;
     planning.ChargerListeHebergements(liste);
     for (auto _ : state) {
@@ -175,7 +176,7 @@ void BM_JoursDesHebergements(benchmark::State& state)
 void BM_JoursParHebergement(benchmark::State& state)
 {
     Jeu& j = jeu(static_cast<int>(state.range(0)));
-    DonneesPlanning planning(*j.velorin);
+    DonneesPlanning planning(j.velorin->commun(), j.velorin->acces(), j.velorin->options());
     TListeChambres liste;
     planning.ChargerListeHebergements(liste);
     for (auto _ : state) {
@@ -188,7 +189,7 @@ void BM_JoursParHebergement(benchmark::State& state)
 void BM_TotauxPlanning(benchmark::State& state)
 {
     Jeu& j = jeu(static_cast<int>(state.range(0)));
-    DonneesPlanning planning(*j.velorin);
+    DonneesPlanning planning(j.velorin->commun(), j.velorin->acces(), j.velorin->options());
     for (auto _ : state) {
         TTotauxPlanning totaux = planning.CalculerTotauxPlanning(QDate(reference.year(), reference.month(), 1));
         benchmark::DoNotOptimize(totaux);
@@ -198,7 +199,7 @@ void BM_TotauxPlanning(benchmark::State& state)
 void BM_TableEditionUnMois(benchmark::State& state)
 {
     Jeu& j = jeu(static_cast<int>(state.range(0)));
-    DonneesPlanning planning(*j.velorin);
+    DonneesPlanning planning(j.velorin->commun(), j.velorin->acces(), j.velorin->options());
     TOptionsPlanning options;
     options.DateDeb = QDate(reference.year(), reference.month(), 1);
     options.DateFin = options.DateDeb.addMonths(1).addDays(-1);
@@ -270,7 +271,7 @@ void BM_RegistreLogeurUnAn(benchmark::State& state)
 {
     Jeu& j = jeu(static_cast<int>(state.range(0)));
     const QDate debut(reference.year() - 1, reference.month(), 1);
-    RegistreLogeur registre(*j.velorin);
+    RegistreLogeur registre(j.velorin->commun(), j.velorin->options());
     for (auto _ : state) {
         qsizetype lignes = 0;
         for (int m = 0; m < 12; ++m) {

@@ -6,11 +6,11 @@
 #include "base/DialoguesConsole.h"
 #include "base/Erreur.h"
 #include "base/Plateforme.h"
+#include "composition/DMVelorin.h"
 #include "maintenance/Chargement.h"
-#include "maintenance/DonneesDemo.h"
 #include "maintenance/Sauvegarde.h"
+#include "outils/DonneesDemo.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,15 +1,11 @@
 #include "base/Reglages.h"
 
-#include "base/DatesFr.h"
 #include "base/Dialogues.h"
-#include "base/Horloge.h"
-#include "base/Plateforme.h"
 #include "base/Secrets.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace velorin {
 
@@ -18,7 +14,6 @@ const QString sSauvegardes = QStringLiteral("SauvegardesAuto");
 const QString sReseau = QStringLiteral("Reseau");
 const QString sMissivo = QStringLiteral("Missivo");
 const QString sSites = QStringLiteral("Sites");
-const QString sVerification = QStringLiteral("Verification");
 
 QString sectionConnexion(InfoIni::Connexion genre)
 {
@@ -218,122 +213,6 @@ bool InfoIni::setAOuvrir(int style, const QString& site, const QString& programm
     });
 }
 
-// ---------------------------------------------------------------- verif.ini
-
-VerifIni::VerifIni(const QString& dossierDonnees)
-    : fichier_(QDir(dossierDonnees).filePath(QStringLiteral("verif.ini")))
-{
-}
-
-bool VerifIni::enCours(bool defaut) const
-{
-    return fichier_.lireBooleen(sVerification, u"EnCours"_qs, defaut);
-}
-QString VerifIni::dateDebut() const
-{
-    return fichier_.lireTexte(sVerification, u"DateDebut"_qs);
-}
-bool VerifIni::aFaire() const
-{
-    return fichier_.lireBooleen(sVerification, u"AFaire"_qs, false);
-}
-QString VerifIni::version() const
-{
-    return fichier_.lireTexte(sVerification, u"Version"_qs);
-}
-
-void VerifIni::commencer(const QDateTime& maintenant)
-{
-    fichier_.modifier([&](FichierIni::Contenu& c) {
-        c.ecrire(sVerification, u"EnCours"_qs, u"1"_qs);
-        // Without the trailing space of the older form: kept, it would be written quoted, and
-        // older workstations sharing the file, which read it trimmed, would show the quotes.
-        c.ecrire(sVerification, u"DateDebut"_qs, dates::formater(u"dd/mm/yyyy à hh:nn:ss"_qs, maintenant));
-    });
-}
-
-void VerifIni::terminer(const QString& versionProgramme)
-{
-    fichier_.modifier([&](FichierIni::Contenu& c) {
-        c.ecrire(sVerification, u"EnCours"_qs, u"0"_qs);
-        c.ecrire(sVerification, u"AFaire"_qs, u"0"_qs);
-        c.ecrire(sVerification, u"Version"_qs, versionProgramme);
-    });
-}
-
-void VerifIni::abandonner()
-{
-    fichier_.ecrireBooleen(sVerification, u"EnCours"_qs, false);
-}
-
-// ---------------------------------------------------------------- verification decision
-
-DecisionVerification::DecisionVerification(QString dossierDonnees, QString versionProgramme, Dialogues& dialogues,
-    Horloge& horloge, std::function<bool()> indexManquants)
-    : dossierDonnees_(std::move(dossierDonnees))
-    , versionProgramme_(std::move(versionProgramme))
-    , dialogues_(dialogues)
-    , horloge_(horloge)
-    , indexManquants_(std::move(indexManquants))
-{
-}
-
-bool DecisionVerification::aVerifier()
-{
-    VerifIni verif(dossierDonnees_);
-    bool reponse;
-    if (!verif.fichier().existe())
-        reponse = true;
-    else if (!verif.enCours(false))
-        reponse = verif.version() != versionProgramme_;
-    else
-        reponse = attendreAutrePoste(verif);
-    if (!reponse && indexManquants_ && indexManquants_()) reponse = true;
-    return reponse;
-}
-
-bool DecisionVerification::attendreAutrePoste(VerifIni& verif)
-{
-    int attentes = 0;
-    for (;;) {
-        // The window keeps repainting during the wait.
-        horloge_.attendre(attenteMs);
-        horloge_.traiterEvenements();
-        ++attentes;
-        if (!verif.enCours(true)) return false;
-        if (attentes >= attentesAvantQuestion) {
-            const QString texte = u"La vérification des tables est en cours sur un autre poste depuis le "_qs
-                + verif.dateDebut() + u"."_qs + u"\n"_qs + u"Souhaitez-vous attendre encore qu'elle soit terminée ? "_qs
-                + u"\n"_qs + u"OUI : attente   -   NON : forcer l'entrée du programme"_qs;
-            if (!dialogues_.question(texte)) return false;
-            attentes = 0;
-        }
-    }
-}
-
-// ---------------------------------------------------------------- FicMail.Ini
-
-bool ecrireFichierMail(const QString& dossierDonnees, const QString& destinataire, const QString& objet,
-    const QString& fichier, const QStringList& lignesCorps)
-{
-    // One value is one line of the file: a line break inside a value would start a key or a
-    // section of its own. Body lines are split on each break; elsewhere a break is a space.
-    static const QRegularExpression sautDeLigne(QStringLiteral("\r\n|\r|\n"));
-    const auto surUneLigne = [](QString valeur) { return valeur.replace(sautDeLigne, QStringLiteral(" ")); };
-    QStringList lignes;
-    for (const QString& ligne : lignesCorps) lignes += ligne.split(sautDeLigne);
-
-    FichierIni ini(QDir(dossierDonnees).filePath(QStringLiteral("FicMail.Ini")));
-    return ini.modifier([&](FichierIni::Contenu& c) {
-        c.effacerSection(u"Mail"_qs);
-        c.effacerSection(u"Corps"_qs);
-        c.ecrire(u"Mail"_qs, u"Destinataire"_qs, surUneLigne(destinataire));
-        c.ecrire(u"Mail"_qs, u"Objet"_qs, surUneLigne(objet));
-        c.ecrire(u"Mail"_qs, u"Fichier"_qs, surUneLigne(fichier));
-        for (int i = 0; i < lignes.size(); ++i) c.ecrire(u"Corps"_qs, u"Ligne"_qs + QString::number(i), lignes.at(i));
-    });
-}
-
 // ---------------------------------------------------------------- network folder
 
 QString dossierDonneesReseau(InfoIni& info, Dialogues& dialogues)
@@ -356,77 +235,6 @@ QString choisirDossierReseau(InfoIni& info, Dialogues& dialogues)
     const QString dossier = QDir::cleanPath(choix);
     info.setDossierReseau(dossier);
     return dossier;
-}
-
-// ---------------------------------------------------------------- mail program handling
-
-QString nomExecutableMissivo()
-{
-    return QStringLiteral("missivo");
-}
-
-GestionMessagerie::GestionMessagerie(InfoIni& info, QString dossierDonnees, Plateforme& plateforme, Horloge& horloge)
-    : info_(info)
-    , dossierDonnees_(std::move(dossierDonnees))
-    , plateforme_(plateforme)
-    , horloge_(horloge)
-{
-}
-
-void GestionMessagerie::avant()
-{
-    reglages_ = info_.messagerie();
-    redemarrer_ = false;
-    if (reglages_.nomProgMail.isEmpty() || !reglages_.fermerProg) return;
-    const qint64 pid = plateforme_.chercherProcessus(QFileInfo(reglages_.nomProgMail).completeBaseName());
-    if (pid < 0) return;
-    // A program that cannot be ended is simply not restarted.
-    if (!plateforme_.terminerProcessus(pid)) return;
-    horloge_.attendre(attenteFermetureMs);
-    redemarrer_ = !reglages_.garderFerme;
-}
-
-void GestionMessagerie::apres()
-{
-    if (!redemarrer_) return;
-    redemarrer_ = false;
-    plateforme_.demarrer(reglages_.nomProgMail, {});
-    horloge_.attendre(attenteRedemarrageMs);
-    plateforme_.amenerAuPremierPlan();
-}
-
-bool GestionMessagerie::lancerAssistant(
-    const QString& destinataire, const QString& objet, const QString& fichier, const QStringList& lignesCorps)
-{
-    // Read here too: the assistant may be started without a document handled before it.
-    if (!info_.messagerie().assistant) return false;
-    const QString programme = QDir(info_.dossierProgramme()).filePath(nomExecutableMissivo());
-    if (!QFileInfo::exists(programme)) return false;
-    // Without its hand-off the assistant would show an older mail.
-    if (!ecrireFichierMail(dossierDonnees_, destinataire, objet, fichier, lignesCorps)) return false;
-    // The assistant looks beside itself unless told where the data folder's file is: on a
-    // network installation or another site the two differ.
-    qputenv("MISSIVO_FICMAIL", QFile::encodeName(QDir(dossierDonnees_).filePath(QStringLiteral("FicMail.Ini"))));
-    plateforme_.executerEtAttendre(programme, {}, horloge_);
-    return true;
-}
-
-void GestionMessagerie::autourDuDocument(const std::function<void()>& produire, bool avecAssistant,
-    const QString& destinataire, const QString& objet, const QString& fichier, const QStringList& lignesCorps)
-{
-    avant();
-    if (produire) produire();
-    apres();
-    if (avecAssistant) lancerAssistant(destinataire, objet, fichier, lignesCorps);
-}
-
-bool GestionMessagerie::envoyerMailSysteme(
-    const QString& objet, const QString& corps, const QString& a, const QString& copie, const QString& copieCachee)
-{
-    avant();
-    const bool ok = plateforme_.envoyerMail(objet, corps, a, copie, copieCachee);
-    apres();
-    return ok;
 }
 
 } // namespace velorin

@@ -4,16 +4,23 @@
 #include "base/Dialogues.h"
 #include "base/Erreur.h"
 #include "base/Horloge.h"
+#include "billing/Documents.h"
+#include "billing/Facturation.h"
 #include "billing/OperationFacturation.h"
+#include "billing/Recettes.h"
 #include "catalogue/CalculsSejour.h"
 #include "catalogue/LignesTable.h"
+#include "catalogue/Tarification.h"
+#include "reservations/Contacts.h"
 #include "reservations/Ecritures.h"
+#include "reservations/LignesSejour.h"
+#include "reservations/Reservations.h"
 #include "store/AccesDonnees.h"
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 #include "store/Dialecte.h"
 #include "store/NumModif.h"
+#include "store/Options.h"
 
 #include <QSqlQuery>
 
@@ -119,24 +126,35 @@ QList<TLigneBonCadeau> TBonCadeau::lignesDeGenre(int genre) const
     return resultat;
 }
 
-BonsCadeau::BonsCadeau(DMVelorin& dm)
-    : dm_(dm)
+BonsCadeau::BonsCadeau(DMCommun& commun, AccesDonnees& acces, GestionOptions& options, Tarification& tarification,
+    Contacts& contacts, Reservations& reservations, LignesSejour& lignesSejour, Facturation& facturation,
+    Recettes& recettes, Documents& documents)
+    : commun_(commun)
+    , acces_(acces)
+    , options_(options)
+    , tarification_(tarification)
+    , contacts_(contacts)
+    , reservations_(reservations)
+    , lignesSejour_(lignesSejour)
+    , facturation_(facturation)
+    , recettes_(recettes)
+    , documents_(documents)
 {
 }
 
 BaseDonnees& BonsCadeau::base()
 {
-    return dm_.commun().base();
+    return commun_.base();
 }
 
 Dialogues& BonsCadeau::dialogues()
 {
-    return dm_.commun().services().dialogues;
+    return commun_.services().dialogues;
 }
 
 QDate BonsCadeau::aujourdhui() const
 {
-    return dm_.commun().services().horloge.aujourdhui();
+    return commun_.services().horloge.aujourdhui();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -147,7 +165,7 @@ bool BonsCadeau::EnregistrerBonCadeau(TBonCadeau& bon)
     TBonCadeau ecrit = bon;
     const bool fait = operationSignalee(dialogues(), phraseEnregistrement, false, [&] {
         BaseDonnees& b = base();
-        const OptionsMemoire& options = dm_.options().memoire();
+        const OptionsMemoire& options = options_.memoire();
         Transaction transaction(b);
 
         bool existe = false;
@@ -177,7 +195,7 @@ bool BonsCadeau::EnregistrerBonCadeau(TBonCadeau& bon)
             }
         }
         if (!ecrit.DateSaisie.isValid()) ecrit.DateSaisie = aujourdhui();
-        ecrit.DejaPaye = existe ? dm_.recettes().TotalEncaisse(-ecrit.Identifiant) : 0;
+        ecrit.DejaPaye = existe ? recettes_.TotalEncaisse(-ecrit.Identifiant) : 0;
 
         ecritures::Valeurs valeurs{{QStringLiteral("IdDonateur"), ecrit.IdDonateur},
             {QStringLiteral("IdBenef"), ecrit.IdBenef}, {QStringLiteral("NbJours"), ecrit.NbJours},
@@ -201,7 +219,7 @@ bool BonsCadeau::EnregistrerBonCadeau(TBonCadeau& bon)
                 b.executer(QStringLiteral("DELETE FROM %1 WHERE IdBon = ?").arg(QLatin1String(tableLignes(genre))),
                     {ecrit.Identifiant});
         } else {
-            ecrit.Identifiant = dm_.acces().allouerIdentifiant(QStringLiteral("BonsCadeau"));
+            ecrit.Identifiant = acces_.allouerIdentifiant(QStringLiteral("BonsCadeau"));
             ecrit.IdReservDest = -1;
             ecrit.NumModif = 0;
             ecrit.DateDebRes = QDate();
@@ -216,7 +234,7 @@ bool BonsCadeau::EnregistrerBonCadeau(TBonCadeau& bon)
             const QString table = QLatin1String(tableLignes(l.Genre));
             if (l.Genre == GenreLigneBonC::Prestation) BonCPrestBeforePost(l);
             if (l.Genre == GenreLigneBonC::Repas) BonCRepasBeforePost(l);
-            ecritures::Valeurs v{{QStringLiteral("Identifiant"), dm_.acces().allouerIdentifiant(table)},
+            ecritures::Valeurs v{{QStringLiteral("Identifiant"), acces_.allouerIdentifiant(table)},
                 {QStringLiteral("IdBon"), ecrit.Identifiant}, {QStringLiteral("IdPrest"), l.IdPrest},
                 {QStringLiteral("Qte"), l.Qte}, {QStringLiteral("PrixUnit"), l.PrixUnit},
                 {QStringLiteral("PrixTot"), l.PrixTot}, {QStringLiteral("Taux1"), options.Taux1},
@@ -238,7 +256,7 @@ bool BonsCadeau::EnregistrerBonCadeau(TBonCadeau& bon)
 TBonCadeau BonsCadeau::LireBonCadeau(int identifiant)
 {
     TBonCadeau vide;
-    vide.AvecAcompte = dm_.tarification().AcompteParDefaut();
+    vide.AvecAcompte = tarification_.AcompteParDefaut();
     return operationSignalee(dialogues(), phraseRecherche, vide, [&] {
         BaseDonnees& b = base();
         QSqlQuery r = b.executer(
@@ -286,8 +304,8 @@ TBonCadeau BonsCadeau::LireBonCadeau(int identifiant)
                                                "WHERE TypeEcr = 1 AND IdRef = ?"),
                             {-identifiant})
                            .toDouble();
-        if (bon.IdDonateur != -1) dm_.contacts().NomPrenomContact(bon.IdDonateur, bon.NomDonateur, bon.PrenomDonateur);
-        if (bon.IdBenef != -1) dm_.contacts().NomPrenomContact(bon.IdBenef, bon.NomBenef, bon.PrenomBenef);
+        if (bon.IdDonateur != -1) contacts_.NomPrenomContact(bon.IdDonateur, bon.NomDonateur, bon.PrenomDonateur);
+        if (bon.IdBenef != -1) contacts_.NomPrenomContact(bon.IdBenef, bon.NomBenef, bon.PrenomBenef);
 
         for (const int genre : {GenreLigneBonC::Hebergement, GenreLigneBonC::Prestation, GenreLigneBonC::Repas}) {
             const QString extra = genre == GenreLigneBonC::Hebergement ? u"L.IdTarif"_qs
@@ -356,8 +374,8 @@ TLigneBonCadeau BonsCadeau::ligneCatalogue(int genre, int idPrest)
     const bool sansTVA = lignes::booleen(article.value(1));
     l.Offert = genre == GenreLigneBonC::Prestation && lignes::booleen(article.value(2));
     article.finish();
-    const TMontantsTVA prix = dm_.lignesSejour().prixUnitaire(idPrest);
-    const OptionsMemoire& options = dm_.options().memoire();
+    const TMontantsTVA prix = lignesSejour_.prixUnitaire(idPrest);
+    const OptionsMemoire& options = options_.memoire();
     const double taux1 = sansTVA ? 0.0 : options.Taux1;
     const double taux2 = sansTVA ? 0.0 : options.Taux2;
     // The net parts are what is carried over; VAT and gross parts follow at the current rates.
@@ -418,7 +436,7 @@ TLigneBonCadeau BonsCadeau::AjouterPrestBonC(TBonCadeau& bon, int idPrest)
 void BonsCadeau::RepasDemiPension(TBonCadeau& bon)
 {
     bon.lignes.removeIf([](const TLigneBonCadeau& l) { return l.Genre == GenreLigneBonC::Repas; });
-    const int demiPension = dm_.lignesSejour().articleDemiPension();
+    const int demiPension = lignesSejour_.articleDemiPension();
     if (demiPension < 0) return;
     for (int jour = 1; jour <= bon.NbJours; ++jour) AjouterRepasBonC(bon, demiPension, jour, bon.NbPers);
 }
@@ -449,15 +467,14 @@ void BonsCadeau::BonCPrestBeforePost(TLigneBonCadeau& ligne)
 QStringList BonsCadeau::TarifsBonC(int idPrest, const QDate& dateValid, const QDate& jour)
 {
     return Tarification::trierTarifs(
-        dm_.tarification().TarifsPossibles(idPrest, jour.isValid() ? jour : aujourdhui(), dateValid));
+        tarification_.TarifsPossibles(idPrest, jour.isValid() ? jour : aujourdhui(), dateValid));
 }
 
 void BonsCadeau::PrixHebergementBonC(TLigneBonCadeau& ligne, int nbJours, const QDate& jour)
 {
     const int nuits = std::max(1, nbJours);
     const QDate debut = jour.isValid() ? jour : aujourdhui();
-    const TMontantsTVA prix
-        = dm_.tarification().PrixSejour(ligne.IdTarif, ligne.IdPrest, debut, debut.addDays(nuits - 1));
+    const TMontantsTVA prix = tarification_.PrixSejour(ligne.IdTarif, ligne.IdPrest, debut, debut.addDays(nuits - 1));
     ligne.Qte = nuits;
     ligne.HT1 = prix.HT1;
     ligne.HT2 = prix.HT2;
@@ -489,7 +506,7 @@ TPrixBonC BonsCadeau::CalculerPrixBonC(TBonCadeau& bon, const QDate& jour)
     prix.montants.TTC2 = round2(total.TTC2);
     prix.montants.Total = round2(prix.montants.TTC1 + prix.montants.TTC2);
     prix.DontTVA = round2(prix.montants.TVA1 + prix.montants.TVA2);
-    prix.Acompte = dm_.tarification().CalculerAcompte(bon.AvecAcompte, prix.montants.Total);
+    prix.Acompte = tarification_.CalculerAcompte(bon.AvecAcompte, prix.montants.Total);
     prix.ResteDu = round2(prix.montants.Total - bon.DejaPaye);
     bon.HT1 = prix.montants.HT1;
     bon.HT2 = prix.montants.HT2;
@@ -528,7 +545,7 @@ QStringList BonsCadeau::RaisonsRefusBonC(TSaisieBonC& s)
                                     : u"- vous devez renseigner le nom ou le prénom du bénéficiaire."_qs);
             return;
         }
-        id = dm_.contacts().ContactParNom(nom.trimmed(), prenom.trimmed());
+        id = contacts_.ContactParNom(nom.trimmed(), prenom.trimmed());
         if (id != -1) return;
         if (dialogues().question(u"Ce contact n'existe pas, voulez-vous le créer ?"_qs) && s.creerContact)
             id = s.creerContact(donateur, nom.trimmed(), prenom.trimmed());
@@ -587,7 +604,7 @@ QString BonsCadeau::questionBonPerime(const QDate& dateValid)
 
 QDate BonsCadeau::DateValidParDefaut()
 {
-    const int mois = dm_.options().lire().MoisValidBonC;
+    const int mois = options_.lire().MoisValidBonC;
     return aujourdhui().addMonths(mois > 0 ? mois : 12);
 }
 
@@ -621,13 +638,13 @@ int BonsCadeau::BonVersReservation(int idBon, const QDate& dateDebut)
                     + dates::courte(bon.DateDebRes) + u"."_qs);
             const int nuits = std::max(1, bon.NbJours);
             const QDate dateFin = dateDebut.addDays(nuits - 1);
-            const OptionsMemoire& options = dm_.options().memoire();
+            const OptionsMemoire& options = options_.memoire();
 
             // Service and meal lines go in under an entry key, which the reservation's save attaches.
-            const int cle = dm_.lignesSejour().NouvelleCleSaisie();
+            const int cle = lignesSejour_.NouvelleCleSaisie();
             for (const TLigneBonCadeau& l : bon.lignesDeGenre(GenreLigneBonC::Prestation)) {
                 ecritures::Valeurs v{
-                    {QStringLiteral("Identifiant"), dm_.acces().allouerIdentifiant(QStringLiteral("PrestCompl"))},
+                    {QStringLiteral("Identifiant"), acces_.allouerIdentifiant(QStringLiteral("PrestCompl"))},
                     {QStringLiteral("IdReservation"), cle}, {QStringLiteral("IdPrest"), l.IdPrest},
                     {QStringLiteral("Nom"), l.Nom}, {QStringLiteral("TypePrest"), 1},
                     {QStringLiteral("PrixUnit"), l.PrixUnit}, {QStringLiteral("Qte"), l.Qte},
@@ -642,7 +659,7 @@ int BonsCadeau::BonVersReservation(int idBon, const QDate& dateDebut)
             }
             for (const TLigneBonCadeau& l : bon.lignesDeGenre(GenreLigneBonC::Repas)) {
                 ecritures::Valeurs v{
-                    {QStringLiteral("Identifiant"), dm_.acces().allouerIdentifiant(QStringLiteral("Repas"))},
+                    {QStringLiteral("Identifiant"), acces_.allouerIdentifiant(QStringLiteral("Repas"))},
                     {QStringLiteral("IdReservation"), cle},
                     {QStringLiteral("Jour"), valeurDate(dateDebut.addDays(l.NumJour - 1))},
                     {QStringLiteral("IdPrest"), l.IdPrest}, {QStringLiteral("Nombre"), l.Qte},
@@ -698,7 +715,7 @@ int BonsCadeau::BonVersReservation(int idBon, const QDate& dateDebut)
                 repas.PrixTot = l.PrixTot;
                 r.repas.append(repas);
             }
-            refus = dm_.reservations().CreerDansTransaction(r);
+            refus = reservations_.CreerDansTransaction(r);
             if (!refus.isEmpty()) throw DejaSignale();
 
             // The payments follow the stay; the invoice number the voucher was given goes with it.
@@ -706,8 +723,7 @@ int BonsCadeau::BonVersReservation(int idBon, const QDate& dateDebut)
                 {r.Identifiant, -bon.Identifiant});
             b.executer(QStringLiteral("UPDATE Reservation SET NumFac = ? WHERE Identifiant = ?"),
                 {bon.NumFac.trimmed().isEmpty() ? QVariant() : QVariant(bon.NumFac), r.Identifiant});
-            if (!dm_.recettes().MajDejaPaye(r.Identifiant) || !dm_.recettes().MajDejaPaye(-bon.Identifiant))
-                throw DejaSignale();
+            if (!recettes_.MajDejaPaye(r.Identifiant) || !recettes_.MajDejaPaye(-bon.Identifiant)) throw DejaSignale();
             b.executer(QStringLiteral("UPDATE BonsCadeau SET IdReservDest = ?, DateDebRes = ? WHERE Identifiant = ?"),
                 {r.Identifiant, valeurDate(dateDebut), bon.Identifiant});
             transaction.valider();
@@ -776,12 +792,12 @@ ConditionListe BonsCadeau::InstructionListe(const ConditionListe& recherche, int
 
 bool BonsCadeau::EditionBonCadeau(int identifiant, EditionBonC edition, bool apercu)
 {
-    Documents& documents = dm_.documents();
+    Documents& documents = documents_;
     switch (edition) {
     case EditionBonC::Contrat: documents.ImprimerContratBonC(identifiant, apercu); return true;
     case EditionBonC::Facture:
         // A French invoice needs a number: the voucher's first one takes it and keeps it.
-        if (dm_.facturation().NumeroterBonCadeau(identifiant).isEmpty()) return false;
+        if (facturation_.NumeroterBonCadeau(identifiant).isEmpty()) return false;
         documents.ImprimerFactureBonC(identifiant, apercu);
         return true;
     case EditionBonC::MailLibre: return documents.EnvoyerMailBonC(identifiant, Documents::Mail::Libre);

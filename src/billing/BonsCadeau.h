@@ -14,7 +14,16 @@
 namespace velorin {
 
 class BaseDonnees;
-class DMVelorin;
+class DMCommun;
+class AccesDonnees;
+class GestionOptions;
+class Tarification;
+class Contacts;
+class Reservations;
+class LignesSejour;
+class Facturation;
+class Recettes;
+class Documents;
 class Dialogues;
 
 // Kinds of the lines of a gift voucher.
@@ -136,7 +145,9 @@ enum class EditionBonC { Contrat, Facture, MailLibre, MailRelance, MailAccuseRec
 // list and its documents.
 class BonsCadeau {
 public:
-    explicit BonsCadeau(DMVelorin& dm);
+    BonsCadeau(DMCommun& commun, AccesDonnees& acces, GestionOptions& options, Tarification& tarification,
+        Contacts& contacts, Reservations& reservations, LignesSejour& lignesSejour, Facturation& facturation,
+        Recettes& recettes, Documents& documents);
 
     // ---- The voucher
 
@@ -257,7 +268,16 @@ private:
     // A service or meal line of the catalogue item: its own price, VAT at the current rates.
     TLigneBonCadeau ligneCatalogue(int genre, int idPrest);
 
-    DMVelorin& dm_;
+    DMCommun& commun_;
+    AccesDonnees& acces_;
+    GestionOptions& options_;
+    Tarification& tarification_;
+    Contacts& contacts_;
+    Reservations& reservations_;
+    LignesSejour& lignesSejour_;
+    Facturation& facturation_;
+    Recettes& recettes_;
+    Documents& documents_;
 };
 
 } // namespace velorin

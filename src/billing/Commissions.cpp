@@ -7,7 +7,6 @@
 #include "store/AccesDonnees.h"
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 #include "store/Dialecte.h"
 
 #include <QSqlQuery>
@@ -38,19 +37,21 @@ TTypeCom lireType(const QSqlQuery& requete)
 
 } // namespace
 
-Commissions::Commissions(DMVelorin& dm)
-    : dm_(dm)
+Commissions::Commissions(DMCommun& commun, AccesDonnees& acces, Catalogue& catalogue)
+    : commun_(commun)
+    , acces_(acces)
+    , catalogue_(catalogue)
 {
 }
 
 BaseDonnees& Commissions::base()
 {
-    return dm_.commun().base();
+    return commun_.base();
 }
 
 Dialogues& Commissions::dialogues()
 {
-    return dm_.commun().services().dialogues;
+    return commun_.services().dialogues;
 }
 
 QStringList Commissions::nomsModes()
@@ -98,7 +99,7 @@ int Commissions::CreerTypeCom()
 {
     return operationFacturation(base(), dialogues(),
         u"Erreur lors de la création d'un nouveau mode de calcul des commissions"_qs, 0,
-        [&] { return dm_.acces().allouerIdentifiant(tableTypeCom); });
+        [&] { return acces_.allouerIdentifiant(tableTypeCom); });
 }
 
 std::optional<TTypeCom> Commissions::ModifierTypeCom(int identifiant)
@@ -187,7 +188,7 @@ bool Commissions::SupprimerTypeCom(int identifiant)
 {
     return operationFacturation(
         base(), dialogues(), u"Erreur pendant la suppression d'un type de commission"_qs, false, [&] {
-            const QString raisons = dm_.catalogue().raisonsRefusSuppression(suppression::TypeCom, identifiant);
+            const QString raisons = catalogue_.raisonsRefusSuppression(suppression::TypeCom, identifiant);
             if (!raisons.isEmpty()) throw Refus(raisons);
             base().executer(QStringLiteral("DELETE FROM TypeCom WHERE Identifiant = ?"), {identifiant});
             return true;

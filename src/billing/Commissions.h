@@ -12,7 +12,9 @@
 namespace velorin {
 
 class BaseDonnees;
-class DMVelorin;
+class DMCommun;
+class AccesDonnees;
+class Catalogue;
 class Dialogues;
 
 // How a commission type computes the commission of a reservation (column ModeCalc of TypeCom).
@@ -47,7 +49,7 @@ struct TTypeCom {
 // reservation is computed with its price (Tarification::CalculerTotalSejour).
 class Commissions {
 public:
-    explicit Commissions(DMVelorin& dm);
+    Commissions(DMCommun& commun, AccesDonnees& acces, Catalogue& catalogue);
 
     // The five modes as the edit screen offers them, in ModeCalc order, and the explanation
     // shown under the value for each.
@@ -88,7 +90,9 @@ private:
     // The message that refuses the type, empty when it may be stored; normalises empty values.
     QString refusTypeCom(TTypeCom& type);
 
-    DMVelorin& dm_;
+    DMCommun& commun_;
+    AccesDonnees& acces_;
+    Catalogue& catalogue_;
 };
 
 } // namespace velorin

@@ -14,12 +14,13 @@
 #include "editions/EtatFichier.h"
 #include "editions/Rendu.h"
 #include "editions/Rtf.h"
+#include "mailassist/GestionMessagerie.h"
+#include "reservations/Contacts.h"
 #include "settings/Immatriculation.h"
 #include "settings/TextesDocuments.h"
 #include "store/AccesDonnees.h"
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 #include "store/Dialecte.h"
 #include "store/Options.h"
 #include "store/RequetePreparee.h"
@@ -362,7 +363,6 @@ struct Hote {
 };
 
 struct Contexte {
-    DMVelorin* dm = nullptr;
     QString langue;
     Options options;
     std::map<int, QString> descriptions; // accommodation -> description as HTML
@@ -557,8 +557,13 @@ QString nomSansEtoile(QString nom)
 
 // =============================================================================================
 
-Documents::Documents(DMVelorin& dm)
-    : dm_(dm)
+Documents::Documents(
+    DMCommun& commun, AccesDonnees& acces, GestionOptions& options, Contacts& contacts, Facturation& facturation)
+    : commun_(commun)
+    , acces_(acces)
+    , options_(options)
+    , contacts_(contacts)
+    , facturation_(facturation)
 {
     // The texts screen offers the fixed words of these layouts for a language without template.
     const std::pair<QString, Etat (*)()> integres[]{{u"contrat.rtm"_qs, &Documents::ContratIntegre},
@@ -570,16 +575,16 @@ Documents::Documents(DMVelorin& dm)
 
 TaxeSejour Documents::taxe()
 {
-    return TaxeSejour(base(), dialogues(), dm_.options().memoire().PrixTaxeSej);
+    return TaxeSejour(base(), dialogues(), options_.memoire().PrixTaxeSej);
 }
 
 BaseDonnees& Documents::base()
 {
-    return dm_.commun().base();
+    return commun_.base();
 }
 Dialogues& Documents::dialogues()
 {
-    return dm_.commun().services().dialogues;
+    return commun_.services().dialogues;
 }
 
 QString Documents::fichierTexte(Texte numero)
@@ -591,7 +596,7 @@ QString Documents::fichierTexte(Texte numero)
 
 QString Documents::dossierLangues() const
 {
-    const QString donnees = dm_.commun().dossierDonnees();
+    const QString donnees = commun_.dossierDonnees();
     const QString trouve = fichiers::trouverSansCasse(donnees, u"Langues"_qs);
     return trouve.isEmpty() ? QDir(donnees).filePath(u"Langues"_qs) : trouve;
 }
@@ -677,7 +682,7 @@ QString Documents::RemplacerVariables(const QString& Texte, int Id)
                 valeurs[u"ARRHES"_qs] = montant(r.value(6));
                 r.finish();
                 // The nights of the first accommodation line.
-                const QList<TLigneFacture> lignes = dm_.facturation().lecteurLignes()(Id);
+                const QList<TLigneFacture> lignes = facturation_.lecteurLignes()(Id);
                 for (const TLigneFacture& l : lignes)
                     if (l.TypePrest == TypeLigneFacture::Nuits) {
                         valeurs[u"DUREE"_qs] = duree(l.NbJours);
@@ -788,7 +793,7 @@ void Documents::PreparerContrat(int IdReserv)
         }
     }
 
-    const auto lire = dm_.facturation().lecteurLignes();
+    const auto lire = facturation_.lecteurLignes();
     QList<QPair<int, TLigneFacture>> lignes;
     TMontantsTVA sommes;
     QDate premiere, derniere;
@@ -812,7 +817,7 @@ void Documents::PreparerContrat(int IdReserv)
     }
 
     if (!lignes.isEmpty()) {
-        const int premier = dm_.acces().allouerIdentifiants(u"TmpContrat"_qs, static_cast<int>(lignes.size()));
+        const int premier = acces_.allouerIdentifiants(u"TmpContrat"_qs, static_cast<int>(lignes.size()));
         RequetePreparee inserer(b,
             QStringLiteral("INSERT INTO TmpContrat (Identifiant, IdReserv, IdReg, IdContact, TypePrest, IdPrest, "
                            "IdTarif, NomChambre, Capacite, NbJours, PrixUnit, PrixTotP, HT1, HT2, Taux1, Taux2, "
@@ -833,7 +838,7 @@ void Documents::PreparerContrat(int IdReserv)
                 {static_cast<int>(premiere.daysTo(derniere)) + 1, premier});
     }
     if (idReg > 0) {
-        const OptionsMemoire& options = dm_.options().memoire();
+        const OptionsMemoire& options = options_.memoire();
         b.executer(QStringLiteral("UPDATE Regroupements SET HT1 = ?, HT2 = ?, TVA1 = ?, TVA2 = ?, TTC1 = ?, TTC2 = ?, "
                                   "Taux1 = ?, Taux2 = ?, DejaPaye = ?, PrixTotal = ?, Acompte = ?, PremDate = ?, "
                                   "DerDate = ? WHERE Identifiant = ?"),
@@ -851,7 +856,7 @@ std::optional<DonneesEtat> Documents::DonneesContrat(int IdReserv, bool fiche)
         Transaction transaction(b);
         if (!fiche) {
             // The sending date: kept once set on a single reservation, today on every member of a group.
-            const QVariant aujourdhui = dialecte::valeurDate(dm_.commun().services().horloge.aujourdhui());
+            const QVariant aujourdhui = dialecte::valeurDate(commun_.services().horloge.aujourdhui());
             const int idReg
                 = b.valeur(QStringLiteral("SELECT IdReg FROM Reservation WHERE Identifiant = ?"), {IdReserv}).toInt();
             if (idReg > 0)
@@ -1147,9 +1152,8 @@ Etat Documents::FicheReservationIntegree()
 Gestionnaires Documents::gestionnaires(const QString& langue)
 {
     auto c = std::make_shared<Contexte>();
-    c->dm = &dm_;
     c->langue = langue;
-    c->options = dm_.options().lire();
+    c->options = options_.lire();
     BaseDonnees& b = base();
     c->hote = lireHote(b);
     {
@@ -1374,7 +1378,7 @@ QString Documents::nomFichierSur(const QString& nom)
 
 QString Documents::pdfContrat(const QString& nom, const QDate& dateDeb) const
 {
-    const QString donnees = dm_.commun().dossierDonnees();
+    const QString donnees = commun_.dossierDonnees();
     QString dossier = fichiers::trouverSansCasse(donnees, u"Contrats"_qs);
     if (dossier.isEmpty()) dossier = QDir(donnees).filePath(u"contrats"_qs);
     return QDir(dossier).filePath(
@@ -1383,7 +1387,7 @@ QString Documents::pdfContrat(const QString& nom, const QDate& dateDeb) const
 
 QString Documents::pdfFacture(const QString& nom, const QDate& depart) const
 {
-    const QString donnees = dm_.commun().dossierDonnees();
+    const QString donnees = commun_.dossierDonnees();
     QString dossier = fichiers::trouverSansCasse(donnees, u"factures"_qs);
     if (dossier.isEmpty()) dossier = QDir(donnees).filePath(u"factures"_qs);
     return QDir(dossier).filePath(
@@ -1399,18 +1403,18 @@ QString fichierPdfOublies(const QString& donnees)
 
 void Documents::oublierPdfPlusTard(const QString& chemin)
 {
-    FichierIni ini(fichierPdfOublies(dm_.commun().dossierDonnees()));
-    const QString poste = dm_.commun().nomPoste();
+    FichierIni ini(fichierPdfOublies(commun_.dossierDonnees()));
+    const QString poste = commun_.nomPoste();
     ini.ecrireTexte(poste, u"PDF"_qs + QString::number(ini.cles(poste).size()), QFileInfo(chemin).absoluteFilePath());
 }
 
 void Documents::supprimerPdfOublies()
 {
-    const QString donnees = dm_.commun().dossierDonnees();
+    const QString donnees = commun_.dossierDonnees();
     if (donnees.isEmpty()) return;
     FichierIni ini(fichierPdfOublies(donnees));
     if (!ini.existe()) return;
-    const QString poste = dm_.commun().nomPoste();
+    const QString poste = commun_.nomPoste();
     const QStringList cles = ini.cles(poste);
     for (const QString& cle : cles) {
         const QString chemin = ini.lireTexte(poste, cle);
@@ -1440,7 +1444,7 @@ DocumentPret Documents::preparerDocument(const DonneesEtat& donnees, const QStri
     doc.titre = titre;
     doc.rendu = std::make_shared<Rendu>(etat, donnees, gestionnaires(langue));
     doc.mail.a = premiere.valeur(u"Mail"_qs).toString().trimmed();
-    doc.mail.ouvrirPdf = dm_.options().lire().AffPDF;
+    doc.mail.ouvrirPdf = options_.lire().AffPDF;
     return doc;
 }
 
@@ -1528,21 +1532,21 @@ std::optional<DocumentPret> Documents::DocumentFacture(int IdFact)
 
 EnvoiMail Documents::envoiMail()
 {
-    DMCommun& commun = dm_.commun();
+    DMCommun& commun = commun_;
     return EnvoiMail(commun.info(), commun.dossierDonnees(), commun.services(),
-        {dm_.contacts().MailHote(), dm_.contacts().NomEtablissement()});
+        {contacts_.MailHote(), contacts_.NomEtablissement()});
 }
 
 void Documents::envoyer(const DocumentPret& document, bool apercu, bool assistant)
 {
-    DMCommun& commun = dm_.commun();
+    DMCommun& commun = commun_;
     Services services = commun.services();
     GestionMessagerie messagerie(commun.info(), commun.dossierDonnees(), services.plateforme, services.horloge);
     const ReglagesMessagerie reglages = commun.info().messagerie();
     const ModeEnvoi mode = modeEnvoi(reglages);
     const QString missivo = QDir(commun.dossierProgramme()).filePath(nomExecutableMissivo());
     const bool versAssistant = assistant && mode == ModeEnvoi::Assistant && QFileInfo::exists(missivo);
-    const bool garder = dm_.options().lire().EnrPDF;
+    const bool garder = options_.lire().EnrPDF;
 
     messagerie.avant();
     // The attachment the assistant names exists before it starts, even without preview.
@@ -1627,7 +1631,7 @@ std::optional<Documents::Texte> texteDuMail(Documents::Mail mail)
 
 bool Documents::EnvoyerMail(int IdReserv, Mail mail, const QString& langue, const QString& copie)
 {
-    DMCommun& commun = dm_.commun();
+    DMCommun& commun = commun_;
     Services services = commun.services();
     const QString code = langue.trimmed().isEmpty() ? u"FR"_qs : langue.trimmed();
     const std::optional<Texte> texte = texteDuMail(mail);
@@ -1862,7 +1866,7 @@ std::optional<DocumentPret> Documents::DocumentBonC(int idBon, bool contrat)
             base().executer(QStringLiteral("UPDATE BonsCadeau SET DateEnvContrat = ? WHERE Identifiant = ? AND "
                                            "(DateEnvContrat IS NULL OR DateEnvContrat = '' OR DateEnvContrat <= "
                                            "'1899-12-30')"),
-                {dialecte::valeurDate(dm_.commun().services().horloge.aujourdhui()), idBon});
+                {dialecte::valeurDate(commun_.services().horloge.aujourdhui()), idBon});
         }
     } catch (const std::exception& e) {
         dialogues().erreur(u"Erreur lors de la préparation du contrat : "_qs + texteErreur(e));
@@ -1875,7 +1879,7 @@ std::optional<DocumentPret> Documents::DocumentBonC(int idBon, bool contrat)
         if (premiere.ligne < 0) throw Erreur(u"le bon cadeau %1 n'a pas de ligne à imprimer."_qs.arg(idBon));
         QString langue = premiere.valeur(u"LangueDon"_qs).toString().trimmed();
         if (langue.isEmpty()) langue = u"FR"_qs;
-        const QString donneesDossier = dm_.commun().dossierDonnees();
+        const QString donneesDossier = commun_.dossierDonnees();
         // The voucher templates sit at the data folder's root, not in a language folder.
         const QString modele
             = fichiers::trouverSansCasse(donneesDossier, contrat ? u"contratBonC.rtm"_qs : u"factureBonC.rtm"_qs);
@@ -1885,15 +1889,14 @@ std::optional<DocumentPret> Documents::DocumentBonC(int idBon, bool contrat)
         const QString numTVA
             = base().valeur(QStringLiteral("SELECT NumTVA FROM Contact WHERE TypeContact = 0")).toString().trimmed();
         gestionnairesBonC(g, std::shared_ptr<QTextDocument>(texteRiche(langue, fichierTexte(EnteteContrat))),
-            std::shared_ptr<QTextDocument>(texteRiche(langue, fichierTexte(ContratReserv))), dm_.options().lire(),
-            numTVA);
+            std::shared_ptr<QTextDocument>(texteRiche(langue, fichierTexte(ContratReserv))), options_.lire(), numTVA);
         DocumentPret doc;
         doc.langue = langue;
         doc.titre = contrat ? u"Contrat de réservation bon cadeau"_qs : u"Facture"_qs;
         doc.rendu = std::make_shared<Rendu>(etat, *donnees, g);
         doc.avecMail = true;
         doc.mail.a = premiere.valeur(u"MailDon"_qs).toString().trimmed();
-        doc.mail.ouvrirPdf = dm_.options().lire().AffPDF;
+        doc.mail.ouvrirPdf = options_.lire().AffPDF;
         doc.mail.objet = contrat ? u"Réservation bon cadeau"_qs : u"Facture bon cadeau"_qs;
         doc.mail.corps = contrat ? ouParDefaut(RemplacerVariables(lireValeurTexte(langue, TexteMailBonC), -idBon),
                              u"le contrat de votre bon cadeau"_qs)
@@ -1922,7 +1925,7 @@ void Documents::ImprimerFactureBonC(int idBon, bool Apercu)
 
 bool Documents::EnvoyerMailBonC(int idBon, Mail mail)
 {
-    DMCommun& commun = dm_.commun();
+    DMCommun& commun = commun_;
     Services services = commun.services();
     QString langue;
     try {

@@ -17,7 +17,11 @@ class QTextDocument;
 namespace velorin {
 
 class BaseDonnees;
-class DMVelorin;
+class DMCommun;
+class AccesDonnees;
+class GestionOptions;
+class Contacts;
+class Facturation;
 class Dialogues;
 class Rendu;
 class TaxeSejour;
@@ -59,7 +63,8 @@ public:
 // from, and the mails sent to guests.
 class Documents {
 public:
-    explicit Documents(DMVelorin& dm);
+    Documents(
+        DMCommun& commun, AccesDonnees& acces, GestionOptions& options, Contacts& contacts, Facturation& facturation);
 
     // The eleven texts of a language folder (textesDocuments()), in the order of the texts screen.
     enum Texte {
@@ -195,7 +200,11 @@ private:
         const std::function<void(Etat&, const QString&)>& ajuster = {});
     QString lireValeurTexte(const QString& langue, Texte numero) const;
 
-    DMVelorin& dm_;
+    DMCommun& commun_;
+    AccesDonnees& acces_;
+    GestionOptions& options_;
+    Contacts& contacts_;
+    Facturation& facturation_;
     SortieDocuments* sortie_ = nullptr;
 };
 

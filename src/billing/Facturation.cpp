@@ -9,8 +9,8 @@
 #include "store/AccesDonnees.h"
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 #include "store/Dialecte.h"
+#include "store/Options.h"
 #include "store/RequetePreparee.h"
 
 #include <QSqlQuery>
@@ -133,19 +133,22 @@ private:
     RequetePreparee insertion_;
 };
 
-Facturation::Facturation(DMVelorin& dm)
-    : dm_(dm)
+Facturation::Facturation(DMCommun& commun, AccesDonnees& acces, GestionOptions& options, Reservations& reservations)
+    : commun_(commun)
+    , acces_(acces)
+    , options_(options)
+    , reservations_(reservations)
 {
 }
 
 BaseDonnees& Facturation::base()
 {
-    return dm_.commun().base();
+    return commun_.base();
 }
 
 Dialogues& Facturation::dialogues()
 {
-    return dm_.commun().services().dialogues;
+    return commun_.services().dialogues;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -205,7 +208,7 @@ void Facturation::verifierMembresFactures(int idReserv)
     const QString numero = autre.value(1).toString().trimmed();
     autre.finish();
     throw Refus(u"Le regroupement ne peut pas être facturé : la réservation "_qs
-        + dm_.reservations().LibelleReservation(membre) + u" figure déjà sur la facture n° "_qs + numero
+        + reservations_.LibelleReservation(membre) + u" figure déjà sur la facture n° "_qs + numero
         + u". Supprimez d'abord cette facture, puis facturez à nouveau le regroupement."_qs);
 }
 
@@ -242,7 +245,7 @@ QString Facturation::prendreNumero()
     QSqlQuery options = lireOptions();
     if (!options.next()) {
         options.finish();
-        dm_.options().creerSiAbsent();
+        options_.creerSiAbsent();
         options = lireOptions();
         if (!options.next()) throw Erreur(u"les options n'ont pas pu être créées."_qs);
     }
@@ -257,7 +260,7 @@ QString Facturation::prendreNumero()
         b.executer(QStringLiteral("UPDATE options SET FormatNumFac = ? WHERE rowid = ?"), {format, ligneOptions});
     }
 
-    const QString numero = DevelopperFormat(format, compteur, dm_.commun().services().horloge.aujourdhui());
+    const QString numero = DevelopperFormat(format, compteur, commun_.services().horloge.aujourdhui());
     // Cut to the stored width, the number could lose its counter and repeat another one.
     if (numero.size() > longueurNumero)
         throw Erreur(u"le numéro « %1 » que donne le format des options dépasse %2 caractères, raccourcissez "
@@ -286,7 +289,7 @@ QString Facturation::NumeroterBonCadeau(int idBon)
             // printed again.
             if (sansDate)
                 b.executer(QStringLiteral("UPDATE BonsCadeau SET DateFact = ? WHERE Identifiant = ?"),
-                    {dialecte::valeurDate(dm_.commun().services().horloge.aujourdhui()), idBon});
+                    {dialecte::valeurDate(commun_.services().horloge.aujourdhui()), idBon});
             b.executer(
                 QStringLiteral("UPDATE DepRec SET RefPiece = ? WHERE TypeEcr = 1 AND IdRef = ?"), {numero, -idBon});
             return numero;
@@ -407,7 +410,7 @@ int Facturation::creerFacture(
         facture.finish();
     }
     if (!existe) {
-        idFact = dm_.acces().allouerIdentifiant(QStringLiteral("Factures"));
+        idFact = acces_.allouerIdentifiant(QStringLiteral("Factures"));
         ecrire(QStringLiteral("INSERT INTO Factures (Identifiant, NumFac, DateFact) VALUES (?, ?, ?)"),
             {idFact, numFac.left(longueurNumero), valeurDate(dateFact)});
     }
@@ -435,8 +438,7 @@ int Facturation::creerFacture(
         paye += m.DejaPaye;
     }
     if (!lignes.isEmpty()) {
-        const int premiere
-            = dm_.acces().allouerIdentifiants(QStringLiteral("FactLig"), static_cast<int>(lignes.size()));
+        const int premiere = acces_.allouerIdentifiants(QStringLiteral("FactLig"), static_cast<int>(lignes.size()));
         for (int n = 0; n < lignes.size(); ++n) {
             const auto& [reservation, l] = lignes.at(n);
             const bool entete = l.TypePrest == TypeLigneFacture::EnTete;
@@ -450,7 +452,7 @@ int Facturation::creerFacture(
         }
     }
 
-    const OptionsMemoire& options = dm_.options().memoire();
+    const OptionsMemoire& options = options_.memoire();
     ecrire(QStringLiteral("UPDATE Factures SET HT1 = ?, HT2 = ?, TVA1 = ?, TVA2 = ?, TTC1 = ?, TTC2 = ?, "
                           "PrixTotal = ?, Taux1 = ?, Taux2 = ?, DejaPaye = ?, IdReg = ?, IdContact = ? "
                           "WHERE Identifiant = ?"),
@@ -525,7 +527,7 @@ int Facturation::RegrouperReservations(int idReserv, const QList<int>& selection
         if (autres.empty()) return 0;
         if (dejaRegroupee) throw Refus(refus);
 
-        const int idReg = dm_.acces().allouerIdentifiant(QStringLiteral("Regroupements"));
+        const int idReg = acces_.allouerIdentifiant(QStringLiteral("Regroupements"));
         b.executer(QStringLiteral("INSERT INTO Regroupements (Identifiant, IdContact, IdFact, NumFac) "
                                   "VALUES (?, ?, 0, '')"),
             {idReg, contact});
@@ -626,7 +628,7 @@ void Facturation::recalculerGroupe(int idReg)
         requete.next();
         for (int i = 0; i < 9; ++i) sommes.append(requete.value(i).toDouble());
     }
-    const OptionsMemoire& options = dm_.options().memoire();
+    const OptionsMemoire& options = options_.memoire();
     sommes << options.Taux1 << options.Taux2 << idReg;
     b.executer(QStringLiteral("UPDATE Regroupements SET HT1 = ?, HT2 = ?, TVA1 = ?, TVA2 = ?, TTC1 = ?, TTC2 = ?, "
                               "DejaPaye = ?, PrixTotal = ?, Acompte = ?, Taux1 = ?, Taux2 = ? WHERE Identifiant = ?"),

@@ -11,7 +11,10 @@
 namespace velorin {
 
 class BaseDonnees;
-class DMVelorin;
+class DMCommun;
+class AccesDonnees;
+class GestionOptions;
+class Reservations;
 class Dialogues;
 class Progression;
 
@@ -62,7 +65,7 @@ struct TMontantsGroupe {
 // one transaction (see OperationFacturation.h).
 class Facturation {
 public:
-    explicit Facturation(DMVelorin& dm);
+    Facturation(DMCommun& commun, AccesDonnees& acces, GestionOptions& options, Reservations& reservations);
 
     // Width of an invoice number on the reservations, groups and invoices.
     static constexpr int longueurNumero = 20;
@@ -141,7 +144,10 @@ private:
     int creerFacture(RequetesLignes& lecteur, int idReserv, const QString& numFac, int idFact, const QDate& dateFact);
     void recalculerGroupe(int idReg);
 
-    DMVelorin& dm_;
+    DMCommun& commun_;
+    AccesDonnees& acces_;
+    GestionOptions& options_;
+    Reservations& reservations_;
 };
 
 } // namespace velorin

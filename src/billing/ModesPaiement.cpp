@@ -2,22 +2,24 @@
 
 #include "billing/OperationFacturation.h"
 #include "catalogue/Catalogue.h"
+#include "store/AccesDonnees.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 
 #include <QSqlQuery>
 
 namespace velorin {
 
-ModesPaiement::ModesPaiement(DMVelorin& dm)
-    : dm_(dm)
+ModesPaiement::ModesPaiement(DMCommun& commun, AccesDonnees& acces, Catalogue& catalogue)
+    : commun_(commun)
+    , acces_(acces)
+    , catalogue_(catalogue)
 {
 }
 
 QList<TModePaiement> ModesPaiement::Liste()
 {
-    BaseDonnees& b = dm_.commun().base();
-    return operationSignalee(dm_.commun().services().dialogues, u"Erreur pendant la lecture des modes de paiement"_qs,
+    BaseDonnees& b = commun_.base();
+    return operationSignalee(commun_.services().dialogues, u"Erreur pendant la lecture des modes de paiement"_qs,
         QList<TModePaiement>(), [&] {
             QList<TModePaiement> modes;
             QSqlQuery requete
@@ -36,10 +38,10 @@ QString ModesPaiement::Nom(int identifiant)
 
 int ModesPaiement::Ajouter(const QString& nom)
 {
-    BaseDonnees& b = dm_.commun().base();
+    BaseDonnees& b = commun_.base();
     return operationFacturation(
-        b, dm_.commun().services().dialogues, u"Erreur lors de la création d'un mode de paiement"_qs, 0, [&] {
-            const int identifiant = dm_.acces().allouerIdentifiant(QStringLiteral("ModePaie"));
+        b, commun_.services().dialogues, u"Erreur lors de la création d'un mode de paiement"_qs, 0, [&] {
+            const int identifiant = acces_.allouerIdentifiant(QStringLiteral("ModePaie"));
             b.executer(
                 QStringLiteral("INSERT INTO ModePaie (Identifiant, Nom) VALUES (?, ?)"), {identifiant, nom.trimmed()});
             return identifiant;
@@ -48,9 +50,9 @@ int ModesPaiement::Ajouter(const QString& nom)
 
 bool ModesPaiement::Renommer(int identifiant, const QString& nom)
 {
-    BaseDonnees& b = dm_.commun().base();
+    BaseDonnees& b = commun_.base();
     return operationFacturation(
-        b, dm_.commun().services().dialogues, u"Erreur lors de la mise à jour d'un mode de paiement"_qs, false, [&] {
+        b, commun_.services().dialogues, u"Erreur lors de la mise à jour d'un mode de paiement"_qs, false, [&] {
             // The ledger shows a mode by its name: a mode without one could not be told apart.
             if (nom.trimmed().isEmpty()) throw Refus(u"Vous devez saisir le nom du mode de paiement."_qs);
             b.executer(
@@ -61,10 +63,10 @@ bool ModesPaiement::Renommer(int identifiant, const QString& nom)
 
 bool ModesPaiement::Supprimer(int identifiant)
 {
-    BaseDonnees& b = dm_.commun().base();
+    BaseDonnees& b = commun_.base();
     return operationFacturation(
-        b, dm_.commun().services().dialogues, u"Erreur lors de la suppression d'un mode de paiement"_qs, false, [&] {
-            const QString raisons = dm_.catalogue().raisonsRefusSuppression(suppression::ModePaie, identifiant);
+        b, commun_.services().dialogues, u"Erreur lors de la suppression d'un mode de paiement"_qs, false, [&] {
+            const QString raisons = catalogue_.raisonsRefusSuppression(suppression::ModePaie, identifiant);
             if (!raisons.isEmpty()) throw Refus(raisons);
             b.executer(QStringLiteral("DELETE FROM ModePaie WHERE Identifiant = ?"), {identifiant});
             return true;

@@ -5,7 +5,9 @@
 
 namespace velorin {
 
-class DMVelorin;
+class DMCommun;
+class AccesDonnees;
+class Catalogue;
 
 struct TModePaiement {
     int Identifiant = 0;
@@ -18,7 +20,7 @@ struct TModePaiement {
 // Each write is one transaction; failures are shown and give the neutral result.
 class ModesPaiement {
 public:
-    explicit ModesPaiement(DMVelorin& dm);
+    ModesPaiement(DMCommun& commun, AccesDonnees& acces, Catalogue& catalogue);
 
     // Every mode, by identifier. Empty after a failure (shown).
     QList<TModePaiement> Liste();
@@ -34,7 +36,9 @@ public:
     bool Supprimer(int identifiant);
 
 private:
-    DMVelorin& dm_;
+    DMCommun& commun_;
+    AccesDonnees& acces_;
+    Catalogue& catalogue_;
 };
 
 } // namespace velorin

@@ -4,10 +4,10 @@
 
 #include "base/DatesFr.h"
 #include "reservations/Ecritures.h"
+#include "reservations/Paiements.h"
 #include "store/AccesDonnees.h"
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 #include "store/Dialecte.h"
 #include "store/RequetePreparee.h"
 
@@ -24,18 +24,6 @@ using dialecte::lireDate;
 using dialecte::valeurDate;
 
 const QString phraseTotal = u"Erreur pendant le calcul du montant encaissé"_qs;
-
-// The invoice number of what an income entry names: a reservation, or minus a voucher.
-QString numeroCible(BaseDonnees& b, int idRef)
-{
-    if (idRef == 0) return u""_qs;
-    const QVariant numero = idRef < 0
-        ? b.valeur(QStringLiteral("SELECT NumFac FROM BonsCadeau WHERE Identifiant = ?"), {-idRef})
-        : b.valeur(QStringLiteral("SELECT NumFac FROM Reservation WHERE Identifiant = ?"), {idRef});
-    // Stored as an empty text, never as null: the ledger compares it with numbers.
-    const QString texte = numero.toString().trimmed();
-    return texte.isNull() ? u""_qs : texte;
-}
 
 // An income entry is stored only for what can still take it: a stay that exists, a voucher
 // that exists and was not turned into a stay (its payments went with it). Checked under the
@@ -79,19 +67,20 @@ Tri tri(int numero)
 
 } // namespace
 
-Recettes::Recettes(DMVelorin& dm)
-    : dm_(dm)
+Recettes::Recettes(DMCommun& commun, AccesDonnees& acces)
+    : commun_(commun)
+    , acces_(acces)
 {
 }
 
 BaseDonnees& Recettes::base()
 {
-    return dm_.commun().base();
+    return commun_.base();
 }
 
 Dialogues& Recettes::dialogues()
 {
-    return dm_.commun().services().dialogues;
+    return commun_.services().dialogues;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -103,7 +92,7 @@ TEcriture Recettes::CreerEcriture(int typeEcr)
         base(), dialogues(), u"Erreur lors de la création d'une dépense ou recette"_qs, TEcriture(), [&] {
             TEcriture ecriture;
             ecriture.TypeEcr = typeEcr;
-            ecriture.Identifiant = dm_.acces().allouerIdentifiant(QStringLiteral("DepRec"));
+            ecriture.Identifiant = acces_.allouerIdentifiant(QStringLiteral("DepRec"));
             return ecriture;
         });
 }
@@ -164,13 +153,13 @@ bool Recettes::EnregistrerEcriture(TEcriture& ecriture)
                 existe = stockee.next();
                 if (existe && stockee.value(0).toInt() == TypeEcriture::Recette) ancienne = stockee.value(1).toInt();
             } else {
-                ecrite.Identifiant = dm_.acces().allouerIdentifiant(QStringLiteral("DepRec"));
+                ecrite.Identifiant = acces_.allouerIdentifiant(QStringLiteral("DepRec"));
             }
             const bool encaissement
                 = ecrite.TypeEcr == TypeEcriture::Recette || ecrite.TypeEcr == TypeEcriture::TaxeSejour;
             if (encaissement) verifierCible(b, ecrite.IdRef);
             // An income entry carries the invoice number of what it pays, whatever it carried.
-            if (encaissement) ecrite.RefPiece = numeroCible(b, ecrite.IdRef);
+            if (encaissement) ecrite.RefPiece = paiements::numeroCible(b, ecrite.IdRef);
             const ecritures::Valeurs valeurs{{QStringLiteral("TypeEcr"), ecrite.TypeEcr},
                 {QStringLiteral("DateEcr"), valeurDate(ecrite.DateEcr)}, {QStringLiteral("Montant"), *ecrite.Montant},
                 {QStringLiteral("Libelle"), ecrite.Libelle.left(50)}, {QStringLiteral("ModePaie"), ecrite.ModePaie},
@@ -223,15 +212,7 @@ double Recettes::TotalEncaisse(int idRef)
 
 double Recettes::totalEncaisse(int idRef)
 {
-    if (idRef == 0) return 0;
-    BaseDonnees& b = base();
-    const QString numero = numeroCible(b, idRef);
-    if (!numero.isEmpty())
-        b.executer(
-            QStringLiteral("UPDATE DepRec SET RefPiece = ? WHERE TypeEcr IN (1, 2) AND IdRef = ?"), {numero, idRef});
-    return b
-        .valeur(QStringLiteral("SELECT COALESCE(SUM(Montant), 0) FROM DepRec WHERE TypeEcr = 1 AND IdRef = ?"), {idRef})
-        .toDouble();
+    return paiements::totalEncaisse(base(), idRef);
 }
 
 bool Recettes::MajDejaPaye(int idRef)
@@ -244,12 +225,7 @@ bool Recettes::MajDejaPaye(int idRef)
 
 void Recettes::majDejaPaye(int idRef)
 {
-    if (idRef == 0) return;
-    const double total = totalEncaisse(idRef);
-    if (idRef < 0)
-        base().executer(QStringLiteral("UPDATE BonsCadeau SET DejaPaye = ? WHERE Identifiant = ?"), {total, -idRef});
-    else
-        base().executer(QStringLiteral("UPDATE Reservation SET DejaPaye = ? WHERE Identifiant = ?"), {total, idRef});
+    paiements::majDejaPaye(base(), idRef);
 }
 
 QString Recettes::DescriptionBonC(int identifiant)

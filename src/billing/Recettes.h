@@ -9,7 +9,8 @@
 namespace velorin {
 
 class BaseDonnees;
-class DMVelorin;
+class DMCommun;
+class AccesDonnees;
 class Dialogues;
 
 // Kinds of ledger entries (column TypeEcr of DepRec).
@@ -74,7 +75,7 @@ struct TListeEcritures {
 // deletion of such an entry, which also keeps their invoice number in RefPiece.
 class Recettes {
 public:
-    explicit Recettes(DMVelorin& dm);
+    Recettes(DMCommun& commun, AccesDonnees& acces);
 
     // A new entry of that kind with its identifier taken, not stored yet (the entry screen fills
     // it, then saves it with EnregistrerEcriture). Identifiant 0 after a failure (shown).
@@ -114,7 +115,8 @@ private:
     double totalEncaisse(int idRef);
     void majDejaPaye(int idRef);
 
-    DMVelorin& dm_;
+    DMCommun& commun_;
+    AccesDonnees& acces_;
 };
 
 } // namespace velorin

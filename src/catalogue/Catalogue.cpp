@@ -320,18 +320,18 @@ bool Catalogue::SupprimerPrestation(int identifiant)
     });
 }
 
-TListeChambres Catalogue::ListerChambres()
+QList<TChambrePlanning> Catalogue::ListerChambres()
 {
     return operationSignalee(
-        dialogues(), u"Erreur lors de la lecture de la liste des hébergements"_qs, TListeChambres(), [&] {
-            TListeChambres liste;
+        dialogues(), u"Erreur lors de la lecture de la liste des hébergements"_qs, QList<TChambrePlanning>(), [&] {
+            QList<TChambrePlanning> liste;
             QSqlQuery requete
                 = base().executer(QStringLiteral("SELECT Identifiant, Nom, Capacite, AffCouleur, Couleur, "
                                                  "DansPourcent FROM prestation WHERE TypePrest = ? "
                                                  "ORDER BY NumOrdre, Identifiant"),
                     {typeprest::Hebergement});
             while (requete.next()) {
-                TMoisChambre chambre;
+                TChambrePlanning chambre;
                 chambre.Identifiant = requete.value(0).toInt();
                 chambre.Nom = requete.value(1).toString();
                 chambre.Capacite = requete.value(2).toInt();

@@ -5,8 +5,6 @@
 #include <QString>
 #include <QVariant>
 
-#include "planning/TypesPlanning.h"
-
 #include <functional>
 #include <optional>
 #include <utility>
@@ -39,6 +37,16 @@ struct TSelHeb {
 };
 using TListeHeb = QList<TSelHeb>;
 
+// One accommodation as the planning lists it: Couleur is Prestation.Couleur when AffCouleur is
+// set and a colour is stored, else -1; DansPourcent, counted in the occupancy figures.
+struct TChambrePlanning {
+    int Identifiant = 0;
+    QString Nom;
+    int Capacite = 0;
+    int Couleur = -1;
+    bool DansPourcent = false;
+};
+
 // The catalogue of accommodations, services and meals (table Prestation), its rules, and the
 // shared check run before a record is deleted. An item being created or changed is a row of
 // every column of Prestation (QSqlRecord), so that the VAT entry rules work on it.
@@ -70,8 +78,8 @@ public:
     // transaction; the numbers of items and of tariffs changed, nothing after a failure (shown).
     std::optional<std::pair<int, int>> AppliquerTaux(double taux1, double taux2);
 
-    // Accommodations in display order.
-    TListeChambres ListerChambres();
+    // Accommodations in display order, as the planning lists them.
+    QList<TChambrePlanning> ListerChambres();
     // Accommodations by name, both flags false.
     TListeHeb ListerHebergements();
     // Identifiers of the items of a kind, in display order (the edit screen's navigator).

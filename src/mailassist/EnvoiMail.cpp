@@ -5,6 +5,7 @@
 #include "base/Plateforme.h"
 #include "base/Reglages.h"
 #include "mailassist/EnvoiMailsHotes.h"
+#include "mailassist/GestionMessagerie.h"
 #include "mailassist/MessageMail.h"
 #include "mailassist/TransportSmtp.h"
 #include "reseau/Transfert.h"

@@ -6,14 +6,13 @@
 #include "base/Horloge.h"
 #include "base/Progression.h"
 #include "maintenance/CopieBase.h"
+#include "maintenance/Sites.h"
 #include "store/AccesDonnees.h"
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 #include "store/Dialecte.h"
 #include "store/Droits.h"
 #include "store/PendantRequetes.h"
-#include "store/Sites.h"
 #include "store/VerificationTables.h"
 
 #include <QDir>
@@ -139,9 +138,9 @@ QString nomStaging()
 
 } // namespace
 
-Archivage::Archivage(DMCommun& commun, DMVelorin& velorin)
+Archivage::Archivage(DMCommun& commun, AccesDonnees& acces)
     : commun_(commun)
-    , velorin_(velorin)
+    , acces_(acces)
 {
 }
 
@@ -169,7 +168,7 @@ bool Archivage::PeriodeArchivable(const QDate& debut, const QDate& fin)
 
 int Archivage::NouvelleArchive()
 {
-    return velorin_.acces().NouvelIdentifiant(DMCommun::tableArchives());
+    return acces_.NouvelIdentifiant(DMCommun::tableArchives());
 }
 
 QList<TArchive> Archivage::ListeArchives()
@@ -204,7 +203,7 @@ int Archivage::CreerArchive(
     if (identifiant <= 0) identifiant = NouvelleArchive();
     if (identifiant <= 0) return 0;
     // The screen may hold the data folder closed while it is open.
-    if (!commun_.base().estOuverte()) velorin_.AffecterDossier();
+    if (!commun_.base().estOuverte()) commun_.AffecterDossier();
     if (!commun_.base().estOuverte()) return 0;
 
     const QString dossier = dossierArchive(commun_.dossierProgramme(), identifiant);
@@ -352,8 +351,8 @@ bool Archivage::ConsulterArchive(const TArchive& archive, Progression* progressi
             + u" ou sa base de données n'existe plus."_qs);
         return false;
     }
-    if (!Sites::changerDossier(commun_, velorin_, dossier, u"Erreur lors de l'ouverture de l'archive"_qs)) return false;
-    velorin_.setArchivesAffichees(true, archive.DateDeb, archive.DateFin);
+    if (!Sites::changerDossier(commun_, dossier, u"Erreur lors de l'ouverture de l'archive"_qs)) return false;
+    commun_.setArchivesAffichees(true, archive.DateDeb, archive.DateFin);
     // An archive made by an older version takes the current table structures.
     VerificationTables(commun_).VerifierTables(progression);
     return true;
@@ -362,9 +361,9 @@ bool Archivage::ConsulterArchive(const TArchive& archive, Progression* progressi
 bool Archivage::RevenirDonneesPrincipales()
 {
     if (!Sites::changerDossier(
-            commun_, velorin_, commun_.dossierDonneesPrincipal(), u"Erreur lors du retour aux données principales"_qs))
+            commun_, commun_.dossierDonneesPrincipal(), u"Erreur lors du retour aux données principales"_qs))
         return false;
-    velorin_.setArchivesAffichees(false);
+    commun_.setArchivesAffichees(false);
     return true;
 }
 

@@ -8,7 +8,7 @@ namespace velorin {
 
 class BaseDonnees;
 class DMCommun;
-class DMVelorin;
+class AccesDonnees;
 class Progression;
 
 // One record of the archive register (Archives.db of the main data folder).
@@ -24,7 +24,7 @@ struct TArchive {
 // optionally removed from the main data, and opened later in place of the main data.
 class Archivage {
 public:
-    Archivage(DMCommun& commun, DMVelorin& velorin);
+    Archivage(DMCommun& commun, AccesDonnees& acces);
 
     // Conserver trims an archive copy to the period; Supprimer removes the period from the
     // main data.
@@ -72,7 +72,7 @@ private:
     void finirBase(const QString& dossier, const QDate& debut, const QDate& fin, Progression* progression);
 
     DMCommun& commun_;
-    DMVelorin& velorin_;
+    AccesDonnees& acces_;
 };
 
 } // namespace velorin

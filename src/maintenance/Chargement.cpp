@@ -1,15 +1,15 @@
 #include "maintenance/Chargement.h"
 
+#include "base/ArchiveZip.h"
 #include "base/Erreur.h"
 #include "base/Fichiers.h"
 #include "base/Progression.h"
-#include "maintenance/ArchiveZip.h"
 #include "maintenance/CopieBase.h"
+#include "maintenance/Reparations.h"
 #include "maintenance/Sauvegarde.h"
 #include "maintenance/TravauxInterrompus.h"
 #include "store/DMCommun.h"
 #include "store/DescriptionStructures.h"
-#include "store/Reparations.h"
 #include "store/VerificationTables.h"
 
 #include <QDir>

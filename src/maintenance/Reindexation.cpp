@@ -3,12 +3,11 @@
 #include "base/Dialogues.h"
 #include "base/Erreur.h"
 #include "base/Progression.h"
+#include "maintenance/Reparations.h"
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 #include "store/DescriptionStructures.h"
 #include "store/Dialecte.h"
-#include "store/Reparations.h"
 #include "store/VerificationTables.h"
 
 #include <QSqlQuery>
@@ -46,9 +45,8 @@ QList<std::pair<QString, QList<IndexDecrit>>> indexParTable(DescriptionStructure
 
 } // namespace
 
-Reindexation::Reindexation(DMCommun& commun, DMVelorin& velorin)
+Reindexation::Reindexation(DMCommun& commun)
     : commun_(commun)
-    , velorin_(velorin)
 {
 }
 
@@ -70,7 +68,7 @@ bool Reindexation::Reindexer(const QStringList& tablesASupprimer, bool corriger,
     bool supprimees = false;
     bool arretee = false;
     try {
-        if (!commun_.base().estOuverte()) velorin_.AffecterDossier();
+        if (!commun_.base().estOuverte()) commun_.AffecterDossier();
         if (!commun_.base().estOuverte()) return false;
         if (progression) progression->setLibelle(u"Réindexation..."_qs);
 

@@ -8,7 +8,6 @@
 namespace velorin {
 
 class DMCommun;
-class DMVelorin;
 class Progression;
 
 // Repairs the data folder after a damaged index or a damaged layout or work table: every
@@ -16,7 +15,7 @@ class Progression;
 // verification recreates them empty, and the start-up corrections can be run again.
 class Reindexation {
 public:
-    Reindexation(DMCommun& commun, DMVelorin& velorin);
+    explicit Reindexation(DMCommun& commun);
 
     // The auxiliary tables that may be dropped whole, in their order, with the caption of
     // their check box.
@@ -37,7 +36,6 @@ public:
 
 private:
     DMCommun& commun_;
-    DMVelorin& velorin_;
 };
 
 } // namespace velorin

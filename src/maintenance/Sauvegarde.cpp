@@ -1,9 +1,9 @@
 #include "maintenance/Sauvegarde.h"
 
+#include "base/ArchiveZip.h"
 #include "base/Erreur.h"
 #include "base/Fichiers.h"
 #include "base/Progression.h"
-#include "maintenance/ArchiveZip.h"
 #include "maintenance/CopieBase.h"
 #include "maintenance/TravauxInterrompus.h"
 

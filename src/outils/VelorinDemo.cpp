@@ -7,9 +7,9 @@
 #include "base/Plateforme.h"
 #include "base/Progression.h"
 #include "base/Secrets.h"
-#include "maintenance/DonneesDemo.h"
+#include "composition/DMVelorin.h"
+#include "outils/DonneesDemo.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 #include "store/DossierCommande.h"
 
 #include <QCoreApplication>

@@ -10,11 +10,12 @@
 #include "base/Reglages.h"
 #include "base/Secrets.h"
 #include "base/Version.h"
+#include "composition/DMVelorin.h"
 #include "planning/CalendriersPlateformes.h"
 #include "planning/PagesWeb.h"
 #include "planning/PublicationWeb.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
+#include "store/DecisionVerification.h"
 #include "store/DossierCommande.h"
 #include "store/VerificationTables.h"
 
@@ -87,7 +88,9 @@ bool publier(DMVelorin& velorin)
     bool fait = true;
     for (int s : {style, stylesPlanning::ICal}) {
         if (s < 0 || s >= stylesPlanning::nombre) continue;
-        fait = PublicationWeb(velorin).PublierDepuisPlanning(s, etendue, parametres) && fait;
+        fait = PublicationWeb(velorin.commun(), velorin.acces(), velorin.options())
+                   .PublierDepuisPlanning(s, etendue, parametres)
+            && fait;
         if (s == stylesPlanning::ICal) break;
     }
     afficher(fait ? u"Publication : faite"_qs : u"Publication : échec"_qs);
@@ -150,7 +153,8 @@ int main(int argc, char* argv[])
         if (!dialogues.erreurs().isEmpty()) return codeEchec;
 
         bool reussi = true;
-        CalendriersPlateformes calendriers(velorin);
+        CalendriersPlateformes calendriers(
+            velorin.commun(), velorin.acces(), velorin.options(), velorin.reservations());
         calendriers.setDelaiTotal(delaiMs);
         const QList<ResultatSynchro> resultats = calendriers.SynchroniserTout();
         int conflits = 0;

@@ -11,7 +11,6 @@
 #include "store/AccesDonnees.h"
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 #include "store/Dialecte.h"
 #include "store/NumModif.h"
 
@@ -31,6 +30,7 @@ using dialecte::lireDate;
 using dialecte::valeurBooleen;
 using dialecte::valeurDate;
 
+using importCalendrier::Donnees;
 using importCalendrier::ecrireCalendrier;
 using importCalendrier::enregistrerEchec;
 using importCalendrier::guillemets;
@@ -109,8 +109,12 @@ QString ResultatSynchro::ligne() const
 // ---------------------------------------------------------------------------------------------
 // Feeds
 
-CalendriersPlateformes::CalendriersPlateformes(DMVelorin& dm)
-    : dm_(dm)
+CalendriersPlateformes::CalendriersPlateformes(
+    DMCommun& commun, AccesDonnees& acces, GestionOptions& options, Reservations& reservations)
+    : commun_(commun)
+    , acces_(acces)
+    , options_(options)
+    , reservations_(reservations)
 {
 }
 
@@ -158,10 +162,10 @@ const QString colonnesFlux = QStringLiteral(
 
 QList<TFluxCalendrier> CalendriersPlateformes::ListeFlux(int idPrest)
 {
-    return operationSignalee(dm_.commun().services().dialogues,
+    return operationSignalee(commun_.services().dialogues,
         u"Erreur lors de la lecture des calendriers des plateformes"_qs, QList<TFluxCalendrier>(), [&] {
             QList<TFluxCalendrier> liste;
-            QSqlQuery q = dm_.commun().base().executer(u"SELECT "_qs + colonnesFlux
+            QSqlQuery q = commun_.base().executer(u"SELECT "_qs + colonnesFlux
                     + u" FROM FluxCalendrier F WHERE ? = -1 OR F.IdPrest = ? ORDER BY F.IdPrest, F.Libelle, F.Identifiant"_qs,
                 {idPrest, idPrest});
             while (q.next()) liste.append(lireFlux(q));
@@ -171,9 +175,9 @@ QList<TFluxCalendrier> CalendriersPlateformes::ListeFlux(int idPrest)
 
 TFluxCalendrier CalendriersPlateformes::ChargerFlux(int identifiant)
 {
-    return operationSignalee(dm_.commun().services().dialogues,
+    return operationSignalee(commun_.services().dialogues,
         u"Erreur lors de la lecture d'un calendrier de plateforme"_qs, TFluxCalendrier(), [&] {
-            QSqlQuery q = dm_.commun().base().executer(
+            QSqlQuery q = commun_.base().executer(
                 u"SELECT "_qs + colonnesFlux + u" FROM FluxCalendrier F WHERE F.Identifiant = ?"_qs, {identifiant});
             return q.next() ? lireFlux(q) : TFluxCalendrier();
         });
@@ -224,7 +228,7 @@ QString CalendriersPlateformes::VerifierFlux(const TFluxCalendrier& flux)
     if (libelle.size() > 50) return u"Le nom de la plateforme ne doit pas dépasser 50 caractères."_qs;
     if (flux.Genre != GenreFlux::Reservations && flux.Genre != GenreFlux::Blocages && flux.Genre != GenreFlux::Mixte)
         return u"Vous devez choisir si le calendrier donne des réservations ou des périodes bloquées."_qs;
-    BaseDonnees& b = dm_.commun().base();
+    BaseDonnees& b = commun_.base();
     const QVariant type
         = b.valeur(QStringLiteral("SELECT TypePrest FROM prestation WHERE Identifiant = ?"), {flux.IdPrest});
     if (!type.isValid() || type.toInt() != 0) return u"Vous devez choisir un hébergement."_qs;
@@ -237,7 +241,7 @@ QString CalendriersPlateformes::VerifierFlux(const TFluxCalendrier& flux)
 
 bool CalendriersPlateformes::EnregistrerFlux(TFluxCalendrier& flux)
 {
-    Dialogues& dialogues = dm_.commun().services().dialogues;
+    Dialogues& dialogues = commun_.services().dialogues;
     QString raison;
     try {
         raison = VerifierFlux(flux);
@@ -253,7 +257,7 @@ bool CalendriersPlateformes::EnregistrerFlux(TFluxCalendrier& flux)
     ecrit.Libelle = ecrit.Libelle.trimmed();
     const bool fait
         = operationSignalee(dialogues, u"Erreur lors de l'enregistrement d'un calendrier de plateforme"_qs, false, [&] {
-              BaseDonnees& b = dm_.commun().base();
+              BaseDonnees& b = commun_.base();
               Transaction transaction(b);
               const ecritures::Valeurs valeurs{{QStringLiteral("IdPrest"), ecrit.IdPrest},
                   {QStringLiteral("Adresse"), ecrit.Adresse}, {QStringLiteral("Libelle"), ecrit.Libelle},
@@ -262,7 +266,7 @@ bool CalendriersPlateformes::EnregistrerFlux(TFluxCalendrier& flux)
                   ecrit.NumModif = numModif::avancer(b, tableFlux, ecrit.Identifiant, ecrit.NumModif);
                   ecritures::modifier(b, tableFlux, valeurs, QStringLiteral("Identifiant = ?"), {ecrit.Identifiant});
               } else {
-                  ecrit.Identifiant = dm_.acces().allouerIdentifiant(tableFlux);
+                  ecrit.Identifiant = acces_.allouerIdentifiant(tableFlux);
                   ecrit.NumModif = 0;
                   ecritures::Valeurs nouvelles = valeurs;
                   nouvelles.prepend({QStringLiteral("Identifiant"), ecrit.Identifiant});
@@ -281,9 +285,9 @@ bool CalendriersPlateformes::EnregistrerFlux(TFluxCalendrier& flux)
 
 bool CalendriersPlateformes::SupprimerFlux(int identifiant)
 {
-    return operationSignalee(dm_.commun().services().dialogues,
-        u"Erreur lors de la suppression d'un calendrier de plateforme"_qs, false, [&] {
-            BaseDonnees& b = dm_.commun().base();
+    return operationSignalee(
+        commun_.services().dialogues, u"Erreur lors de la suppression d'un calendrier de plateforme"_qs, false, [&] {
+            BaseDonnees& b = commun_.base();
             Transaction transaction(b);
             b.executer(QStringLiteral("DELETE FROM ElementFlux WHERE IdFlux = ?"), {identifiant});
             b.executer(QStringLiteral("DELETE FROM FluxCalendrier WHERE Identifiant = ?"), {identifiant});
@@ -357,10 +361,10 @@ ResultatSynchro resultatVide(const ResultatSynchro& r)
 }
 
 // The sync of one feed in its own transaction: a failure leaves it as it was, recorded.
-ResultatSynchro ecrireSeul(DMVelorin& dm, const TFluxCalendrier& flux, const Lecture& lecture,
+ResultatSynchro ecrireSeul(const Donnees& dm, const TFluxCalendrier& flux, const Lecture& lecture,
     const QDateTime& maintenant, bool accepterVide, const ResultatSynchro& depart)
 {
-    BaseDonnees& b = dm.commun().base();
+    BaseDonnees& b = dm.commun.base();
     ResultatSynchro resultat = resultatVide(depart);
     QString erreur = lecture.erreur;
     if (erreur.isEmpty()) {
@@ -393,7 +397,7 @@ ResultatSynchro CalendriersPlateformes::Synchroniser(int idFlux, const SuiviSync
     ResultatSynchro resultat;
     resultat.IdFlux = idFlux;
     TFluxCalendrier flux;
-    BaseDonnees& b = dm_.commun().base();
+    BaseDonnees& b = commun_.base();
     try {
         QSqlQuery q
             = b.executer(u"SELECT "_qs + colonnesFlux + u" FROM FluxCalendrier F WHERE F.Identifiant = ?"_qs, {idFlux});
@@ -411,14 +415,15 @@ ResultatSynchro CalendriersPlateformes::Synchroniser(int idFlux, const SuiviSync
         return resultat;
     }
     const Lecture lecture = lireCalendrier(flux, 0, suivi, delais());
-    return ecrireSeul(dm_, flux, lecture, dm_.commun().services().horloge.maintenant(), accepterVide, resultat);
+    return ecrireSeul({commun_, acces_, options_, reservations_}, flux, lecture,
+        commun_.services().horloge.maintenant(), accepterVide, resultat);
 }
 
 QList<ResultatSynchro> CalendriersPlateformes::SynchroniserTout(const SuiviSynchro& suivi)
 {
     QList<ResultatSynchro> resultats;
     QList<TFluxCalendrier> actifs;
-    BaseDonnees& b = dm_.commun().base();
+    BaseDonnees& b = commun_.base();
     try {
         // Feeds with bookings before those of blocks only: a block then closes the nights around
         // the bookings instead of a booking finding its nights closed.
@@ -455,14 +460,15 @@ QList<ResultatSynchro> CalendriersPlateformes::SynchroniserTout(const SuiviSynch
     // the planning never shows half a sync. Should anything fail to be written, each feed is
     // written again in its own transaction, so that the others still go in.
     if (suivi.ecriture) suivi.ecriture();
-    const QDateTime maintenant = dm_.commun().services().horloge.maintenant();
+    const QDateTime maintenant = commun_.services().horloge.maintenant();
     QList<ResultatSynchro> ensemble;
     try {
         Transaction transaction(b);
         for (qsizetype i = 0; i < actifs.size(); ++i) {
             ResultatSynchro r = resultatVide(resultats[i]);
             if (lectures[i].erreur.isEmpty()) {
-                ecrireCalendrier(dm_, actifs[i], lectures[i].calendrier, maintenant, false, r);
+                ecrireCalendrier({commun_, acces_, options_, reservations_}, actifs[i], lectures[i].calendrier,
+                    maintenant, false, r);
             } else {
                 r.erreur = lectures[i].erreur;
                 enregistrerEchec(b, actifs[i].Identifiant, r.erreur, maintenant);
@@ -474,7 +480,8 @@ QList<ResultatSynchro> CalendriersPlateformes::SynchroniserTout(const SuiviSynch
     } catch (const std::exception&) {
         b.terminerPreparees();
         for (qsizetype i = 0; i < actifs.size(); ++i)
-            resultats[i] = ecrireSeul(dm_, actifs[i], lectures[i], maintenant, false, resultats[i]);
+            resultats[i] = ecrireSeul(
+                {commun_, acces_, options_, reservations_}, actifs[i], lectures[i], maintenant, false, resultats[i]);
     }
     for (qsizetype i = 0; i < resultats.size(); ++i)
         if (suivi.finFlux) suivi.finFlux(int(i), resultats[i]);
@@ -483,10 +490,10 @@ QList<ResultatSynchro> CalendriersPlateformes::SynchroniserTout(const SuiviSynch
 
 QList<ConflitFlux> CalendriersPlateformes::Conflits()
 {
-    return operationSignalee(dm_.commun().services().dialogues,
-        u"Erreur lors de la lecture des conflits des calendriers"_qs, QList<ConflitFlux>(), [&] {
+    return operationSignalee(commun_.services().dialogues, u"Erreur lors de la lecture des conflits des calendriers"_qs,
+        QList<ConflitFlux>(), [&] {
             QList<ConflitFlux> liste;
-            BaseDonnees& b = dm_.commun().base();
+            BaseDonnees& b = commun_.base();
             QSqlQuery q = b.executer(
                 QStringLiteral("SELECT E.IdFlux, F.Libelle, F.IdPrest, P.Nom, E.UID, E.DateDeb, E.DateFin, E.Resume, "
                                "E.IdGenant FROM ElementFlux E JOIN FluxCalendrier F ON F.Identifiant = E.IdFlux "

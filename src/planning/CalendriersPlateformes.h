@@ -12,7 +12,10 @@
 
 namespace velorin {
 
-class DMVelorin;
+class DMCommun;
+class AccesDonnees;
+class GestionOptions;
+class Reservations;
 
 // How the events of a platform's calendar are read (column Genre).
 struct GenreFlux {
@@ -105,7 +108,7 @@ struct SuiviSynchro {
 // reservation the owner has completed since it was imported (it is then adopted).
 class CalendriersPlateformes {
 public:
-    explicit CalendriersPlateformes(DMVelorin& dm);
+    CalendriersPlateformes(DMCommun& commun, AccesDonnees& acces, GestionOptions& options, Reservations& reservations);
 
     // The feeds of an accommodation (every feed for -1), by accommodation then label.
     // Empty on failure (message shown).
@@ -156,7 +159,10 @@ public:
     static constexpr int nuitsMaximales = 365;
 
 private:
-    DMVelorin& dm_;
+    DMCommun& commun_;
+    AccesDonnees& acces_;
+    GestionOptions& options_;
+    Reservations& reservations_;
     ServeurDistant delais_ = [] {
         ServeurDistant d;
         d.delaiConnexionMs = 20000;

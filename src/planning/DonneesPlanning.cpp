@@ -3,10 +3,11 @@
 #include "base/Erreur.h"
 #include "planning/Calendrier.h"
 #include "planning/LectureDates.h"
+#include "store/AccesDonnees.h"
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 #include "store/Dialecte.h"
+#include "store/Options.h"
 
 #include <QHash>
 #include <QSet>
@@ -31,19 +32,21 @@ qint64 cle(qint64 idReservation, int jour)
 
 } // namespace
 
-DonneesPlanning::DonneesPlanning(DMVelorin& velorin)
-    : velorin_(velorin)
+DonneesPlanning::DonneesPlanning(DMCommun& commun, AccesDonnees& acces, GestionOptions& options)
+    : commun_(commun)
+    , acces_(acces)
+    , options_(options)
 {
 }
 
 BaseDonnees& DonneesPlanning::base()
 {
-    return velorin_.commun().base();
+    return commun_.base();
 }
 
 const OptionsMemoire& DonneesPlanning::options() const
 {
-    return velorin_.options().memoire();
+    return options_.memoire();
 }
 
 // ---------------------------------------------------------------- days
@@ -400,7 +403,7 @@ FenetrePlanning DonneesPlanning::ChargerFenetre(TListeChambres& liste, const QDa
 
 QList<int> DonneesPlanning::ListeAnnees()
 {
-    return velorin_.acces().ListeAnnees(QStringLiteral("Planning"), QStringLiteral("Jour"));
+    return acces_.ListeAnnees(QStringLiteral("Planning"), QStringLiteral("Jour"));
 }
 
 } // namespace velorin

@@ -31,7 +31,9 @@ struct TLigneEdPlan {
 using TTableEdPlan = std::vector<TLigneEdPlan>;
 
 class BaseDonnees;
-class DMVelorin;
+class DMCommun;
+class AccesDonnees;
+class GestionOptions;
 struct OptionsMemoire;
 
 // The monthly planning data: what the planning shows and prints, computed from the tables
@@ -44,7 +46,7 @@ struct OptionsMemoire;
 // except CreerTableEditionPlanning, which shows its own message.
 class DonneesPlanning {
 public:
-    explicit DonneesPlanning(DMVelorin& velorin);
+    DonneesPlanning(DMCommun& commun, AccesDonnees& acces, GestionOptions& options);
 
     // 0 ordinary day, 1 public holiday or holiday period, 2 Saturday or Sunday.
     int TypeDeJour(const QDate& jour);
@@ -100,7 +102,9 @@ private:
     void chargerJours(const QDate& debut, QList<TMoisChambre*> chambres, std::optional<int> seule);
     void creerTableEdition(const TOptionsPlanning& options, TListeChambres& liste, TTableEdPlan* lignes);
 
-    DMVelorin& velorin_;
+    DMCommun& commun_;
+    AccesDonnees& acces_;
+    GestionOptions& options_;
 };
 
 } // namespace velorin

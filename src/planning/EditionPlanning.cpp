@@ -4,7 +4,6 @@
 #include "planning/Calendrier.h"
 #include "planning/DonneesPlanning.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 
 #include <QDir>
 
@@ -181,18 +180,19 @@ TEditionPlanning construire(const TOptionsPlanning& options, int nbChambres, con
 
 } // namespace editionPlanning
 
-std::optional<TEditionPlanning> PreparerEditionPlanning(DMVelorin& dm, TOptionsPlanning options)
+std::optional<TEditionPlanning> PreparerEditionPlanning(
+    DMCommun& commun, AccesDonnees& acces, GestionOptions& gestionOptions, TOptionsPlanning options)
 {
     if (options.DateDeb > options.DateFin) std::swap(options.DateDeb, options.DateFin);
-    DonneesPlanning planning(dm);
+    DonneesPlanning planning(commun, acces, gestionOptions);
     TListeChambres liste;
     TTableEdPlan lignes;
     if (!planning.CreerTableEditionPlanning(options, liste, &lignes)) return std::nullopt;
-    const calendrier::JoursFeries feries(dm.commun().base(), options.DateDeb, options.DateFin);
+    const calendrier::JoursFeries feries(commun.base(), options.DateDeb, options.DateFin);
     QList<int> types;
     for (QDate jour = options.DateDeb; jour <= options.DateFin; jour = jour.addDays(1))
         types.append(feries.typeDeJour(jour));
-    return editionPlanning::construire(options, static_cast<int>(liste.size()), lignes, types, dm.commun().couleurs());
+    return editionPlanning::construire(options, static_cast<int>(liste.size()), lignes, types, commun.couleurs());
 }
 
 } // namespace velorin

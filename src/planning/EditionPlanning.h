@@ -11,7 +11,9 @@
 
 namespace velorin {
 
-class DMVelorin;
+class AccesDonnees;
+class DMCommun;
+class GestionOptions;
 
 // The planning printout "EditionPlanning": one row per day, one column per accommodation of
 // the part, one part per page, framed cells shaded by kind of day.
@@ -41,6 +43,7 @@ TEditionPlanning construire(const TOptionsPlanning& options, int nbChambres, con
 
 // Builds the period table and the printout from its rows; nothing when the table could not
 // be built (its message was shown).
-std::optional<TEditionPlanning> PreparerEditionPlanning(DMVelorin& dm, TOptionsPlanning options);
+std::optional<TEditionPlanning> PreparerEditionPlanning(
+    DMCommun& commun, AccesDonnees& acces, GestionOptions& gestionOptions, TOptionsPlanning options);
 
 } // namespace velorin

@@ -13,7 +13,6 @@
 #include "store/AccesDonnees.h"
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 #include "store/Dialecte.h"
 #include "store/Options.h"
 #include "store/RequetePreparee.h"
@@ -117,13 +116,13 @@ namespace {
 // The reconciliation of one feed with its calendar, inside the sync's transaction.
 class Reconciliation {
 public:
-    Reconciliation(DMVelorin& dm, const TFluxCalendrier& flux, ResultatSynchro& resultat)
+    Reconciliation(const Donnees& dm, const TFluxCalendrier& flux, ResultatSynchro& resultat)
         : dm_(dm)
-        , b_(dm.commun().base())
+        , b_(dm.commun.base())
         , flux_(flux)
         , r_(resultat)
-        , aujourdhui_(dm.commun().services().horloge.aujourdhui())
-        , lot_(dm.reservations(), flux.IdPrest)
+        , aujourdhui_(dm.commun.services().horloge.aujourdhui())
+        , lot_(dm.reservations, flux.IdPrest)
     {
     }
 
@@ -158,7 +157,7 @@ private:
         return idContact_;
     }
 
-    DMVelorin& dm_;
+    Donnees dm_;
     BaseDonnees& b_;
     const TFluxCalendrier& flux_;
     ResultatSynchro& r_;
@@ -191,7 +190,7 @@ int Reconciliation::identifiantElement()
 {
     if (elementsRestants_ == 0) {
         elementsRestants_ = std::max(1, besoin_);
-        prochainElement_ = dm_.acces().allouerIdentifiants(tableElements, elementsRestants_);
+        prochainElement_ = dm_.acces.allouerIdentifiants(tableElements, elementsRestants_);
     }
     --elementsRestants_;
     return prochainElement_++;
@@ -203,11 +202,11 @@ int Reconciliation::contactPlateforme()
         = b_.valeur(QStringLiteral("SELECT MIN(Identifiant) FROM Contact WHERE TypeContact = ? AND Societe = ?"),
             {TypeContact::OrganismeExterieur, flux_.Libelle});
     if (existant.isValid() && !existant.isNull()) return existant.toInt();
-    const int id = dm_.acces().allouerIdentifiant(QStringLiteral("Contact"));
+    const int id = dm_.acces.allouerIdentifiant(QStringLiteral("Contact"));
     ecritures::inserer(b_, QStringLiteral("Contact"),
         {{QStringLiteral("Identifiant"), id}, {QStringLiteral("TypeContact"), TypeContact::OrganismeExterieur},
             {QStringLiteral("Nom"), flux_.Libelle}, {QStringLiteral("Societe"), flux_.Libelle},
-            {QStringLiteral("Langue"), dm_.options().memoire().LangueDef}, {QStringLiteral("NumModif"), 0}});
+            {QStringLiteral("Langue"), dm_.options.memoire().LangueDef}, {QStringLiteral("NumModif"), 0}});
     return id;
 }
 
@@ -600,10 +599,10 @@ void enregistrerEchec(BaseDonnees& b, int idFlux, const QString& erreur, const Q
 // caller's transaction; throws on failure. A calendar that suddenly holds no event at all while
 // the feed has stays to come is more likely a platform's glitch than every guest cancelling:
 // nothing is removed unless accepterVide (the owner confirmed).
-void ecrireCalendrier(DMVelorin& dm, const TFluxCalendrier& flux, const CalendrierLu& calendrier,
+void ecrireCalendrier(const Donnees& dm, const TFluxCalendrier& flux, const CalendrierLu& calendrier,
     const QDateTime& maintenant, bool accepterVide, ResultatSynchro& resultat)
 {
-    BaseDonnees& b = dm.commun().base();
+    BaseDonnees& b = dm.commun.base();
     if (calendrier.evenements.isEmpty() && !accepterVide) {
         const int aVenir
             = b.valeur(QStringLiteral("SELECT COUNT(*) FROM ElementFlux E JOIN Reservation R ON "

@@ -11,10 +11,21 @@
 
 namespace velorin {
 
+class AccesDonnees;
 class BaseDonnees;
-class DMVelorin;
+class DMCommun;
+class GestionOptions;
+class Reservations;
 
 namespace importCalendrier {
+
+// What the import of a feed writes with.
+struct Donnees {
+    DMCommun& commun;
+    AccesDonnees& acces;
+    GestionOptions& options;
+    Reservations& reservations;
+};
 
 inline const QString tableFlux = QStringLiteral("FluxCalendrier");
 
@@ -40,7 +51,7 @@ void enregistrerEchec(BaseDonnees& b, int idFlux, const QString& erreur, const Q
 // caller's transaction; throws on failure. A calendar that suddenly holds no event at all while
 // the feed has stays to come is more likely a platform's glitch than every guest cancelling:
 // nothing is removed unless accepterVide (the owner confirmed).
-void ecrireCalendrier(DMVelorin& dm, const TFluxCalendrier& flux, const CalendrierLu& calendrier,
+void ecrireCalendrier(const Donnees& dm, const TFluxCalendrier& flux, const CalendrierLu& calendrier,
     const QDateTime& maintenant, bool accepterVide, ResultatSynchro& resultat);
 
 } // namespace importCalendrier

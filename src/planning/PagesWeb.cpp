@@ -8,10 +8,11 @@
 #include "base/Horloge.h"
 #include "base/NombresFr.h"
 #include "planning/LectureDates.h"
+#include "store/AccesDonnees.h"
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 #include "store/Dialecte.h"
+#include "store/Options.h"
 
 #include <QDir>
 #include <QFile>
@@ -727,8 +728,10 @@ bool EcrireCalendrierICal(QIODevice& sortie, const QString& nomHebergement,
 
 // ---------------------------------------------------------------- files of the data folder
 
-PagesWeb::PagesWeb(DMVelorin& velorin)
-    : velorin_(velorin)
+PagesWeb::PagesWeb(DMCommun& commun, AccesDonnees& acces, GestionOptions& options)
+    : commun_(commun)
+    , acces_(acces)
+    , options_(options)
 {
 }
 
@@ -745,19 +748,19 @@ template <typename Ecriture> bool PagesWeb::ecrireFichier(const QString& chemin,
         erreur = fichier.errorString();
     }
     if (erreur.isNull()) return true;
-    velorin_.commun().services().dialogues.erreur(u"Impossible d'écrire le fichier "_qs
-        + QDir::toNativeSeparators(chemin) + u" (le fichier précédent est conservé) : "_qs + erreur);
+    commun_.services().dialogues.erreur(u"Impossible d'écrire le fichier "_qs + QDir::toNativeSeparators(chemin)
+        + u" (le fichier précédent est conservé) : "_qs + erreur);
     return false;
 }
 
 bool PagesWeb::CreerPlanningHtml(const TOptionsPlanning& options, const TOptionsExportPlan& export_)
 {
-    DMCommun& commun = velorin_.commun();
+    DMCommun& commun = commun_;
     TOptionsPlanning o = options;
     o.NbChambresParPartie = -1;
     TListeChambres chambres;
     TTableEdPlan lignes;
-    if (!DonneesPlanning(velorin_).CreerTableEditionPlanning(o, chambres, &lignes)) return false;
+    if (!DonneesPlanning(commun_, acces_, options_).CreerTableEditionPlanning(o, chambres, &lignes)) return false;
     TContextePage contexte;
     contexte.Aujourdhui = commun.services().horloge.aujourdhui();
     contexte.CouleurFerie = commun.couleurs()[7];
@@ -776,7 +779,7 @@ bool PagesWeb::CreerPlanningHtml(const TOptionsPlanning& options, const TOptions
 QList<TDetailReservation> PagesWeb::reservationsDebutant(const QDate& debut, const QDate& fin)
 {
     QList<TDetailReservation> liste;
-    QSqlQuery requete = velorin_.commun().base().executer(
+    QSqlQuery requete = commun_.base().executer(
         QStringLiteral("SELECT R.Identifiant, C.Nom, C.Prenom, R.DateDeb, R.DateFin, R.NbPers, C.Tel, C.Fax, C.Mail, "
                        "R.PrixTotal FROM Reservation R INNER JOIN Contact C ON R.IdContact = C.Identifiant "
                        "WHERE R.DateDeb >= ? AND R.DateDeb <= ? ORDER BY R.Identifiant"),
@@ -804,25 +807,24 @@ bool PagesWeb::CreerDetailReservations(const QDate& debut, const QDate& fin, boo
     try {
         if (!anonyme) reservations = reservationsDebutant(debut, fin);
     } catch (const std::exception& e) {
-        velorin_.commun().services().dialogues.erreur(
+        commun_.services().dialogues.erreur(
             u"Erreur lors de la création du fichier "_qs + fichierDetail() + u" : "_qs + texteErreur(e));
         return false;
     }
-    return ecrireFichier(QDir(velorin_.commun().dossierDonnees()).filePath(fichierDetail()),
+    return ecrireFichier(QDir(commun_.dossierDonnees()).filePath(fichierDetail()),
         [&](QIODevice& d) { return EcrireDetailReservations(d, reservations, avecCoordonnees); });
 }
 
 THorizonCalendriers PagesWeb::horizon()
 {
-    return HorizonCalendriers(
-        velorin_.commun().services().horloge.aujourdhui(), velorin_.options().lire().HorizonCalendriers);
+    return HorizonCalendriers(commun_.services().horloge.aujourdhui(), options_.lire().HorizonCalendriers);
 }
 
 QList<TFichierCalendrier> PagesWeb::FichiersCalendriers(bool attribuer)
 {
-    BaseDonnees& base = velorin_.commun().base();
+    BaseDonnees& base = commun_.base();
     TListeChambres chambres;
-    DonneesPlanning(velorin_).ChargerListeHebergements(chambres);
+    DonneesPlanning(commun_, acces_, options_).ChargerListeHebergements(chambres);
     const auto lire = [&] {
         QHash<int, QString> noms;
         QSqlQuery q = base.executer(QStringLiteral("SELECT IdPrest, NomFichier FROM CalendrierPublie"));
@@ -838,7 +840,7 @@ QList<TFichierCalendrier> PagesWeb::FichiersCalendriers(bool attribuer)
         noms = lire();
         QSet<QString> pris;
         for (const QString& n : std::as_const(noms)) pris.insert(n.toLower());
-        const QDir dossier(velorin_.commun().dossierDonnees());
+        const QDir dossier(commun_.dossierDonnees());
         for (const TMoisChambre& c : std::as_const(chambres)) {
             if (!noms.value(c.Identifiant).isEmpty()) continue;
             // A room that published under the name of earlier versions keeps it.
@@ -865,7 +867,7 @@ QList<TFichierCalendrier> PagesWeb::FichiersCalendriers(bool attribuer)
 
 QList<TNuitCalendrier> PagesWeb::nuitsPubliees(int idPrest, const THorizonCalendriers& h)
 {
-    BaseDonnees& base = velorin_.commun().base();
+    BaseDonnees& base = commun_.base();
     const auto etatPublie
         = [](int etat) { return etat == etats::Fermee || etat == etats::Option || etat == etats::Reserve; };
     QList<TNuitCalendrier> nuits;
@@ -906,7 +908,7 @@ QList<TNuitCalendrier> PagesWeb::nuitsPubliees(int idPrest, const THorizonCalend
 
 bool PagesWeb::CreerCalendriersICal([[maybe_unused]] const TOptionsPlanning& options)
 {
-    DMCommun& commun = velorin_.commun();
+    DMCommun& commun = commun_;
     TContexteICal contexte;
     contexte.Maintenant = commun.services().horloge.maintenant();
     const QDir dossier(commun.dossierDonnees());

@@ -14,7 +14,9 @@ class QIODevice;
 
 namespace velorin {
 
-class DMVelorin;
+class DMCommun;
+class AccesDonnees;
+class GestionOptions;
 
 // The publishing styles: a page in six presentations, or one calendar per accommodation.
 namespace stylesPlanning {
@@ -174,7 +176,7 @@ inline const QString hoteParDefaut = QStringLiteral("velorin.invalid");
 // a French message and leaves the previous files whole.
 class PagesWeb {
 public:
-    explicit PagesWeb(DMVelorin& velorin);
+    PagesWeb(DMCommun& commun, AccesDonnees& acces, GestionOptions& options);
 
     // Builds the period table, writes FichierHtml, then the details script.
     bool CreerPlanningHtml(const TOptionsPlanning& options, const TOptionsExportPlan& export_);
@@ -203,7 +205,9 @@ private:
     template <typename Ecriture> bool ecrireFichier(const QString& chemin, Ecriture ecrire);
     QList<TDetailReservation> reservationsDebutant(const QDate& debut, const QDate& fin);
 
-    DMVelorin& velorin_;
+    DMCommun& commun_;
+    AccesDonnees& acces_;
+    GestionOptions& options_;
 };
 
 } // namespace velorin

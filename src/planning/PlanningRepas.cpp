@@ -4,7 +4,6 @@
 #include "base/Erreur.h"
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 #include "store/Dialecte.h"
 #include "store/RequetePreparee.h"
 
@@ -33,14 +32,14 @@ QString colonnesPlats()
 
 } // namespace
 
-PlanningRepas::PlanningRepas(DMVelorin& dm)
-    : dm_(dm)
+PlanningRepas::PlanningRepas(DMCommun& commun)
+    : commun_(commun)
 {
 }
 
 BaseDonnees& PlanningRepas::base()
 {
-    return dm_.commun().base();
+    return commun_.base();
 }
 
 QStringList PlanningRepas::titres()

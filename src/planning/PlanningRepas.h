@@ -13,7 +13,7 @@
 namespace velorin {
 
 class BaseDonnees;
-class DMVelorin;
+class DMCommun;
 
 inline constexpr int nombrePlats = 10;
 inline constexpr int longueurPlat = 50;
@@ -38,7 +38,7 @@ struct TOccurrencesPlat {
 // day, the column titles on the row of 29 December 1899) beside the meals booked that day.
 class PlanningRepas {
 public:
-    explicit PlanningRepas(DMVelorin& dm);
+    explicit PlanningRepas(DMCommun& commun);
 
     // The day of the title row.
     static QDate jourTitres() { return QDate(1899, 12, 29); }
@@ -72,7 +72,7 @@ private:
     BaseDonnees& base();
     QStringList titres();
 
-    DMVelorin& dm_;
+    DMCommun& commun_;
 };
 
 } // namespace velorin

@@ -8,8 +8,9 @@
 #include "base/Plateforme.h"
 #include "base/Reglages.h"
 #include "base/Windows1252.h"
+#include "store/AccesDonnees.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
+#include "store/Options.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,8 +27,10 @@ const QString messageACreer
 
 } // namespace
 
-PublicationWeb::PublicationWeb(DMVelorin& velorin)
-    : velorin_(velorin)
+PublicationWeb::PublicationWeb(DMCommun& commun, AccesDonnees& acces, GestionOptions& options)
+    : commun_(commun)
+    , acces_(acces)
+    , options_(options)
 {
 }
 
@@ -51,8 +54,8 @@ ServeurDistant PublicationWeb::serveur(const ParamConnexion& parametres) const
 
 bool PublicationWeb::EnvoyerPlanningFTP(int style, const ParamConnexion& parametres)
 {
-    Dialogues& dialogues = velorin_.commun().services().dialogues;
-    const QDir dossier(velorin_.commun().dossierDonnees());
+    Dialogues& dialogues = commun_.services().dialogues;
+    const QDir dossier(commun_.dossierDonnees());
     const bool calendriers = style == stylesPlanning::ICal;
     QStringList noms;
     bool complet = true;
@@ -60,7 +63,7 @@ bool PublicationWeb::EnvoyerPlanningFTP(int style, const ParamConnexion& paramet
         // The calendar of every room as it stands; a room whose calendar was never created
         // asks for "Créer et tester" first.
         try {
-            for (const TFichierCalendrier& f : PagesWeb(velorin_).FichiersCalendriers(false)) {
+            for (const TFichierCalendrier& f : PagesWeb(commun_, acces_, options_).FichiersCalendriers(false)) {
                 if (f.Fichier.isEmpty() || !dossier.exists(f.Fichier)) complet = false;
                 noms << f.Fichier;
             }
@@ -122,7 +125,7 @@ bool PublicationWeb::EnvoyerPlanningFTP(int style, const ParamConnexion& paramet
                 && dialogues.question(
                     questionCertificat(u"du serveur FTP"_qs, s.hote, *certificat, !compte.clePublique.isEmpty()))) {
                 compte.clePublique = certificat->clePublique;
-                InfoIni& info = velorin_.commun().info();
+                InfoIni& info = commun_.info();
                 ParamConnexion retenu = info.connexion(InfoIni::Connexion::Ftp);
                 if (retenu.hote == compte.hote && retenu.port == compte.port) {
                     retenu.clePublique = compte.clePublique;
@@ -141,9 +144,9 @@ bool PublicationWeb::EnvoyerPlanningFTP(int style, const ParamConnexion& paramet
 bool PublicationWeb::PublierPlanning(
     const TOptionsPlanning& options, const TOptionsExportPlan& export_, bool envoyer, const ParamConnexion& parametres)
 {
-    Dialogues& dialogues = velorin_.commun().services().dialogues;
-    const QString dossier = QDir::toNativeSeparators(velorin_.commun().dossierDonnees());
-    PagesWeb pages(velorin_);
+    Dialogues& dialogues = commun_.services().dialogues;
+    const QString dossier = QDir::toNativeSeparators(commun_.dossierDonnees());
+    PagesWeb pages(commun_, acces_, options_);
     const bool calendriers = export_.Style == stylesPlanning::ICal;
     TOptionsPlanning o = options;
     if (calendriers) o.Anonyme = false;
@@ -164,7 +167,7 @@ bool PublicationWeb::PublierPlanning(
 
 void PublicationWeb::ActionApresEnvoi(const QString& site, const QString& programme)
 {
-    Services& services = velorin_.commun().services();
+    Services& services = commun_.services();
     if (!site.trimmed().isEmpty()) services.plateforme.ouvrir(site.trimmed());
     if (!programme.trimmed().isEmpty()) {
         // A command line split as a shell would, but started without one.
@@ -195,7 +198,7 @@ TOptionsPlanning PublicationWeb::periodeDepuisPlanning(int style, int indexMaj, 
 bool PublicationWeb::PublierDepuisPlanning(
     int style, int indexMaj, const std::function<ParamConnexion()>& obtenirParametres)
 {
-    DMCommun& commun = velorin_.commun();
+    DMCommun& commun = commun_;
     Dialogues& dialogues = commun.services().dialogues;
     const auto rangs = commun.disposition().LireDisposition(cleEcran());
     if (!rangs || rangs->size() < 2) {
@@ -248,7 +251,7 @@ bool PublicationWeb::PublierDepuisPlanning(
 
 QString PublicationWeb::LireTexteAccompagnement()
 {
-    QFile f(QDir(velorin_.commun().dossierDonnees()).filePath(fichierTexte()));
+    QFile f(QDir(commun_.dossierDonnees()).filePath(fichierTexte()));
     if (!f.open(QIODevice::ReadOnly)) return {};
     QByteArray octets = f.readAll();
     if (octets.startsWith("\xEF\xBB\xBF")) octets.remove(0, 3);
@@ -261,9 +264,9 @@ bool PublicationWeb::EnregistrerTexteAccompagnement(const QString& texte)
     QString lignes = texte;
     lignes.replace(u"\r\n"_qs, u"\n"_qs);
     lignes.replace(u"\n"_qs, u"\r\n"_qs);
-    QSaveFile f(QDir(velorin_.commun().dossierDonnees()).filePath(fichierTexte()));
+    QSaveFile f(QDir(commun_.dossierDonnees()).filePath(fichierTexte()));
     if (f.open(QIODevice::WriteOnly) && f.write(lignes.toUtf8()) == lignes.toUtf8().size() && f.commit()) return true;
-    velorin_.commun().services().dialogues.erreur(
+    commun_.services().dialogues.erreur(
         u"Impossible d'écrire le fichier "_qs + fichierTexte() + u" : "_qs + f.errorString());
     return false;
 }

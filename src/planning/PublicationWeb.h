@@ -11,13 +11,15 @@
 
 namespace velorin {
 
-class DMVelorin;
+class DMCommun;
+class AccesDonnees;
+class GestionOptions;
 
 // The publication of the planning on the owner's web site: the files are written (PagesWeb),
 // sent by FTP, and an address may be opened or a program started afterwards.
 class PublicationWeb {
 public:
-    explicit PublicationWeb(DMVelorin& velorin);
+    PublicationWeb(DMCommun& commun, AccesDonnees& acces, GestionOptions& options);
 
     // Shown while a file goes (the screens show its name and a bar, and let window events run).
     void setProgression(ProgressionTransfert progression) { progression_ = std::move(progression); }
@@ -56,7 +58,9 @@ public:
     void ActionApresEnvoi(const QString& site, const QString& programme);
 
 private:
-    DMVelorin& velorin_;
+    DMCommun& commun_;
+    AccesDonnees& acces_;
+    GestionOptions& options_;
     ProgressionTransfert progression_;
     int delaiConnexionMs_ = 20000;
     int delaiInactiviteMs_ = 30000;

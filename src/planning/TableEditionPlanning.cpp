@@ -10,7 +10,6 @@
 #include "planning/LectureDates.h"
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 #include "store/Dialecte.h"
 #include "store/RequetePreparee.h"
 
@@ -35,8 +34,7 @@ bool DonneesPlanning::CreerTableEditionPlanning(
         } catch (const std::exception&) {
             // The message below already tells the table is unusable.
         }
-        velorin_.commun().services().dialogues.erreur(
-            u"Erreur pendant la création de la table planning : "_qs + texteErreur(e));
+        commun_.services().dialogues.erreur(u"Erreur pendant la création de la table planning : "_qs + texteErreur(e));
     }
     return false;
 }

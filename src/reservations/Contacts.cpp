@@ -11,9 +11,9 @@
 #include "store/AccesDonnees.h"
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 #include "store/Dialecte.h"
 #include "store/NumModif.h"
+#include "store/Options.h"
 
 #include <QDir>
 #include <QSet>
@@ -73,18 +73,21 @@ void trierPourListe(QStringList& liste)
 
 } // namespace
 
-Contacts::Contacts(DMVelorin& dm)
-    : dm_(dm)
+Contacts::Contacts(DMCommun& commun, AccesDonnees& acces, GestionOptions& options, Catalogue& catalogue)
+    : commun_(commun)
+    , acces_(acces)
+    , options_(options)
+    , catalogue_(catalogue)
 {
 }
 
 BaseDonnees& Contacts::base()
 {
-    return dm_.commun().base();
+    return commun_.base();
 }
 Dialogues& Contacts::dialogues()
 {
-    return dm_.commun().services().dialogues;
+    return commun_.services().dialogues;
 }
 
 TContact Contacts::lire(const QSqlRecord& ligne) const
@@ -104,12 +107,12 @@ TContact Contacts::CreerContact(int type, int identifiantSouhaite)
         TContact contact;
         contact.TypeContact = type;
         contact.nouveau = true;
-        contact.Langue = dm_.options().memoire().LangueDef;
+        contact.Langue = options_.memoire().LangueDef;
         const bool libre = identifiantSouhaite > 0
             && !base()
                     .valeur(QStringLiteral("SELECT 1 FROM Contact WHERE Identifiant = ?"), {identifiantSouhaite})
                     .isValid();
-        contact.Identifiant = libre ? identifiantSouhaite : dm_.acces().allouerIdentifiant(table());
+        contact.Identifiant = libre ? identifiantSouhaite : acces_.allouerIdentifiant(table());
         return contact;
     });
 }
@@ -172,7 +175,7 @@ bool Contacts::EnregistrerContact(TContact& contact)
             && (ecrit.Identifiant <= 0
                 || b.valeur(QStringLiteral("SELECT 1 FROM Contact WHERE Identifiant = ?"), {ecrit.Identifiant})
                        .isValid()))
-            ecrit.Identifiant = dm_.acces().allouerIdentifiant(table());
+            ecrit.Identifiant = acces_.allouerIdentifiant(table());
         ecritures::Valeurs valeurs{{QStringLiteral("TypeContact"), ecrit.TypeContact}};
         for (const ColonneTexte& colonne : colonnesTexte)
             valeurs.append({QString::fromLatin1(colonne.nom), ecrit.*colonne.membre});
@@ -210,7 +213,7 @@ bool Contacts::SupprimerContact(int identifiant)
 bool Contacts::PeutSupprimerContact(int identifiant)
 {
     // One check for every screen that deletes a contact.
-    return dm_.catalogue().PeutSupprimer(suppression::Contact, identifiant);
+    return catalogue_.PeutSupprimer(suppression::Contact, identifiant);
 }
 
 int Contacts::ContactParNom(const QString& nom, const QString& prenom)
@@ -301,7 +304,7 @@ bool Contacts::LangueSupprimable(const QString& code)
 
 QList<QSqlRecord> Contacts::HistoriqueContact(int identifiant)
 {
-    return dm_.acces().HistoriqueContact(identifiant);
+    return acces_.HistoriqueContact(identifiant);
 }
 
 QString Contacts::AdresseHote()
@@ -386,34 +389,34 @@ QStringList Contacts::ListeCivilites()
 {
     QStringList liste{
         QString(), u"Famille"_qs, u"Madame"_qs, u"Mademoiselle"_qs, u"Monsieur"_qs, u"Monsieur et Madame"_qs};
-    liste = dm_.acces().ValeursDistinctes(table(), QStringLiteral("Civilite"), liste);
+    liste = acces_.ValeursDistinctes(table(), QStringLiteral("Civilite"), liste);
     trierPourListe(liste);
     return liste;
 }
 
 QStringList Contacts::ListePays()
 {
-    QStringList liste = dm_.acces().ValeursDistinctes(table(), QStringLiteral("Pays"), {});
+    QStringList liste = acces_.ValeursDistinctes(table(), QStringLiteral("Pays"), {});
     trierPourListe(liste);
     return liste;
 }
 
 QStringList Contacts::ListeOrigines()
 {
-    QStringList liste = dm_.acces().ValeursDistinctes(table(), QStringLiteral("Origine"), {});
+    QStringList liste = acces_.ValeursDistinctes(table(), QStringLiteral("Origine"), {});
     trierPourListe(liste);
     return liste;
 }
 
 QStringList Contacts::AdressesCopie()
 {
-    return dm_.acces().ValeursDistinctes(
+    return acces_.ValeursDistinctes(
         table(), QStringLiteral("Mail"), {}, QStringLiteral("TypeContact = ?"), {TypeContact::OrganismeExterieur});
 }
 
 QStringList Contacts::ListeLangues()
 {
-    const QString donnees = dm_.commun().dossierDonnees();
+    const QString donnees = commun_.dossierDonnees();
     if (donnees.isEmpty()) return {};
     const QString langues = fichiers::trouverSansCasse(donnees, QStringLiteral("Langues"));
     if (langues.isEmpty()) return {};

@@ -9,7 +9,10 @@
 
 namespace velorin {
 
-class DMVelorin;
+class DMCommun;
+class AccesDonnees;
+class GestionOptions;
+class Catalogue;
 class BaseDonnees;
 class Dialogues;
 
@@ -86,7 +89,7 @@ struct RequeteSql {
 // Each operation shows its own message on failure and returns its neutral value.
 class Contacts {
 public:
-    explicit Contacts(DMVelorin& dm);
+    Contacts(DMCommun& commun, AccesDonnees& acces, GestionOptions& options, Catalogue& catalogue);
 
     // A new contact of the kind, not stored yet, with the wished identifier when it is above 0
     // and free, else a newly drawn one, and the default language of the options. Identifiant 0
@@ -172,7 +175,10 @@ private:
     Dialogues& dialogues();
     TContact lire(const QSqlRecord& ligne) const;
 
-    DMVelorin& dm_;
+    DMCommun& commun_;
+    AccesDonnees& acces_;
+    GestionOptions& options_;
+    Catalogue& catalogue_;
 };
 
 } // namespace velorin

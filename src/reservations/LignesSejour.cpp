@@ -6,8 +6,8 @@
 #include "store/AccesDonnees.h"
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 #include "store/Dialecte.h"
+#include "store/Options.h"
 
 #include <QSqlField>
 #include <QSqlQuery>
@@ -35,14 +35,16 @@ void poser(QSqlRecord& ligne, const char* colonne, const QVariant& valeur)
 
 } // namespace
 
-LignesSejour::LignesSejour(DMVelorin& dm)
-    : dm_(dm)
+LignesSejour::LignesSejour(DMCommun& commun, AccesDonnees& acces, GestionOptions& options)
+    : commun_(commun)
+    , acces_(acces)
+    , options_(options)
 {
 }
 
 BaseDonnees& LignesSejour::base()
 {
-    return dm_.commun().base();
+    return commun_.base();
 }
 
 QSqlRecord LignesSejour::article(int idPrest)
@@ -100,7 +102,7 @@ void LignesSejour::ecrire(const QString& table, QSqlRecord& ligne)
                 valeurs.append({ligne.fieldName(i), ligne.value(i)});
         ecritures::modifier(b, table, valeurs, QStringLiteral("Identifiant = ?"), {identifiant});
     } else {
-        ligne.setValue(QStringLiteral("Identifiant"), dm_.acces().allouerIdentifiant(table));
+        ligne.setValue(QStringLiteral("Identifiant"), acces_.allouerIdentifiant(table));
         QSqlRecord stockee = b.db().record(b.nomTable(table));
         for (int i = 0; i < stockee.count(); ++i) stockee.setValue(i, ligne.value(stockee.fieldName(i)));
         inserer(table, stockee);
@@ -118,7 +120,7 @@ int LignesSejour::AjouterPrestation(
     Transaction transaction(b);
     const QSqlRecord item = article(idPrest);
     QSqlRecord ligne = b.db().record(b.nomTable(QStringLiteral("PrestCompl")));
-    const int identifiant = dm_.acces().allouerIdentifiant(QStringLiteral("PrestCompl"));
+    const int identifiant = acces_.allouerIdentifiant(QStringLiteral("PrestCompl"));
     poser(ligne, "Identifiant", identifiant);
     poser(ligne, "IdPrest", idPrest);
     poser(ligne, "IdReservation", idReservation);
@@ -133,8 +135,8 @@ int LignesSejour::AjouterPrestation(
     const TMontantsTVA prix = prixUnitaire(idPrest);
     poser(ligne, "PrixUnit", prix.Total);
     const bool sansTVA = item.value(QStringLiteral("SansTVA")).toBool();
-    poser(ligne, "Taux1", sansTVA ? 0.0 : dm_.options().memoire().Taux1);
-    poser(ligne, "Taux2", sansTVA ? 0.0 : dm_.options().memoire().Taux2);
+    poser(ligne, "Taux1", sansTVA ? 0.0 : options_.memoire().Taux1);
+    poser(ligne, "Taux2", sansTVA ? 0.0 : options_.memoire().Taux2);
     // The net parts are what is carried over; VAT, gross parts and unit price follow.
     poser(ligne, "HT1", prix.HT1);
     calculerDepuisHT(ligne, 1);
@@ -184,7 +186,7 @@ int LignesSejour::AjouterRepas(int idPrest, int idReservation, const QDate& jour
     Transaction transaction(b);
     article(idPrest);
     QSqlRecord ligne = b.db().record(b.nomTable(QStringLiteral("Repas")));
-    const int identifiant = dm_.acces().allouerIdentifiant(QStringLiteral("Repas"));
+    const int identifiant = acces_.allouerIdentifiant(QStringLiteral("Repas"));
     poser(ligne, "Identifiant", identifiant);
     poser(ligne, "IdPrest", idPrest);
     poser(ligne, "IdReservation", idReservation);
@@ -192,8 +194,8 @@ int LignesSejour::AjouterRepas(int idPrest, int idReservation, const QDate& jour
 
     const TMontantsTVA prix = prixUnitaire(idPrest);
     // Meals always bear VAT at the current rates.
-    poser(ligne, "Taux1", dm_.options().memoire().Taux1);
-    poser(ligne, "Taux2", dm_.options().memoire().Taux2);
+    poser(ligne, "Taux1", options_.memoire().Taux1);
+    poser(ligne, "Taux2", options_.memoire().Taux2);
     poser(ligne, "HT1", prix.HT1);
     calculerDepuisHT(ligne, 1);
     poser(ligne, "HT2", prix.HT2);
@@ -273,7 +275,7 @@ void LignesSejour::SupprimerLigneRepas(int identifiant)
 
 int LignesSejour::NouvelleCleSaisie()
 {
-    return -1 - dm_.acces().allouerCompteur(QStringLiteral("SaisieReservation"));
+    return -1 - acces_.allouerCompteur(QStringLiteral("SaisieReservation"));
 }
 
 void LignesSejour::SupprimerRepasTemporaires(int cleSaisie)
@@ -332,7 +334,7 @@ TMenus LignesSejour::OuvrirMenus()
     QSqlQuery requete = base().executer(QStringLiteral("SELECT * FROM TypeMenu ORDER BY Identifiant"));
     if (!requete.next()) {
         menus.nouveau = true;
-        menus.Identifiant = dm_.acces().allouerIdentifiant(QStringLiteral("TypeMenu"));
+        menus.Identifiant = acces_.allouerIdentifiant(QStringLiteral("TypeMenu"));
         return menus;
     }
     menus.Identifiant = requete.value(QStringLiteral("Identifiant")).toInt();
@@ -362,7 +364,7 @@ void LignesSejour::ValiderMenus(TMenus& menus)
         ecritures::modifier(
             b, QStringLiteral("TypeMenu"), valeurs, QStringLiteral("Identifiant = ?"), {menus.Identifiant});
     } else {
-        if (menus.Identifiant <= 0) menus.Identifiant = dm_.acces().allouerIdentifiant(QStringLiteral("TypeMenu"));
+        if (menus.Identifiant <= 0) menus.Identifiant = acces_.allouerIdentifiant(QStringLiteral("TypeMenu"));
         valeurs.prepend({QStringLiteral("Identifiant"), menus.Identifiant});
         ecritures::inserer(b, QStringLiteral("TypeMenu"), valeurs);
     }

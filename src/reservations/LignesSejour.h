@@ -12,7 +12,9 @@
 namespace velorin {
 
 class BaseDonnees;
-class DMVelorin;
+class DMCommun;
+class AccesDonnees;
+class GestionOptions;
 
 // Kinds of catalogue items and of stay lines (column TypePrest).
 struct TypePrestation {
@@ -41,7 +43,7 @@ struct TMenus {
 // leave the lines as they were.
 class LignesSejour {
 public:
-    explicit LignesSejour(DMVelorin& dm);
+    LignesSejour(DMCommun& commun, AccesDonnees& acces, GestionOptions& options);
 
     // Appends a service line of the item for the reservation: quantity by persons and nights
     // when the item says so, unit price and VAT split of the item. Returns its identifier.
@@ -97,7 +99,9 @@ private:
     void inserer(const QString& table, const QSqlRecord& ligne);
     void ecrire(const QString& table, QSqlRecord& ligne);
 
-    DMVelorin& dm_;
+    DMCommun& commun_;
+    AccesDonnees& acces_;
+    GestionOptions& options_;
 };
 
 } // namespace velorin

@@ -166,14 +166,14 @@ QStringList ListeReservations::titresExport()
         u"Déjà payé"_qs, u"Reste dû"_qs, u"Num Facture"_qs};
 }
 
-QList<RangeeExport> ListeReservations::rangeesExport(const TReservationListe& r, const QList<TLigneFacture>& lignes)
+QList<RangeeExport> ListeReservations::rangeesExport(const TReservationListe& r, const QList<TLigneExport>& lignes)
 {
     QList<RangeeExport> rangees;
     rangees.append({{0, date(r.DateSaisie)}, {1, date(r.DateRecContrat)}, {2, r.Nom}, {3, r.Prenom},
         {4, date(r.DateDeb)}, {5, date(r.DateFin)}, {6, QString::number(r.NbPers)}, {10, nombres::texte(r.PrixTotal)},
         {11, nombres::texte(r.Acompte)}, {12, nombres::texte(r.DejaPaye)},
         {13, nombres::texte(round2(r.PrixTotal - r.DejaPaye))}, {14, r.NumFac.trimmed()}});
-    for (const TLigneFacture& l : lignes) {
+    for (const TLigneExport& l : lignes) {
         // An offered line is shown at its price as the contract shows it, but counts for nothing:
         // the stay's lines add up to its total.
         if (l.Offert) {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "billing/Facturation.h"
-
 #include <QDate>
 #include <QList>
 #include <QMap>
@@ -58,6 +56,16 @@ struct TReservationListe {
 // One row of the export: the text of each column written (a column left out has no cell).
 using RangeeExport = QMap<int, QString>;
 
+// One line of a reservation's contract in the export: its label, unit price, quantity and
+// total including VAT.
+struct TLigneExport {
+    QString Libelle;
+    double PrixUnit = 0;
+    int NbJours = 0;
+    double PrixTotP = 0;
+    bool Offert = false;
+};
+
 // The reservation list: the guests' reservations (never closures) for a period, filtered by
 // contract state, past stays and settled accounts, in one of four orders; the texts of its
 // printout and the rows of its export.
@@ -95,7 +103,7 @@ public:
     // The export's titles, columns 0 to 14.
     static QStringList titresExport();
     // The rows of one reservation: its own, one per line of its contract, then an empty one.
-    static QList<RangeeExport> rangeesExport(const TReservationListe& reservation, const QList<TLigneFacture>& lignes);
+    static QList<RangeeExport> rangeesExport(const TReservationListe& reservation, const QList<TLigneExport>& lignes);
 };
 
 } // namespace velorin

@@ -5,12 +5,13 @@
 #include "base/Erreur.h"
 #include "base/Horloge.h"
 #include "catalogue/LignesTable.h"
+#include "catalogue/Tarification.h"
 #include "reservations/Contacts.h"
 #include "reservations/Ecritures.h"
+#include "reservations/Paiements.h"
 #include "store/AccesDonnees.h"
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 #include "store/Dialecte.h"
 #include "store/NumModif.h"
 #include "store/Options.h"
@@ -108,18 +109,23 @@ TMontantsTVA lireParts(const QSqlQuery& requete, int premiere)
 
 } // namespace
 
-Reservations::Reservations(DMVelorin& dm)
-    : dm_(dm)
+Reservations::Reservations(
+    DMCommun& commun, AccesDonnees& acces, GestionOptions& options, Tarification& tarification, Contacts& contacts)
+    : commun_(commun)
+    , acces_(acces)
+    , options_(options)
+    , tarification_(tarification)
+    , contacts_(contacts)
 {
 }
 
 BaseDonnees& Reservations::base()
 {
-    return dm_.commun().base();
+    return commun_.base();
 }
 Dialogues& Reservations::dialogues()
 {
-    return dm_.commun().services().dialogues;
+    return commun_.services().dialogues;
 }
 
 void Reservations::RecalculerGroupe(int idReg)
@@ -143,7 +149,7 @@ TReservation Reservations::ChargerReservation(int identifiant)
         } fin{b};
         if (identifiant <= 0) {
             r.IdReg = -1;
-            r.AvecAcompte = dm_.tarification().AcompteParDefaut();
+            r.AvecAcompte = tarification_.AcompteParDefaut();
             return r;
         }
         QSqlQuery& ligne = b.executerPreparee(
@@ -156,7 +162,7 @@ TReservation Reservations::ChargerReservation(int identifiant)
         if (!ligne.next()) {
             ligne.finish();
             r.IdReg = -1;
-            r.AvecAcompte = dm_.tarification().AcompteParDefaut();
+            r.AvecAcompte = tarification_.AcompteParDefaut();
             return r;
         }
         const auto heure = [&](int i) {
@@ -218,7 +224,7 @@ TReservation Reservations::ChargerReservation(int identifiant)
             if (remise.next()) r.remise = lireParts(remise, 0);
             remise.finish();
         }
-        if (r.IdContact != -1) dm_.contacts().NomPrenomContact(r.IdContact, r.Nom, r.Prenom);
+        if (r.IdContact != -1) contacts_.NomPrenomContact(r.IdContact, r.Nom, r.Prenom);
 
         // One line per accommodation and tariff type, with the sums of its own nights.
         QSqlQuery& lignes = b.executerPreparee(
@@ -303,7 +309,7 @@ void Reservations::ecrire(TReservation& r)
     BaseDonnees& b = base();
     // The paid amount is the ledger's, whatever the screen showed when it was loaded.
     r.DejaPaye
-        = r.Identifiant > 0 && r.Etat != EtatReservation::Fermee ? dm_.recettes().TotalEncaisse(r.Identifiant) : 0;
+        = r.Identifiant > 0 && r.Etat != EtatReservation::Fermee ? paiements::totalEncaisse(b, r.Identifiant) : 0;
     const QStringList raisons = Verifier(r);
     if (!raisons.isEmpty())
         throw Erreur(u"la réservation ne peut pas être enregistrée pour les raisons suivantes : "_qs + u"\n"_qs
@@ -325,7 +331,7 @@ void Reservations::ecrire(TReservation& r)
 void Reservations::ecrireReservation(TReservation& r)
 {
     BaseDonnees& b = base();
-    const OptionsMemoire& options = dm_.options().memoire();
+    const OptionsMemoire& options = options_.memoire();
     const bool fermee = r.Etat == EtatReservation::Fermee;
 
     ecritures::Valeurs valeurs;
@@ -357,7 +363,7 @@ void Reservations::ecrireReservation(TReservation& r)
     if (r.DateEnvContrat.isValid()) valeurs.append({QStringLiteral("DateEnvContrat"), valeurDate(r.DateEnvContrat)});
     if (r.DateRecContrat.isValid()) valeurs.append({QStringLiteral("DateRecContrat"), valeurDate(r.DateRecContrat)});
 
-    const QDate aujourdhui = dm_.commun().services().horloge.aujourdhui();
+    const QDate aujourdhui = commun_.services().horloge.aujourdhui();
     QSqlQuery existante
         = b.executer(QStringLiteral("SELECT IdReg, DateSaisie, DateEnvContrat, DateRecContrat FROM Reservation "
                                     "WHERE Identifiant = ?"),
@@ -382,7 +388,7 @@ void Reservations::ecrireReservation(TReservation& r)
             b, QStringLiteral("Reservation"), valeurs, QStringLiteral("Identifiant = ?"), {r.Identifiant});
     } else {
         existante.finish();
-        r.Identifiant = dm_.acces().allouerIdentifiant(QStringLiteral("Reservation"));
+        r.Identifiant = acces_.allouerIdentifiant(QStringLiteral("Reservation"));
         r.DateSaisie = aujourdhui;
         r.IdReg = 0;
         r.NumModif = 0;
@@ -397,7 +403,7 @@ void Reservations::ecrireReservation(TReservation& r)
 void Reservations::ecrirePlanning(const TReservation& r)
 {
     BaseDonnees& b = base();
-    const OptionsMemoire& options = dm_.options().memoire();
+    const OptionsMemoire& options = options_.memoire();
     const bool fermee = r.Etat == EtatReservation::Fermee;
     b.executer(QStringLiteral("DELETE FROM Planning WHERE IdReservation = ?"), {r.Identifiant});
 
@@ -458,7 +464,7 @@ void Reservations::ecrirePlanning(const TReservation& r)
 void Reservations::ecrireLignes(const TReservation& r)
 {
     BaseDonnees& b = base();
-    const OptionsMemoire& options = dm_.options().memoire();
+    const OptionsMemoire& options = options_.memoire();
     const int id = r.Identifiant;
 
     // The lines typed before this save, under its entry key.
@@ -471,7 +477,7 @@ void Reservations::ecrireLignes(const TReservation& r)
             = r.TypeRemise == 1 ? u"Remise "_qs + ecritures::texteNombre(r.ValRemise) + u" %"_qs : u"Remise"_qs;
         const double prix = -(r.remise.TTC1 + r.remise.TTC2);
         ecritures::Valeurs valeurs{
-            {QStringLiteral("Identifiant"), dm_.acces().allouerIdentifiant(QStringLiteral("PrestCompl"))},
+            {QStringLiteral("Identifiant"), acces_.allouerIdentifiant(QStringLiteral("PrestCompl"))},
             {QStringLiteral("TypePrest"), 4}, {QStringLiteral("IdReservation"), id}, {QStringLiteral("IdPrest"), -1},
             {QStringLiteral("Qte"), 1}, {QStringLiteral("Offert"), dialecte::valeurBooleen(false)},
             {QStringLiteral("Nom"), nom},
@@ -696,10 +702,10 @@ LotSejours::LotSejours(Reservations& reservations, int idPrest)
     if (!q.next()) throw Erreur(u"l'hébergement n° %1 n'existe plus."_qs.arg(idPrest));
     nomPrest_ = q.value(0).toString();
     q.finish();
-    const OptionsMemoire& options = reservations.dm_.options().memoire();
+    const OptionsMemoire& options = reservations.options_.memoire();
     taux1_ = options.Taux1;
     taux2_ = options.Taux2;
-    aujourdhui_ = reservations.dm_.commun().services().horloge.aujourdhui();
+    aujourdhui_ = reservations.commun_.services().horloge.aujourdhui();
 }
 
 LotSejours::~LotSejours() = default;
@@ -796,7 +802,7 @@ int LotSejours::Creer(const SejourSansPrix& sejour)
     verifier(sejour, -1);
     if (restants_ == 0) {
         restants_ = prevus_;
-        prochain_ = reservations_.dm_.acces().allouerIdentifiants(QStringLiteral("Reservation"), restants_);
+        prochain_ = reservations_.acces_.allouerIdentifiants(QStringLiteral("Reservation"), restants_);
     }
     --restants_;
     const int id = prochain_++;

@@ -18,7 +18,11 @@
 namespace velorin {
 
 class BaseDonnees;
-class DMVelorin;
+class DMCommun;
+class AccesDonnees;
+class GestionOptions;
+class Tarification;
+class Contacts;
 class Dialogues;
 class InsertionGroupee;
 
@@ -108,7 +112,8 @@ struct TReservation {
 // and shows the operation's message.
 class Reservations {
 public:
-    explicit Reservations(DMVelorin& dm);
+    Reservations(
+        DMCommun& commun, AccesDonnees& acces, GestionOptions& options, Tarification& tarification, Contacts& contacts);
 
     // The reservation n; Identifiant -1 (and the defaults of a new one) when it does not exist
     // or could not be read. Only reads: another workstation's save never makes it fail.
@@ -177,7 +182,11 @@ private:
     void refusDisponibilite(int idPrest, int idContact, const QDate& dateDeb, const QDate& dateFin, int nouvelEtat,
         QStringList& refus, QStringList& aConfirmer);
 
-    DMVelorin& dm_;
+    DMCommun& commun_;
+    AccesDonnees& acces_;
+    GestionOptions& options_;
+    Tarification& tarification_;
+    Contacts& contacts_;
 };
 
 // A stay without price as a booking platform's calendar gives it: a booking "Réservé" of the

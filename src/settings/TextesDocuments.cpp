@@ -1,10 +1,10 @@
 #include "settings/TextesDocuments.h"
 
+#include "base/ArchiveZip.h"
 #include "base/Fichiers.h"
 #include "base/Windows1252.h"
 #include "editions/EtatFichier.h"
 #include "editions/Rtf.h"
-#include "maintenance/ArchiveZip.h"
 
 #include <QDir>
 #include <QFile>

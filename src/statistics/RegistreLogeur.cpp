@@ -5,8 +5,8 @@
 #include "reservations/Contacts.h"
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 #include "store/Dialecte.h"
+#include "store/Options.h"
 #include "store/RequetePreparee.h"
 
 #include <QRegularExpression>
@@ -30,8 +30,9 @@ std::optional<double> lirePrixTaxe(const QString& texte)
     return prix;
 }
 
-RegistreLogeur::RegistreLogeur(DMVelorin& dm)
-    : dm_(dm)
+RegistreLogeur::RegistreLogeur(DMCommun& commun, GestionOptions& options)
+    : commun_(commun)
+    , options_(options)
 {
 }
 
@@ -43,22 +44,22 @@ TRegistreLogeur RegistreLogeur::CalculerRegistreLogeur(
     if (prix)
         registre.prix = *prix;
     else
-        dm_.commun().services().dialogues.information(
+        commun_.services().dialogues.information(
             u"Le prix de taxe de séjour indiqué est incorrect. Il sera remplacé par zéro dans cette édition."_qs);
     registre.SousTitre = u"Pour la période du "_qs + dates::courte(premier) + u" au "_qs + dates::courte(dernier);
 
-    BaseDonnees& base = dm_.commun().base();
+    BaseDonnees& base = commun_.base();
     // Read and written under the write lock, in one transaction with the typed price: the lines
     // printed are the ones stored. Each commit waits for the disk, so the price is written
     // only when it changes.
     Transaction transaction(base);
     bool prixEnregistre = false;
     if (prix) {
-        Options options = dm_.options().lire();
+        Options options = options_.lire();
         prixEnregistre = options.PrixTaxeSej == *prix;
         if (!prixEnregistre) {
             options.PrixTaxeSej = *prix;
-            prixEnregistre = dm_.options().enregistrer(options, {QStringLiteral("PrixTaxeSej")});
+            prixEnregistre = options_.enregistrer(options, {QStringLiteral("PrixTaxeSej")});
         }
     }
     // Every stay overlapping the month, including one that begins before it and ends after it:
@@ -105,7 +106,7 @@ TRegistreLogeur RegistreLogeur::CalculerRegistreLogeur(
             l.Valeur1, l.Valeur2, l.Valeur3, l.Valeur4});
     insertion.terminer();
     transaction.valider();
-    if (prixEnregistre) dm_.options().setPrixTaxeSejMemoire(*prix);
+    if (prixEnregistre) options_.setPrixTaxeSejMemoire(*prix);
     return registre;
 }
 

@@ -10,7 +10,8 @@
 
 namespace velorin {
 
-class DMVelorin;
+class DMCommun;
+class GestionOptions;
 
 // One stay of the lodger register, as the work table Editions holds it.
 struct TLigneRegistre {
@@ -40,7 +41,7 @@ std::optional<double> lirePrixTaxe(const QString& texte);
 // The lodger register of one month.
 class RegistreLogeur {
 public:
-    explicit RegistreLogeur(DMVelorin& dm);
+    RegistreLogeur(DMCommun& commun, GestionOptions& options);
 
     // Every stay of a guest overlapping the month from premier to dernier (its arrival and
     // departure clipped to the month; a stay from before the month is found by its planning
@@ -51,7 +52,8 @@ public:
     TRegistreLogeur CalculerRegistreLogeur(const QString& prixTexte, const QDate& dernier, const QDate& premier);
 
 private:
-    DMVelorin& dm_;
+    DMCommun& commun_;
+    GestionOptions& options_;
 };
 
 // The report "RegistreLogeur" and its data.

@@ -8,10 +8,11 @@
 #include "base/Horloge.h"
 #include "catalogue/Catalogue.h"
 #include "planning/TypesPlanning.h"
+#include "store/AccesDonnees.h"
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 #include "store/Dialecte.h"
+#include "store/Options.h"
 #include "store/RequetePreparee.h"
 
 #include <QSqlQuery>
@@ -172,14 +173,16 @@ QString departementDe(const QString& codePostal)
 
 } // namespace
 
-Statistiques::Statistiques(DMVelorin& dm)
-    : dm_(dm)
+Statistiques::Statistiques(DMCommun& commun, AccesDonnees& acces, GestionOptions& options)
+    : commun_(commun)
+    , acces_(acces)
+    , options_(options)
 {
 }
 
 BaseDonnees& Statistiques::base()
 {
-    return dm_.commun().base();
+    return commun_.base();
 }
 
 std::optional<TStatistique> Statistiques::calculer(const QString& phrase, const QString& messageVide,
@@ -196,7 +199,7 @@ std::optional<TStatistique> Statistiques::calculer(const QString& phrase, const 
         ecrireEditions(resultat.lignes);
         transaction.valider();
         if (resultat.lignes.isEmpty()) {
-            if (!messageVide.isEmpty()) dm_.commun().services().dialogues.information(messageVide);
+            if (!messageVide.isEmpty()) commun_.services().dialogues.information(messageVide);
             return std::nullopt;
         }
         for (int k = 0; k < 12; ++k)
@@ -204,7 +207,7 @@ std::optional<TStatistique> Statistiques::calculer(const QString& phrase, const 
                 dates::formater(nomsDesMois ? u"mmmm"_qs : u"mm/yyyy"_qs, fenetre.debut().addMonths(k)));
         return resultat;
     } catch (const std::exception& e) {
-        dm_.commun().TracerEtAfficher(phrase + texteErreur(e));
+        commun_.TracerEtAfficher(phrase + texteErreur(e));
     }
     return std::nullopt;
 }
@@ -214,7 +217,7 @@ void Statistiques::creerDepartements()
     try {
         if (base().estOuverte()) remplirDepartements(base());
     } catch (const std::exception& e) {
-        dm_.commun().services().dialogues.erreur(u"Erreur pendant la création des départements : "_qs + texteErreur(e));
+        commun_.services().dialogues.erreur(u"Erreur pendant la création des départements : "_qs + texteErreur(e));
     }
 }
 
@@ -257,13 +260,13 @@ std::optional<TStatistique> Statistiques::CalculerRepartitionPays(const QDate& d
         [&](TableauStatistique& t, TStatistique& s) {
             BaseDonnees& b = base();
             // Positions in one list of countries then regions give the line keys, in that order.
-            ListeValeurs liste(dm_.acces().ValeursDistinctes(QStringLiteral("Contact"), QStringLiteral("Pays"), {}));
+            ListeValeurs liste(acces_.ValeursDistinctes(QStringLiteral("Contact"), QStringLiteral("Pays"), {}));
 
             const QString parPays = u"Répartition par pays en nombre de nuitées"_qs;
             const QString parRegion = u"Détail par région, en nombre de nuitées"_qs;
             // The regions' keys follow the countries'.
             liste.valeurs
-                = dm_.acces().ValeursDistinctes(QStringLiteral("Regions"), QStringLiteral("Region"), liste.valeurs);
+                = acces_.ValeursDistinctes(QStringLiteral("Regions"), QStringLiteral("Region"), liste.valeurs);
             QHash<QString, QString> regions;
             {
                 QSqlQuery q = b.executer(QStringLiteral("SELECT Departement, Region FROM departements"));
@@ -296,7 +299,7 @@ std::optional<TStatistique> Statistiques::CalculerRepartitionOrigine(const QDate
     return calculer(u"Erreur pendant le calcul de la répartition par origine de contact : "_qs, QString(), fenetre,
         false, [&](TableauStatistique& t, TStatistique& s) {
             BaseDonnees& b = base();
-            ListeValeurs liste(dm_.acces().ValeursDistinctes(QStringLiteral("Contact"), QStringLiteral("Origine"), {}));
+            ListeValeurs liste(acces_.ValeursDistinctes(QStringLiteral("Contact"), QStringLiteral("Origine"), {}));
             const QString frequentation = u"Total de la fréquentation"_qs;
 
             const QString parOrigine = u"Répartition par origine en nbre de nuitées"_qs;
@@ -309,7 +312,7 @@ std::optional<TStatistique> Statistiques::CalculerRepartitionOrigine(const QDate
 
             // The ledger's receipts name no contact: the turnover by origin exists only when it
             // is counted on the reservations. Commissions are not deducted here.
-            const int mode = dm_.options().memoire().ModeCalcCA;
+            const int mode = options_.memoire().ModeCalcCA;
             if (mode == 0 || mode == 1) {
                 const QString date = mode == 0 ? QStringLiteral("DateFin") : QStringLiteral("DateDeb");
                 const QString parCA = u"Répartition par origine en chiffre d'affaires"_qs;
@@ -374,13 +377,13 @@ std::optional<TStatistique> Statistiques::CalculerDureesSejour(const QDate& debu
 std::optional<TStatistique> Statistiques::CalculerComparaisonAnnees(const QDate& debut)
 {
     const QDate premier(debut.year(), 1, 1);
-    const int annee = dm_.commun().services().horloge.aujourdhui().year();
+    const int annee = commun_.services().horloge.aujourdhui().year();
     // The frame's window only gives the month captions here: the years run to the current one.
     const FenetreStatistique fenetre(premier);
     return calculer(u"Erreur pendant le calcul de la comparaison des années : "_qs, QString(), fenetre, true,
         [&](TableauStatistique& t, TStatistique& s) {
             BaseDonnees& b = base();
-            const OptionsMemoire& opt = dm_.options().memoire();
+            const OptionsMemoire& opt = options_.memoire();
             const QDate fin(std::max(annee, premier.year()), 12, 31);
             const QVariantList bornes{valeurDate(premier), valeurDate(fin)};
             const int annees = annee > premier.year() ? annee - premier.year() : 1;
@@ -456,7 +459,7 @@ void Statistiques::remplirBilan(
     TableauStatistique& t, const FenetreStatistique& fenetre, bool anneePrecedente, bool deduireFermees)
 {
     BaseDonnees& b = base();
-    const OptionsMemoire& opt = dm_.options().memoire();
+    const OptionsMemoire& opt = options_.memoire();
     const FenetreStatistique precedente = fenetre.precedente();
     const QVariant vrai = dialecte::valeurBooleen(true);
     const bool avecPrec = anneePrecedente;

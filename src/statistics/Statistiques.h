@@ -11,7 +11,9 @@
 namespace velorin {
 
 class BaseDonnees;
-class DMVelorin;
+class DMCommun;
+class AccesDonnees;
+class GestionOptions;
 
 // The monthly statistics. Each is computed in memory from one consistent reading of the
 // tables, written to the work table Editions in the same write transaction, and handed back
@@ -19,7 +21,7 @@ class DMVelorin;
 // meanwhile cannot mix its lines into this printout.
 class Statistiques {
 public:
-    explicit Statistiques(DMVelorin& dm);
+    Statistiques(DMCommun& commun, AccesDonnees& acces, GestionOptions& options);
 
     // The activity report over the twelve months from the month of debut, with the previous
     // year's lines and differences when anneePrecedente, the closed nights taken from the
@@ -57,7 +59,9 @@ private:
     void remplirBilan(
         TableauStatistique& t, const FenetreStatistique& fenetre, bool anneePrecedente, bool deduireFermees);
 
-    DMVelorin& dm_;
+    DMCommun& commun_;
+    AccesDonnees& acces_;
+    GestionOptions& options_;
 };
 
 } // namespace velorin

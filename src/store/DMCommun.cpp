@@ -8,6 +8,7 @@
 #include "base/Horloge.h"
 #include "base/Plateforme.h"
 #include "base/Secrets.h"
+#include "store/DecisionVerification.h"
 #include "store/Droits.h"
 #include "store/Endommagement.h"
 #include "store/ErreursSql.h"
@@ -288,6 +289,16 @@ void DMCommun::choisirDossierDonnees()
 QString DMCommun::fichierBase() const
 {
     return QDir(dossierDonnees_).filePath(nomBase());
+}
+
+void DMCommun::AffecterDossier()
+{
+    try {
+        if (!base_.estOuverte() || base_.fichier() != fichierBase()) base_.ouvrir(fichierBase());
+    } catch (const std::exception& e) {
+        services().dialogues.erreur(u"Erreur pendant l'affectation du dossier "_qs + dossierDonnees()
+            + u" aux tables : "_qs + u"\n"_qs + texteErreur(e));
+    }
 }
 
 void DMCommun::setDossierDonnees(const QString& dossier)

@@ -5,6 +5,7 @@
 #include "store/BaseDonnees.h"
 #include "store/Disposition.h"
 
+#include <QDate>
 #include <QString>
 
 namespace velorin {
@@ -69,6 +70,22 @@ public:
 
     // Makes dossier the current data folder and opens its database.
     void setDossierDonnees(const QString& dossier);
+    // Opens the database of the current data folder unless it is already open on it: every
+    // service queries that one handle. A failure is shown.
+    void AffecterDossier();
+
+    // True while the data of an archive is shown instead of the current period; the
+    // archive's first and last day (the planning opens on the first one).
+    bool archivesAffichees() const { return archivesAffichees_; }
+    QDate debutArchive() const { return debutArchive_; }
+    QDate finArchive() const { return finArchive_; }
+    // Set by the opening and the leaving of an archive.
+    void setArchivesAffichees(bool affichees, const QDate& debut = {}, const QDate& fin = {})
+    {
+        archivesAffichees_ = affichees;
+        debutArchive_ = affichees ? debut : QDate();
+        finArchive_ = affichees ? fin : QDate();
+    }
 
     // The computer's network name, at most 15 characters, or "Ordinateur Inconnu".
     QString nomPoste() const;
@@ -118,6 +135,9 @@ private:
     TCouleurs couleurs_ = couleursParDefaut();
     BaseDonnees base_;
     BaseDonnees baseArchives_;
+    bool archivesAffichees_ = false;
+    QDate debutArchive_;
+    QDate finArchive_;
 };
 
 } // namespace velorin

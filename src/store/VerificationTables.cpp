@@ -8,6 +8,7 @@
 #include "base/Version.h"
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
+#include "store/DecisionVerification.h"
 #include "store/Dialecte.h"
 #include "store/Integrite.h"
 

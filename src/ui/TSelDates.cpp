@@ -2,7 +2,7 @@
 
 #include "base/DatesFr.h"
 #include "base/Horloge.h"
-#include "store/DMVelorin.h"
+#include "store/AccesDonnees.h"
 #include "ui/ChampDate.h"
 #include "ui/ContexteEcrans.h"
 
@@ -84,7 +84,7 @@ void TSelDates::setSource(const QString& table, const QString& colonne)
 {
     table_ = table;
     colonne_ = colonne;
-    QList<int> annees = contexte_.velorin.acces().ListeAnnees(table, colonne);
+    QList<int> annees = AccesDonnees(contexte_.commun).ListeAnnees(table, colonne);
     if (date_.isValid() && !annees.contains(date_.year())) annees.append(date_.year());
     std::sort(annees.begin(), annees.end());
     const QSignalBlocker blocage(cbAnnee_);

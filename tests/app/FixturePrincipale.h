@@ -4,8 +4,8 @@
 #include "support/TablesDisposition.h"
 
 #include "app/screens/TfrmPrincipale.h"
+#include "composition/DMVelorin.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 #include "ui/ContexteEcrans.h"
 
 #include <QCoreApplication>

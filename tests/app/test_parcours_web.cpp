@@ -3,11 +3,11 @@
 #include "app/screens/TfrmPrincipale.h"
 #include "base/DatesFr.h"
 #include "base/Reglages.h"
-#include "maintenance/DonneesDemo.h"
+#include "composition/DMVelorin.h"
+#include "outils/DonneesDemo.h"
 #include "planning/screens/TFrmExportPlanning.h"
 #include "settings/screens/TFrmParamConnect.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 #include "support/Modaux.h"
 
 #include <QApplication>

@@ -2,6 +2,7 @@
 
 #include "base/FichierIni.h"
 #include "base/Reglages.h"
+#include "mailassist/GestionMessagerie.h"
 
 #include <QDir>
 

@@ -3,6 +3,7 @@
 #include "base/Reglages.h"
 #include "base/Secrets.h"
 #include "base/Version.h"
+#include "store/DecisionVerification.h"
 
 #include <QCoreApplication>
 #include <QDir>

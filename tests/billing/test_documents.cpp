@@ -3,7 +3,7 @@
 #include "base/NombresFr.h"
 #include "base/Windows1252.h"
 #include "editions/EtatFichier.h"
-#include "maintenance/DonneesDemo.h"
+#include "outils/DonneesDemo.h"
 #include "settings/TextesDocuments.h"
 #include "support/PostesConcurrents.h"
 

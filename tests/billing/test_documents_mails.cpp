@@ -4,6 +4,7 @@
 #include "base/Plateforme.h"
 #include "base/Reglages.h"
 #include "base/Windows1252.h"
+#include "mailassist/GestionMessagerie.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "FacturationTest.h"
 
+#include "maintenance/Reparations.h"
 #include "reservations/Reservations.h"
-#include "store/Reparations.h"
 
 using namespace velorin;
 using namespace velorin::test;

@@ -7,7 +7,7 @@
 #include "base/NombresFr.h"
 #include "billing/Recettes.h"
 #include "catalogue/MontantsTVA.h"
-#include "maintenance/DonneesDemo.h"
+#include "outils/DonneesDemo.h"
 
 #include <QRegularExpression>
 

@@ -225,7 +225,7 @@ TEST(ListerChambres, OrdreEtCouleurDuPlanning)
         {a});
     t.sql("UPDATE prestation SET AffCouleur = 0, Couleur = 65280 WHERE Identifiant = ?", {b});
     t.sql("UPDATE prestation SET AffCouleur = 1, Couleur = NULL WHERE Identifiant = ?", {c});
-    const TListeChambres chambres = t.catalogue().ListerChambres();
+    const QList<TChambrePlanning> chambres = t.catalogue().ListerChambres();
     ASSERT_EQ(chambres.size(), 3);
     EXPECT_EQ(chambres[0].Nom, u"Zinnia"_qs);
     EXPECT_EQ(chambres[0].Couleur, 255);

@@ -3,6 +3,7 @@
 #include "base/Horloge.h"
 #include "base/Plateforme.h"
 #include "base/Reglages.h"
+#include "mailassist/GestionMessagerie.h"
 #include "missivo/FichierMail.h"
 #include "missivo/TFichePrincipale.h"
 

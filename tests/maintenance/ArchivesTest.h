@@ -3,10 +3,10 @@
 #include "support/DossiersTest.h"
 
 #include "base/Erreur.h"
-#include "maintenance/DonneesDemo.h"
+#include "composition/DMVelorin.h"
+#include "outils/DonneesDemo.h"
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 
 #include <QDir>
 #include <QFile>

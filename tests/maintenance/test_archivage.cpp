@@ -2,8 +2,8 @@
 
 #include "../store/DonneesTest.h"
 
+#include "base/ArchiveZip.h"
 #include "maintenance/Archivage.h"
-#include "maintenance/ArchiveZip.h"
 #include "maintenance/SauvegardeAuto.h"
 #include "maintenance/screens/TFrmSauveAuto.h"
 #include "store/VerificationTables.h"
@@ -24,7 +24,7 @@ const QStringList tablesDecoupees{u"Reservation"_qs, u"Planning"_qs, u"PrestComp
     u"Remarques"_qs, u"DepRec"_qs};
 
 struct Archives : DonneesArchives, ::testing::Test {
-    Archivage archivage{commun, velorin};
+    Archivage archivage{commun, velorin.acces()};
 
     QString dossier(int id) const { return Archivage::dossierArchive(env.programme(), id); }
     QString baseArchive(int id) const { return QDir(dossier(id)).filePath(DMCommun::nomBase()); }

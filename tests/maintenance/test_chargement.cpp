@@ -1,8 +1,8 @@
 #include "SauvegardeTest.h"
 
 #include "maintenance/Chargement.h"
-#include "maintenance/DonneesDemo.h"
 #include "maintenance/Sauvegarde.h"
+#include "outils/DonneesDemo.h"
 
 #include <QFile>
 #include <QFileInfo>

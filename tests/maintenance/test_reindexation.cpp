@@ -25,7 +25,7 @@ struct Reindexer : DonneesArchives, ::testing::Test {
     bool indexComplets() { return !VerificationTables(commun).indexManquants(); }
     int nombreIndex() { return nombre(u"SELECT COUNT(*) FROM sqlite_master WHERE type = 'index'"_qs); }
 
-    Reindexation reindexation{commun, velorin};
+    Reindexation reindexation{commun};
 };
 
 } // namespace

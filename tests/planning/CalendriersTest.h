@@ -147,7 +147,7 @@ struct PensionCalendriers : Pension {
         return commun.base().valeur(QString::fromUtf8(sql), valeurs).toInt();
     }
 
-    CalendriersPlateformes calendriers{velorin};
+    CalendriersPlateformes calendriers{velorin.commun(), velorin.acces(), velorin.options(), velorin.reservations()};
     int bleue = 0, verte = 0;
 };
 

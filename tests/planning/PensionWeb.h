@@ -94,7 +94,8 @@ struct PensionWeb : Pension {
     // The page written in the data folder, as lines.
     QStringList page(const TOptionsPlanning& o, const TOptionsExportPlan& e)
     {
-        EXPECT_TRUE(PagesWeb(velorin).CreerPlanningHtml(o, e)) << env.dialogues.textes().join(u"\n"_qs).toStdString();
+        EXPECT_TRUE(PagesWeb(velorin.commun(), velorin.acces(), velorin.options()).CreerPlanningHtml(o, e))
+            << env.dialogues.textes().join(u"\n"_qs).toStdString();
         const QByteArray octets = lireFichier(fichier(u"planning.html"_qs));
         EXPECT_TRUE(ascii(octets));
         return lignesTexte(octets);

@@ -3,10 +3,10 @@
 #include "support/DossiersTest.h"
 #include "support/RequetesTest.h"
 
+#include "composition/DMVelorin.h"
 #include "planning/DonneesPlanning.h"
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 #include "store/Dialecte.h"
 #include "store/VerificationTables.h"
 
@@ -130,7 +130,7 @@ struct Pension : public RequetesTest {
     EnvironnementTest env;
     DMCommun commun{env.services(), env.programme()};
     DMVelorin velorin{commun};
-    DonneesPlanning planning{velorin};
+    DonneesPlanning planning{velorin.commun(), velorin.acces(), velorin.options()};
     int dernierPrest = 0;
     int dernierContact = 0;
     int dernierReservation = 0;

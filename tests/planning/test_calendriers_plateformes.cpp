@@ -6,6 +6,7 @@
 #include "base/Version.h"
 #include "planning/LectureICal.h"
 #include "planning/PublicationWeb.h"
+#include "store/DecisionVerification.h"
 
 #include <QFileInfo>
 #include <QSysInfo>
@@ -866,8 +867,11 @@ TEST(CalendriersPlateformes, AllerRetourParLeCalendrierPublie)
 {
     PensionWeb source;
     TOptionsPlanning o = source.periode("2026-07-01", "2026-08-31");
-    ASSERT_TRUE(PagesWeb(source.velorin).CreerCalendriersICal(o));
-    const QList<TFichierCalendrier> publies = PagesWeb(source.velorin).FichiersCalendriers(false);
+    ASSERT_TRUE(
+        PagesWeb(source.velorin.commun(), source.velorin.acces(), source.velorin.options()).CreerCalendriersICal(o));
+    const QList<TFichierCalendrier> publies
+        = PagesWeb(source.velorin.commun(), source.velorin.acces(), source.velorin.options())
+              .FichiersCalendriers(false);
     const QString ics = source.fichier(publies.at(0).Fichier);
     const QString ics2 = source.fichier(publies.at(2).Fichier);
 

@@ -1,7 +1,7 @@
 #include "PlanningTest.h"
 
 #include "base/Erreur.h"
-#include "maintenance/DonneesDemo.h"
+#include "outils/DonneesDemo.h"
 
 #include <QProcess>
 
@@ -142,7 +142,7 @@ TEST(DonneesDemo, BaseCoherente)
         3);
 
     // The planning reads it.
-    DonneesPlanning planning(d.velorin);
+    DonneesPlanning planning(d.velorin.commun(), d.velorin.acces(), d.velorin.options());
     d.velorin.options().ChargerOptions();
     TListeChambres liste;
     planning.ChargerListeHebergements(liste);

@@ -64,8 +64,8 @@ TEST(EditionPlanning, PartsEachOnTheirOwnPage)
         const int client = p.contact("Dupont", "Jean");
         p.reservation({client, jour("2025-03-02"), jour("2025-03-03"), 3, {k.hebergements}});
         p.planning.EnregistrerRemarque(jour("2025-03-02"), u"Marché"_qs);
-        auto edition
-            = PreparerEditionPlanning(p.velorin, periode("2025-03-03", "2025-03-01", k.parPartie, k.observations));
+        auto edition = PreparerEditionPlanning(p.velorin.commun(), p.velorin.acces(), p.velorin.options(),
+            periode("2025-03-03", "2025-03-01", k.parPartie, k.observations));
         ASSERT_TRUE(edition);
         EXPECT_EQ(edition->parties, k.parties);
         EXPECT_EQ(edition->colonnes, k.colonnes);
@@ -111,7 +111,8 @@ TEST(EditionPlanning, AnonymousCellsTellOnlyTheState)
     p.reservation({client, jour("2025-03-02"), jour("2025-03-02"), 2, {bleue}});
     p.reservation({-1, jour("2025-03-03"), jour("2025-03-03"), 0, {bleue}});
     for (const bool anonyme : {true, false}) {
-        auto edition = PreparerEditionPlanning(p.velorin, periode("2025-03-01", "2025-03-04", 1, false, anonyme));
+        auto edition = PreparerEditionPlanning(p.velorin.commun(), p.velorin.acces(), p.velorin.options(),
+            periode("2025-03-01", "2025-03-04", 1, false, anonyme));
         ASSERT_TRUE(edition);
         const Rendu rendu(edition->etat, edition->donnees, edition->gestionnaires);
         EXPECT_EQ(textes(rendu, 0, "Chambre1"),
@@ -130,7 +131,8 @@ TEST(EditionPlanning, HolidayWithMealIsShaded)
     const int client = p.contact("Dupont", "Jean");
     const int id = p.reservation({client, jour("2025-07-13"), jour("2025-07-15"), 3, {bleue}});
     p.repas(id, jour("2025-07-14"), 2);
-    auto edition = PreparerEditionPlanning(p.velorin, periode("2025-07-13", "2025-07-15", 2));
+    auto edition = PreparerEditionPlanning(
+        p.velorin.commun(), p.velorin.acces(), p.velorin.options(), periode("2025-07-13", "2025-07-15", 2));
     ASSERT_TRUE(edition);
     const TCouleurs& c = p.commun.couleurs();
     const QColor ferie = couleurs::versQColor(c.at(7));
@@ -145,7 +147,8 @@ TEST(EditionPlanning, HolidayWithMealIsShaded)
     EXPECT_EQ(fond(*edition, 2, 2), QColor(Qt::white));
 
     // On paper: the page rendered by pdftoppm shows the three shades.
-    edition = PreparerEditionPlanning(p.velorin, periode("2025-07-13", "2025-07-15", 2));
+    edition = PreparerEditionPlanning(
+        p.velorin.commun(), p.velorin.acces(), p.velorin.options(), periode("2025-07-13", "2025-07-15", 2));
     QTemporaryDir dossier;
     const QString pdf = dossier.filePath("planning.pdf");
     ASSERT_TRUE(Rendu(edition->etat, edition->donnees, edition->gestionnaires).ecrirePdf(pdf, "Planning"));

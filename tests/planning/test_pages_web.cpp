@@ -308,9 +308,11 @@ TEST(PagesWeb, CalendriersLusParIcalendarEtLibical)
         {.contact = p.martin, .debut = jour("2028-02-12"), .fin = jour("2028-02-14"), .hebergements = {p.bleue}});
     TOptionsPlanning o = p.periode("2026-07-01", "2026-07-31"); // the page's period: not the calendars'
     o.Anonyme = true;
-    ASSERT_TRUE(PagesWeb(p.velorin).CreerCalendriersICal(o)) << p.env.dialogues.textes().join(u"\n"_qs).toStdString();
+    ASSERT_TRUE(PagesWeb(p.velorin.commun(), p.velorin.acces(), p.velorin.options()).CreerCalendriersICal(o))
+        << p.env.dialogues.textes().join(u"\n"_qs).toStdString();
 
-    const QList<TFichierCalendrier> publies = PagesWeb(p.velorin).FichiersCalendriers(false);
+    const QList<TFichierCalendrier> publies
+        = PagesWeb(p.velorin.commun(), p.velorin.acces(), p.velorin.options()).FichiersCalendriers(false);
     ASSERT_EQ(publies.size(), 3);
     EXPECT_EQ(publies.at(0).Fichier, u"zenda-bleue-%1-calendar.ics"_qs.arg(p.bleue));
     EXPECT_EQ(publies.at(1).Fichier, u"zenda-a-b-%1-calendar.ics"_qs.arg(p.verte));
@@ -396,7 +398,7 @@ TEST(PagesWeb, CalendriersLusParIcalendarEtLibical)
     ASSERT_TRUE(p.velorin.options().ecrireOption(u"HorizonCalendriers"_qs, 20));
     ecrireFichier(p.fichier(u"zenda-Ancienne-1-calendar.ics"_qs), "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n");
     ecrireFichier(p.fichier(u"agenda.ics"_qs), "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n");
-    ASSERT_TRUE(PagesWeb(p.velorin).CreerCalendriersICal(o));
+    ASSERT_TRUE(PagesWeb(p.velorin.commun(), p.velorin.acces(), p.velorin.options()).CreerCalendriersICal(o));
     EXPECT_TRUE(lireFichier(fichiers.at(0)).contains(uid("2028-02-12", horsHorizon).toUtf8()));
     EXPECT_FALSE(QFile::exists(p.fichier(u"zenda-Ancienne-1-calendar.ics"_qs)));
     EXPECT_TRUE(QFile::exists(p.fichier(u"agenda.ics"_qs)));
@@ -412,8 +414,9 @@ TEST(PagesWeb, NomsDesCalendriersGardes)
     // Published by an earlier version: the first room wrote this file.
     ecrireFichier(p.fichier(u"zenda-Suite A_B-1-calendar.ics"_qs), "ancien");
     ecrireFichier(p.fichier(NomFichierICal(p.nomLong)), "ancien");
-    ASSERT_TRUE(PagesWeb(p.velorin).CreerCalendriersICal({}));
-    QList<TFichierCalendrier> f = PagesWeb(p.velorin).FichiersCalendriers(false);
+    ASSERT_TRUE(PagesWeb(p.velorin.commun(), p.velorin.acces(), p.velorin.options()).CreerCalendriersICal({}));
+    QList<TFichierCalendrier> f
+        = PagesWeb(p.velorin.commun(), p.velorin.acces(), p.velorin.options()).FichiersCalendriers(false);
     ASSERT_EQ(f.size(), 3);
     EXPECT_EQ(f.at(0).Fichier, u"zenda-Suite A_B-1-calendar.ics"_qs);
     EXPECT_EQ(f.at(1).Fichier, u"zenda-suite-a-b-%1-calendar.ics"_qs.arg(p.verte));
@@ -423,8 +426,9 @@ TEST(PagesWeb, NomsDesCalendriersGardes)
 
     p.sql("UPDATE prestation SET Nom = 'Chambre du Roi' WHERE Identifiant = ?", {p.verte});
     const int nouvelle = p.hebergement(u"Suite A_B"_qs, 4);
-    ASSERT_TRUE(PagesWeb(p.velorin).CreerCalendriersICal({}));
-    const QList<TFichierCalendrier> g = PagesWeb(p.velorin).FichiersCalendriers(false);
+    ASSERT_TRUE(PagesWeb(p.velorin.commun(), p.velorin.acces(), p.velorin.options()).CreerCalendriersICal({}));
+    const QList<TFichierCalendrier> g
+        = PagesWeb(p.velorin.commun(), p.velorin.acces(), p.velorin.options()).FichiersCalendriers(false);
     ASSERT_EQ(g.size(), 4);
     EXPECT_EQ(g.at(1).Fichier, f.at(1).Fichier) << "renamed, same address";
     EXPECT_EQ(g.at(3).Fichier, u"zenda-suite-a-b-%1-calendar.ics"_qs.arg(nouvelle));
@@ -455,7 +459,8 @@ TEST(PagesWeb, UnEchecDEcritureGardeLeFichierPrecedent)
     // script of the previous publication whole and says why.
     ecrireFichier(p.fichier(u"affdetail.js"_qs), "ancien");
     QDir().mkpath(p.fichier(u"planning.html"_qs));
-    EXPECT_FALSE(PagesWeb(p.velorin).CreerPlanningHtml(o, PensionWeb::exportation(5)));
+    EXPECT_FALSE(PagesWeb(p.velorin.commun(), p.velorin.acces(), p.velorin.options())
+                     .CreerPlanningHtml(o, PensionWeb::exportation(5)));
     EXPECT_EQ(lireFichier(p.fichier(u"affdetail.js"_qs)), "ancien");
     ASSERT_EQ(p.env.dialogues.textes().size(), 1);
     EXPECT_TRUE(p.env.dialogues.textes().first().startsWith(u"Impossible d'écrire le fichier "_qs));

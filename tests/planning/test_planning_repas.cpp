@@ -15,7 +15,7 @@ using namespace velorin::test;
 namespace {
 
 struct PlanRepas : Pension {
-    PlanningRepas menus{velorin};
+    PlanningRepas menus{velorin.commun()};
 };
 
 TEST(PlanningRepas, TitlesCreatedOnceAndRenamedAlone)

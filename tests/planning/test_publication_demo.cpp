@@ -3,7 +3,7 @@
 
 #include "PensionWeb.h"
 
-#include "maintenance/DonneesDemo.h"
+#include "outils/DonneesDemo.h"
 #include "planning/PagesWeb.h"
 
 #include <QFileInfo>
@@ -40,7 +40,9 @@ struct Demonstration {
     QStringList calendriers()
     {
         QStringList l;
-        for (const TFichierCalendrier& f : PagesWeb(velorin).FichiersCalendriers(false)) l << fichier(f.Fichier);
+        for (const TFichierCalendrier& f :
+            PagesWeb(velorin.commun(), velorin.acces(), velorin.options()).FichiersCalendriers(false))
+            l << fichier(f.Fichier);
         return l;
     }
     // Every form in which a text may stand in a published file.
@@ -88,12 +90,13 @@ TEST(PublicationDemonstration, CalendriersEgauxAuPlanningJusquAuHorizon)
 {
     Demonstration d;
     ASSERT_TRUE(d.env.dialogues.textes().isEmpty()) << d.env.dialogues.textes().join(u"\n"_qs).toStdString();
-    ASSERT_TRUE(PagesWeb(d.velorin).CreerCalendriersICal({}));
+    ASSERT_TRUE(PagesWeb(d.velorin.commun(), d.velorin.acces(), d.velorin.options()).CreerCalendriersICal({}));
     const THorizonCalendriers h = HorizonCalendriers(d.aujourdhui, 18);
     ASSERT_EQ(h.debut, jour("2026-12-01"));
     ASSERT_EQ(h.fin, jour("2028-06-30"));
 
-    const QList<TFichierCalendrier> publies = PagesWeb(d.velorin).FichiersCalendriers(false);
+    const QList<TFichierCalendrier> publies
+        = PagesWeb(d.velorin.commun(), d.velorin.acces(), d.velorin.options()).FichiersCalendriers(false);
     ASSERT_EQ(publies.size(), 12);
     QStringList fichiers;
     for (const TFichierCalendrier& f : publies) fichiers << d.fichier(f.Fichier);
@@ -167,7 +170,7 @@ TEST(PublicationDemonstration, RienDePersonnelSansLeChoixDuProprietaire)
     TOptionsPlanning o;
     o.DateDeb = jour("2026-12-01");
     o.DateFin = jour("2027-12-31");
-    ASSERT_TRUE(PagesWeb(d.velorin).CreerCalendriersICal(o));
+    ASSERT_TRUE(PagesWeb(d.velorin.commun(), d.velorin.acces(), d.velorin.options()).CreerCalendriersICal(o));
     const QStringList tout = d.noms + d.coordonnees;
     const QStringList fichiers
         = QStringList{d.fichier(u"planning.html"_qs), d.fichier(u"affdetail.js"_qs)} + d.calendriers();
@@ -179,7 +182,7 @@ TEST(PublicationDemonstration, RienDePersonnelSansLeChoixDuProprietaire)
         e.AvecNoms = false;
         o.Anonyme = true;
         o.Observations = style == stylesPlanning::Detaille;
-        ASSERT_TRUE(PagesWeb(d.velorin).CreerPlanningHtml(o, e));
+        ASSERT_TRUE(PagesWeb(d.velorin.commun(), d.velorin.acces(), d.velorin.options()).CreerPlanningHtml(o, e));
         EXPECT_TRUE(d.trouves(fichiers, tout).isEmpty()) << d.trouves(fichiers, tout).join(u"\n"_qs).toStdString();
     }
 
@@ -189,7 +192,7 @@ TEST(PublicationDemonstration, RienDePersonnelSansLeChoixDuProprietaire)
     for (int style : {stylesPlanning::EnColonnes, stylesPlanning::Detaille}) {
         SCOPED_TRACE(style);
         TOptionsExportPlan e = PensionWeb::exportation(style);
-        ASSERT_TRUE(PagesWeb(d.velorin).CreerPlanningHtml(o, e));
+        ASSERT_TRUE(PagesWeb(d.velorin.commun(), d.velorin.acces(), d.velorin.options()).CreerPlanningHtml(o, e));
         EXPECT_FALSE(d.trouves({fichiers.at(0)}, d.noms).isEmpty()) << "the names the owner chose to show";
         EXPECT_TRUE(d.trouves(fichiers.mid(1), d.noms).isEmpty())
             << d.trouves(fichiers.mid(1), d.noms).join(u"\n"_qs).toStdString();
@@ -200,7 +203,7 @@ TEST(PublicationDemonstration, RienDePersonnelSansLeChoixDuProprietaire)
     // E-mails and phones with their own choice only, in the details script.
     TOptionsExportPlan e = PensionWeb::exportation(stylesPlanning::Detaille);
     e.AvecCoordonnees = true;
-    ASSERT_TRUE(PagesWeb(d.velorin).CreerPlanningHtml(o, e));
+    ASSERT_TRUE(PagesWeb(d.velorin.commun(), d.velorin.acces(), d.velorin.options()).CreerPlanningHtml(o, e));
     EXPECT_FALSE(d.trouves({fichiers.at(1)}, d.coordonnees).isEmpty());
     EXPECT_TRUE(d.trouves(fichiers.mid(2), tout).isEmpty()) << "never in the calendars";
 }

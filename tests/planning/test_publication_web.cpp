@@ -57,7 +57,7 @@ struct Publication : PensionWeb {
         return publication.PublierPlanning(periode("2026-07-01", "2026-07-31"), exportation(style), true, compte);
     }
     QStringList messages() const { return env.dialogues.textes(); }
-    PublicationWeb publication{velorin};
+    PublicationWeb publication{velorin.commun(), velorin.acces(), velorin.options()};
 };
 
 } // namespace
@@ -97,7 +97,8 @@ TEST(PublicationWeb, EnvoisAnonymeEtAvecUtilisateur)
     ecrireFichier(serveur.chemin(u"velorin/agenda.ics"_qs), "autre");
     ASSERT_TRUE(p.publier(stylesPlanning::ICal, serveur.compte()));
     EXPECT_EQ(p.messages(), QStringList{u"L'envoi s'est terminé sans erreur."_qs});
-    const QList<TFichierCalendrier> publies = PagesWeb(p.velorin).FichiersCalendriers(false);
+    const QList<TFichierCalendrier> publies
+        = PagesWeb(p.velorin.commun(), p.velorin.acces(), p.velorin.options()).FichiersCalendriers(false);
     ASSERT_EQ(publies.size(), 3);
     for (const TFichierCalendrier& f : publies)
         EXPECT_EQ(lireFichier(serveur.chemin(u"velorin/"_qs + f.Fichier)), lireFichier(p.fichier(f.Fichier)))

@@ -6,6 +6,7 @@
 #include "base/Version.h"
 #include "planning/LectureICal.h"
 #include "planning/PublicationWeb.h"
+#include "store/DecisionVerification.h"
 
 #include <QFileInfo>
 #include <QSysInfo>

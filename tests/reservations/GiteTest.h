@@ -4,9 +4,9 @@
 #include "support/DossiersTest.h"
 #include "support/MaisonTest.h"
 
+#include "composition/DMVelorin.h"
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 #include "store/Dialecte.h"
 #include "store/VerificationTables.h"
 

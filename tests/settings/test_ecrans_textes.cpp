@@ -7,10 +7,10 @@
 #include "support/SaisieClavier.h"
 
 #include "base/DatesFr.h"
+#include "composition/DMVelorin.h"
 #include "editions/EtatFichier.h"
 #include "editions/OutilsPdf.h"
 #include "editions/Rendu.h"
-#include "reservations/screens/TfrmContact.h"
 #include "settings/TextesDocuments.h"
 #include "settings/screens/TFrmEditeurTexte.h"
 #include "settings/screens/TFrmFicheFerie.h"
@@ -20,9 +20,9 @@
 #include "settings/screens/TFrmTexteVariable.h"
 #include "settings/screens/TFrmTraduction.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 #include "ui/ChampDate.h"
 #include "ui/ContexteEcrans.h"
+#include "ui/TfrmContact.h"
 
 #include <QAction>
 #include <QApplication>

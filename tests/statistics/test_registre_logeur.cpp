@@ -23,7 +23,8 @@ protected:
     TRegistreLogeur registre(const QString& prix, int annee, int mois)
     {
         const QDate premier(annee, mois, 1);
-        return RegistreLogeur(velorin).CalculerRegistreLogeur(prix, premier.addMonths(1).addDays(-1), premier);
+        return RegistreLogeur(velorin.commun(), velorin.options())
+            .CalculerRegistreLogeur(prix, premier.addMonths(1).addDays(-1), premier);
     }
     double prixStocke() { return valeur("SELECT PrixTaxeSej FROM options").toDouble(); }
     QString messages() const { return env.dialogues.textes().join("\n"); }

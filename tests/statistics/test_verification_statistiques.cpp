@@ -1,7 +1,7 @@
-#include "maintenance/DonneesDemo.h"
+#include "composition/DMVelorin.h"
+#include "outils/DonneesDemo.h"
 #include "statistics/Statistiques.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 #include "support/DossiersTest.h"
 
 #include <QJsonArray>

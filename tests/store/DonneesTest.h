@@ -4,9 +4,9 @@
 #include "support/RequetesTest.h"
 
 #include "base/Progression.h"
+#include "composition/DMVelorin.h"
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

@@ -5,9 +5,10 @@
 #include "support/DossiersTest.h"
 
 #include "base/Reglages.h"
-#include "maintenance/DonneesDemo.h"
+#include "composition/DMVelorin.h"
+#include "outils/DonneesDemo.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
+#include "store/DecisionVerification.h"
 #include "store/VerificationTables.h"
 
 #include <QDir>

@@ -3,8 +3,8 @@
 #include "support/DossiersTest.h"
 #include "support/TablesDisposition.h"
 
+#include "composition/DMVelorin.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 #include "ui/ContexteEcrans.h"
 
 #include <gtest/gtest.h>

@@ -6,12 +6,12 @@
 #include "base/Fichiers.h"
 #include "base/Version.h"
 #include "billing/Documents.h"
+#include "composition/DMVelorin.h"
 #include "editions/screens/ApercuEtat.h"
+#include "maintenance/Sites.h"
 #include "planning/screens/SynchroCalendriers.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 #include "store/EtatCatalogue.h"
-#include "store/Sites.h"
 #include "store/screens/TFrmGestSites.h"
 #include "ui/MessagesFenetre.h"
 #include "ui/ProgressionEcran.h"
@@ -802,7 +802,7 @@ void TfrmPrincipale::Apropos()
 
 void TfrmPrincipale::chargerSites()
 {
-    Sites sites(contexte_.commun, contexte_.velorin);
+    Sites sites(contexte_.commun);
     const QSignalBlocker bloque(cbSites_);
     cbSites_->clear();
     for (const Site& site : sites.ListeSites()) cbSites_->addItem(site.nom, site.dossier);
@@ -846,7 +846,7 @@ void TfrmPrincipale::changerSite(int index)
     bool change = false;
     {
         CurseurAttente attente;
-        Sites sites(contexte_.commun, contexte_.velorin);
+        Sites sites(contexte_.commun);
         change = sites.ChangerSite(cbSites_->itemText(index));
     }
     if (!change) {

@@ -1,7 +1,7 @@
 #include "billing/screens/ImpressionEcritures.h"
 
 #include "billing/EditionEcritures.h"
-#include "store/DMVelorin.h"
+#include "composition/DMVelorin.h"
 #include "ui/ContexteEcrans.h"
 #include "ui/Edition.h"
 

@@ -1,6 +1,6 @@
 #include "billing/screens/TFicheCom.h"
 
-#include "store/DMVelorin.h"
+#include "composition/DMVelorin.h"
 #include "ui/EditNombre.h"
 
 #include <QComboBox>

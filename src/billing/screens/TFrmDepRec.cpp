@@ -6,8 +6,8 @@
 #include "base/Dialogues.h"
 #include "base/Horloge.h"
 #include "billing/ModesPaiement.h"
+#include "composition/DMVelorin.h"
 #include "reservations/screens/ChoixContact.h"
-#include "store/DMVelorin.h"
 #include "ui/ChampDate.h"
 #include "ui/EditNombre.h"
 
@@ -118,7 +118,8 @@ TFrmDepRec::TFrmDepRec(ContexteEcrans& contexte, const TEcriture& ecriture, QWid
     grille->setRowStretch(ligne, 1);
 
     DMVelorin& dm = contexte.velorin;
-    for (const TModePaiement& mode : ModesPaiement(dm).Liste()) cbModePaie_->addItem(mode.Nom, mode.Identifiant);
+    for (const TModePaiement& mode : ModesPaiement(dm.commun(), dm.acces(), dm.catalogue()).Liste())
+        cbModePaie_->addItem(mode.Nom, mode.Identifiant);
     cbModePaie_->setCurrentIndex(cbModePaie_->findData(ecriture_.ModePaie));
     cbTypePaiement_->addItems(dm.acces().ValeursDistinctes(QStringLiteral("DepRec"), QStringLiteral("TypePaiement"), {},
         QStringLiteral("TypeEcr = ?"), {ecriture_.TypeEcr}));

@@ -2,7 +2,7 @@
 
 #include "base/Horloge.h"
 #include "billing/Commissions.h"
-#include "store/DMVelorin.h"
+#include "composition/DMVelorin.h"
 #include "ui/ChampDate.h"
 #include "ui/Edition.h"
 

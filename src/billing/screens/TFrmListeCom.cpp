@@ -3,7 +3,7 @@
 #include "billing/Commissions.h"
 #include "billing/screens/TFicheCom.h"
 #include "catalogue/Catalogue.h"
-#include "store/DMVelorin.h"
+#include "composition/DMVelorin.h"
 #include "ui/MessagesFenetre.h"
 
 namespace velorin {

@@ -7,9 +7,9 @@
 #include "base/Erreur.h"
 #include "billing/Documents.h"
 #include "billing/Facturation.h"
-#include "billing/screens/SortieDocumentsEcran.h"
+#include "composition/DMVelorin.h"
+#include "reservations/screens/SortieDocumentsEcran.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 #include "store/Dialecte.h"
 #include "ui/PanneauDegrade.h"
 

@@ -2,7 +2,7 @@
 
 #include "base/Dialogues.h"
 #include "catalogue/Catalogue.h"
-#include "store/DMVelorin.h"
+#include "composition/DMVelorin.h"
 #include "ui/Navigateur.h"
 #include "ui/PanneauDegrade.h"
 
@@ -20,7 +20,7 @@ namespace velorin {
 
 TFrmListeModeP::TFrmListeModeP(ContexteEcrans& contexte, QWidget* parent)
     : T_FrmPI(contexte, parent)
-    , modesPaiement_(contexte.velorin)
+    , modesPaiement_(contexte.commun, contexte.velorin.acces(), contexte.velorin.catalogue())
 {
     setWindowTitle(u"Modes de paiement"_qs);
     contexte.velorin.creerModesPaiement();

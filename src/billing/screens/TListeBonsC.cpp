@@ -4,7 +4,7 @@
 #include "base/Horloge.h"
 #include "billing/BonsCadeau.h"
 #include "billing/screens/TFrmBonC.h"
-#include "store/DMVelorin.h"
+#include "composition/DMVelorin.h"
 #include "ui/Edition.h"
 #include "ui/MessagesFenetre.h"
 

@@ -2,8 +2,8 @@
 
 #include "base/Dialogues.h"
 #include "base/NombresFr.h"
+#include "composition/DMVelorin.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 #include "ui/ContexteEcrans.h"
 #include "ui/EditNombre.h"
 #include "ui/MessagesFenetre.h"

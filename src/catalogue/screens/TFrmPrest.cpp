@@ -6,7 +6,7 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/Tarification.h"
 #include "catalogue/screens/TFrmPrestation.h"
-#include "store/DMVelorin.h"
+#include "composition/DMVelorin.h"
 #include "ui/Edition.h"
 #include "ui/MessagesFenetre.h"
 #include "ui/PanneauDegrade.h"

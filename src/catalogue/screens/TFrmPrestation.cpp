@@ -5,8 +5,8 @@
 #include "catalogue/LignesTable.h"
 #include "catalogue/Tarification.h"
 #include "catalogue/screens/TCadreDetailTVA.h"
+#include "composition/DMVelorin.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 #include "ui/EditNombre.h"
 
 #include <QApplication>

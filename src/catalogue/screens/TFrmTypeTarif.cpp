@@ -4,7 +4,7 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/LignesTable.h"
 #include "catalogue/Tarification.h"
-#include "store/DMVelorin.h"
+#include "composition/DMVelorin.h"
 #include "ui/ChampDate.h"
 
 #include <QCheckBox>

@@ -5,8 +5,8 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/Tarification.h"
 #include "catalogue/screens/TFrmTypeTarif.h"
+#include "composition/DMVelorin.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 #include "ui/Edition.h"
 
 #include <QCheckBox>

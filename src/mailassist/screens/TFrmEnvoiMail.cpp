@@ -2,18 +2,18 @@
 
 #include "base/Erreur.h"
 #include "base/Horloge.h"
+#include "composition/DMVelorin.h"
 #include "mailassist/EnvoiMailsHotes.h"
 #include "mailassist/MessageMail.h"
 #include "mailassist/TransportSmtp.h"
 #include "reservations/Contacts.h"
-#include "reservations/screens/TfrmSelContact.h"
 #include "settings/screens/TFrmParamConnect.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 #include "ui/ContexteEcrans.h"
 #include "ui/ExportListe.h"
 #include "ui/ExportTableur.h"
 #include "ui/PanneauDegrade.h"
+#include "ui/TfrmSelContact.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -35,7 +35,7 @@ TFrmEnvoiMail::TFrmEnvoiMail(ContexteEcrans& contexte, QWidget* parent)
     setWindowTitle(u"Envoi d'e-mail aux hôtes"_qs);
     auto* disposition = new QVBoxLayout(centre());
 
-    selection_ = new TfrmSelContact(contexte, centre());
+    selection_ = new TfrmSelContact(contexte, contexte.velorin.contacts(), centre());
     selection_->setMultiSelection(true);
     selection_->forcerAvecAdresseMail();
     disposition->addWidget(selection_, 3);

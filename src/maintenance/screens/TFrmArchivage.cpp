@@ -3,11 +3,11 @@
 #include "base/DatesFr.h"
 #include "base/Dialogues.h"
 #include "base/Erreur.h"
+#include "composition/DMVelorin.h"
 #include "maintenance/ComptesPeriode.h"
 #include "maintenance/Sauvegarde.h"
-#include "reservations/screens/ChampsSaisie.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
+#include "ui/ChampsSaisie.h"
 #include "ui/MessagesFenetre.h"
 #include "ui/ProgressionEcran.h"
 
@@ -30,7 +30,7 @@ namespace velorin {
 
 TFrmArchivage::TFrmArchivage(ContexteEcrans& contexte, QWidget* parent)
     : T_FrmSaisieStd(contexte, parent)
-    , archivage_(contexte.commun, contexte.velorin)
+    , archivage_(contexte.commun, contexte.velorin.acces())
 {
     setWindowTitle(u"Archivage des données"_qs);
     setMinimumSize(560, 460);

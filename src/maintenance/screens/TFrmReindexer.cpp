@@ -1,7 +1,7 @@
 #include "maintenance/screens/TFrmReindexer.h"
 
+#include "composition/DMVelorin.h"
 #include "maintenance/Reindexation.h"
-#include "store/DMVelorin.h"
 #include "ui/ProgressionEcran.h"
 
 #include <QCheckBox>
@@ -92,8 +92,8 @@ void TFrmReindexer::Reindexer()
     bool terminee = false;
     {
         CurseurAttente attente;
-        terminee = Reindexation(commun(), contexte().velorin)
-                       .Reindexer(tables, cbCorriger_->isChecked(), &progression, [this] { return arretDemande_; });
+        terminee = Reindexation(commun()).Reindexer(
+            tables, cbCorriger_->isChecked(), &progression, [this] { return arretDemande_; });
     }
     afficherTravail(false);
     occupe_ = false;

@@ -4,11 +4,12 @@
 #include "base/Erreur.h"
 #include "base/Progression.h"
 #include "base/Reglages.h"
+#include "composition/DMVelorin.h"
 #include "editions/Rendu.h"
+#include "mailassist/GestionMessagerie.h"
 #include "planning/EditionPlanning.h"
 #include "planning/PlanningRepas.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 #include "ui/ContexteEcrans.h"
 #include "ui/Edition.h"
 
@@ -17,7 +18,8 @@ namespace velorin {
 bool ImprimerPlanning(ContexteEcrans& contexte, const TOptionsPlanning& options, QWidget* parent,
     Imprimante* imprimante, Progression* progression)
 {
-    std::optional<TEditionPlanning> edition = PreparerEditionPlanning(contexte.velorin, options);
+    std::optional<TEditionPlanning> edition = PreparerEditionPlanning(
+        contexte.velorin.commun(), contexte.velorin.acces(), contexte.velorin.options(), options);
     if (!edition) return false;
     if (progression) {
         progression->setPosition(1);
@@ -65,7 +67,8 @@ bool ImprimerPlanningRepas(
         const QList<TColonneGrille> colonnes = contexte.commun.disposition()
                                                    .LireColonnes(u"TFrmPlanRep"_qs, u"GrillePlanning"_qs)
                                                    .value_or(QList<TColonneGrille>());
-        PlanningRepas::Edition edition = PlanningRepas(contexte.velorin).PreparerPlanningRepas(debut, fin, colonnes);
+        PlanningRepas::Edition edition
+            = PlanningRepas(contexte.velorin.commun()).PreparerPlanningRepas(debut, fin, colonnes);
         EditionEtat document(std::move(edition.etat), std::move(edition.donnees), u"Planning des repas"_qs);
         document.definirServices(contexte.services);
         if (imprimante) document.definirImprimante(imprimante);

@@ -1,8 +1,8 @@
 #include "planning/screens/SynchroCalendriers.h"
 
 #include "base/Horloge.h"
+#include "composition/DMVelorin.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 #include "store/Options.h"
 #include "ui/ContexteEcrans.h"
 #include "ui/MessagesFenetre.h"
@@ -120,7 +120,8 @@ void SynchroAutomatique::synchroniser()
         annoncer(u"Synchronisation des calendriers : écriture dans le planning…"_qs);
         horloge.traiterEvenements();
     };
-    CalendriersPlateformes calendriers(contexte_.velorin);
+    CalendriersPlateformes calendriers(contexte_.velorin.commun(), contexte_.velorin.acces(),
+        contexte_.velorin.options(), contexte_.velorin.reservations());
     const QList<ResultatSynchro> resultats = calendriers.SynchroniserTout(suivi);
     ++nombre_;
 

@@ -1,7 +1,7 @@
 #include "planning/screens/TFicheCalendrier.h"
 
 #include "catalogue/Catalogue.h"
-#include "store/DMVelorin.h"
+#include "composition/DMVelorin.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -114,7 +114,8 @@ bool TFicheCalendrier::Valider()
     saisi.Genre = cbGenre_->currentData().toInt();
     saisi.Actif = cbActif_->isChecked();
     // The checks are the data module's: it shows the reason and nothing is written.
-    CalendriersPlateformes calendriers(contexte().velorin);
+    CalendriersPlateformes calendriers(contexte().velorin.commun(), contexte().velorin.acces(),
+        contexte().velorin.options(), contexte().velorin.reservations());
     if (!calendriers.EnregistrerFlux(saisi)) return false;
     flux_ = saisi;
     return true;

@@ -3,9 +3,9 @@
 #include "base/Dialogues.h"
 #include "base/Horloge.h"
 #include "catalogue/Catalogue.h"
+#include "composition/DMVelorin.h"
 #include "planning/screens/SynchroCalendriers.h"
 #include "planning/screens/TFicheCalendrier.h"
-#include "store/DMVelorin.h"
 #include "ui/MessagesFenetre.h"
 #include "ui/PanneauDegrade.h"
 #include "ui/ProgressionEcran.h"
@@ -125,7 +125,9 @@ void TFrmCalendriers::doubleClicGrille()
 {
     const QVariant identifiant = valeurCourante(QStringLiteral("Identifiant"));
     if (identifiant.isNull()) return Ajouter();
-    const TFluxCalendrier flux = CalendriersPlateformes(contexte().velorin).ChargerFlux(identifiant.toInt());
+    const TFluxCalendrier flux = CalendriersPlateformes(contexte().velorin.commun(), contexte().velorin.acces(),
+        contexte().velorin.options(), contexte().velorin.reservations())
+                                     .ChargerFlux(identifiant.toInt());
     if (flux.Identifiant >= 0)
         editer(flux);
     else
@@ -141,7 +143,9 @@ void TFrmCalendriers::Supprimer()
           u"déjà importées restent dans le planning."_qs.arg(valeurCourante(QStringLiteral("Libelle")).toString(),
               valeurCourante(QStringLiteral("Hebergement")).toString());
     if (!dialogues().question(question)) return;
-    CalendriersPlateformes(contexte().velorin).SupprimerFlux(identifiant.toInt());
+    CalendriersPlateformes(contexte().velorin.commun(), contexte().velorin.acces(), contexte().velorin.options(),
+        contexte().velorin.reservations())
+        .SupprimerFlux(identifiant.toInt());
     RelireSource();
 }
 
@@ -214,7 +218,8 @@ QList<ResultatSynchro> TFrmCalendriers::SynchroniserMaintenant()
         horloge.traiterEvenements();
     };
     preparerProgression(0);
-    CalendriersPlateformes calendriers(contexte().velorin);
+    CalendriersPlateformes calendriers(contexte().velorin.commun(), contexte().velorin.acces(),
+        contexte().velorin.options(), contexte().velorin.reservations());
     QList<ResultatSynchro> resultats = calendriers.SynchroniserTout(suivi);
     btnSynchroniser_->setEnabled(true);
     btnArreter_->setEnabled(false);

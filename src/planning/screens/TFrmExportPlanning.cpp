@@ -3,11 +3,11 @@
 #include "base/Dialogues.h"
 #include "base/Horloge.h"
 #include "base/Plateforme.h"
+#include "composition/DMVelorin.h"
 #include "planning/PagesWeb.h"
 #include "planning/PublicationWeb.h"
 #include "settings/screens/TFrmParamConnect.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 #include "ui/ChampDate.h"
 #include "ui/ProgressionEcran.h"
 
@@ -283,7 +283,7 @@ void TFrmExportPlanning::preparerAffichage()
     }
     activerTexte();
     speHorizon_->setValue(contexte().velorin.options().lire().HorizonCalendriers);
-    PublicationWeb publication(contexte().velorin);
+    PublicationWeb publication(contexte().velorin.commun(), contexte().velorin.acces(), contexte().velorin.options());
     if (QFile::exists(QDir(dm.dossierDonnees()).filePath(PublicationWeb::fichierTexte())))
         TexteAcc_->setPlainText(publication.LireTexteAccompagnement());
     const int style = cbStylePlan_->currentIndex();
@@ -304,7 +304,8 @@ void TFrmExportPlanning::enregistrerFermeture()
         entier(cbCapacite_->isChecked()), choixApres(), entier(cbCoordonnees_->isChecked())};
     dm.disposition().EnregistrerDisposition(cleFenetre(), {dispositions().first(), rang1, rang2});
     if (TexteAcc_->isEnabled())
-        PublicationWeb(contexte().velorin).EnregistrerTexteAccompagnement(TexteAcc_->toPlainText());
+        PublicationWeb(contexte().velorin.commun(), contexte().velorin.acces(), contexte().velorin.options())
+            .EnregistrerTexteAccompagnement(TexteAcc_->toPlainText());
     const int choix = choixApres();
     dm.info().setAOuvrir(cbStylePlan_->currentIndex(), choix == 1 ? edNomSite_->text() : QString(),
         choix == 2 ? edNomProg_->text() : QString());
@@ -437,10 +438,13 @@ void TFrmExportPlanning::Creer()
         if (speHorizon_->value() != options.lire().HorizonCalendriers)
             options.ecrireOption(u"HorizonCalendriers"_qs, speHorizon_->value());
         e.ApresEnvoi = false;
-        PublicationWeb(contexte().velorin).PublierPlanning(o, e, false, {});
+        PublicationWeb(contexte().velorin.commun(), contexte().velorin.acces(), contexte().velorin.options())
+            .PublierPlanning(o, e, false, {});
         return;
     }
-    if (PagesWeb(contexte().velorin).CreerPlanningHtml(o, e) && QFile::exists(e.FichierHtml))
+    if (PagesWeb(contexte().velorin.commun(), contexte().velorin.acces(), contexte().velorin.options())
+            .CreerPlanningHtml(o, e)
+        && QFile::exists(e.FichierHtml))
         contexte().services.plateforme.ouvrir(e.FichierHtml);
 }
 
@@ -449,7 +453,8 @@ void TFrmExportPlanning::Envoyer()
     const ParamConnexion compte = TFrmParamConnect::Obtenir(contexte(), InfoIni::Connexion::Ftp, this);
     {
         CurseurAttente attente;
-        PublicationWeb publication(contexte().velorin);
+        PublicationWeb publication(
+            contexte().velorin.commun(), contexte().velorin.acces(), contexte().velorin.options());
         lbProgression_->show();
         barre_->show();
         Horloge& horloge = contexte().services.horloge;
@@ -465,7 +470,7 @@ void TFrmExportPlanning::Envoyer()
         barre_->hide();
     }
     // Whatever the outcome of the sending.
-    PublicationWeb publication(contexte().velorin);
+    PublicationWeb publication(contexte().velorin.commun(), contexte().velorin.acces(), contexte().velorin.options());
     if (choixApres() == 1) {
         if (edNomSite_->text().trimmed().isEmpty())
             dialogues().information(u"Vous n'avez pas indiqué le nom du site à ouvrir à la fin de l'exportation"_qs);

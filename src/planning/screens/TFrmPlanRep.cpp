@@ -4,9 +4,9 @@
 #include "base/Dialogues.h"
 #include "base/Erreur.h"
 #include "base/Horloge.h"
+#include "composition/DMVelorin.h"
 #include "planning/DonneesPlanning.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 #include "ui/ContexteEcrans.h"
 #include "ui/MessagesFenetre.h"
 
@@ -51,7 +51,7 @@ public:
 
 TFrmPlanRep::TFrmPlanRep(ContexteEcrans& contexte, QWidget* parent)
     : T_FrmSaisie(contexte, parent)
-    , repas_(contexte.velorin)
+    , repas_(contexte.commun)
 {
     setWindowTitle(u"Planning des menus"_qs);
     btnAnnuler()->hide();
@@ -143,7 +143,8 @@ TFrmPlanRep::TFrmPlanRep(ContexteEcrans& contexte, QWidget* parent)
     connect(
         grille_, &QTableWidget::cellChanged, this, [this](int ligne, int colonne) { celluleModifiee(ligne, colonne); });
 
-    QList<int> annees = DonneesPlanning(contexte.velorin).ListeAnnees();
+    QList<int> annees = DonneesPlanning(contexte.velorin.commun(), contexte.velorin.acces(), contexte.velorin.options())
+                            .ListeAnnees();
     const QDate aujourdhui = contexte.services.horloge.aujourdhui();
     for (int a : annees) cbAnnee_->addItem(QString::number(a));
     ajouterAnnee(aujourdhui.year());

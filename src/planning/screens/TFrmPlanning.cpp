@@ -5,6 +5,7 @@
 #include "base/Dialogues.h"
 #include "base/Erreur.h"
 #include "base/Horloge.h"
+#include "composition/DMVelorin.h"
 #include "planning/CalendriersPlateformes.h"
 #include "planning/DonneesPlanning.h"
 #include "planning/PublicationWeb.h"
@@ -15,7 +16,6 @@
 #include "settings/screens/TFrmParamConnect.h"
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 #include "store/Dialecte.h"
 #include "store/Options.h"
 #include "ui/MessagesFenetre.h"
@@ -133,7 +133,9 @@ TFrmPlanning::TFrmPlanning(ContexteEcrans& contexte, QWidget* parent)
     });
     connect(modele_, &ModelePlanning::remarqueModifiee, this, [this](const QDate& jour, const QString& texte) {
         try {
-            DonneesPlanning(this->contexte().velorin).EnregistrerRemarque(jour, texte);
+            DonneesPlanning(
+                this->contexte().velorin.commun(), this->contexte().velorin.acces(), this->contexte().velorin.options())
+                .EnregistrerRemarque(jour, texte);
         } catch (const std::exception& e) {
             dialogues().erreur(texteErreur(e));
             redessiner();
@@ -193,7 +195,8 @@ TFrmPlanning::TFrmPlanning(ContexteEcrans& contexte, QWidget* parent)
     for (int style = 0; style < stylesPlanning::nombre; ++style) {
         connect(menuExport->addAction(styles[style]), &QAction::triggered, this, [this, style] {
             CurseurAttente attente;
-            PublicationWeb(this->contexte().velorin)
+            PublicationWeb(
+                this->contexte().velorin.commun(), this->contexte().velorin.acces(), this->contexte().velorin.options())
                 .PublierDepuisPlanning(style, cbMajPlanning_->currentIndex(),
                     [this] { return TFrmParamConnect::Obtenir(this->contexte(), InfoIni::Connexion::Ftp, this); });
         });
@@ -250,7 +253,9 @@ void TFrmPlanning::preparerAffichage()
     {
         QList<int> annees;
         try {
-            annees = DonneesPlanning(contexte().velorin).ListeAnnees();
+            annees
+                = DonneesPlanning(contexte().velorin.commun(), contexte().velorin.acces(), contexte().velorin.options())
+                      .ListeAnnees();
         } catch (const std::exception& e) {
             dialogues().erreur(texteErreur(e));
         }
@@ -285,7 +290,8 @@ void TFrmPlanning::chargerHebergements()
 {
     chambres_.clear();
     try {
-        DonneesPlanning(contexte().velorin).ChargerListeHebergements(chambres_);
+        DonneesPlanning(contexte().velorin.commun(), contexte().velorin.acces(), contexte().velorin.options())
+            .ChargerListeHebergements(chambres_);
     } catch (const std::exception& e) {
         dialogues().erreur(texteErreur(e));
     }
@@ -347,7 +353,9 @@ void TFrmPlanning::Actualiser()
 
 void TFrmPlanning::afficherConflits()
 {
-    const QList<ConflitFlux> conflits = CalendriersPlateformes(contexte().velorin).Conflits();
+    const QList<ConflitFlux> conflits = CalendriersPlateformes(contexte().velorin.commun(), contexte().velorin.acces(),
+        contexte().velorin.options(), contexte().velorin.reservations())
+                                            .Conflits();
     QStringList lignes;
     for (const ConflitFlux& conflit : conflits) lignes.append(conflit.texte());
     QString texte;
@@ -371,7 +379,8 @@ void TFrmPlanning::redessiner()
     const int colonne = courant.column();
     FenetrePlanning fenetre;
     try {
-        fenetre = DonneesPlanning(contexte().velorin).ChargerFenetre(chambres_, debut_);
+        fenetre = DonneesPlanning(contexte().velorin.commun(), contexte().velorin.acces(), contexte().velorin.options())
+                      .ChargerFenetre(chambres_, debut_);
     } catch (const std::exception& e) {
         // The grid keeps what it showed.
         dialogues().erreur(texteErreur(e));
@@ -603,7 +612,7 @@ void TFrmPlanning::setOuvertureImpression(OuvertureImpression ouverture)
 QString TFrmPlanning::platsDuJour(const QDate& jour)
 {
     try {
-        return PlanningRepas(contexte().velorin).PlatsDuJour(jour);
+        return PlanningRepas(contexte().velorin.commun()).PlatsDuJour(jour);
     } catch (const std::exception&) {
         // A tooltip is no place for an error box; the tooltip stays empty.
         return {};

@@ -1,19 +1,19 @@
 #include "reservations/screens/BranchementEcrans.h"
 
 #include "billing/Documents.h"
-#include "billing/screens/SortieDocumentsEcran.h"
-#include "billing/screens/TFrmSaisieRecettes.h"
-#include "billing/screens/TFrmTaxeReservation.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/screens/TFicheDetTVA.h"
 #include "catalogue/screens/TFrmPrest.h"
+#include "composition/DMVelorin.h"
 #include "reservations/Contacts.h"
 #include "reservations/LignesSejour.h"
 #include "reservations/screens/ChoixContact.h"
+#include "reservations/screens/SortieDocumentsEcran.h"
 #include "reservations/screens/TCadreReserv.h"
 #include "reservations/screens/TFrmClient.h"
+#include "reservations/screens/TFrmSaisieRecettes.h"
+#include "reservations/screens/TFrmTaxeReservation.h"
 #include "store/AccesDonnees.h"
-#include "store/DMVelorin.h"
 #include "ui/ContexteEcrans.h"
 
 namespace velorin {

@@ -1,10 +1,10 @@
 #include "reservations/screens/ChoixContact.h"
 
 #include "base/Dialogues.h"
+#include "composition/DMVelorin.h"
 #include "reservations/Contacts.h"
 #include "reservations/screens/TFrmClient.h"
 #include "reservations/screens/TFrmClients.h"
-#include "store/DMVelorin.h"
 #include "ui/ContexteEcrans.h"
 
 namespace velorin {

@@ -1,9 +1,9 @@
 #include "reservations/screens/ChoixParDefaut.h"
 
+#include "composition/DMVelorin.h"
 #include "reservations/LignesSejour.h"
-#include "reservations/screens/ChampsSaisie.h"
 #include "store/AccesDonnees.h"
-#include "store/DMVelorin.h"
+#include "ui/ChampsSaisie.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -32,7 +32,7 @@ QStringList nomsArticles(DMVelorin& dm, int typePrest)
 {
     if (typePrest == TypePrestation::Hebergement) {
         QStringList noms;
-        for (const TMoisChambre& chambre : dm.catalogue().ListerChambres()) noms.append(chambre.Nom);
+        for (const TChambrePlanning& chambre : dm.catalogue().ListerChambres()) noms.append(chambre.Nom);
         return noms;
     }
     QStringList noms = dm.acces().ValeursDistinctes(

@@ -5,13 +5,13 @@
 #include "base/DatesFr.h"
 #include "base/Dialogues.h"
 #include "base/Horloge.h"
+#include "composition/DMVelorin.h"
 #include "reservations/LignesSejour.h"
-#include "reservations/screens/ChampsSaisie.h"
 #include "reservations/screens/ChoixParDefaut.h"
-#include "reservations/screens/GrillesLignes.h"
 #include "store/AccesDonnees.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
+#include "ui/ChampsSaisie.h"
+#include "ui/GrillesLignes.h"
 #include "ui/MiseEnForme.h"
 
 #include <QCheckBox>

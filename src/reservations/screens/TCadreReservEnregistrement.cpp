@@ -9,12 +9,12 @@
 #include "base/Horloge.h"
 #include "billing/Facturation.h"
 #include "catalogue/CalculsSejour.h"
+#include "composition/DMVelorin.h"
 #include "reservations/LignesSejour.h"
-#include "reservations/screens/ChampsSaisie.h"
-#include "reservations/screens/GrillesLignes.h"
 #include "store/AccesDonnees.h"
-#include "store/DMVelorin.h"
 #include "store/Dialecte.h"
+#include "ui/ChampsSaisie.h"
+#include "ui/GrillesLignes.h"
 #include "ui/MessagesFenetre.h"
 
 #include <QCheckBox>

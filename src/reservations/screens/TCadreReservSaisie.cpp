@@ -6,12 +6,12 @@
 #include "base/Dialogues.h"
 #include "base/Erreur.h"
 #include "base/Horloge.h"
+#include "composition/DMVelorin.h"
 #include "reservations/LignesSejour.h"
-#include "reservations/screens/ChampsSaisie.h"
-#include "reservations/screens/GrillesLignes.h"
 #include "store/AccesDonnees.h"
-#include "store/DMVelorin.h"
 #include "store/Dialecte.h"
+#include "ui/ChampsSaisie.h"
+#include "ui/GrillesLignes.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,12 +3,12 @@
 #include "base/DatesFr.h"
 #include "base/Dialogues.h"
 #include "base/Erreur.h"
-#include "reservations/screens/TfrmContact.h"
-#include "store/DMVelorin.h"
+#include "composition/DMVelorin.h"
 #include "store/Dialecte.h"
 #include "ui/GrilleListe.h"
 #include "ui/ModeleListe.h"
 #include "ui/Navigateur.h"
+#include "ui/TfrmContact.h"
 
 #include <QComboBox>
 #include <QGridLayout>

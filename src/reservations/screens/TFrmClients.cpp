@@ -2,9 +2,9 @@
 
 #include "base/Dialogues.h"
 #include "catalogue/Catalogue.h"
+#include "composition/DMVelorin.h"
 #include "reservations/Contacts.h"
 #include "reservations/screens/TFrmClient.h"
-#include "store/DMVelorin.h"
 #include "ui/Edition.h"
 
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "reservations/screens/TFrmReserv.h"
 
+#include "composition/DMVelorin.h"
 #include "reservations/screens/BranchementEcrans.h"
 #include "reservations/screens/TCadreReserv.h"
-#include "store/DMVelorin.h"
 #include "ui/Navigateur.h"
 
 #include <QVBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "base/Dialogues.h"
 #include "base/Erreur.h"
-#include "store/DMVelorin.h"
+#include "composition/DMVelorin.h"
 #include "ui/Navigateur.h"
 
 #include <QCheckBox>

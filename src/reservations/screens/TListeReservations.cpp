@@ -3,11 +3,11 @@
 #include "base/DatesFr.h"
 #include "base/Dialogues.h"
 #include "base/Horloge.h"
+#include "composition/DMVelorin.h"
 #include "reservations/Reservations.h"
 #include "reservations/screens/TCadreReserv.h"
 #include "reservations/screens/TFrmReserv.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 #include "ui/ChampDate.h"
 #include "ui/ExportListe.h"
 #include "ui/ExportTableur.h"
@@ -293,8 +293,10 @@ void TListeReservations::Exporter()
             int rangee = 1;
             for (int i = 0; i < nombre; ++i) {
                 const int identifiant = modele().valeur(i, QStringLiteral("Identifiant")).toInt();
-                for (const RangeeExport& cellules :
-                    ListeReservations::rangeesExport(reservationDeLigne(i), lignes(identifiant))) {
+                QList<TLigneExport> contrat;
+                for (const TLigneFacture& l : lignes(identifiant))
+                    contrat.append({l.Libelle, l.PrixUnit, l.NbJours, l.PrixTotP, l.Offert});
+                for (const RangeeExport& cellules : ListeReservations::rangeesExport(reservationDeLigne(i), contrat)) {
                     for (auto c = cellules.cbegin(); c != cellules.cend(); ++c)
                         tableur.cellule(rangee, c.key(), c.value());
                     ++rangee;

@@ -1,8 +1,8 @@
 #include "settings/screens/TFrmParamCouleurs.h"
 
 #include "base/Dialogues.h"
+#include "composition/DMVelorin.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 #include "ui/MessagesFenetre.h"
 #include "ui/PanneauDegrade.h"
 

@@ -1,8 +1,8 @@
 #include "settings/screens/TFrmSociete.h"
 
-#include "reservations/screens/TfrmContact.h"
+#include "composition/DMVelorin.h"
 #include "settings/Immatriculation.h"
-#include "store/DMVelorin.h"
+#include "ui/TfrmContact.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -1,6 +1,7 @@
 #include "statistics/screens/ImpressionsRegistre.h"
 
 #include "base/Progression.h"
+#include "composition/DMVelorin.h"
 #include "statistics/RegistreLogeur.h"
 #include "ui/ContexteEcrans.h"
 #include "ui/Edition.h"
@@ -10,8 +11,8 @@ namespace velorin {
 void ImprimerRegistreLogeur(ContexteEcrans& contexte, const QString& prixTexte, bool apercu, const QDate& dernier,
     const QDate& premier, QWidget* parent, Imprimante* imprimante, Progression* progression)
 {
-    const TRegistreLogeur registre
-        = RegistreLogeur(contexte.velorin).CalculerRegistreLogeur(prixTexte, dernier, premier);
+    const TRegistreLogeur registre = RegistreLogeur(contexte.velorin.commun(), contexte.velorin.options())
+                                         .CalculerRegistreLogeur(prixTexte, dernier, premier);
     if (progression) {
         progression->setPosition(1);
         progression->setLibelle(u"Mise en page du registre..."_qs);

@@ -7,6 +7,7 @@
 #include "base/NombresFr.h"
 #include "billing/Recettes.h"
 #include "billing/screens/ImpressionEcritures.h"
+#include "composition/DMVelorin.h"
 #include "planning/DonneesPlanning.h"
 #include "planning/screens/ImpressionPlanning.h"
 #include "reservations/Contacts.h"
@@ -15,7 +16,6 @@
 #include "statistics/screens/ImpressionsRegistre.h"
 #include "store/AccesDonnees.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 #include "ui/ChampDate.h"
 #include "ui/ProgressionEcran.h"
 
@@ -216,7 +216,9 @@ void TFrmEditPlanning::construireRegistre(QGridLayout* grille)
     }
     cbAnnee_ = new QComboBox(centre());
     cbAnnee_->setObjectName(QStringLiteral("cbAnnee"));
-    QList<int> annees = DonneesPlanning(contexte().velorin).ListeAnnees();
+    QList<int> annees
+        = DonneesPlanning(contexte().velorin.commun(), contexte().velorin.acces(), contexte().velorin.options())
+              .ListeAnnees();
     const QDate aujourdhui = contexte().services.horloge.aujourdhui();
     if (!annees.contains(aujourdhui.year())) annees.append(aujourdhui.year());
     std::sort(annees.begin(), annees.end());

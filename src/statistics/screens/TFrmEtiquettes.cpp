@@ -1,9 +1,10 @@
 #include "statistics/screens/TFrmEtiquettes.h"
 
 #include "base/Dialogues.h"
-#include "reservations/screens/TfrmSelContact.h"
+#include "composition/DMVelorin.h"
 #include "ui/ContexteEcrans.h"
 #include "ui/Edition.h"
+#include "ui/TfrmSelContact.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -26,7 +27,7 @@ TFrmEtiquettes::TFrmEtiquettes(ContexteEcrans& contexte, QWidget* parent)
     btnOK()->setText(u"&Quitter"_qs);
 
     auto* colonne = new QVBoxLayout(centre());
-    selection_ = new TfrmSelContact(contexte, centre());
+    selection_ = new TfrmSelContact(contexte, contexte.velorin.contacts(), centre());
     colonne->addWidget(selection_, 1);
 
     auto* bas = new QWidget(centre());

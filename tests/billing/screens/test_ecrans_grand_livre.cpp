@@ -10,12 +10,12 @@
 #include "editions/screens/ApercuEtat.h"
 #include "reservations/screens/TFrmClient.h"
 #include "reservations/screens/TListeReservations.h"
-#include "reservations/screens/TfrmContact.h"
 #include "statistics/screens/TFrmEditPlanning.h"
 #include "support/Modaux.h"
 #include "ui/ChampDate.h"
 #include "ui/ContexteEcrans.h"
 #include "ui/EditNombre.h"
+#include "ui/TfrmContact.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "reservations/screens/EditeurTest.h"
 
 #include "billing/Facturation.h"
-#include "billing/screens/TFrmSaisieRecettes.h"
 #include "reservations/screens/BranchementEcrans.h"
+#include "reservations/screens/TFrmSaisieRecettes.h"
 #include "support/Modaux.h"
 #include "ui/Navigateur.h"
 

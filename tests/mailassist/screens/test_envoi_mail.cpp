@@ -3,10 +3,10 @@
 #include "mailassist/EnvoiMailsHotes.h"
 #include "mailassist/ServeurSmtp.h"
 #include "mailassist/screens/TFrmEnvoiMail.h"
-#include "reservations/screens/TfrmSelContact.h"
 #include "settings/screens/TFrmParamConnect.h"
 #include "support/CellulesTableur.h"
 #include "support/Modaux.h"
+#include "ui/TfrmSelContact.h"
 
 #include <QFile>
 #include <QItemSelectionModel>

@@ -8,9 +8,9 @@
 #include "maintenance/screens/TFrmArchivage.h"
 #include "maintenance/screens/TFrmMajProg.h"
 #include "maintenance/screens/TFrmReindexer.h"
-#include "reservations/screens/ChampsSaisie.h"
 #include "store/Dialecte.h"
 #include "store/PendantRequetes.h"
+#include "ui/ChampsSaisie.h"
 
 #include "base/Version.h"
 
@@ -204,7 +204,8 @@ TEST_F(EcransMaintenance, LaSauvegardeAvantArchivageEstUneVraieSauvegarde)
 
 TEST_F(EcransMaintenance, ConsulterRevenirEtSupprimerUneArchive)
 {
-    Archivage(commun, velorin).CreerArchive(u"Mars 2024"_qs, false, nullptr, QDate(2024, 3, 1), QDate(2024, 3, 31));
+    Archivage(commun, velorin.acces())
+        .CreerArchive(u"Mars 2024"_qs, false, nullptr, QDate(2024, 3, 1), QDate(2024, 3, 31));
     const QString principal = commun.dossierDonnees();
     EXPECT_EQ(marqueur(), QString());
 

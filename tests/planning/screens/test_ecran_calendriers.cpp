@@ -59,7 +59,8 @@ protected:
         f.Libelle = libelle;
         f.Adresse = adresse;
         f.Genre = genre;
-        EXPECT_TRUE(CalendriersPlateformes(velorin).EnregistrerFlux(f))
+        EXPECT_TRUE(CalendriersPlateformes(velorin.commun(), velorin.acces(), velorin.options(), velorin.reservations())
+                        .EnregistrerFlux(f))
             << env.dialogues.textes().join('\n').toStdString();
         return f.Identifiant;
     }
@@ -260,9 +261,12 @@ TEST_F(EcranCalendriers, LesConflitsRestentSurLaBarreDuPlanningJusquALeurResolut
     ASSERT_NE(barre, nullptr);
     EXPECT_TRUE(barre->isHidden());
 
-    CalendriersPlateformes(velorin).SynchroniserTout();
+    CalendriersPlateformes(velorin.commun(), velorin.acces(), velorin.options(), velorin.reservations())
+        .SynchroniserTout();
     planning.Actualiser();
-    const QList<ConflitFlux> conflits = CalendriersPlateformes(velorin).Conflits();
+    const QList<ConflitFlux> conflits
+        = CalendriersPlateformes(velorin.commun(), velorin.acces(), velorin.options(), velorin.reservations())
+              .Conflits();
     ASSERT_EQ(conflits.size(), 1);
     EXPECT_FALSE(barre->isHidden());
     EXPECT_EQ(barre->text(), "Calendriers des plateformes, conflit : " + conflits.first().texte());
@@ -273,7 +277,8 @@ TEST_F(EcranCalendriers, LesConflitsRestentSurLaBarreDuPlanningJusquALeurResolut
 
     // Once the owner moved Dupont, the next sync imports the event and the line goes.
     sql("UPDATE Planning SET IdPrest = ? WHERE IdReservation = ?", {verte, idDupont});
-    CalendriersPlateformes(velorin).SynchroniserTout();
+    CalendriersPlateformes(velorin.commun(), velorin.acces(), velorin.options(), velorin.reservations())
+        .SynchroniserTout();
     planning.Actualiser();
     EXPECT_TRUE(barre->isHidden());
     EXPECT_EQ(nuits(bleue), attendues(QDate(2026, 7, 11), QDate(2026, 7, 13), 3));

@@ -1,14 +1,14 @@
 #include "reservations/screens/EditeurTest.h"
 
 #include "catalogue/screens/TFrmPrest.h"
-#include "maintenance/DonneesDemo.h"
+#include "outils/DonneesDemo.h"
 #include "planning/screens/ModelePlanning.h"
 #include "planning/screens/TFrmPlanning.h"
 #include "reservations/Reservations.h"
-#include "reservations/screens/ChampsSaisie.h"
 #include "reservations/screens/TFrmClient.h"
-#include "reservations/screens/TfrmContact.h"
 #include "support/Modaux.h"
+#include "ui/ChampsSaisie.h"
+#include "ui/TfrmContact.h"
 
 #include <QPixmap>
 #include <QSqlDatabase>

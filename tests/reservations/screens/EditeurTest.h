@@ -4,10 +4,10 @@
 #include "support/FenetrePrincipaleTest.h"
 
 #include "base/DatesFr.h"
-#include "reservations/screens/ChampsSaisie.h"
-#include "reservations/screens/GrillesLignes.h"
 #include "reservations/screens/TCadreReserv.h"
+#include "ui/ChampsSaisie.h"
 #include "ui/ContexteEcrans.h"
+#include "ui/GrillesLignes.h"
 #include "ui/MessagesFenetre.h"
 
 #include <QApplication>

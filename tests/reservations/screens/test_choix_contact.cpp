@@ -4,7 +4,7 @@
 #include "reservations/screens/ChoixContact.h"
 #include "reservations/screens/TFrmClient.h"
 #include "reservations/screens/TFrmClients.h"
-#include "reservations/screens/TfrmContact.h"
+#include "ui/TfrmContact.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "reservations/screens/ChampsSaisie.h"
+#include "ui/ChampsSaisie.h"
 
 #include <QLocale>
 #include <QTest>

@@ -1,8 +1,8 @@
 #include "EditeurTest.h"
 
-#include "billing/screens/SortieDocumentsEcran.h"
 #include "editions/screens/ApercuEtat.h"
 #include "reservations/screens/BranchementEcrans.h"
+#include "reservations/screens/SortieDocumentsEcran.h"
 #include "support/ImprimanteEnregistreuse.h"
 #include "support/Modaux.h"
 
@@ -191,7 +191,7 @@ TEST_F(EditeurDocuments, UnContratEnvoyeParLeCompteArriveAvecSonPdf)
 } // namespace
 
 #include "billing/TaxeSejour.h"
-#include "billing/screens/TFrmTaxeReservation.h"
+#include "reservations/screens/TFrmTaxeReservation.h"
 
 #include <QCheckBox>
 #include <QSpinBox>

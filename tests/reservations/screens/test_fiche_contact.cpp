@@ -2,9 +2,9 @@
 
 #include "reservations/Contacts.h"
 #include "reservations/screens/TFrmClient.h"
-#include "reservations/screens/TfrmContact.h"
 #include "store/Disposition.h"
 #include "ui/Navigateur.h"
+#include "ui/TfrmContact.h"
 
 #include <QComboBox>
 #include <QGroupBox>

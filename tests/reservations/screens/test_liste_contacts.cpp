@@ -3,8 +3,8 @@
 #include "reservations/Contacts.h"
 #include "reservations/screens/TFrmClient.h"
 #include "reservations/screens/TFrmClients.h"
-#include "reservations/screens/TfrmContact.h"
 #include "ui/Navigateur.h"
+#include "ui/TfrmContact.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 #include "EcransContacts.h"
 
 #include "reservations/Contacts.h"
-#include "reservations/screens/TfrmSelContact.h"
 #include "support/SaisieClavier.h"
 #include "ui/ChampDate.h"
+#include "ui/TfrmSelContact.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -71,7 +71,7 @@ protected:
 
 TEST_F(SelectionHotes, OuvertureSurTousLesHotes)
 {
-    TfrmSelContact cadre(contexte);
+    TfrmSelContact cadre(contexte, velorin.contacts());
     EXPECT_EQ(noms(cadre), (QStringList{"ABEL", "DUPONT", "MARTIN", "ZOLA"})) << "guests only, by name";
     EXPECT_EQ(cadre.compteur()->text(), "4 hôtes affichés");
     QStringList titres;
@@ -93,7 +93,7 @@ TEST_F(SelectionHotes, OuvertureSurTousLesHotes)
 
 TEST_F(SelectionHotes, PlagesDePaysEtDeCodesPostaux)
 {
-    TfrmSelContact cadre(contexte);
+    TfrmSelContact cadre(contexte, velorin.contacts());
     auto* mode = controle<QComboBox>(cadre, "cbModePays");
     auto* de = controle<QComboBox>(cadre, "cbPaysDe");
     auto* a = controle<QComboBox>(cadre, "cbPaysA");
@@ -127,7 +127,7 @@ TEST_F(SelectionHotes, PlagesDePaysEtDeCodesPostaux)
 TEST_F(SelectionHotes, LesBornesSontDesValeursLieesPasDuTexteColle)
 {
     contactComplet(2, "KONE", "Awa", "COTE D'IVOIRE", "");
-    TfrmSelContact cadre(contexte);
+    TfrmSelContact cadre(contexte, velorin.contacts());
     choisir(controle<QComboBox>(cadre, "cbModePays"), "Résident");
     choisir(controle<QComboBox>(cadre, "cbPaysDe"), "COTE D'IVOIRE");
     EXPECT_EQ(noms(cadre), QStringList{"KONE"});
@@ -136,7 +136,7 @@ TEST_F(SelectionHotes, LesBornesSontDesValeursLieesPasDuTexteColle)
 
 TEST_F(SelectionHotes, AdresseMailAdresseCompleteEtTri)
 {
-    TfrmSelContact cadre(contexte);
+    TfrmSelContact cadre(contexte, velorin.contacts());
     auto* mail = controle<QComboBox>(cadre, "cbMail");
     choisir(mail, "Sans adresse mail");
     EXPECT_EQ(noms(cadre), QStringList{"MARTIN"});
@@ -154,7 +154,7 @@ TEST_F(SelectionHotes, AdresseMailAdresseCompleteEtTri)
 
 TEST_F(SelectionHotes, DatesDeSejour)
 {
-    TfrmSelContact cadre(contexte);
+    TfrmSelContact cadre(contexte, velorin.contacts());
     auto* de = controle<QDateEdit>(cadre, "edSejourDe");
     auto* a = controle<QDateEdit>(cadre, "edSejourA");
     EXPECT_EQ(de->text().trimmed(), "") << "no date at first";
@@ -180,7 +180,7 @@ TEST_F(SelectionHotes, DatesDeSejour)
 
 TEST_F(SelectionHotes, SelectionMultipleEtCompteur)
 {
-    TfrmSelContact cadre(contexte);
+    TfrmSelContact cadre(contexte, velorin.contacts());
     auto* annuler = controle<QPushButton>(cadre, "BtnAnnulerSelection");
     EXPECT_TRUE(annuler->isHidden());
     cadre.setMultiSelection(true);
@@ -201,7 +201,7 @@ TEST_F(SelectionHotes, SelectionMultipleEtCompteur)
 
 TEST_F(SelectionHotes, PublipostageForceLAdresseMail)
 {
-    TfrmSelContact cadre(contexte);
+    TfrmSelContact cadre(contexte, velorin.contacts());
     cadre.forcerAvecAdresseMail();
     EXPECT_TRUE(controle<QComboBox>(cadre, "cbMail")->isHidden());
     EXPECT_EQ(noms(cadre), (QStringList{"ABEL", "DUPONT", "ZOLA"}));
@@ -212,7 +212,7 @@ TEST_F(SelectionHotes, TextesEntiers)
 {
     QWidget fenetre;
     auto* disposition = new QVBoxLayout(&fenetre);
-    auto* cadre = new TfrmSelContact(contexte, &fenetre);
+    auto* cadre = new TfrmSelContact(contexte, velorin.contacts(), &fenetre);
     disposition->addWidget(cadre);
     cadre->setMultiSelection(true);
     fenetre.show();
@@ -221,7 +221,7 @@ TEST_F(SelectionHotes, TextesEntiers)
 
 TEST_F(SelectionHotes, DatesDeSejourTapees)
 {
-    TfrmSelContact cadre(contexte);
+    TfrmSelContact cadre(contexte, velorin.contacts());
     cadre.show();
     choisir(controle<QComboBox>(cadre, "cbSejour"), "Ont séjourné ");
     struct Cas {

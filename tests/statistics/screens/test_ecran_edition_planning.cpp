@@ -3,6 +3,7 @@
 #include "base/Plateforme.h"
 #include "base/Reglages.h"
 #include "editions/screens/ApercuEtat.h"
+#include "mailassist/GestionMessagerie.h"
 #include "planning/screens/ImpressionPlanning.h"
 #include "statistics/screens/TFrmEditPlanning.h"
 #include "support/ImprimanteEnregistreuse.h"

@@ -3,12 +3,12 @@
 #include "base/NombresFr.h"
 #include "editions/Rendu.h"
 #include "editions/screens/ApercuEtat.h"
-#include "reservations/screens/TfrmSelContact.h"
 #include "statistics/screens/TFrmEditPlanning.h"
 #include "statistics/screens/TFrmEtiquettes.h"
 #include "support/ImprimanteEnregistreuse.h"
 #include "support/Modaux.h"
 #include "ui/ContexteEcrans.h"
+#include "ui/TfrmSelContact.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "reservations/screens/TfrmContact.h"
+#include "ui/TfrmContact.h"
 
 #include "reservations/Contacts.h"
 #include "ui/EditMajuscules.h"

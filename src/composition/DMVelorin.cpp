@@ -1,4 +1,4 @@
-#include "store/DMVelorin.h"
+#include "composition/DMVelorin.h"
 
 #include "base/DatesFr.h"
 #include "base/Dialogues.h"
@@ -15,15 +15,16 @@ DMVelorin::DMVelorin(DMCommun& commun)
     , options_(commun)
     , catalogue_(commun, acces_, options_)
     , tarification_(commun, acces_, options_)
-    , contacts_(*this)
-    , reservations_(*this)
-    , lignesSejour_(*this)
-    , facturation_(*this)
-    , recettes_(*this)
-    , bonsCadeau_(*this)
-    , commissions_(*this)
-    , documents_(*this)
-    , statistiques_(*this)
+    , contacts_(commun, acces_, options_, catalogue_)
+    , reservations_(commun, acces_, options_, tarification_, contacts_)
+    , lignesSejour_(commun, acces_, options_)
+    , facturation_(commun, acces_, options_, reservations_)
+    , recettes_(commun, acces_)
+    , commissions_(commun, acces_, catalogue_)
+    , documents_(commun, acces_, options_, contacts_, facturation_)
+    , bonsCadeau_(commun, acces_, options_, tarification_, contacts_, reservations_, lignesSejour_, facturation_,
+          recettes_, documents_)
+    , statistiques_(commun, acces_, options_)
 {
     // The group totals belong to invoicing; a failure goes up to the save or deletion.
     reservations_.recalculerGroupe = [this](int idReg) { facturation_.RecalculerGroupe(idReg); };
@@ -62,15 +63,7 @@ void DMVelorin::creer()
 
 void DMVelorin::AffecterDossier()
 {
-    // Every service queries the one database handle: pointing them at the data folder
-    // is opening that folder's database.
-    try {
-        BaseDonnees& base = commun_.base();
-        if (!base.estOuverte() || base.fichier() != commun_.fichierBase()) base.ouvrir(commun_.fichierBase());
-    } catch (const std::exception& e) {
-        commun_.services().dialogues.erreur(u"Erreur pendant l'affectation du dossier "_qs + commun_.dossierDonnees()
-            + u" aux tables : "_qs + u"\n"_qs + texteErreur(e));
-    }
+    commun_.AffecterDossier();
 }
 
 void DMVelorin::FermerTout()

@@ -1,24 +1,22 @@
-#include "maintenance/DonneesDemo.h"
+#include "outils/DonneesDemo.h"
 
 #include "base/Erreur.h"
 #include "base/Progression.h"
 #include "billing/BonsCadeau.h"
 #include "catalogue/CalculsSejour.h"
-#include "catalogue/MontantsTVA.h"
 #include "catalogue/Tarification.h"
-#include "maintenance/AnnuaireDemo.h"
-#include "maintenance/TextesDemo.h"
+#include "composition/DMVelorin.h"
+#include "outils/ElementsDemo.h"
+#include "outils/TextesDemo.h"
 #include "planning/TypesPlanning.h"
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 #include "store/Dialecte.h"
 #include "store/Options.h"
 #include "store/RequetePreparee.h"
 #include "store/VerificationTables.h"
 
 #include <QHash>
-#include <QRandomGenerator>
 #include <QSet>
 #include <QSqlQuery>
 #include <QTime>
@@ -37,212 +35,7 @@ using dialecte::valeurDate;
 
 namespace {
 
-// The rates of the demonstration: accommodation and meals at 10 %, the rest at 20 %.
-constexpr double taux1 = 10;
-constexpr double taux2 = 20;
-constexpr double pourcentAcompte = 30;
-constexpr double remiseFidelite = 10;
-
-class Alea {
-public:
-    explicit Alea(quint32 graine)
-        : generateur_(graine)
-    {
-    }
-    // An integer of [min, max].
-    int entre(int min, int max)
-    {
-        return min + static_cast<int>(generateur_.bounded(static_cast<quint32>(max - min + 1)));
-    }
-    double reel() { return generateur_.generateDouble(); }
-    bool chance(double probabilite) { return reel() < probabilite; }
-    template <typename T> const T& parmi(const QList<T>& liste)
-    {
-        return liste.at(entre(0, static_cast<int>(liste.size()) - 1));
-    }
-
-private:
-    QRandomGenerator generateur_;
-};
-
-// The six parts of an amount.
-struct Parts {
-    double HT1 = 0, HT2 = 0, TVA1 = 0, TVA2 = 0, TTC1 = 0, TTC2 = 0;
-
-    double ttc() const { return TTC1 + TTC2; }
-    Parts& operator+=(const Parts& p)
-    {
-        HT1 += p.HT1, HT2 += p.HT2, TVA1 += p.TVA1, TVA2 += p.TVA2, TTC1 += p.TTC1, TTC2 += p.TTC2;
-        return *this;
-    }
-    Parts fois(double facteur) const
-    {
-        return {HT1 * facteur, HT2 * facteur, TVA1 * facteur, TVA2 * facteur, TTC1 * facteur, TTC2 * facteur};
-    }
-};
-
-// A gross price typed in two parts (the gross-side entry rule).
-Parts depuisTTC(double ttc1, double ttc2, double t1 = taux1, double t2 = taux2)
-{
-    Parts p;
-    p.TTC1 = ttc1;
-    p.HT1 = montantHT(ttc1, t1);
-    p.TVA1 = round2(ttc1 - p.HT1);
-    p.TTC2 = ttc2;
-    p.HT2 = montantHT(ttc2, t2);
-    p.TVA2 = round2(ttc2 - p.HT2);
-    return p;
-}
-
-TMontantsTVA montants(const Parts& p, double total)
-{
-    return {p.HT1, p.HT2, p.TVA1, p.TVA2, p.TTC1, p.TTC2, total};
-}
-
-Parts parts(const TMontantsTVA& m)
-{
-    return {m.HT1, m.HT2, m.TVA1, m.TVA2, m.TTC1, m.TTC2};
-}
-
-QVariantList valeursParts(const Parts& p, double t1, double t2)
-{
-    return {p.HT1, p.HT2, t1, t2, p.TVA1, p.TVA2, p.TTC1, p.TTC2};
-}
-
-struct Article {
-    int id = 0;
-    QString nom;
-    Parts parts;
-    bool sansTVA = false;
-    bool offert = false;
-};
-
-struct Hebergement {
-    int id = 0;
-    demo::HebergementDemo modele;
-    double prix = 0; // one night, before the season
-};
-
-struct TypeTarifDemo {
-    int id = 0;
-    QString nom;
-    QDate debut;
-    QDate fin;
-    int nbJours = 1;
-    double facteur = 1; // of the base price of a night
-    bool semaine = false;
-};
-
-struct Hote {
-    int id = 0;
-    QString nom;
-    QString prenom;
-};
-
-struct LigneService {
-    const Article* article = nullptr;
-    int quantite = 0;
-};
-
-struct LigneRepas {
-    const Article* article = nullptr;
-    QDate jour;
-    int nombre = 0;
-};
-
-struct Sejour {
-    int id = 0;
-    QDate debut;
-    QDate fin; // last night
-    std::vector<int> chambres; // indexes of the accommodations
-    int etat = 3;
-    int hote = -1; // index of the guest, -1 for a closure
-    int nbPers = 0;
-    QDate saisie;
-    QString remarque;
-};
-
-// Easter Sunday (Gregorian computus).
-QDate paques(int annee)
-{
-    const int a = annee % 19, b = annee / 100, c = annee % 100, d = b / 4, e = b % 4;
-    const int f = (b + 8) / 25, g = (b - f + 1) / 3, h = (19 * a + b - d - g + 15) % 30;
-    const int i = c / 4, k = c % 4, l = (32 + 2 * e + 2 * i - h - k) % 7;
-    const int m = (a + 11 * h + 22 * l) / 451;
-    const int mois = (h + l - 7 * m + 114) / 31;
-    const int jour = (h + l - 7 * m + 114) % 31 + 1;
-    return {annee, mois, jour};
-}
-
-// How full the house is on a day of the past, before the fading of the future.
-double occupationSaison(const QDate& jour)
-{
-    double taux = 0.25;
-    switch (jour.month()) {
-    case 7:
-    case 8: taux = 0.85; break;
-    case 6:
-    case 9: taux = 0.6; break;
-    case 4:
-    case 5:
-    case 10: taux = 0.45; break;
-    default: break;
-    }
-    if (jour.dayOfWeek() >= Qt::Friday) taux += 0.1;
-    return std::min(taux, 0.95);
-}
-
-// The tables of an empty folder created without syncing each to the disk, then the connections'
-// setting put back.
-class SansSynchro {
-public:
-    explicit SansSynchro(DMCommun& commun)
-    {
-        for (BaseDonnees* base : {&commun.base(), &commun.baseArchives()}) {
-            if (!base->estOuverte()) continue;
-            avant_.append({base, base->valeur(u"PRAGMA synchronous"_qs)});
-            base->executer(u"PRAGMA synchronous = OFF"_qs);
-        }
-    }
-    ~SansSynchro()
-    {
-        for (const auto& [base, valeur] : avant_) {
-            try {
-                base->executer(u"PRAGMA synchronous = "_qs + QString::number(valeur.isValid() ? valeur.toInt() : 2));
-            } catch (const std::exception&) {
-            }
-        }
-    }
-    SansSynchro(const SansSynchro&) = delete;
-    SansSynchro& operator=(const SansSynchro&) = delete;
-
-private:
-    QList<std::pair<BaseDonnees*, QVariant>> avant_;
-};
-
-// The page cache of the connection made large for the time of the generation, then put back.
-class CachePendant {
-public:
-    explicit CachePendant(BaseDonnees& base)
-        : base_(base)
-        , avant_(base.valeur(u"PRAGMA cache_size"_qs))
-    {
-        base_.executer(u"PRAGMA cache_size = -262144"_qs);
-    }
-    ~CachePendant()
-    {
-        try {
-            base_.executer(u"PRAGMA cache_size = "_qs + QString::number(avant_.toLongLong()));
-        } catch (const std::exception&) {
-        }
-    }
-    CachePendant(const CachePendant&) = delete;
-    CachePendant& operator=(const CachePendant&) = delete;
-
-private:
-    BaseDonnees& base_;
-    QVariant avant_;
-};
+using namespace demo;
 
 class Generation {
 public:
@@ -1131,27 +924,6 @@ private:
 };
 
 } // namespace
-
-// ---------------------------------------------------------------- parameters
-
-ParametresDemo ParametresDemo::grand(const QDate& reference)
-{
-    ParametresDemo p;
-    p.nbHebergements = 60;
-    p.nbAnnees = 20;
-    p.reference = reference;
-    return p;
-}
-
-QDate ParametresDemo::debut() const
-{
-    return QDate(reference.year() + 2 - std::max(nbAnnees, 2), 1, 1);
-}
-
-QDate ParametresDemo::fin() const
-{
-    return QDate(debut().year() + std::max(nbAnnees, 2) - 1, 12, 31);
-}
 
 // ---------------------------------------------------------------- generator
 

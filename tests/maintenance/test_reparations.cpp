@@ -1,8 +1,8 @@
-#include "DonneesTest.h"
+#include "store/DonneesTest.h"
 #include "support/BaseVerifiee.h"
 
 #include "app/screens/Demarrage.h"
-#include "store/Reparations.h"
+#include "maintenance/Reparations.h"
 
 #include <QDir>
 #include <QFileInfo>

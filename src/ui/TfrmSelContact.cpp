@@ -1,7 +1,6 @@
-#include "reservations/screens/TfrmSelContact.h"
+#include "ui/TfrmSelContact.h"
 
 #include "base/Horloge.h"
-#include "store/DMVelorin.h"
 #include "ui/ChampDate.h"
 #include "ui/ContexteEcrans.h"
 #include "ui/GrilleListe.h"
@@ -101,9 +100,10 @@ CriteresSelectionHotes::Plage modePlage(const QComboBox* mode)
 
 } // namespace
 
-TfrmSelContact::TfrmSelContact(ContexteEcrans& contexte, QWidget* parent)
+TfrmSelContact::TfrmSelContact(ContexteEcrans& contexte, Contacts& contacts, QWidget* parent)
     : QWidget(parent)
     , contexte_(contexte)
+    , contacts_(contacts)
 {
     setObjectName(QStringLiteral("frmSelContact"));
     construire();
@@ -309,7 +309,7 @@ void TfrmSelContact::remplirPlages()
 
 void TfrmSelContact::Actualiser()
 {
-    lignes_ = contexte_.velorin.contacts().SelectionnerHotes(criteres());
+    lignes_ = contacts_.SelectionnerHotes(criteres());
     static_cast<ModeleHotes*>(modele_)->recharger();
     majCompteur();
     emit selectionModifiee();

@@ -1,4 +1,4 @@
-#include "maintenance/ArchiveZip.h"
+#include "base/ArchiveZip.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,18 +1,16 @@
-#include "store/Sites.h"
+#include "maintenance/Sites.h"
 
 #include "store/VerificationTables.h"
 
 #include "base/Dialogues.h"
 #include "base/Erreur.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 
 namespace velorin {
 
-Sites::Sites(DMCommun& commun, DMVelorin& velorin)
+Sites::Sites(DMCommun& commun)
     : verifierTables([&commun] { VerificationTables(commun).VerifierTables(); })
     , commun_(commun)
-    , velorin_(velorin)
 {
 }
 
@@ -32,15 +30,15 @@ bool Sites::ChangerSite(const QString& nomSite)
         return false;
     }
 
-    if (!changerDossier(commun_, velorin_, dossier, u"Erreur lors du changement de site"_qs)) return false;
+    if (!changerDossier(commun_, dossier, u"Erreur lors du changement de site"_qs)) return false;
     if (verifierTables) verifierTables();
     return true;
 }
 
-bool Sites::changerDossier(DMCommun& commun, DMVelorin& velorin, const QString& dossier, const QString& phraseErreur)
+bool Sites::changerDossier(DMCommun& commun, const QString& dossier, const QString& phraseErreur)
 {
     const QString ancien = commun.dossierDonnees();
-    velorin.FermerTout();
+    commun.base().fermer();
     try {
         commun.setDossierDonnees(dossier);
     } catch (const std::exception& e) {
@@ -50,10 +48,10 @@ bool Sites::changerDossier(DMCommun& commun, DMVelorin& velorin, const QString& 
             if (!ancien.isEmpty()) commun.setDossierDonnees(ancien);
         } catch (const std::exception&) {
         }
-        velorin.AffecterDossier();
+        commun.AffecterDossier();
         return false;
     }
-    velorin.AffecterDossier();
+    commun.AffecterDossier();
     return commun.base().estOuverte();
 }
 

@@ -12,6 +12,7 @@
 #include "reservations/Reservations.h"
 #include "statistics/Statistiques.h"
 #include "store/AccesDonnees.h"
+#include "store/DMCommun.h"
 #include "store/Options.h"
 
 #include <QDate>
@@ -20,10 +21,8 @@
 
 namespace velorin {
 
-class DMCommun;
-
-// The business data module: the services of every subsystem over the database of the
-// current data folder.
+// The business data module, composition root of the services: it builds the service of every
+// subsystem over the database of the current data folder and hands each the others it uses.
 class DMVelorin {
 public:
     explicit DMVelorin(DMCommun& commun);
@@ -69,17 +68,13 @@ public:
     // it at once still make seven.
     void creerModesPaiement();
 
-    // True while the data of an archive is shown instead of the current period; the
-    // archive's first and last day (the planning opens on the first one).
-    bool archivesAffichees() const { return archivesAffichees_; }
-    QDate debutArchive() const { return debutArchive_; }
-    QDate finArchive() const { return finArchive_; }
-    // Set by the opening and the leaving of an archive.
+    // The archive shown instead of the current period, if any (DMCommun).
+    bool archivesAffichees() const { return commun_.archivesAffichees(); }
+    QDate debutArchive() const { return commun_.debutArchive(); }
+    QDate finArchive() const { return commun_.finArchive(); }
     void setArchivesAffichees(bool affichees, const QDate& debut = {}, const QDate& fin = {})
     {
-        archivesAffichees_ = affichees;
-        debutArchive_ = affichees ? debut : QDate();
-        finArchive_ = affichees ? fin : QDate();
+        commun_.setArchivesAffichees(affichees, debut, fin);
     }
 
 private:
@@ -93,13 +88,10 @@ private:
     LignesSejour lignesSejour_;
     Facturation facturation_;
     Recettes recettes_;
-    BonsCadeau bonsCadeau_;
     Commissions commissions_;
     Documents documents_;
+    BonsCadeau bonsCadeau_;
     Statistiques statistiques_;
-    bool archivesAffichees_ = false;
-    QDate debutArchive_;
-    QDate finArchive_;
 };
 
 } // namespace velorin

@@ -1,6 +1,6 @@
-#include "DonneesTest.h"
+#include "store/DonneesTest.h"
 
-#include "store/Sites.h"
+#include "maintenance/Sites.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,7 +13,7 @@ using namespace velorin::test;
 TEST(Sites, ListeVideRecoitLeSitePrincipal)
 {
     DonneesTest d;
-    Sites sites(d.commun, d.velorin);
+    Sites sites(d.commun);
     const QList<Site> liste = sites.ListeSites();
     ASSERT_EQ(liste.size(), 1);
     EXPECT_EQ(liste[0].nom, "Principal");
@@ -26,7 +26,7 @@ TEST(Sites, SiteSansDossierLaisseLeDossierCourant)
     d.sql("CREATE TABLE Contact (Identifiant Integer)");
     ecrireFichier(d.env.chemin("info.ini"),
         ("[Sites]\nPrincipal=" + d.env.donnees() + "\nGîte du bas=\nVignes=" + d.env.chemin("vignes") + "\n").toUtf8());
-    Sites sites(d.commun, d.velorin);
+    Sites sites(d.commun);
     int verifications = 0;
     sites.verifierTables = [&] { ++verifications; };
     const QString avant = d.commun.dossierDonnees();
@@ -49,7 +49,7 @@ TEST(Sites, ChangementDeSiteOuvreSonDossierEtVerifie)
     const QString vignes = d.env.chemin("vignes");
     ecrireFichier(
         d.env.chemin("info.ini"), ("[Sites]\nPrincipal=" + d.env.donnees() + "\nVignes=" + vignes + "\n").toUtf8());
-    Sites sites(d.commun, d.velorin);
+    Sites sites(d.commun);
     QStringList verifications;
     sites.verifierTables = [&] { verifications << d.commun.dossierDonnees(); };
 

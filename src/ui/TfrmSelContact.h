@@ -29,7 +29,7 @@ struct ContexteEcrans;
 class TfrmSelContact : public QWidget {
     Q_OBJECT
 public:
-    explicit TfrmSelContact(ContexteEcrans& contexte, QWidget* parent = nullptr);
+    TfrmSelContact(ContexteEcrans& contexte, Contacts& contacts, QWidget* parent = nullptr);
 
     // The criteria as the controls hold them.
     CriteresSelectionHotes criteres() const;
@@ -76,6 +76,7 @@ private:
     QDate date(const ChampDate* champ) const;
 
     ContexteEcrans& contexte_;
+    Contacts& contacts_;
     QList<QSqlRecord> lignes_;
     bool remplissage_ = false;
     Plage pays_;

@@ -1,4 +1,4 @@
-#include "maintenance/AnnuaireDemo.h"
+#include "outils/AnnuaireDemo.h"
 
 namespace velorin::demo {
 

@@ -10,12 +10,11 @@
 namespace velorin {
 
 class DMCommun;
-class DMVelorin;
 
 // The named data folders of info.ini [Sites] and the change from one to another.
 class Sites {
 public:
-    Sites(DMCommun& commun, DMVelorin& velorin);
+    explicit Sites(DMCommun& commun);
 
     // [Sites] in file order; an empty section first receives Principal = the default folder.
     QList<Site> ListeSites();
@@ -31,8 +30,7 @@ public:
     // folder made current with its database, every service pointed at it. On failure
     // phraseErreur + " : " + the error is shown and the previous folder stays current.
     // True when dossier is current and open.
-    static bool changerDossier(
-        DMCommun& commun, DMVelorin& velorin, const QString& dossier, const QString& phraseErreur);
+    static bool changerDossier(DMCommun& commun, const QString& dossier, const QString& phraseErreur);
 
     // The table verification run after the change, without progress display.
     std::function<void()> verifierTables;
@@ -44,7 +42,6 @@ public:
 
 private:
     DMCommun& commun_;
-    DMVelorin& velorin_;
 };
 
 } // namespace velorin

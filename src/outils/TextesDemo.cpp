@@ -1,4 +1,4 @@
-#include "maintenance/TextesDemo.h"
+#include "outils/TextesDemo.h"
 
 #include "base/Erreur.h"
 #include "settings/TextesDocuments.h"

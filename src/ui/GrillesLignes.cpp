@@ -1,8 +1,8 @@
-#include "reservations/screens/GrillesLignes.h"
+#include "ui/GrillesLignes.h"
 
 #include "base/DatesFr.h"
-#include "reservations/screens/ChampsSaisie.h"
 #include "store/Dialecte.h"
+#include "ui/ChampsSaisie.h"
 
 #include <QComboBox>
 #include <QHeaderView>

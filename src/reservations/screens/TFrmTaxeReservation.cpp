@@ -1,10 +1,10 @@
-#include "billing/screens/TFrmTaxeReservation.h"
+#include "reservations/screens/TFrmTaxeReservation.h"
 
 #include "base/Dialogues.h"
 #include "base/Erreur.h"
 #include "base/NombresFr.h"
+#include "composition/DMVelorin.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 #include "store/Options.h"
 
 #include <QCheckBox>

@@ -1,10 +1,10 @@
-#include "billing/screens/SortieDocumentsEcran.h"
+#include "reservations/screens/SortieDocumentsEcran.h"
 
 #include "base/Dialogues.h"
+#include "composition/DMVelorin.h"
 #include "editions/Rendu.h"
 #include "editions/screens/ApercuEtat.h"
 #include "editions/screens/ImprimanteQt.h"
-#include "store/DMVelorin.h"
 #include "ui/ContexteEcrans.h"
 
 #include <QPainter>

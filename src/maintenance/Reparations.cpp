@@ -1,4 +1,4 @@
-#include "store/Reparations.h"
+#include "maintenance/Reparations.h"
 
 #include "store/Dialecte.h"
 

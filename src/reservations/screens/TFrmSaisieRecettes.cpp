@@ -1,15 +1,15 @@
-#include "billing/screens/TFrmSaisieRecettes.h"
+#include "reservations/screens/TFrmSaisieRecettes.h"
 
 #include "base/Dialogues.h"
 #include "base/Erreur.h"
 #include "base/Horloge.h"
 #include "billing/TaxeSejour.h"
+#include "composition/DMVelorin.h"
 #include "reservations/Reservations.h"
-#include "reservations/screens/ChampsSaisie.h"
 #include "store/AccesDonnees.h"
 #include "store/DMCommun.h"
-#include "store/DMVelorin.h"
 #include "ui/ChampDate.h"
+#include "ui/ChampsSaisie.h"
 #include "ui/Navigateur.h"
 #include "ui/PanneauDegrade.h"
 
