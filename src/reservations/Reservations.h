@@ -33,12 +33,7 @@ struct EtatReservation {
 struct LigneHebergement {
     int IdPrest = -1;
     int IdTarif = -1;
-    double HT1 = 0;
-    double HT2 = 0;
-    double TVA1 = 0;
-    double TVA2 = 0;
-    double TTC1 = 0;
-    double TTC2 = 0;
+    TMontantsTVA parts{}; // Total unused
     double PrixUnit = 0;
 
     bool operator==(const LigneHebergement&) const = default;

@@ -64,12 +64,12 @@ QSqlRecord recordLigne(const TLigneBonCadeau& l, int position, const OptionsMemo
     champ("PrixUnit", QMetaType::Double, l.PrixUnit);
     champ("Offert", QMetaType::Int, l.Offert ? 1 : 0);
     champ("PrixTot", QMetaType::Double, l.PrixTot);
-    champ("HT1", QMetaType::Double, l.HT1);
-    champ("HT2", QMetaType::Double, l.HT2);
-    champ("TVA1", QMetaType::Double, l.TVA1);
-    champ("TVA2", QMetaType::Double, l.TVA2);
-    champ("TTC1", QMetaType::Double, l.TTC1);
-    champ("TTC2", QMetaType::Double, l.TTC2);
+    champ("HT1", QMetaType::Double, l.parts.HT1);
+    champ("HT2", QMetaType::Double, l.parts.HT2);
+    champ("TVA1", QMetaType::Double, l.parts.TVA1);
+    champ("TVA2", QMetaType::Double, l.parts.TVA2);
+    champ("TTC1", QMetaType::Double, l.parts.TTC1);
+    champ("TTC2", QMetaType::Double, l.parts.TTC2);
     champ("Taux1", QMetaType::Double, options.Taux1);
     champ("Taux2", QMetaType::Double, options.Taux2);
     return r;
@@ -85,12 +85,12 @@ void lireRecord(const QSqlRecord& r, TLigneBonCadeau& l)
     l.Offert = offert.typeId() == QMetaType::QString
         ? offert.toString().compare(u"true"_qs, Qt::CaseInsensitive) == 0 || offert.toString() == u"1"_qs
         : offert.toBool();
-    l.HT1 = nombre("HT1");
-    l.HT2 = nombre("HT2");
-    l.TVA1 = nombre("TVA1");
-    l.TVA2 = nombre("TVA2");
-    l.TTC1 = nombre("TTC1");
-    l.TTC2 = nombre("TTC2");
+    l.parts.HT1 = nombre("HT1");
+    l.parts.HT2 = nombre("HT2");
+    l.parts.TVA1 = nombre("TVA1");
+    l.parts.TVA2 = nombre("TVA2");
+    l.parts.TTC1 = nombre("TTC1");
+    l.parts.TTC2 = nombre("TTC2");
 }
 
 } // namespace
@@ -547,11 +547,11 @@ void TFrmBonC::RecalculerPrix()
     if (chargement_) return;
     if (bon_.transforme()) {
         // Its price is the stay's now: shown as stored, with what was paid for it.
-        edPrixTotal_->setMontant(bon_.PrixTotal);
-        edDontTVA_->setMontant(round2(bon_.TVA1 + bon_.TVA2));
+        edPrixTotal_->setMontant(bon_.montants.Total);
+        edDontTVA_->setMontant(round2(bon_.montants.TVA1 + bon_.montants.TVA2));
         edAcompte_->setMontant(bon_.Acompte);
         edDejaPaye_->setMontant(bon_.paye());
-        edResteDu_->setMontant(round2(bon_.PrixTotal - bon_.paye()));
+        edResteDu_->setMontant(round2(bon_.montants.Total - bon_.paye()));
         return;
     }
     // An empty number of nights counts as one, and says so.

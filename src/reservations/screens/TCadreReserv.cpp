@@ -798,7 +798,8 @@ void TCadreReserv::AfficherReservation(const TReservation& r)
             l.ligne.Nom = acces.ChercherNom(QStringLiteral("Prestation"), h.IdPrest);
             l.ligne.Tarif = h.IdTarif < 0 ? Tarification::tarifSimple()
                                           : acces.ChercherNom(QStringLiteral("TypeTarif"), h.IdTarif);
-            l.ligne.Prix = {h.HT1, h.HT2, h.TVA1, h.TVA2, h.TTC1, h.TTC2, h.PrixUnit};
+            l.ligne.Prix = h.parts;
+            l.ligne.Prix.Total = h.PrixUnit;
             l.ligne.AvecPrix = true;
             lignes_.append(l);
         }

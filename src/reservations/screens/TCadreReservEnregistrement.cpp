@@ -252,12 +252,7 @@ TReservation TCadreReserv::reservationEcran()
         h.IdPrest = l.idPrest;
         h.IdTarif = nuit.IdTarif;
         h.PrixUnit = nuit.PrixUnit;
-        h.HT1 = nuit.HT1;
-        h.HT2 = nuit.HT2;
-        h.TVA1 = nuit.TVA1;
-        h.TVA2 = nuit.TVA2;
-        h.TTC1 = nuit.TTC1;
-        h.TTC2 = nuit.TTC2;
+        h.parts = nuit.parts;
         r.hebergements.append(h);
     }
 
