@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/MontantsTVA.h"
+#include "reservations/EtatReservation.h"
 
 #include <QDate>
 #include <QList>
@@ -16,17 +17,6 @@ namespace velorin {
 class BaseDonnees;
 class DMVelorin;
 class Dialogues;
-
-// States of a reservation and of its planning days (column Etat). Days in state 2 or 3 are
-// occupied; "Libre" is never stored: saving a reservation as free deletes it.
-struct EtatReservation {
-    static constexpr int Fermee = 0;
-    static constexpr int Libre = 1;
-    static constexpr int Option = 2;
-    static constexpr int Reserve = 3;
-
-    static bool occupe(int etat) { return etat == Option || etat == Reserve; }
-};
 
 // One accommodation of a reservation. Loaded: the sums over the stay; saved: the values of
 // one night.

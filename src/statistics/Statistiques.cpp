@@ -58,7 +58,7 @@ std::pair<QString, QVariantList> requeteChiffreAffaires(int mode, bool seulement
     return {QStringLiteral("SELECT R.%1, SUM(R.PrixTotal), SUM(R.MontantCom) FROM Reservation R "
                            "WHERE R.%1 >= ? AND R.%1 <= ?%2 GROUP BY R.%1")
                 .arg(date, seulementReserves ? QStringLiteral(" AND R.Etat = ?") : QString()),
-        seulementReserves ? QVariantList{etats::Reserve} : QVariantList{}};
+        seulementReserves ? QVariantList{EtatReservation::Reserve} : QVariantList{}};
 }
 
 QString sousTitreMois(const FenetreStatistique& fenetre)
@@ -123,7 +123,7 @@ public:
         parcourir(b,
             QStringLiteral("SELECT PL.Jour, PL.IdReservation FROM Planning PL "
                            "WHERE PL.Jour >= ? AND PL.Jour <= ? AND PL.Etat = ?"),
-            fenetre, {etats::Reserve}, [&](const QDate& jour, QSqlQuery& r) {
+            fenetre, {EtatReservation::Reserve}, [&](const QDate& jour, QSqlQuery& r) {
                 const int k = fenetre.colonne(jour);
                 if (k > 0) ++nuits_[r.value(1).toInt()][static_cast<size_t>(k - 1)];
             });
@@ -137,7 +137,7 @@ public:
         QSqlQuery r = b_.executer(u"SELECT R.Identifiant, "_qs + colonnes
                 + u" FROM Reservation R JOIN Contact C ON C.Identifiant = R.IdContact WHERE R.Identifiant IN "
                   "(SELECT PL.IdReservation FROM Planning PL WHERE PL.Jour >= ? AND PL.Jour <= ? AND PL.Etat = ?)"_qs,
-            {valeurDate(fenetre_.debut()), valeurDate(fenetre_.fin()), etats::Reserve});
+            {valeurDate(fenetre_.debut()), valeurDate(fenetre_.fin()), EtatReservation::Reserve});
         while (r.next()) {
             const auto trouvees = nuits_.constFind(r.value(0).toInt());
             if (trouvees == nuits_.cend()) continue;
@@ -319,7 +319,7 @@ std::optional<TStatistique> Statistiques::CalculerRepartitionOrigine(const QDate
                                    "WHERE R.%1 >= ? AND R.%1 <= ? AND R.IdContact = C.Identifiant AND R.Etat = ? "
                                    "GROUP BY R.%1, C.Origine")
                         .arg(date),
-                    fenetre, {etats::Reserve}, [&](const QDate& jour, QSqlQuery& r) {
+                    fenetre, {EtatReservation::Reserve}, [&](const QDate& jour, QSqlQuery& r) {
                         const int i = liste.position(r.value(1).toString());
                         TableauStatistique::ajouter(
                             t.ligne(3, i, parCA, liste.libelle(i), note), fenetre, jour, r.value(2).toDouble());
@@ -342,7 +342,7 @@ std::optional<TStatistique> Statistiques::CalculerDureesSejour(const QDate& debu
         parcourir(base(),
             QStringLiteral("SELECT R.DateDeb, R.DateFin, R.DateSaisie FROM Reservation R "
                            "WHERE R.DateDeb >= ? AND R.DateDeb <= ? AND R.Etat = ?"),
-            fenetre, {etats::Reserve}, [&](const QDate& arrivee, QSqlQuery& r) {
+            fenetre, {EtatReservation::Reserve}, [&](const QDate& arrivee, QSqlQuery& r) {
                 const QDate fin = lireDate(r.value(1));
                 if (fin.isValid() && fin >= arrivee) {
                     const int nuits = static_cast<int>(arrivee.daysTo(fin)) + 1;
@@ -414,7 +414,7 @@ std::optional<TStatistique> Statistiques::CalculerComparaisonAnnees(const QDate&
             lire(QStringLiteral("SELECT PL.Jour, COUNT(*) FROM Planning PL, Prestation PR "
                                 "WHERE PL.Jour >= ? AND PL.Jour <= ? AND PL.Etat = ? AND PL.IdPrest = PR.Identifiant "
                                 "AND PR.TypePrest = ? AND PR.DansPourcent = ? GROUP BY PL.Jour"),
-                {etats::Reserve, typeprest::Hebergement, dialecte::valeurBooleen(true)},
+                {EtatReservation::Reserve, typeprest::Hebergement, dialecte::valeurBooleen(true)},
                 [&](const QDate& jour, QSqlQuery& r) { ajouter(1, remplissage, {}, jour, r.value(1).toDouble()); });
             moyenne(1, 2, u"Nombre moyen de nuitées calculé sur"_qs, u"Moyenne de nuitées"_qs);
 
@@ -493,7 +493,7 @@ void Statistiques::remplirBilan(
         for (int k = 0; k < 12; ++k) {
             const QDate mois = fenetre.debut().addMonths(k);
             QSqlQuery& q = parChambre.executer({valeurDate(mois), valeurDate(mois.addMonths(1).addDays(-1)),
-                etats::Reserve, typeprest::Hebergement, vrai});
+                EtatReservation::Reserve, typeprest::Hebergement, vrai});
             while (q.next()) {
                 const auto chambre = chambres.find(q.value(0).toInt());
                 const int n = q.value(1).toInt();
@@ -503,7 +503,7 @@ void Statistiques::remplirBilan(
             if (!nuitsPrec) continue;
             const QDate moisPrec = precedente.debut().addMonths(k);
             QSqlQuery& p = total.executer({valeurDate(moisPrec), valeurDate(moisPrec.addMonths(1).addDays(-1)),
-                etats::Reserve, typeprest::Hebergement, vrai});
+                EtatReservation::Reserve, typeprest::Hebergement, vrai});
             if (p.next()) TableauStatistique::ajouter(*nuitsPrec, precedente, moisPrec, p.value(0).toDouble());
             p.finish();
         }
@@ -527,7 +527,7 @@ void Statistiques::remplirBilan(
             QStringLiteral("SELECT PL.Jour, COUNT(*) FROM Planning PL, Prestation PR "
                            "WHERE PL.Jour >= ? AND PL.Jour <= ? AND PL.Etat = ? AND PR.Identifiant = PL.IdPrest "
                            "AND PR.TypePrest = ? AND PR.DansPourcent = ? GROUP BY PL.Jour"),
-            fenetre, {etats::Fermee, typeprest::Hebergement, vrai}, [&](const QDate& jour, QSqlQuery& r) {
+            fenetre, {EtatReservation::Fermee, typeprest::Hebergement, vrai}, [&](const QDate& jour, QSqlQuery& r) {
                 TableauStatistique::ajouter(lf, fenetre, jour, r.value(1).toDouble());
             });
         fermees = lf.Valeurs;
@@ -548,7 +548,8 @@ void Statistiques::remplirBilan(
                        "R.NbPers AS NbPers FROM Reservation R, Planning P WHERE R.NbPers <> 0 AND P.Jour >= ? "
                        "AND P.Jour <= ? AND P.IdReservation = R.Identifiant%1) Nuits GROUP BY Jour")
             .arg(opt.CAAvecRes ? QStringLiteral(" AND P.Etat = ?") : QString()),
-        fenetre, opt.CAAvecRes ? QVariantList{etats::Reserve} : QVariantList{}, [&](const QDate& jour, QSqlQuery& r) {
+        fenetre, opt.CAAvecRes ? QVariantList{EtatReservation::Reserve} : QVariantList{},
+        [&](const QDate& jour, QSqlQuery& r) {
             TableauStatistique::ajouter(personnes, fenetre, jour, r.value(1).toDouble());
         });
 
