@@ -10,6 +10,7 @@
 #include "base/Reglages.h"
 #include "base/Windows1252.h"
 #include "billing/Facturation.h"
+#include "billing/TaxeSejour.h"
 #include "editions/EtatFichier.h"
 #include "editions/Rendu.h"
 #include "editions/Rtf.h"
@@ -265,6 +266,28 @@ void totaux(Bande& bande)
     bande.ajouter(champ(u"DejaPaye"_qs, 117, 7, 25, 5, formatMontant, 9, false, droite));
     bande.ajouter(etiquette(u"LabelResteDu"_qs, 70, 12, 45, 5, u"Reste dû"_qs, 9, true));
     bande.ajouter(calcule(u"ResteDu"_qs, u"PrixTotal"_qs, u"ResteDuGetText"_qs, 117, 12, 25, 5, {}, droite));
+}
+
+// Under the totals, the tourist tax the house collects for the commune, apart from the VAT,
+// what of it the guest already paid, and what remains to pay in all; sized by its handler.
+void taxeSejour(Etat& etat)
+{
+    Bande& b = etat.ajouter(TypeBande::PiedGroupe, 16, u"BasTaxeSejour"_qs);
+    b.champGroupe = u"IdReg"_qs;
+    b.avantImpression = u"BasTaxeSejourBeforePrint"_qs;
+    b.ajouter(etiquette(u"LabelTaxeSejourDue"_qs, 70, 0, 45, 5, u"Taxe de séjour"_qs));
+    b.ajouter(etiquette(u"TaxeSejourDue"_qs, 117, 0, 25, 5, {}, 9, false, droite));
+    b.ajouter(etiquette(u"LabelTaxeSejourPayee"_qs, 70, 5, 45, 5, u"Taxe déjà payée"_qs));
+    b.ajouter(etiquette(u"TaxeSejourPayee"_qs, 117, 5, 25, 5, {}, 9, false, droite));
+    b.ajouter(etiquette(u"LabelTotalARegler"_qs, 70, 10, 45, 5, u"Total à régler"_qs, 9, true));
+    b.ajouter(etiquette(u"TotalARegler"_qs, 117, 10, 25, 5, {}, 9, true, droite));
+}
+
+// The tourist tax of the stays a document covers, on every row, for the bands that print it.
+void ajouterTaxeSejour(DonneesEtat& donnees, const TaxeDocument& t)
+{
+    donnees.colonnes << u"TaxeSejour"_qs << u"TaxePlateforme"_qs << u"TaxeEncaissee"_qs << u"CommuneTaxe"_qs;
+    for (QVariantList& ligne : donnees.lignes) ligne << t.due << t.plateforme << t.encaissee << t.commune;
 }
 
 // The host's phone, mail, site and registrations.
@@ -543,6 +566,11 @@ Documents::Documents(DMVelorin& dm)
         {u"factureTVA.rtm"_qs, &Documents::FactureIntegree}};
     for (const auto& [modele, fabrique] : integres)
         if (!etatIntegre(modele)) enregistrerEtatIntegre(modele, fabrique);
+}
+
+TaxeSejour Documents::taxe()
+{
+    return TaxeSejour(base(), dialogues(), dm_.options().memoire().PrixTaxeSej);
 }
 
 BaseDonnees& Documents::base()
@@ -869,6 +897,14 @@ std::optional<DonneesEtat> Documents::DonneesContrat(int IdReserv, bool fiche)
             {IdReserv});
         DonneesEtat donnees = lireDonnees(requete);
         requete.finish();
+        if (!fiche) {
+            QList<int> sejours;
+            const int colonne = donnees.indexColonne(u"IdReserv"_qs);
+            for (const QVariantList& ligne : donnees.lignes)
+                if (colonne >= 0 && !sejours.contains(ligne.at(colonne).toInt()))
+                    sejours.append(ligne.at(colonne).toInt());
+            ajouterTaxeSejour(donnees, taxe().taxeDocument(sejours));
+        }
         transaction.valider();
         return donnees;
     } catch (const std::exception& e) {
@@ -902,7 +938,16 @@ std::optional<DonneesEtat> Documents::DonneesFacture(int IdFact)
                 "LEFT JOIN Contact S ON S.Identifiant = R.IdContact "
                 "LEFT JOIN Contact C ON C.Identifiant = F.IdContact WHERE F.Identifiant = ? ORDER BY L.NumLig"),
             {IdFact});
-        return lireDonnees(requete);
+        DonneesEtat donnees = lireDonnees(requete);
+        requete.finish();
+        QList<int> sejours;
+        QSqlQuery couverts = base().executer(
+            QStringLiteral("SELECT DISTINCT IdReserv FROM FactLig WHERE IdFact = ? AND IdReserv > 0 ORDER BY IdReserv"),
+            {IdFact});
+        while (couverts.next()) sejours.append(couverts.value(0).toInt());
+        couverts.finish();
+        ajouterTaxeSejour(donnees, taxe().taxeDocument(sejours));
+        return donnees;
     } catch (const std::exception& e) {
         dialogues().erreur(u"Erreur lors de la préparation de la facture : "_qs + texteErreur(e));
         return std::nullopt;
@@ -947,6 +992,7 @@ Etat Documents::ContratIntegre()
     pied.champGroupe = u"IdReg"_qs;
     pied.avantImpression = u"BasGroupeBeforePrint"_qs;
     totaux(pied);
+    taxeSejour(etat);
     texteLibreEtAcompte(etat, u"TexteLibre"_qs, u"RegAcompte"_qs, u"LibelleAcompte"_qs);
     Bande& signatures = etat.ajouter(TypeBande::PiedGroupe, 48, u"BasSignatures"_qs);
     signatures.champGroupe = u"IdReg"_qs;
@@ -956,6 +1002,7 @@ Etat Documents::ContratIntegre()
     signatures.ajouter(etiquette(u"LabelLocataire"_qs, 10, 9, 60, 5, u"Le locataire"_qs, 9, true));
     signatures.ajouter(etiquette(u"LabelProprietaire"_qs, 120, 9, 60, 5, u"Le propriétaire"_qs, 9, true));
     coordonneesHote(signatures, 30);
+    signatures.avantImpression = u"BasTaxeBeforePrint"_qs;
     signatures.ajouter(etiquette(u"LabelTaxeSejour"_qs, 0, 43, 190, 4, ligneTaxeSejour, 8, false, centre));
 
     Bande& conditions = etat.ajouter(TypeBande::SousEtat, 0, u"ConditionsGen"_qs);
@@ -1024,12 +1071,14 @@ Etat Documents::FactureIntegree()
     pied.champGroupe = u"IdReg"_qs;
     pied.avantImpression = u"BasGroupeFactureBeforePrint"_qs;
     totaux(pied);
+    taxeSejour(etat);
     mentionsProfessionnels(etat);
     Bande& bas = etat.ajouter(TypeBande::PiedGroupe, 3, u"BasTexteFacture"_qs);
     bas.champGroupe = u"IdReg"_qs;
     bas.ajouter(riche(u"TexteBasFacture"_qs, 0, 2, 190, 0.1));
     Bande& taxe = etat.ajouter(TypeBande::PiedGroupe, 8, u"BasTaxe"_qs);
     taxe.champGroupe = u"IdReg"_qs;
+    taxe.avantImpression = u"BasTaxeBeforePrint"_qs;
     taxe.ajouter(etiquette(u"LabelTaxeSejour"_qs, 0, 2, 190, 4, ligneTaxeSejour, 8, false, centre));
     Bande& piedPage = etat.ajouter(TypeBande::PiedPage, 14, u"PiedPage"_qs);
     coordonneesHote(piedPage, 1);
@@ -1237,6 +1286,35 @@ Gestionnaires Documents::gestionnaires(const QString& langue)
         for (const char* nom : {"LabelTotalTVA", "TotalHT", "TotalTVA", "TotalTTC"})
             if (Place* p = etat.trouver(QString::fromLatin1(nom))) p->cadre.moveTop(basTable);
         if (Bande* bande = etat.bande(u"BasTVA"_qs)) bande->hauteur = franchise ? 8 : basTable + 6;
+    };
+    g.bandes[u"BasTaxeSejourBeforePrint"_qs] = [montant](Etat& etat, const LigneEtat& l) {
+        const double due = round2(l.valeur(u"TaxeSejour"_qs).toDouble());
+        const double payee = round2(l.valeur(u"TaxeEncaissee"_qs).toDouble());
+        const bool montree = due > 0 || payee > 0;
+        etat.montrer(u"BasTaxeSejour"_qs, montree);
+        if (!montree) return;
+        etat.definirTexte(u"TaxeSejourDue"_qs, montant(due));
+        etat.montrer(u"LabelTaxeSejourPayee"_qs, payee > 0);
+        etat.montrer(u"TaxeSejourPayee"_qs, payee > 0);
+        etat.definirTexte(u"TaxeSejourPayee"_qs, payee > 0 ? montant(-payee) : QString());
+        const double reste = l.valeur(u"PrixTotal"_qs).toDouble() - l.valeur(u"DejaPaye"_qs).toDouble() + due - payee;
+        etat.definirTexte(u"TotalARegler"_qs, montant(round2(reste)));
+        const double basTotal = payee > 0 ? 10 : 5;
+        for (const char* nom : {"LabelTotalARegler", "TotalARegler"})
+            if (Place* p = etat.trouver(QString::fromLatin1(nom))) p->cadre.moveTop(basTotal);
+        if (Bande* bande = etat.bande(u"BasTaxeSejour"_qs)) bande->hauteur = basTotal + 6;
+    };
+    // Whether the prices hold the tourist tax, or where it is collected.
+    g.bandes[u"BasTaxeBeforePrint"_qs] = [](Etat& etat, const LigneEtat& l) {
+        const QString commune = l.valeur(u"CommuneTaxe"_qs).toString().trimmed();
+        QString texte = ligneTaxeSejour;
+        if (l.valeur(u"TaxeSejour"_qs).toDouble() > 0)
+            texte = (commune.isEmpty() ? u"La taxe de séjour est perçue pour le compte de la commune"_qs
+                                       : u"La taxe de séjour est perçue pour le compte de la commune de "_qs + commune)
+                + u" ; elle n'est pas soumise à la TVA."_qs;
+        else if (l.valeur(u"TaxePlateforme"_qs).toDouble() > 0)
+            texte = u"La taxe de séjour est perçue par la plateforme de réservation."_qs;
+        etat.definirTexte(u"LabelTaxeSejour"_qs, texte);
     };
     g.bandes[u"BasMentionsProBeforePrint"_qs] = [c](Etat& etat, const LigneEtat& l) {
         const bool professionnel = !l.valeur(u"Societe"_qs).toString().trimmed().isEmpty()

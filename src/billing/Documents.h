@@ -20,6 +20,7 @@ class BaseDonnees;
 class DMVelorin;
 class Dialogues;
 class Rendu;
+class TaxeSejour;
 
 // The mail a document goes with from its preview.
 struct MailDocument {
@@ -184,6 +185,8 @@ public:
 private:
     BaseDonnees& base();
     Dialogues& dialogues();
+    // The tourist tax of the data folder, for the documents' tax lines.
+    TaxeSejour taxe();
     void envoyer(const DocumentPret& document, bool apercu, bool assistant);
     // The document of donnees in the guest's language (FR when none is given): the language's
     // template modele, else the built-in layout, changed by ajuster, with the guest house's

@@ -308,10 +308,11 @@ void Facturation::affecterNumFac(int idReserv, const QString& numFac)
     const QVariant idReg = b.valeur(QStringLiteral("SELECT IdReg FROM Reservation WHERE Identifiant = ?"), {idReserv});
     if (!idReg.isValid()) throw Refus(reservationIntrouvable);
     b.executer(QStringLiteral("UPDATE Reservation SET NumFac = ? WHERE Identifiant = ?"), {numero, idReserv});
-    b.executer(QStringLiteral("UPDATE DepRec SET RefPiece = ? WHERE TypeEcr = 1 AND IdRef = ?"), {numero, idReserv});
+    b.executer(
+        QStringLiteral("UPDATE DepRec SET RefPiece = ? WHERE TypeEcr IN (1, 2) AND IdRef = ?"), {numero, idReserv});
     if (idReg.toInt() > 0) {
         b.executer(QStringLiteral("UPDATE Reservation SET NumFac = ? WHERE IdReg = ?"), {numero, idReg.toInt()});
-        b.executer(QStringLiteral("UPDATE DepRec SET RefPiece = ? WHERE TypeEcr = 1 AND IdRef > 0 AND IdRef IN "
+        b.executer(QStringLiteral("UPDATE DepRec SET RefPiece = ? WHERE TypeEcr IN (1, 2) AND IdRef > 0 AND IdRef IN "
                                   "(SELECT Identifiant FROM Reservation WHERE IdReg = ?)"),
             {numero, idReg.toInt()});
     }
@@ -488,7 +489,8 @@ bool Facturation::SupprimerFacture(int idFact)
             b.executer(QStringLiteral("UPDATE Regroupements SET NumFac = '' WHERE Identifiant = ?"), {idReg});
         b.executer(QStringLiteral("DELETE FROM Factures WHERE Identifiant = ?"), {idFact});
         if (!numero.isEmpty())
-            b.executer(QStringLiteral("UPDATE DepRec SET RefPiece = '' WHERE TypeEcr = 1 AND RefPiece = ?"), {numero});
+            b.executer(
+                QStringLiteral("UPDATE DepRec SET RefPiece = '' WHERE TypeEcr IN (1, 2) AND RefPiece = ?"), {numero});
         return true;
     });
 }

@@ -138,6 +138,9 @@ QString Recettes::DepRecBeforePost(const TEcriture& ecriture)
 {
     if (!ecriture.DateEcr.isValid() || !ecriture.Montant || ecriture.ModePaie <= 0)
         return u"Vous devez saisir une date, un montant et le mode de paiement."_qs;
+    if (ecriture.TypeEcr == TypeEcriture::TaxeSejour && ecriture.IdRef <= 0)
+        return u"La taxe de séjour encaissée concerne une réservation : saisissez-la depuis les recettes de "
+               u"la réservation."_qs;
     return {};
 }
 
@@ -163,9 +166,11 @@ bool Recettes::EnregistrerEcriture(TEcriture& ecriture)
             } else {
                 ecrite.Identifiant = dm_.acces().allouerIdentifiant(QStringLiteral("DepRec"));
             }
-            if (ecrite.TypeEcr == TypeEcriture::Recette) verifierCible(b, ecrite.IdRef);
+            const bool encaissement
+                = ecrite.TypeEcr == TypeEcriture::Recette || ecrite.TypeEcr == TypeEcriture::TaxeSejour;
+            if (encaissement) verifierCible(b, ecrite.IdRef);
             // An income entry carries the invoice number of what it pays, whatever it carried.
-            if (ecrite.TypeEcr == TypeEcriture::Recette) ecrite.RefPiece = numeroCible(b, ecrite.IdRef);
+            if (encaissement) ecrite.RefPiece = numeroCible(b, ecrite.IdRef);
             const ecritures::Valeurs valeurs{{QStringLiteral("TypeEcr"), ecrite.TypeEcr},
                 {QStringLiteral("DateEcr"), valeurDate(ecrite.DateEcr)}, {QStringLiteral("Montant"), *ecrite.Montant},
                 {QStringLiteral("Libelle"), ecrite.Libelle.left(50)}, {QStringLiteral("ModePaie"), ecrite.ModePaie},
@@ -222,7 +227,8 @@ double Recettes::totalEncaisse(int idRef)
     BaseDonnees& b = base();
     const QString numero = numeroCible(b, idRef);
     if (!numero.isEmpty())
-        b.executer(QStringLiteral("UPDATE DepRec SET RefPiece = ? WHERE TypeEcr = 1 AND IdRef = ?"), {numero, idRef});
+        b.executer(
+            QStringLiteral("UPDATE DepRec SET RefPiece = ? WHERE TypeEcr IN (1, 2) AND IdRef = ?"), {numero, idRef});
     return b
         .valeur(QStringLiteral("SELECT COALESCE(SUM(Montant), 0) FROM DepRec WHERE TypeEcr = 1 AND IdRef = ?"), {idRef})
         .toDouble();

@@ -16,6 +16,9 @@ class Dialogues;
 struct TypeEcriture {
     static constexpr int Depense = 0;
     static constexpr int Recette = 1;
+    // Tourist tax received from a guest for the commune: it names its reservation but is
+    // neither the stay's payment (never in its paid amount) nor the house's income.
+    static constexpr int TaxeSejour = 2;
 };
 
 // One entry of the ledger as the entry screens edit it. IdRef: for income, a reservation when

@@ -1,5 +1,7 @@
 #include "billing/TaxeSejour.h"
 
+#include "billing/Recettes.h"
+
 #include "base/Dialogues.h"
 #include "base/Erreur.h"
 #include "editions/ListeGroupee.h"
@@ -398,6 +400,31 @@ std::optional<TaxeCalculee> TaxeSejour::taxeReservation(int idReserv)
         dialogues_.erreur(QStringLiteral("Erreur pendant le calcul de la taxe de séjour : ") + texteErreur(e));
         return std::nullopt;
     }
+}
+
+TaxeDocument TaxeSejour::taxeDocument(const QList<int>& reservations)
+{
+    TaxeDocument t;
+    const ParamTaxeSejour param = lireParam();
+    t.commune = param.commune;
+    qint64 due = 0, plateforme = 0, encaissee = 0; // cents
+    const auto cents = [](double montant) { return std::llround(montant * 100); };
+    for (const int id : reservations) {
+        int etat = -1;
+        const SejourTaxe s = sejourReservation(id, &etat);
+        if (etat < 0) continue;
+        const TaxeCalculee taxe = calculerTaxe(param.tarifs, s);
+        (s.plateforme ? plateforme : due) += cents(taxe.montant);
+        encaissee += cents(base_
+                               .valeur(QStringLiteral("SELECT COALESCE(SUM(Montant), 0) FROM DepRec WHERE TypeEcr = ? "
+                                                      "AND IdRef = ?"),
+                                   {TypeEcriture::TaxeSejour, id})
+                               .toDouble());
+    }
+    t.due = static_cast<double>(due) / 100;
+    t.plateforme = static_cast<double>(plateforme) / 100;
+    t.encaissee = static_cast<double>(encaissee) / 100;
+    return t;
 }
 
 std::optional<DeclarationTaxe> TaxeSejour::declaration(

@@ -99,6 +99,14 @@ struct DeclarationTaxe {
     ListeGroupee liste() const;
 };
 
+// The tourist tax of the stays one contract or invoice covers, each stay computed on its own.
+struct TaxeDocument {
+    double due = 0; // what the house collects for the commune
+    double plateforme = 0; // what the platforms that sold some of the stays collect themselves
+    double encaissee = 0; // what the ledger already holds as tourist tax received for them
+    QString commune;
+};
+
 // The tourist tax of a data folder: its settings, the split of a reservation's persons, the
 // tax of a stay and the declaration of a period.
 class TaxeSejour {
@@ -126,6 +134,10 @@ public:
     // The tax of a stored reservation (its nights and prices as planned); nothing after a
     // failure (shown) or for a reservation that does not exist.
     std::optional<TaxeCalculee> taxeReservation(int idReserv);
+
+    // The tax of the stays a document covers (reservations that no longer exist count for
+    // nothing). Throws Erreur.
+    TaxeDocument taxeDocument(const QList<int>& reservations);
 
     // The stays arriving from debut to fin (booked firm), for the commune's statement, with the
     // stored settings or those given (a screen's, not stored yet).

@@ -63,11 +63,12 @@ QList<Groupe> reglesPeriode(Archivage::Mode mode)
 
     QList<Groupe> groupes;
     Groupe bonsCadeau{garder ? u"Archivage des bons cadeaux"_qs : u"Suppression des bons cadeaux archivés"_qs, {}};
-    // Run while the reservations and vouchers are still there to say where each receipt goes.
+    // Run while the reservations and vouchers are still there to say where each receipt goes (a
+    // stay's tourist tax received goes with it, as its payments do).
     bonsCadeau.etapes.append({u"DepRec"_qs,
-        u"DELETE FROM DepRec WHERE (TypeEcr = 1 AND IdRef > 0 AND IdRef IN ("_qs + reservations
+        u"DELETE FROM DepRec WHERE (TypeEcr IN (1, 2) AND IdRef > 0 AND IdRef IN ("_qs + reservations
             + u")) OR (TypeEcr = 1 AND IdRef < 0 AND -IdRef IN ("_qs + bons + u")) OR ("_qs + periode(u"DateEcr"_qs)
-            + u" AND NOT (TypeEcr = 1 AND IdRef > 0 AND IdRef IN (SELECT Identifiant FROM Reservation)) AND NOT "
+            + u" AND NOT (TypeEcr IN (1, 2) AND IdRef > 0 AND IdRef IN (SELECT Identifiant FROM Reservation)) AND NOT "
               u"(TypeEcr = 1 AND IdRef < 0 AND -IdRef IN (SELECT Identifiant FROM BonsCadeau)))"_qs});
     for (const QString& detail : {u"BonCRepas"_qs, u"BonCPrest"_qs, u"BonCHeb"_qs})
         bonsCadeau.etapes.append({detail, u"DELETE FROM "_qs + detail + u" WHERE IdBon IN ("_qs + bons + u")"_qs});

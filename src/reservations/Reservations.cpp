@@ -454,7 +454,8 @@ bool Reservations::SupprimerReservation(int identifiant)
         b.executer(QStringLiteral("DELETE FROM PrestCompl WHERE IdReservation = ?"), {identifiant});
         b.executer(QStringLiteral("DELETE FROM Repas WHERE IdReservation = ?"), {identifiant});
         b.executer(QStringLiteral("DELETE FROM ExonerationTaxe WHERE IdReserv = ?"), {identifiant});
-        b.executer(QStringLiteral("DELETE FROM DepRec WHERE IdRef = ? AND IdRef > 0 AND TypeEcr = 1"), {identifiant});
+        b.executer(
+            QStringLiteral("DELETE FROM DepRec WHERE IdRef = ? AND IdRef > 0 AND TypeEcr IN (1, 2)"), {identifiant});
         b.executer(QStringLiteral("DELETE FROM Reservation WHERE Identifiant = ?"), {identifiant});
 
         // The invoice that holds its lines goes with it, with all its lines.

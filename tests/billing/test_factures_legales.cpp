@@ -5,6 +5,7 @@
 #include "DocumentsTest.h"
 
 #include "base/NombresFr.h"
+#include "billing/Recettes.h"
 #include "catalogue/MontantsTVA.h"
 #include "maintenance/DonneesDemo.h"
 
@@ -193,6 +194,74 @@ TEST_F(FacturesDemo, LaFactureIntegreePorteLesMentionsObligatoires)
             = base().valeur("SELECT COUNT(*) FROM FactLig WHERE IdFact = ? AND TypePrest = 4", {c.facture}).toInt() > 0;
         EXPECT_EQ(t.contains(u"Total avant remise"_qs), remise);
     }
+    EXPECT_TRUE(env.dialogues.textes().isEmpty()) << env.dialogues.textes().join("\n").toStdString();
+}
+
+// The tourist tax of a demo stay on its invoice and contract: its own line under the totals,
+// outside the VAT summary, less what the guest already paid of it, added to what remains to pay.
+TEST_F(FacturesDemo, LaTaxeDeSejourEstUneLigneHorsTVAAjouteeAuResteAPayer)
+{
+    const int facture = base()
+                            .valeur("SELECT MIN(F.Identifiant) FROM Factures F WHERE (SELECT COUNT(DISTINCT "
+                                    "L.IdReserv) FROM FactLig L WHERE L.IdFact = F.Identifiant) = 1")
+                            .toInt();
+    ASSERT_GT(facture, 0);
+    const int sejour = base().valeur("SELECT MIN(IdReserv) FROM FactLig WHERE IdFact = ?", {facture}).toInt();
+    const int personnes = base().valeur("SELECT NbPers FROM Reservation WHERE Identifiant = ?", {sejour}).toInt();
+    const int nuits
+        = base().valeur("SELECT COUNT(DISTINCT Jour) FROM Planning WHERE IdReservation = ?", {sejour}).toInt();
+    ASSERT_GT(personnes * nuits, 0);
+    // The demo's commune: 0,88 € per person and night.
+    const double taxe = std::round(0.88 * personnes * nuits * 100) / 100;
+    QSqlQuery f = base().executer("SELECT PrixTotal, DejaPaye FROM Factures WHERE Identifiant = ?", {facture});
+    ASSERT_TRUE(f.next());
+    const double total = f.value(0).toDouble();
+    const double dejaPaye = f.value(1).toDouble();
+    const double payeSejour
+        = base().valeur("SELECT DejaPaye FROM Reservation WHERE Identifiant = ?", {sejour}).toDouble();
+
+    // 2,00 of the tax received in the ledger, apart from the stay's payments.
+    TEcriture recue = velorin().recettes().CreerEcriture(TypeEcriture::TaxeSejour);
+    recue.DateEcr = QDate(2025, 6, 15);
+    recue.Montant = 2;
+    recue.ModePaie = 1;
+    recue.IdRef = sejour;
+    ASSERT_TRUE(velorin().recettes().EnregistrerEcriture(recue)) << env.dialogues.textes().join("\n").toStdString();
+    EXPECT_EQ(base().valeur("SELECT DejaPaye FROM Reservation WHERE Identifiant = ?", {sejour}).toDouble(), payeSejour);
+
+    const auto montantApres = [](const QString& t, const QString& libelle) -> std::optional<double> {
+        const QRegularExpression ligne(
+            QRegularExpression::escape(libelle) + QStringLiteral("\\s{2,}(-?[\\d \\x{00A0}\\x{202F}]*\\d,\\d\\d)"));
+        const QRegularExpressionMatch m = ligne.match(t);
+        if (!m.hasMatch()) return std::nullopt;
+        return lireMontant(m.captured(1));
+    };
+    const QString t = texte(velorin().documents().DocumentFacture(facture), QStringLiteral("facture-taxe"));
+    ASSERT_FALSE(t.isEmpty());
+    EXPECT_NEAR(montantApres(t, u"Taxe de séjour"_qs).value_or(-1), taxe, 0.001) << t.toStdString();
+    EXPECT_NEAR(montantApres(t, u"Taxe déjà payée"_qs).value_or(-1), -2.0, 0.001) << t.toStdString();
+    const std::optional<double> aRegler = montantApres(t, u"Total à régler"_qs);
+    ASSERT_TRUE(aRegler) << t.toStdString();
+    EXPECT_NEAR(*aRegler, total - dejaPaye + taxe - 2, 0.001);
+    EXPECT_NEAR(montantApres(t, u"Reste dû"_qs).value_or(-1), total - dejaPaye, 0.001);
+    // The VAT summary holds the stay's prices only.
+    double sommeTVA = 0;
+    for (const LigneTVALue& l : lignesTVA(t)) sommeTVA += l.ttc;
+    EXPECT_NEAR(sommeTVA, total, 0.001) << t.toStdString();
+    EXPECT_TRUE(t.contains(u"La taxe de séjour est perçue pour le compte de la commune"_qs)) << t.toStdString();
+    EXPECT_FALSE(t.contains(u"La taxe de séjour est comprise dans le prix."_qs));
+
+    const QString contrat = texte(velorin().documents().DocumentContrat(sejour), QStringLiteral("contrat-taxe"));
+    EXPECT_NEAR(montantApres(contrat, u"Taxe de séjour"_qs).value_or(-1), taxe, 0.001) << contrat.toStdString();
+    EXPECT_TRUE(montantApres(contrat, u"Total à régler"_qs)) << contrat.toStdString();
+
+    // Sold by a platform that collects the tax itself: no tax line, the platform named instead.
+    base().executer("DELETE FROM DepRec WHERE TypeEcr = ?", {TypeEcriture::TaxeSejour});
+    base().executer("UPDATE Reservation SET TaxePlateforme = 1 WHERE Identifiant = ?", {sejour});
+    const QString plateforme
+        = texte(velorin().documents().DocumentFacture(facture), QStringLiteral("facture-taxe-plateforme"));
+    EXPECT_FALSE(montantApres(plateforme, u"Total à régler"_qs)) << plateforme.toStdString();
+    EXPECT_TRUE(plateforme.contains(u"La taxe de séjour est perçue par la plateforme de réservation."_qs));
     EXPECT_TRUE(env.dialogues.textes().isEmpty()) << env.dialogues.textes().join("\n").toStdString();
 }
 

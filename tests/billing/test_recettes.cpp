@@ -229,6 +229,47 @@ TEST_F(GrandLivre, LaListeTrieeParModeAvecSesRupturesEtSesNoms)
         QStringList{u"Le programme n'a trouvé aucune recette ou dépense pour la sélection de dates."_qs});
 }
 
+// The tourist tax a guest pays is the commune's: it names its stay and carries its invoice
+// number, but never counts in what the stay has paid nor in the house's income listing.
+TEST_F(GrandLivre, LaTaxeDeSejourEncaisseeResteHorsDuPayeEtDesRecettes)
+{
+    sql("UPDATE Reservation SET NumFac = 'FA2026-7' WHERE Identifiant = ?", {a});
+    payer(a, 100, TypeEcriture::Recette, juillet(1));
+    const int taxe = payer(a, 5.28, TypeEcriture::TaxeSejour, juillet(2));
+    EXPECT_EQ(dejaPaye(a), 100.0);
+    EXPECT_EQ(recettes().TotalEncaisse(a), 100.0);
+    EXPECT_EQ(valeur("SELECT RefPiece FROM DepRec WHERE Identifiant = ?", {taxe}).toString(), "FA2026-7");
+    const auto liste = recettes().ListeEcritures(TypeEcriture::Recette, TriEcritures::Date, juillet(1), juillet(30));
+    ASSERT_TRUE(liste);
+    ASSERT_EQ(liste->lignes.size(), 1);
+    EXPECT_EQ(liste->lignes.first().Montant, 100.0);
+
+    // Typed as a payment of the stay by mistake, then put back: the paid amount follows.
+    auto e = recettes().ModifierEcriture(taxe);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->TypeEcr, TypeEcriture::TaxeSejour);
+    e->TypeEcr = TypeEcriture::Recette;
+    ASSERT_TRUE(recettes().EnregistrerEcriture(*e));
+    EXPECT_EQ(dejaPaye(a), 105.28);
+    e->TypeEcr = TypeEcriture::TaxeSejour;
+    ASSERT_TRUE(recettes().EnregistrerEcriture(*e));
+    EXPECT_EQ(dejaPaye(a), 100.0);
+
+    // Received for no stay, or for a stay deleted meanwhile: refused, nothing stored.
+    const QStringList avant = instantane({"DepRec", "Reservation"});
+    for (const int idRef : {0, 999}) {
+        TEcriture sansSejour = recettes().CreerEcriture(TypeEcriture::TaxeSejour);
+        sansSejour.DateEcr = juillet(3);
+        sansSejour.Montant = 2;
+        sansSejour.ModePaie = 1;
+        sansSejour.IdRef = idRef;
+        EXPECT_FALSE(recettes().EnregistrerEcriture(sansSejour)) << idRef;
+    }
+    EXPECT_EQ(instantane({"DepRec", "Reservation"}), avant);
+    EXPECT_EQ(env.dialogues.textes().size(), 2);
+    EXPECT_TRUE(env.dialogues.textes().first().startsWith(u"La taxe de séjour encaissée concerne une réservation"_qs));
+}
+
 TEST_F(GrandLivre, LesModesDePaiementNeSontCreesQuUneFois)
 {
     velorin.creerModesPaiement();

@@ -124,3 +124,27 @@ TEST(SauvegardeAuto, Echeance)
         }
     }
 }
+
+TEST(SauvegardeAuto, RegleDEcheance)
+{
+    EnvironnementTest env(false);
+    InfoIni info(env.programme());
+    const QDate aujourdhui(2026, 7, 10);
+    EXPECT_TRUE(sauvegardeAutoDue(info, aujourdhui)) << "no backup yet";
+
+    const QString fichier = QDir(info.repDest()).filePath("SauvAuto_20260710.zip");
+    ecrireFichier(fichier, "zip");
+    QFile f(fichier);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.setFileTime(QDateTime(QDate(2026, 7, 10), QTime(8, 0)), QFileDevice::FileModificationTime);
+    f.close();
+
+    info.setNbJours(1);
+    EXPECT_TRUE(sauvegardeAutoDue(info, aujourdhui)) << "NbJours = 1: due on every start";
+    info.setNbJours(7);
+    EXPECT_FALSE(sauvegardeAutoDue(info, aujourdhui));
+    EXPECT_FALSE(sauvegardeAutoDue(info, QDate(2026, 7, 15)));
+    EXPECT_TRUE(sauvegardeAutoDue(info, QDate(2026, 7, 16)));
+    info.setFaireSauvegarde(false);
+    EXPECT_FALSE(sauvegardeAutoDue(info, QDate(2026, 8, 1)));
+}

@@ -2,7 +2,7 @@
 
 #include "support/BaseVerifiee.h"
 #include "support/DossiersTest.h"
-#include "support/RequetesTest.h"
+#include "support/MaisonTest.h"
 
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
@@ -32,8 +32,8 @@ inline void PrintTo(const QString& texte, std::ostream* flux)
 namespace velorin::test {
 
 // A guest house on a data folder whose tables were built by the real verification from the
-// shipped description, with VAT rates of 10 and 20 % and small builders for its catalogue.
-class GiteTest : public ::testing::Test, public RequetesTest {
+// shipped description, with VAT rates of 10 and 20 %, built with the shared builders.
+class GiteTest : public ::testing::Test, public ConstructeurMaison {
 protected:
     GiteTest()
     {
@@ -72,42 +72,9 @@ protected:
             "Contact", "Compteurs"};
     }
 
-    // Catalogue items, priced at rate 1 (10 %) unless without VAT.
-    int article(int type, const QString& nom, double prix, bool propNuits = false, bool propPers = false,
-        bool sansTVA = false, bool offert = false)
-    {
-        const int id = ++dernierArticle_;
-        const double taux = sansTVA ? 0 : 10;
-        const double ht = sansTVA ? prix : round2(prix / 1.1);
-        sql("INSERT INTO Prestation (Identifiant, TypePrest, Nom, TarifSimple, Prix, PropNuits, PropPers, SansTVA, "
-            "Offert, NumOrdre, HT1, HT2, Taux1, Taux2, TVA1, TVA2, TTC1, TTC2) "
-            "VALUES (?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?, 0, ?, 0, ?, 0, ?, 0)",
-            {id, type, nom, prix, propNuits ? 1 : 0, propPers ? 1 : 0, sansTVA ? 1 : 0, offert ? 1 : 0, id, ht, taux,
-                round2(prix - ht), prix});
-        return id;
-    }
-    int chambre(const QString& nom, double prix = 100) { return article(0, nom, prix); }
-
-    int contact(int type, const QString& nom, const QString& prenom = {}, int identifiant = 0)
-    {
-        const int id = identifiant > 0 ? identifiant : ++dernierContact_;
-        if (identifiant > dernierContact_) dernierContact_ = identifiant;
-        sql("INSERT INTO Contact (Identifiant, TypeContact, Nom, Prenom, Langue) VALUES (?, ?, ?, ?, 'FR')",
-            {id, type, nom, prenom});
-        return id;
-    }
-    int hote(const QString& nom, const QString& prenom = {}) { return contact(2, nom, prenom); }
-
-    static QDate juillet(int jour) { return QDate(2026, 7, jour); }
-    static QVariant iso(const QDate& jour) { return dialecte::valeurDate(jour); }
-
     EnvironnementTest env;
     DMCommun commun{env.services(), env.programme()};
     DMVelorin velorin{commun};
-
-private:
-    int dernierArticle_ = 0;
-    int dernierContact_ = 0;
 };
 
 } // namespace velorin::test

@@ -3,6 +3,7 @@
 #include "base/Dialogues.h"
 #include "base/Erreur.h"
 #include "base/Horloge.h"
+#include "billing/TaxeSejour.h"
 #include "reservations/Reservations.h"
 #include "reservations/screens/ChampsSaisie.h"
 #include "store/AccesDonnees.h"
@@ -12,6 +13,7 @@
 #include "ui/Navigateur.h"
 #include "ui/PanneauDegrade.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
@@ -22,6 +24,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace velorin {
 
 namespace {
@@ -30,11 +34,13 @@ const QString questionAbandon = u"Vous n'avez pas validé la saisie en cours. Vo
                                 u"abandonner la saisie en cours ?"_qs;
 
 // The entries of one reservation or voucher, in the order they were entered, with their
-// mode's name.
+// mode's name: its payments, and for a reservation the tourist tax received from its guest.
 const char* const requeteEcritures
     = "SELECT E.Identifiant, E.DateEcr, E.Libelle, M.Nom AS NomModePaie, E.Nature, E.TypePaiement, E.Montant, "
-      "E.ModePaie, E.RefPiece FROM DepRec E LEFT JOIN ModePaie M ON M.Identifiant = E.ModePaie "
-      "WHERE E.TypeEcr = 1 AND E.IdRef = ? ORDER BY E.Identifiant";
+      "E.ModePaie, E.RefPiece, E.TypeEcr FROM DepRec E LEFT JOIN ModePaie M ON M.Identifiant = E.ModePaie "
+      "WHERE E.TypeEcr IN (1, 2) AND E.IdRef = ? ORDER BY E.Identifiant";
+
+const QString libelleTaxe = u"Taxe de séjour"_qs;
 
 } // namespace
 
@@ -87,9 +93,13 @@ void TFrmSaisieRecettes::construire()
     modele_.setColonnesGrille({{QStringLiteral("DateEcr"), u"Date"_qs, 80},
         {QStringLiteral("Libelle"), u"Libellé"_qs, 150}, {QStringLiteral("NomModePaie"), u"Mode Paiement"_qs, 110},
         {QStringLiteral("Nature"), u"Nature"_qs, 100}, {QStringLiteral("TypePaiement"), u"Type Paiement"_qs, 100},
-        {QStringLiteral("Montant"), u"Montant"_qs, 80}});
+        {QStringLiteral("Montant"), u"Montant"_qs, 80}, {QStringLiteral("TypeEcr"), u"Encaissé pour"_qs, 110}});
     modele_.setFormat(QStringLiteral("Montant"),
         [](const QVariant& v) { return v.isNull() ? QString() : texteMontant(v.toDouble()); });
+    // The tourist tax is the commune's: kept apart from what the stay has paid.
+    modele_.setFormat(QStringLiteral("TypeEcr"), [](const QVariant& v) {
+        return v.toInt() == TypeEcriture::TaxeSejour ? u"la commune (taxe de séjour)"_qs : u"le séjour"_qs;
+    });
     grille_->setModel(&modele_);
     principale->addWidget(grille_, 1);
 
@@ -129,6 +139,12 @@ void TFrmSaisieRecettes::construire()
         zone->addWidget(titre, 0, i);
         zone->addWidget(champs.at(i).second, 1, i);
     }
+    cbTaxe_ = new QCheckBox(u"Taxe de séjour perçue pour la commune (hors paiement du séjour)"_qs, zoneSaisie_);
+    cbTaxe_->setObjectName(QStringLiteral("cbTaxeSejour"));
+    cbTaxe_->setToolTip(u"Cochez pour enregistrer la taxe de séjour payée par le client : elle n'entre ni dans le "
+                        u"montant déjà payé du séjour, ni dans les recettes de la maison"_qs);
+    cbTaxe_->setVisible(idRef_ > 0);
+    zone->addWidget(cbTaxe_, 2, 0, 1, static_cast<int>(champs.size()));
     zone->setColumnStretch(1, 2);
     zone->setColumnStretch(3, 1);
     zone->setColumnStretch(4, 1);
@@ -176,6 +192,25 @@ void TFrmSaisieRecettes::construire()
         connect(e, &QLineEdit::textEdited, this, &TFrmSaisieRecettes::marquerModifiee);
     connect(cbModePaie_, &QComboBox::activated, this, &TFrmSaisieRecettes::marquerModifiee);
     connect(cbTypePaiement_, &QComboBox::activated, this, &TFrmSaisieRecettes::marquerModifiee);
+    connect(cbTaxe_, &QCheckBox::toggled, this, &TFrmSaisieRecettes::taxeCochee);
+}
+
+void TFrmSaisieRecettes::taxeCochee(bool cochee)
+{
+    if (affichage_) return;
+    marquerModifiee();
+    // A new entry of tax proposes what remains to be received for the stay.
+    if (!cochee || idRef_ <= 0 || modele_.ligneIdentifiant(courante_.Identifiant) >= 0) return;
+    try {
+        TaxeSejour taxe(commun().base(), dialogues(), contexte().velorin.options().memoire().PrixTaxeSej);
+        const TaxeDocument t = taxe.taxeDocument({idRef_});
+        const double reste = std::round((t.due - t.encaissee) * 100) / 100;
+        if (reste > 0) edMontant_->setMontant(reste);
+        if (edLibelle_->text().trimmed().isEmpty() || edLibelle_->text() == courante_.Libelle)
+            edLibelle_->setText(libelleTaxe);
+    } catch (const std::exception& e) {
+        dialogues().erreur(u"Erreur pendant le calcul de la taxe de séjour : "_qs + texteErreur(e));
+    }
 }
 
 void TFrmSaisieRecettes::remplirModes()
@@ -216,7 +251,9 @@ void TFrmSaisieRecettes::afficherLigne(int ligne)
     TEcriture e;
     if (ligne >= 0 && ligne < modele_.rowCount()) {
         e.Identifiant = modele_.valeur(ligne, QStringLiteral("Identifiant")).toInt();
-        e.TypeEcr = TypeEcriture::Recette;
+        e.TypeEcr = modele_.valeur(ligne, QStringLiteral("TypeEcr")).toInt() == TypeEcriture::TaxeSejour
+            ? TypeEcriture::TaxeSejour
+            : TypeEcriture::Recette;
         e.DateEcr = ModeleListe::dateDe(modele_.valeur(ligne, QStringLiteral("DateEcr")));
         const QVariant montant = modele_.valeur(ligne, QStringLiteral("Montant"));
         if (!montant.isNull()) e.Montant = montant.toDouble();
@@ -250,6 +287,7 @@ void TFrmSaisieRecettes::afficher(const TEcriture& e)
     cbModePaie_->setCurrentIndex(mode.isEmpty() ? -1 : cbModePaie_->findText(mode));
     edNature_->setText(e.Nature);
     cbTypePaiement_->setEditText(e.TypePaiement);
+    cbTaxe_->setChecked(e.TypeEcr == TypeEcriture::TaxeSejour);
     if (e.Montant)
         edMontant_->setMontant(*e.Montant);
     else
@@ -268,7 +306,7 @@ void TFrmSaisieRecettes::lireChamps(TEcriture& e) const
     e.TypePaiement = cbTypePaiement_->currentText().trimmed();
     e.Montant = edMontant_->montant();
     e.IdRef = idRef_;
-    e.TypeEcr = TypeEcriture::Recette;
+    e.TypeEcr = idRef_ > 0 && cbTaxe_->isChecked() ? TypeEcriture::TaxeSejour : TypeEcriture::Recette;
 }
 
 void TFrmSaisieRecettes::marquerModifiee()

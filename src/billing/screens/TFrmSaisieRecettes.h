@@ -7,6 +7,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QCheckBox;
 class QTableView;
 
 namespace velorin {
@@ -54,6 +55,7 @@ private:
     void lireChamps(TEcriture& ecriture) const;
     void marquerModifiee();
     void majEtat();
+    void taxeCochee(bool cochee);
     // Before moving to another entry: the one being typed is saved; false when it was refused.
     bool quitterSaisie();
     // Closing while an entry is typed asks whether to drop it.
@@ -62,6 +64,7 @@ private:
     void remplirTypesPaiement();
 
     Recettes& recettes_;
+    QCheckBox* cbTaxe_ = nullptr;
     int idRef_;
     double montantPropose_;
     QString suggestionNom_;

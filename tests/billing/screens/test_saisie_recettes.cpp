@@ -6,6 +6,7 @@
 #include "support/Modaux.h"
 #include "ui/Navigateur.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QTableView>
 
@@ -202,9 +203,48 @@ TEST_F(SaisieRecettes, UnBonCadeauSeDecritParSesNuitsSonDonateurEtSonBeneficiair
     TFrmSaisieRecettes d(contexte, -4, 0);
     d.show();
     EXPECT_EQ(d.windowTitle(), "Liste des recettes du bon cadeau 2 nuit(s) par Dupont pour Martin");
+    EXPECT_FALSE(dans<QCheckBox>(d, "cbTaxeSejour")->isVisible()); // a voucher has no tourist tax
     payer(d, u"Chèque"_qs, "150");
     EXPECT_EQ(lignes("SELECT IdRef, Libelle FROM DepRec"), (QList<QVariantList>{{-4, "Dupont"}}));
     EXPECT_EQ(valeur("SELECT DejaPaye FROM BonsCadeau").toDouble(), 150.0);
+}
+
+// The tourist tax received is typed in the same box, its amount proposed, and kept apart from
+// the stay's payments.
+TEST_F(SaisieRecettes, LaTaxeDeSejourSeSaisitAPartEtNEntrePasDansLePaye)
+{
+    reglerOptions([](Options& o) { o.PrixTaxeSej = 0.88; });
+    const int id = reservationStockee(dupont, {bleue}, juillet(10), juillet(12));
+    TFrmSaisieRecettes d(contexte, id, 0);
+    d.show();
+    payer(d, u"Chèque"_qs, "100");
+    cliquer(d, "BtnInserer");
+    auto* taxe = dans<QCheckBox>(d, "cbTaxeSejour");
+    ASSERT_TRUE(taxe->isVisible());
+    EXPECT_FALSE(taxe->isChecked());
+    taxe->click();
+    EXPECT_EQ(dans<QLineEdit>(d, "edMontant")->text(), "5,28"); // 2 persons, 3 nights at 0,88
+    EXPECT_EQ(dans<QLineEdit>(d, "edLibelle")->text(), u"Taxe de séjour"_qs);
+    auto* modes = dans<QComboBox>(d, "cbModePaie");
+    modes->setCurrentText(u"Espèces"_qs);
+    emit modes->activated(modes->currentIndex());
+    cliquer(d, "BtnEnregistrer");
+    EXPECT_EQ(lignes("SELECT TypeEcr, Montant FROM DepRec ORDER BY Identifiant"),
+        (QList<QVariantList>{{TypeEcriture::Recette, 100.0}, {TypeEcriture::TaxeSejour, 5.28}}));
+    EXPECT_EQ(dejaPaye(id), 100.0);
+    ASSERT_EQ(d.grille()->model()->rowCount(), 2);
+    EXPECT_EQ(d.grille()->model()->index(0, 6).data().toString(), u"le séjour"_qs);
+    EXPECT_EQ(d.grille()->model()->index(1, 6).data().toString(), u"la commune (taxe de séjour)"_qs);
+    EXPECT_TRUE(taxe->isChecked()); // the stored entry shown again
+
+    // Once the whole tax is received, none is proposed any more.
+    cliquer(d, "BtnInserer");
+    taxe->click();
+    EXPECT_EQ(dans<QLineEdit>(d, "edMontant")->text(), "");
+    cliquer(d, "BtnAnnuler");
+    d.close();
+    EXPECT_EQ(d.totalEncaisse(), 100.0);
+    EXPECT_TRUE(env.dialogues.messages.isEmpty()) << env.dialogues.textes().join("\n").toStdString();
 }
 
 // ---------------------------------------------------------------------------------------------
