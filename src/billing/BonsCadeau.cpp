@@ -580,34 +580,20 @@ int BonsCadeau::BonVersReservation(int idBon, const QDate& dateDebut)
         dialogues().information(u"Vous devez tout d'abord choisir la date de début de la réservation."_qs);
         return -1;
     }
+    QStringList refus;
     try {
         {
             BaseDonnees& b = base();
-            // The availability check may ask questions: it runs before the write lock is taken,
-            // and the save checks every night again inside the transaction.
-            const TBonCadeau lu = LireBonCadeau(idBon);
-            if (lu.Identifiant < 0) throw Erreur(u"le bon cadeau %1 n'existe pas."_qs.arg(idBon));
-            if (lu.transforme())
-                throw Erreur(u"le bon cadeau a déjà été transformé en réservation commençant le "_qs
-                    + dates::courte(lu.DateDebRes) + u"."_qs);
-            const int nuits = std::max(1, lu.NbJours);
-            const QDate dateFin = dateDebut.addDays(nuits - 1);
-            QString conflits;
-            for (const TLigneBonCadeau& h : lu.lignesDeGenre(GenreLigneBonC::Hebergement))
-                dm_.reservations().VerifierDisponibilite(
-                    h.IdPrest, lu.IdBenef, conflits, dateFin, dateDebut, EtatReservation::Reserve);
-            if (!conflits.isEmpty()) {
-                dialogues().information(
-                    u"Le bon cadeau ne peut pas être transformé en réservation pour les raisons suivantes : \r"_qs
-                    + conflits);
-                throw DejaSignale();
-            }
-
+            // Everything is read and checked under the write lock: another workstation may have
+            // converted the voucher or booked its nights meanwhile.
             Transaction transaction(b);
-            // Read again under the write lock: another workstation may have converted it meanwhile.
             const TBonCadeau bon = LireBonCadeau(idBon);
-            if (bon.Identifiant < 0 || bon.transforme())
-                throw Erreur(u"le bon cadeau a déjà été transformé en réservation."_qs);
+            if (bon.Identifiant < 0) throw Erreur(u"le bon cadeau %1 n'existe pas."_qs.arg(idBon));
+            if (bon.transforme())
+                throw Erreur(u"le bon cadeau a déjà été transformé en réservation commençant le "_qs
+                    + dates::courte(bon.DateDebRes) + u"."_qs);
+            const int nuits = std::max(1, bon.NbJours);
+            const QDate dateFin = dateDebut.addDays(nuits - 1);
             const OptionsMemoire& options = dm_.options().memoire();
 
             // Service and meal lines go in under an entry key, which the reservation's save attaches.
@@ -672,7 +658,17 @@ int BonsCadeau::BonVersReservation(int idBon, const QDate& dateDebut)
                 l.parts = n.parts;
                 r.hebergements.append(l);
             }
-            if (!dm_.reservations().EnregistrerReservation(r)) throw DejaSignale();
+            for (const TLigneBonCadeau& l : bon.lignesDeGenre(GenreLigneBonC::Repas)) {
+                LigneRepasReservation repas;
+                repas.Jour = dateDebut.addDays(l.NumJour - 1);
+                repas.IdPrest = l.IdPrest;
+                repas.Nombre = l.Qte;
+                repas.PrixUnit = l.PrixUnit;
+                repas.PrixTot = l.PrixTot;
+                r.repas.append(repas);
+            }
+            refus = dm_.reservations().CreerDansTransaction(r);
+            if (!refus.isEmpty()) throw DejaSignale();
 
             // The payments follow the stay; the invoice number the voucher was given goes with it.
             b.executer(QStringLiteral("UPDATE DepRec SET IdRef = ? WHERE TypeEcr = 1 AND IdRef = ?"),
@@ -687,9 +683,14 @@ int BonsCadeau::BonVersReservation(int idBon, const QDate& dateDebut)
             return r.Identifiant;
         }
     } catch (const DejaSignale&) {
-        // Already shown.
+        // Already shown, or refused: said once the write lock is released.
     } catch (const std::exception& e) {
         dialogues().erreur(phraseTransformation + u" : "_qs + texteErreur(e));
+    }
+    if (!refus.isEmpty()) {
+        QString texte = u"Le bon cadeau ne peut pas être transformé en réservation pour les raisons suivantes : \r"_qs;
+        for (const QString& raison : std::as_const(refus)) texte += u"\n"_qs + raison;
+        dialogues().information(texte);
     }
     return -1;
 }

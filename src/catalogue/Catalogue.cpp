@@ -310,7 +310,7 @@ bool Catalogue::SupprimerPrestation(int identifiant)
             occupe = estHebergementOccupe(base(), identifiant);
             if (!occupe) {
                 base().executer(QStringLiteral("DELETE FROM Tarifs WHERE IdPrest = ?"), {identifiant});
-                base().executer(QStringLiteral("DELETE FROM Planning WHERE IdPrest = ?"), {identifiant});
+                if (retirerFermetures) retirerFermetures(identifiant);
                 base().executer(QStringLiteral("DELETE FROM prestation WHERE Identifiant = ?"), {identifiant});
                 transaction.valider();
             }

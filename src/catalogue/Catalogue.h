@@ -61,7 +61,7 @@ public:
     // ecrireAussi, given the item's identifier, writes what belongs with the item (the
     // tariff rows of an accommodation) in the same transaction; it throws to undo the save.
     bool EnregistrerPrestation(QSqlRecord& ligne, const std::function<void(int)>& ecrireAussi = {});
-    // Deletes the item with its tariff and planning rows, in one transaction. Refused (false,
+    // Deletes the item with its tariff rows and its closures, in one transaction. Refused (false,
     // with the deletion check's message) while the accommodation is reserved or optioned.
     bool SupprimerPrestation(int identifiant);
     // After a change of the VAT rates: every item subject to VAT and every tariff of such an
@@ -122,6 +122,10 @@ public:
     static int couleurPlanning(const QVariant& affCouleur, const QVariant& couleur);
     // Lower-cases A to Z only, as the name check compares.
     static QString minusculesAZ(const QString& texte);
+
+    // The closures of an accommodation being deleted belong to the reservations, which install
+    // their removal here; it runs inside the deleting transaction.
+    std::function<void(int idPrest)> retirerFermetures;
 
 private:
     BaseDonnees& base();

@@ -173,9 +173,17 @@ QList<RangeeExport> ListeReservations::rangeesExport(const TReservationListe& r,
         {4, date(r.DateDeb)}, {5, date(r.DateFin)}, {6, QString::number(r.NbPers)}, {10, nombres::texte(r.PrixTotal)},
         {11, nombres::texte(r.Acompte)}, {12, nombres::texte(r.DejaPaye)},
         {13, nombres::texte(round2(r.PrixTotal - r.DejaPaye))}, {14, r.NumFac.trimmed()}});
-    for (const TLigneFacture& l : lignes)
+    for (const TLigneFacture& l : lignes) {
+        // An offered line is shown at its price as the contract shows it, but counts for nothing:
+        // the stay's lines add up to its total.
+        if (l.Offert) {
+            rangees.append({{7, l.Libelle + u" (offert)"_qs}, {8, nombres::texte(l.PrixUnit)},
+                {9, QString::number(l.NbJours)}, {10, nombres::texte(0.0)}});
+            continue;
+        }
         rangees.append({{7, l.Libelle}, {8, nombres::texte(l.PrixUnit)}, {9, QString::number(l.NbJours)},
             {10, nombres::texte(l.PrixTotP)}});
+    }
     rangees.append(RangeeExport());
     return rangees;
 }

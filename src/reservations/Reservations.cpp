@@ -13,6 +13,8 @@
 #include "store/DMVelorin.h"
 #include "store/Dialecte.h"
 #include "store/NumModif.h"
+#include "store/Options.h"
+#include "store/RequetePreparee.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -245,15 +247,54 @@ bool Reservations::EnregistrerReservation(TReservation& r)
               if (!ecrite.DateDeb.isValid())
                   throw Erreur(u"les deux dates de début et de fin doivent être renseignées."_qs);
               Transaction transaction(base());
-              ecrireReservation(ecrite);
-              ecrirePlanning(ecrite);
-              ecrireLignes(ecrite);
-              if (ecrite.IdReg > 0) RecalculerGroupe(ecrite.IdReg);
+              ecrire(ecrite);
               transaction.valider();
               return true;
           });
     if (fait) r = ecrite;
     return fait;
+}
+
+QStringList Reservations::CreerDansTransaction(TReservation& r)
+{
+    if (r.Identifiant > 0) throw Erreur(u"la réservation %1 est déjà enregistrée."_qs.arg(r.Identifiant));
+    // A new reservation has no receipt yet.
+    r.DejaPaye = 0;
+    QStringList raisons = Verifier(r);
+    if (!raisons.isEmpty()) return raisons;
+    QStringList aConfirmer;
+    for (const LigneHebergement& h : std::as_const(r.hebergements))
+        refusDisponibilite(h.IdPrest, r.IdContact, r.DateDeb, r.DateFin, r.Etat, raisons, aConfirmer);
+    raisons += aConfirmer;
+    if (!raisons.isEmpty()) return raisons;
+    ecrire(r);
+    return {};
+}
+
+// The write of a reservation, inside the caller's transaction: the rules are checked again on
+// what is stored now, under the write lock.
+void Reservations::ecrire(TReservation& r)
+{
+    BaseDonnees& b = base();
+    // The paid amount is the ledger's, whatever the screen showed when it was loaded.
+    r.DejaPaye
+        = r.Identifiant > 0 && r.Etat != EtatReservation::Fermee ? dm_.recettes().TotalEncaisse(r.Identifiant) : 0;
+    const QStringList raisons = Verifier(r);
+    if (!raisons.isEmpty())
+        throw Erreur(u"la réservation ne peut pas être enregistrée pour les raisons suivantes : "_qs + u"\n"_qs
+            + raisons.join(u"\n"_qs));
+    // What it names must still be there: another workstation may have deleted it since.
+    for (const LigneHebergement& h : std::as_const(r.hebergements))
+        if (!b.valeur(QStringLiteral("SELECT 1 FROM Prestation WHERE Identifiant = ? AND TypePrest = 0"), {h.IdPrest})
+                 .isValid())
+            throw Erreur(u"l'hébergement n° %1 n'existe plus."_qs.arg(h.IdPrest));
+    if (r.Etat != EtatReservation::Fermee && r.IdContact > 0
+        && !b.valeur(QStringLiteral("SELECT 1 FROM Contact WHERE Identifiant = ?"), {r.IdContact}).isValid())
+        throw Erreur(u"l'hôte de la réservation n'existe plus."_qs);
+    ecrireReservation(r);
+    ecrirePlanning(r);
+    ecrireLignes(r);
+    if (r.IdReg > 0) RecalculerGroupe(r.IdReg);
 }
 
 void Reservations::ecrireReservation(TReservation& r)
@@ -262,8 +303,6 @@ void Reservations::ecrireReservation(TReservation& r)
     const OptionsMemoire& options = dm_.options().memoire();
     const bool fermee = r.Etat == EtatReservation::Fermee;
 
-    // The paid amount is the ledger's, whatever the screen showed when it was loaded.
-    r.DejaPaye = r.Identifiant > 0 && !fermee ? dm_.recettes().TotalEncaisse(r.Identifiant) : 0;
     ecritures::Valeurs valeurs;
     if (!fermee) {
         valeurs = {{QStringLiteral("IdContact"), r.IdContact}, {QStringLiteral("PrixTotal"), r.montants.Total}};
@@ -431,82 +470,148 @@ bool Reservations::SupprimerReservation(int identifiant)
     // voucher 1's receipts, nor the lines other entries are typing under their own keys.
     if (identifiant <= 0) return true;
     return operationSignalee(dialogues(), u"Erreur lors de la suppression d'une réservation"_qs, false, [&] {
-        BaseDonnees& b = base();
-        Transaction transaction(b);
-
-        int groupeARecalculer = 0;
-        const int idReg
-            = b.valeur(QStringLiteral("SELECT IdReg FROM Reservation WHERE Identifiant = ?"), {identifiant}).toInt();
-        if (idReg > 0) {
-            const int membres
-                = b.valeur(QStringLiteral("SELECT COUNT(*) FROM Reservation WHERE IdReg = ?"), {idReg}).toInt();
-            if (membres <= 2) {
-                // A group needs two reservations: the other one leaves it too.
-                b.executer(QStringLiteral("UPDATE Reservation SET IdReg = 0 WHERE IdReg = ?"), {idReg});
-                b.executer(QStringLiteral("DELETE FROM Regroupements WHERE Identifiant = ?"), {idReg});
-            } else {
-                b.executer(QStringLiteral("UPDATE Reservation SET IdReg = 0 WHERE Identifiant = ?"), {identifiant});
-                groupeARecalculer = idReg;
-            }
-        }
-
-        b.executer(QStringLiteral("DELETE FROM Planning WHERE IdReservation = ?"), {identifiant});
-        b.executer(QStringLiteral("DELETE FROM PrestCompl WHERE IdReservation = ?"), {identifiant});
-        b.executer(QStringLiteral("DELETE FROM Repas WHERE IdReservation = ?"), {identifiant});
-        b.executer(QStringLiteral("DELETE FROM ExonerationTaxe WHERE IdReserv = ?"), {identifiant});
-        b.executer(
-            QStringLiteral("DELETE FROM DepRec WHERE IdRef = ? AND IdRef > 0 AND TypeEcr IN (1, 2)"), {identifiant});
-        b.executer(QStringLiteral("DELETE FROM Reservation WHERE Identifiant = ?"), {identifiant});
-
-        // The invoice that holds its lines goes with it, with all its lines.
-        QList<int> factures;
-        QSqlQuery requete = b.executer(
-            QStringLiteral("SELECT DISTINCT IdFact FROM FactLig WHERE IdReserv = ? AND IdFact IS NOT NULL"),
-            {identifiant});
-        while (requete.next()) factures.append(requete.value(0).toInt());
-        requete.finish();
-        b.executer(QStringLiteral("DELETE FROM FactLig WHERE IdReserv = ?"), {identifiant});
-        for (const int facture : factures) {
-            b.executer(QStringLiteral("DELETE FROM FactLig WHERE IdFact = ?"), {facture});
-            b.executer(QStringLiteral("DELETE FROM Factures WHERE Identifiant = ?"), {facture});
-        }
-
-        if (groupeARecalculer > 0) RecalculerGroupe(groupeARecalculer);
+        Transaction transaction(base());
+        effacer(identifiant);
         transaction.valider();
         return true;
     });
 }
 
+// The deletion of a reservation with everything that belongs to it, inside the caller's
+// transaction.
+void Reservations::effacer(int identifiant)
+{
+    BaseDonnees& b = base();
+    int groupeARecalculer = 0;
+    const int idReg
+        = b.valeur(QStringLiteral("SELECT IdReg FROM Reservation WHERE Identifiant = ?"), {identifiant}).toInt();
+    if (idReg > 0) {
+        const int membres
+            = b.valeur(QStringLiteral("SELECT COUNT(*) FROM Reservation WHERE IdReg = ?"), {idReg}).toInt();
+        if (membres <= 2) {
+            // A group needs two reservations: the other one leaves it too.
+            b.executer(QStringLiteral("UPDATE Reservation SET IdReg = 0 WHERE IdReg = ?"), {idReg});
+            b.executer(QStringLiteral("DELETE FROM Regroupements WHERE Identifiant = ?"), {idReg});
+        } else {
+            b.executer(QStringLiteral("UPDATE Reservation SET IdReg = 0 WHERE Identifiant = ?"), {identifiant});
+            groupeARecalculer = idReg;
+        }
+    }
+
+    b.executer(QStringLiteral("DELETE FROM Planning WHERE IdReservation = ?"), {identifiant});
+    b.executer(QStringLiteral("DELETE FROM PrestCompl WHERE IdReservation = ?"), {identifiant});
+    b.executer(QStringLiteral("DELETE FROM Repas WHERE IdReservation = ?"), {identifiant});
+    b.executer(QStringLiteral("DELETE FROM ExonerationTaxe WHERE IdReserv = ?"), {identifiant});
+    b.executer(QStringLiteral("DELETE FROM DepRec WHERE IdRef = ? AND IdRef > 0 AND TypeEcr IN (1, 2)"), {identifiant});
+    b.executer(QStringLiteral("DELETE FROM Reservation WHERE Identifiant = ?"), {identifiant});
+
+    // The invoice that holds its lines goes with it, with all its lines.
+    QList<int> factures;
+    QSqlQuery requete = b.executer(
+        QStringLiteral("SELECT DISTINCT IdFact FROM FactLig WHERE IdReserv = ? AND IdFact IS NOT NULL"), {identifiant});
+    while (requete.next()) factures.append(requete.value(0).toInt());
+    requete.finish();
+    b.executer(QStringLiteral("DELETE FROM FactLig WHERE IdReserv = ?"), {identifiant});
+    for (const int facture : factures) {
+        b.executer(QStringLiteral("DELETE FROM FactLig WHERE IdFact = ?"), {facture});
+        b.executer(QStringLiteral("DELETE FROM Factures WHERE Identifiant = ?"), {facture});
+    }
+
+    if (groupeARecalculer > 0) RecalculerGroupe(groupeARecalculer);
+}
+
+void Reservations::RetirerFermetures(int idPrest)
+{
+    BaseDonnees& b = base();
+    if (b.valeur(QStringLiteral("SELECT 1 FROM Planning WHERE IdPrest = ? AND Etat IN (?, ?)"),
+             {idPrest, EtatReservation::Option, EtatReservation::Reserve})
+            .isValid())
+        throw Erreur(u"l'hébergement n° %1 est pré-réservé ou réservé."_qs.arg(idPrest));
+    QList<int> fermetures;
+    QSqlQuery requete
+        = b.executer(QStringLiteral("SELECT DISTINCT IdReservation FROM Planning WHERE IdPrest = ?"), {idPrest});
+    while (requete.next())
+        if (requete.value(0).toInt() > 0) fermetures.append(requete.value(0).toInt());
+    requete.finish();
+    b.executer(QStringLiteral("DELETE FROM Planning WHERE IdPrest = ?"), {idPrest});
+    // A closure has no guest, price, line or receipt: its row is all that is left of it.
+    for (const int id : std::as_const(fermetures))
+        b.executer(QStringLiteral("DELETE FROM Reservation WHERE Identifiant = ? AND Etat = ? AND NOT EXISTS "
+                                  "(SELECT 1 FROM Planning P WHERE P.IdReservation = ?)"),
+            {id, EtatReservation::Fermee, id});
+}
+
 // ---------------------------------------------------------------------------------------------
 // Availability
+
+void Reservations::refusDisponibilite(int idPrest, int idContact, const QDate& dateDeb, const QDate& dateFin,
+    int nouvelEtat, QStringList& refus, QStringList& aConfirmer)
+{
+    QSqlQuery requete = base().executer(
+        QStringLiteral("SELECT P.Jour, P.Etat, R.IdContact, C.Nom "
+                       "FROM Reservation R, Planning P, Prestation C "
+                       "WHERE R.Identifiant = P.IdReservation AND C.Identifiant = P.IdPrest "
+                       "AND P.Jour >= :Deb AND P.Jour <= :Fin AND P.IdPrest = :Prest ORDER BY P.Jour"),
+        QVariantMap{{QStringLiteral("Deb"), valeurDate(dateDeb)}, {QStringLiteral("Fin"), valeurDate(dateFin)},
+            {QStringLiteral("Prest"), idPrest}});
+    while (requete.next()) {
+        const bool autreHote = requete.value(2).toInt() != idContact;
+        const Verdict verdict = juger(
+            requete.value(3).toString(), lireDate(requete.value(0)), requete.value(1).toInt(), autreHote, nouvelEtat);
+        if (verdict.genre == Verdict::Genre::Refuse) refus.append(verdict.texte);
+        if (verdict.genre == Verdict::Genre::AConfirmer) aConfirmer.append(verdict.texte);
+    }
+}
 
 void Reservations::VerifierDisponibilite(
     int idPrest, int idContact, QString& messages, const QDate& dateFin, const QDate& dateDeb, int nouvelEtat)
 {
+    QStringList refus;
     QStringList aConfirmer;
     try {
-        QSqlQuery requete = base().executer(
-            QStringLiteral("SELECT P.Jour, P.Etat, R.IdContact, C.Nom "
-                           "FROM Reservation R, Planning P, Prestation C "
-                           "WHERE R.Identifiant = P.IdReservation AND C.Identifiant = P.IdPrest "
-                           "AND P.Jour >= :Deb AND P.Jour <= :Fin AND P.IdPrest = :Prest ORDER BY P.Jour"),
-            QVariantMap{{QStringLiteral("Deb"), valeurDate(dateDeb)}, {QStringLiteral("Fin"), valeurDate(dateFin)},
-                {QStringLiteral("Prest"), idPrest}});
-        while (requete.next()) {
-            const bool autreHote = requete.value(2).toInt() != idContact;
-            const Verdict verdict = juger(requete.value(3).toString(), lireDate(requete.value(0)),
-                requete.value(1).toInt(), autreHote, nouvelEtat);
-            if (verdict.genre == Verdict::Genre::Refuse) messages += u"\n"_qs + verdict.texte;
-            if (verdict.genre == Verdict::Genre::AConfirmer) aConfirmer.append(u"\n"_qs + verdict.texte);
-        }
+        refusDisponibilite(idPrest, idContact, dateDeb, dateFin, nouvelEtat, refus, aConfirmer);
     } catch (const std::exception& e) {
         // The save must not go on without the check.
         messages += u"\n"_qs + u"Erreur lors de la vérification de la disponibilité : "_qs + texteErreur(e);
         return;
     }
+    for (const QString& texte : std::as_const(refus)) messages += u"\n"_qs + texte;
     if (aConfirmer.isEmpty()) return;
-    if (!dialogues().question(u"Confirmez-vous les actions suivantes ? "_qs + u"\n"_qs + aConfirmer.join(QString())))
+    if (!dialogues().question(
+            u"Confirmez-vous les actions suivantes ? "_qs + u"\n"_qs + u"\n"_qs + aConfirmer.join(u"\n"_qs)))
         messages += u"\n"_qs + u"Vous n'avez pas confirmé certaines actions."_qs;
+}
+
+QStringList Reservations::Verifier(const TReservation& r)
+{
+    QStringList raisons;
+    const QDate& deb = r.DateDeb;
+    const QDate& fin = r.DateFin;
+    if (deb.isValid() && fin.isValid() && fin < deb)
+        raisons.append(u"- la date de début doit être antérieure à la date de fin"_qs);
+    else if (!deb.isValid() || !fin.isValid())
+        raisons.append(u"- les deux dates de début et de fin doivent être renseignées"_qs);
+
+    const bool occupe = EtatReservation::occupe(r.Etat);
+    if (occupe && r.IdContact <= 0 && r.Nom.trimmed().isEmpty() && r.Prenom.trimmed().isEmpty())
+        raisons.append(u"- vous devez renseigner le nom ou le prénom de l'hôte."_qs);
+    if (r.hebergements.isEmpty()) raisons.append(u"- Vous devez sélectionner au moins un hébergement"_qs);
+    if (r.Etat != EtatReservation::Fermee && r.Etat != EtatReservation::Libre && !occupe)
+        raisons.append(u"- Vous devez sélectionner un type de réservation"_qs);
+
+    if (deb.isValid() && fin.isValid()) {
+        for (const LigneRepasReservation& repas : r.repas)
+            if (!repas.Jour.isValid() || repas.Jour < deb || repas.Jour > fin)
+                raisons.append(u"- Le repas saisi le "_qs + dates::courte(repas.Jour)
+                    + u" ne correspond pas aux dates du séjour."_qs);
+    }
+
+    const double total = round2(r.montants.Total);
+    if (round2(r.DejaPaye) > total)
+        raisons.append(u"- Le montant déjà payé ne peut pas être supérieur au prix total."_qs);
+    if (round2(r.Acompte) > total)
+        raisons.append(u"- Le montant des arrhes ne peut pas être supérieur au prix total."_qs);
+    return raisons;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -546,6 +651,199 @@ QSqlRecord Reservations::PositionnerReservation(int identifiant)
             = base().executer(QStringLiteral("SELECT * FROM Reservation WHERE Identifiant = ?"), {identifiant});
         return requete.next() ? requete.record() : QSqlRecord();
     });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stays by the thousand
+
+LotSejours::LotSejours(Reservations& reservations, int idPrest)
+    : reservations_(reservations)
+    , base_(reservations.base())
+    , idPrest_(idPrest)
+{
+    // The nights are decided on what is read here: only under the write lock.
+    if (base_.profondeurTransaction() == 0) throw Erreur(u"les séjours d'un lot s'écrivent dans une transaction."_qs);
+    QSqlQuery q = base_.executer(
+        QStringLiteral("SELECT Nom FROM Prestation WHERE Identifiant = ? AND TypePrest = 0"), {idPrest});
+    if (!q.next()) throw Erreur(u"l'hébergement n° %1 n'existe plus."_qs.arg(idPrest));
+    nomPrest_ = q.value(0).toString();
+    q.finish();
+    const OptionsMemoire& options = reservations.dm_.options().memoire();
+    taux1_ = options.Taux1;
+    taux2_ = options.Taux2;
+    aujourdhui_ = reservations.dm_.commun().services().horloge.aujourdhui();
+}
+
+LotSejours::~LotSejours() = default;
+
+void LotSejours::LireNuits(const QDate& debut, const QDate& fin)
+{
+    if (!debut.isValid() || !fin.isValid() || fin < debut) return;
+    const auto lire = [this](const QDate& d, const QDate& f) {
+        Envoyer();
+        QSqlQuery q = base_.executer(QStringLiteral("SELECT Jour, IdReservation, Etat FROM Planning "
+                                                    "WHERE IdPrest = ? AND Jour >= ? AND Jour <= ?"),
+            {idPrest_, valeurDate(d), valeurDate(f)});
+        while (q.next()) nuits_.insert(lireDate(q.value(0)), {q.value(1).toInt(), q.value(2).toInt()});
+    };
+    if (!luDebut_.isValid()) {
+        lire(debut, fin);
+        luDebut_ = debut;
+        luFin_ = fin;
+        return;
+    }
+    if (debut < luDebut_) {
+        lire(debut, luDebut_.addDays(-1));
+        luDebut_ = debut;
+    }
+    if (fin > luFin_) {
+        lire(luFin_.addDays(1), fin);
+        luFin_ = fin;
+    }
+}
+
+int LotSejours::Occupant(const QDate& jour)
+{
+    // Asked for every night of every event: a read only outside what is known.
+    if (!luDebut_.isValid() || jour < luDebut_ || jour > luFin_) LireNuits(jour, jour);
+    const auto it = nuits_.constFind(jour);
+    return it == nuits_.cend() ? -1 : it->IdReservation;
+}
+
+void LotSejours::Prevoir(int creations)
+{
+    prevus_ = std::max(1, creations);
+}
+
+void LotSejours::verifier(const SejourSansPrix& sejour, int idReservation)
+{
+    TReservation r;
+    r.Identifiant = idReservation;
+    r.DateDeb = sejour.DateDeb;
+    r.DateFin = sejour.DateFin;
+    r.Etat = sejour.Etat;
+    r.IdContact = sejour.IdContact;
+    LigneHebergement h;
+    h.IdPrest = idPrest_;
+    r.hebergements.append(h);
+    QStringList raisons = Reservations::Verifier(r);
+    if (sejour.Etat != EtatReservation::Fermee && sejour.Etat != EtatReservation::Reserve
+        && sejour.Etat != EtatReservation::Option)
+        raisons.append(u"- une réservation doit être fermée, en option ou réservée pour être enregistrée."_qs);
+    if (!raisons.isEmpty())
+        throw Erreur(u"la réservation ne peut pas être enregistrée pour les raisons suivantes : "_qs + u"\n"_qs
+            + raisons.join(u"\n"_qs));
+    if (sejour.IdContact > 0 && !contacts_.contains(sejour.IdContact)) {
+        if (!base_.valeur(QStringLiteral("SELECT 1 FROM Contact WHERE Identifiant = ?"), {sejour.IdContact}).isValid())
+            throw Erreur(u"l'hôte de la réservation n'existe plus."_qs);
+        contacts_.insert(sejour.IdContact);
+    }
+    // Only a free night is given: the availability rules say why a held one is refused.
+    LireNuits(sejour.DateDeb, sejour.DateFin);
+    for (QDate jour = sejour.DateDeb; jour <= sejour.DateFin; jour = jour.addDays(1)) {
+        const auto it = nuits_.constFind(jour);
+        if (it == nuits_.cend() || (idReservation > 0 && it->IdReservation == idReservation)) continue;
+        const Verdict verdict = juger(nomPrest_, jour, it->Etat, true, sejour.Etat);
+        throw Erreur(verdict.genre == Verdict::Genre::Refuse ? verdict.texte
+                                                             : u"L'hébergement "_qs + nomPrest_
+                    + u" est déjà pris par la réservation n° %1 le "_qs.arg(it->IdReservation) + dates::courte(jour));
+    }
+}
+
+void LotSejours::ecrireNuits(int idReservation, const SejourSansPrix& sejour)
+{
+    if (!planning_)
+        planning_ = std::make_unique<InsertionGroupee>(base_,
+            QStringLiteral("INSERT INTO Planning (Jour, IdPrest, IdReservation, IdTarif, Etat, PrixUnit, HT1, HT2, "
+                           "TVA1, TVA2, TTC1, TTC2, Taux1, Taux2) VALUES "),
+            QStringLiteral("(?, ?, ?, -1, ?, 0, 0, 0, 0, 0, 0, 0, ?, ?)"));
+    for (QDate jour = sejour.DateDeb; jour <= sejour.DateFin; jour = jour.addDays(1)) {
+        planning_->ajouter({valeurDate(jour), idPrest_, idReservation, sejour.Etat, taux1_, taux2_});
+        nuits_.insert(jour, {idReservation, sejour.Etat});
+    }
+}
+
+int LotSejours::Creer(const SejourSansPrix& sejour)
+{
+    verifier(sejour, -1);
+    if (restants_ == 0) {
+        restants_ = prevus_;
+        prochain_ = reservations_.dm_.acces().allouerIdentifiants(QStringLiteral("Reservation"), restants_);
+    }
+    --restants_;
+    const int id = prochain_++;
+    const bool reservation = sejour.Etat != EtatReservation::Fermee;
+    if (!lignes_)
+        lignes_ = std::make_unique<InsertionGroupee>(base_,
+            QStringLiteral("INSERT INTO Reservation (Identifiant, IdContact, DateDeb, DateFin, PrixTotal, HT1, HT2, "
+                           "TVA1, TVA2, TTC1, TTC2, Taux1, Taux2, NbPers, Acompte, DejaPaye, Remarque, AvecAcompte, "
+                           "TypeRemise, ValRemise, Etat, IdCom, MontantCom, DateSaisie, IdReg, NumModif, "
+                           "TaxePlateforme) VALUES "),
+            QStringLiteral("(?, ?, ?, ?, 0, 0, 0, 0, 0, 0, 0, ?, ?, 0, 0, 0, ?, ?, 0, 0, ?, -1, 0, ?, 0, 0, ?)"));
+    lignes_->ajouter({id, reservation ? sejour.IdContact : -1, valeurDate(sejour.DateDeb), valeurDate(sejour.DateFin),
+        reservation ? taux1_ : 0.0, reservation ? taux2_ : 0.0, sejour.Remarque.left(250),
+        dialecte::valeurBooleen(false), sejour.Etat, valeurDate(aujourdhui_),
+        dialecte::valeurBooleen(reservation && sejour.TaxePlateforme)});
+    ecrireNuits(id, sejour);
+    return id;
+}
+
+void LotSejours::oublier(int idReservation, const QDate& gardeDebut, const QDate& gardeFin)
+{
+    const bool garde = gardeDebut.isValid() && gardeFin.isValid();
+    for (auto it = nuits_.begin(); it != nuits_.end();) {
+        const bool gardee = garde && it.key() >= gardeDebut && it.key() <= gardeFin;
+        if (it->IdReservation == idReservation && !gardee)
+            it = nuits_.erase(it);
+        else
+            ++it;
+    }
+}
+
+void LotSejours::Deplacer(int idReservation, const SejourSansPrix& sejour)
+{
+    Envoyer();
+    // Refused before anything moves.
+    verifier(sejour, idReservation);
+    const QSqlQuery q = base_.executer(
+        QStringLiteral("UPDATE Reservation SET DateDeb = ?, DateFin = ?, NumModif = COALESCE(NumModif, 0) + 1 "
+                       "WHERE Identifiant = ?"),
+        {valeurDate(sejour.DateDeb), valeurDate(sejour.DateFin), idReservation});
+    if (q.numRowsAffected() < 1) throw Erreur(u"la réservation n° %1 n'existe plus."_qs.arg(idReservation));
+    base_.executer(QStringLiteral("DELETE FROM Planning WHERE IdReservation = ?"), {idReservation});
+    oublier(idReservation);
+    ecrireNuits(idReservation, sejour);
+}
+
+void LotSejours::Reduire(int idReservation, const QDate& debut, const QDate& fin)
+{
+    Envoyer();
+    base_.executer(QStringLiteral("DELETE FROM Planning WHERE IdReservation = ? AND (Jour < ? OR Jour > ?)"),
+        {idReservation, valeurDate(debut), valeurDate(fin)});
+    oublier(idReservation, debut, fin);
+}
+
+void LotSejours::Supprimer(int idReservation)
+{
+    Envoyer();
+    reservations_.effacer(idReservation);
+    oublier(idReservation);
+}
+
+void LotSejours::ChangerRemarque(int idReservation, const QString& remarque)
+{
+    Envoyer();
+    const QString texte = remarque.left(250);
+    base_.executer(QStringLiteral("UPDATE Reservation SET Remarque = ?, NumModif = COALESCE(NumModif, 0) + 1 "
+                                  "WHERE Identifiant = ? AND (Remarque IS NULL OR Remarque <> ?)"),
+        {texte, idReservation, texte});
+}
+
+void LotSejours::Envoyer()
+{
+    // The reservations before their nights.
+    if (lignes_) lignes_->terminer();
+    if (planning_) planning_->terminer();
 }
 
 } // namespace velorin

@@ -4,12 +4,16 @@
 #include "reservations/EtatReservation.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QSqlRecord>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace velorin {
@@ -17,6 +21,7 @@ namespace velorin {
 class BaseDonnees;
 class DMVelorin;
 class Dialogues;
+class InsertionGroupee;
 
 // One accommodation of a reservation. Loaded: the sums over the stay; saved: the values of
 // one night.
@@ -104,6 +109,20 @@ public:
     // taking it out of its group. False with the message on failure.
     bool SupprimerReservation(int identifiant);
 
+    // Every reason the reservation may not be stored as it is, in the editor's words and order:
+    // its dates, its guest, its accommodations, its state, meals within the stay, and the paid
+    // amount and deposit within the total. Empty when it may. Reads nothing: the nights are the
+    // availability rules' (VerifierDisponibilite).
+    static QStringList Verifier(const TReservation& r);
+
+    // For an operation that creates a reservation among other writes of its own transaction
+    // (a gift voucher's conversion), which must hold the write lock: every reason of Verifier
+    // and every night the availability rules refuse, read now, under that lock. Asks nothing:
+    // a change of state that would need the user's word is a reason too. When the list is
+    // empty the reservation is written as EnregistrerReservation would (r.Identifiant set);
+    // otherwise nothing is written. Throws Erreur when the writing fails.
+    QStringList CreerDansTransaction(TReservation& r);
+
     // Checks the nights from dateDeb to dateFin of an accommodation for a reservation of the
     // guest idContact in the new state. Each refusal is appended to messages (each starting
     // with a line break); changes of state that need the user's word are asked for together,
@@ -112,6 +131,11 @@ public:
     // editor has always called it.
     void VerifierDisponibilite(
         int idPrest, int idContact, QString& messages, const QDate& dateFin, const QDate& dateDeb, int nouvelEtat);
+
+    // Inside the caller's transaction, for an accommodation leaving the catalogue once no
+    // night of it is reserved or optioned: its nights go, and the closures left without any
+    // night with them.
+    void RetirerFermetures(int idPrest);
 
     // "du <DateDeb> au <DateFin> - <Prenom> <Nom>"; empty when the reservation or its guest is missing.
     QString LibelleReservation(int identifiant);
@@ -126,14 +150,96 @@ public:
     std::function<void(int idReg)> recalculerGroupe;
 
 private:
+    friend class LotSejours;
     BaseDonnees& base();
     Dialogues& dialogues();
     void RecalculerGroupe(int idReg);
     void ecrireReservation(TReservation& r);
     void ecrirePlanning(const TReservation& r);
     void ecrireLignes(const TReservation& r);
+    void ecrire(TReservation& r);
+    void effacer(int identifiant);
+    void refusDisponibilite(int idPrest, int idContact, const QDate& dateDeb, const QDate& dateFin, int nouvelEtat,
+        QStringList& refus, QStringList& aConfirmer);
 
     DMVelorin& dm_;
+};
+
+// A stay without price as a booking platform's calendar gives it: a booking "Réservé" of the
+// contact standing for the platform, or a closure (IdContact -1, Etat Fermee).
+struct SejourSansPrix {
+    QDate DateDeb; // first night
+    QDate DateFin; // last night
+    int IdContact = -1;
+    int Etat = EtatReservation::Reserve;
+    QString Remarque;
+    // A booking whose tourist tax the platform collects.
+    bool TaxePlateforme = false;
+};
+
+// Stays without price written by the thousand on one accommodation (the platforms' calendars),
+// inside the caller's transaction, which holds the write lock from before the lot is made
+// until its commit. The lot reads the accommodation's nights once and decides every night it
+// gives on what it read: it only ever gives a free night. Each stay follows the reservation
+// rules (Reservations::Verifier); what it names must exist. New rows are sent by groups:
+// Envoyer sends the last ones, and runs before anything reads them back or commits.
+class LotSejours {
+public:
+    // Throws Erreur when the accommodation does not exist, or outside a transaction.
+    LotSejours(Reservations& reservations, int idPrest);
+    ~LotSejours();
+    LotSejours(const LotSejours&) = delete;
+    LotSejours& operator=(const LotSejours&) = delete;
+
+    // Reads the nights from debut to fin of the accommodation (the nights around are read when
+    // a stay needs them).
+    void LireNuits(const QDate& debut, const QDate& fin);
+    // The reservation holding the night, -1 when it is free.
+    int Occupant(const QDate& jour);
+    // The creations to come: their identifiers are taken in one block.
+    void Prevoir(int creations);
+
+    // A new reservation on free nights; its identifier. Throws Erreur, with the rule's words,
+    // when a night is held or the stay breaks a rule.
+    int Creer(const SejourSansPrix& sejour);
+    // Moves the reservation to the stay's dates (its other columns are kept), on nights free
+    // or its own. Throws Erreur as Creer, or when the reservation no longer exists.
+    void Deplacer(int idReservation, const SejourSansPrix& sejour);
+    // Gives up the reservation's nights outside debut..fin, before a move.
+    void Reduire(int idReservation, const QDate& debut, const QDate& fin);
+    // Deletes the reservation with everything that belongs to it (Reservations::SupprimerReservation).
+    void Supprimer(int idReservation);
+    // Its remark, when it differs; a change another workstation then sees.
+    void ChangerRemarque(int idReservation, const QString& remarque);
+    // Sends the rows waiting.
+    void Envoyer();
+
+private:
+    struct Nuit {
+        int IdReservation = -1;
+        int Etat = EtatReservation::Fermee;
+    };
+    void verifier(const SejourSansPrix& sejour, int idReservation);
+    void ecrireNuits(int idReservation, const SejourSansPrix& sejour);
+    // Forgets the reservation's nights, but those from gardeDebut to gardeFin.
+    void oublier(int idReservation, const QDate& gardeDebut = {}, const QDate& gardeFin = {});
+
+    Reservations& reservations_;
+    BaseDonnees& base_;
+    int idPrest_ = -1;
+    QString nomPrest_;
+    double taux1_ = 0;
+    double taux2_ = 0;
+    QDate aujourdhui_;
+    QDate luDebut_;
+    QDate luFin_;
+    QHash<QDate, Nuit> nuits_;
+    QSet<int> contacts_; // seen to exist
+    int prochain_ = 0;
+    int restants_ = 0;
+    int prevus_ = 1;
+    std::unique_ptr<InsertionGroupee> lignes_;
+    std::unique_ptr<InsertionGroupee> planning_;
 };
 
 } // namespace velorin

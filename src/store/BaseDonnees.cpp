@@ -2,6 +2,7 @@
 
 #include "base/Erreur.h"
 #include "store/Dialecte.h"
+#include "store/Endommagement.h"
 #include "store/ErreursSql.h"
 #include "store/PendantRequetes.h"
 
@@ -22,6 +23,46 @@ namespace velorin {
 namespace {
 QAtomicInt compteurConnexions;
 
+// SQLite's reports of pages it could not read, whichever connection met them: a statement
+// whose rows stop early at a damaged page returns no error to the code that reads them, but
+// SQLite reports it through its log.
+QAtomicInt signalementsEndommagement;
+
+void journalSqlite(void*, int code, const char*)
+{
+    const int primaire = code & 0xff;
+    if (primaire == SQLITE_CORRUPT || primaire == SQLITE_NOTADB) signalementsEndommagement.ref();
+}
+
+// The log is set before SQLite's first use, while the program loads.
+[[maybe_unused]] const bool journalInstalle = sqlite3_config(SQLITE_CONFIG_LOG, journalSqlite, nullptr) == SQLITE_OK;
+
+// The primary result code of an error, or 0.
+int codePrimaire(const QSqlError& erreur)
+{
+    bool numerique = false;
+    const int code = erreur.nativeErrorCode().toInt(&numerique) & 0xff;
+    return numerique ? code : 0;
+}
+
+bool codeEndommagement(int code)
+{
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+}
+
+// A full disk, or a write (or read) the system refuses.
+bool codeEcritureImpossible(int code)
+{
+    return code == SQLITE_FULL || code == SQLITE_IOERR;
+}
+
+QString texteEndommagee(const QString& fichier, bool ecriture)
+{
+    return u"le fichier de données "_qs + QDir::toNativeSeparators(fichier)
+        + (ecriture ? u" ne peut plus être écrit"_qs : u" est endommagé"_qs)
+        + u" : le programme n'y lit ni n'y écrit plus rien"_qs;
+}
+
 // Texts in the order of a French dictionary: letter case and accents count only between
 // otherwise equal words ("Céline" before "Chloé", "van den Berg" before "Willems").
 int comparerEnFrancais(void*, int longueurA, const void* a, int longueurB, const void* b)
@@ -39,6 +80,61 @@ void installerTriFrancais(const QSqlDatabase& db)
     const QByteArray nom = dialecte::nomTriFrancais().toLatin1();
     sqlite3_create_collation_v2(connexion, nom.constData(), SQLITE_UTF16, nullptr, comparerEnFrancais, nullptr);
 }
+
+ActionEndommagement& actionEndommagement()
+{
+    static ActionEndommagement action;
+    return action;
+}
+
+// The state of each open connection, by its name.
+struct EtatConnexion {
+    bool endommagee = false;
+    bool ecritureImpossible = false;
+    int signalementsVus = 0; // SQLite's reports of damaged pages already weighed for it
+};
+
+QHash<QString, EtatConnexion>& etats()
+{
+    static QHash<QString, EtatConnexion> tous;
+    return tous;
+}
+
+void declarerEndommagee(BaseDonnees& base, bool ecriture = false)
+{
+    EtatConnexion& etat = etats()[base.nomConnexion()];
+    if (etat.endommagee) return;
+    etat.endommagee = true;
+    etat.ecritureImpossible = ecriture;
+    // The statements kept prepared end here: they read nothing more.
+    base.terminerPreparees();
+    if (actionEndommagement()) actionEndommagement()(base);
+}
+
+void noterErreur(BaseDonnees& base, const QSqlError& erreur)
+{
+    const int code = codePrimaire(erreur);
+    if (codeEndommagement(code) || codeEcritureImpossible(code)) declarerEndommagee(base, codeEcritureImpossible(code));
+}
+
+// Refuses a statement on a damaged file; after SQLite reported a damaged page anywhere, checks
+// this file once before going on.
+void verifierEtat(BaseDonnees& base)
+{
+    EtatConnexion& etat = etats()[base.nomConnexion()];
+    if (etat.endommagee) throw Erreur(texteEndommagee(base.fichier(), etat.ecritureImpossible));
+    const int signalements = signalementsEndommagement.loadAcquire();
+    if (signalements == etat.signalementsVus || !base.estOuverte() || PendantRequetes::enCours(base.nomConnexion()))
+        return;
+    // A page met damaged somewhere: this file is checked once for it, before anything more is
+    // read from it or written into it.
+    const QString rapport = controleRapide(base);
+    etats()[base.nomConnexion()].signalementsVus = signalementsEndommagement.loadAcquire();
+    if (rapport.isEmpty()) return;
+    declarerEndommagee(base);
+    throw Erreur(texteEndommagee(base.fichier(), false));
+}
+
 } // namespace
 
 // The statements kept prepared, by their text; each one belongs to the open connection.
@@ -82,6 +178,8 @@ void BaseDonnees::ouvrir(const QString& fichier)
         installerTriFrancais(db);
     }
     fichier_ = fichier;
+    // Reports made before this file was opened do not concern it.
+    etats()[nomConnexion_] = {false, false, signalementsEndommagement.loadAcquire()};
 }
 
 void BaseDonnees::ouvrirEnMemoire()
@@ -121,48 +219,91 @@ QSqlDatabase BaseDonnees::db() const
 
 QSqlQuery BaseDonnees::executer(const QString& sql, const QVariantList& valeurs)
 {
+    verifierEtat(*this);
     QSqlQuery requete(db());
     requete.setForwardOnly(true);
-    if (!requete.prepare(sql)) throw Erreur(texteErreurSql(requete.lastError()));
+    if (!requete.prepare(sql)) {
+        noterErreur(*this, requete.lastError());
+        throw Erreur(texteErreurSql(requete.lastError()));
+    }
     for (int i = 0; i < valeurs.size(); ++i) requete.bindValue(i, valeurs.at(i));
-    if (!requete.exec()) throw Erreur(texteErreurSql(requete.lastError()));
+    if (!requete.exec()) {
+        noterErreur(*this, requete.lastError());
+        throw Erreur(texteErreurSql(requete.lastError()));
+    }
     return requete;
 }
 
 QSqlQuery BaseDonnees::executer(const QString& sql, const QVariantMap& valeurs)
 {
+    verifierEtat(*this);
     QSqlQuery requete(db());
     requete.setForwardOnly(true);
-    if (!requete.prepare(sql)) throw Erreur(texteErreurSql(requete.lastError()));
+    if (!requete.prepare(sql)) {
+        noterErreur(*this, requete.lastError());
+        throw Erreur(texteErreurSql(requete.lastError()));
+    }
     for (auto it = valeurs.cbegin(); it != valeurs.cend(); ++it) {
         const QString nom = it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key();
         requete.bindValue(nom, it.value());
     }
-    if (!requete.exec()) throw Erreur(texteErreurSql(requete.lastError()));
+    if (!requete.exec()) {
+        noterErreur(*this, requete.lastError());
+        throw Erreur(texteErreurSql(requete.lastError()));
+    }
     return requete;
 }
 
 QSqlQuery& BaseDonnees::executerPreparee(const QString& sql, const QVariantList& valeurs)
 {
+    verifierEtat(*this);
     auto& requete = preparees_->requetes[sql];
     if (!requete) {
         auto nouvelle = std::make_unique<QSqlQuery>(db());
         nouvelle->setForwardOnly(true);
         if (!nouvelle->prepare(sql)) {
-            const QString texte = texteErreurSql(nouvelle->lastError());
+            const QSqlError erreur = nouvelle->lastError();
             preparees_->requetes.erase(sql);
-            throw Erreur(texte);
+            noterErreur(*this, erreur);
+            throw Erreur(texteErreurSql(erreur));
         }
         requete = std::move(nouvelle);
     }
     QSqlQuery& q = *requete;
     for (int i = 0; i < valeurs.size(); ++i) q.bindValue(i, valeurs.at(i));
     if (!q.exec()) {
-        const QString texte = texteErreurSql(q.lastError());
+        const QSqlError erreur = q.lastError();
         q.finish();
-        throw Erreur(texte);
+        noterErreur(*this, erreur);
+        throw Erreur(texteErreurSql(erreur));
     }
     return q;
+}
+
+bool baseEndommagee(const BaseDonnees& base)
+{
+    return etats().value(base.nomConnexion()).endommagee;
+}
+
+bool ecritureImpossible(const BaseDonnees& base)
+{
+    return etats().value(base.nomConnexion()).ecritureImpossible;
+}
+
+void setSurEndommagement(ActionEndommagement action)
+{
+    actionEndommagement() = std::move(action);
+}
+
+QString controleRapide(BaseDonnees& base)
+{
+    QStringList lignes;
+    QSqlQuery requete(base.db());
+    requete.setForwardOnly(true);
+    if (!requete.exec(QStringLiteral("PRAGMA quick_check"))) return texteErreurSql(requete.lastError());
+    while (requete.next()) lignes.append(requete.value(0).toString());
+    if (requete.lastError().isValid()) lignes.append(texteErreurSql(requete.lastError()));
+    return lignes == QStringList{QStringLiteral("ok")} ? QString() : lignes.join(QLatin1Char('\n'));
 }
 
 void BaseDonnees::terminerPreparees()
@@ -198,9 +339,10 @@ QString BaseDonnees::nomTable(const QString& table) const
         }
         QSqlQuery& q = *requete;
         if (!q.exec()) {
-            const QString texte = texteErreurSql(q.lastError());
+            const QSqlError erreur = q.lastError();
             q.finish();
-            throw Erreur(texte);
+            noterErreur(*const_cast<BaseDonnees*>(this), erreur);
+            throw Erreur(texteErreurSql(erreur));
         }
         const qint64 valeur = q.next() ? q.value(0).toLongLong() : -1;
         q.finish();
@@ -238,6 +380,7 @@ QStringList BaseDonnees::colonnes(const QString& table) const
 
 void BaseDonnees::commencerTransaction()
 {
+    verifierEtat(*this);
     // The first level takes the write lock at once, so that two workstations never
     // interleave the reads and writes of one operation.
     // Save points open and close around per-row work: kept prepared.
@@ -251,6 +394,9 @@ void BaseDonnees::commencerTransaction()
 void BaseDonnees::validerTransaction()
 {
     if (profondeur_ <= 0) return;
+    // Rows read in part within the transaction (a damaged page ends a read without an error
+    // to its reader) are never committed: the check throws, and the transaction rolls back.
+    verifierEtat(*this);
     --profondeur_;
     if (profondeur_ == 0)
         executer(QStringLiteral("COMMIT"));
@@ -262,11 +408,16 @@ void BaseDonnees::annulerTransaction()
 {
     if (profondeur_ <= 0) return;
     --profondeur_;
+    // Also on a damaged file: what the transaction wrote goes back whatever happened.
+    const auto annuler = [this](const QString& sql) {
+        QSqlQuery requete(db());
+        if (!requete.exec(sql)) throw Erreur(texteErreurSql(requete.lastError()));
+    };
     if (profondeur_ == 0) {
-        executer(QStringLiteral("ROLLBACK"));
+        annuler(QStringLiteral("ROLLBACK"));
     } else {
-        executer(QStringLiteral("ROLLBACK TO niveau%1").arg(profondeur_));
-        executer(QStringLiteral("RELEASE niveau%1").arg(profondeur_));
+        annuler(QStringLiteral("ROLLBACK TO niveau%1").arg(profondeur_));
+        annuler(QStringLiteral("RELEASE niveau%1").arg(profondeur_));
     }
 }
 

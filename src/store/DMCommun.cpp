@@ -9,7 +9,9 @@
 #include "base/Plateforme.h"
 #include "base/Secrets.h"
 #include "store/Droits.h"
+#include "store/Endommagement.h"
 #include "store/ErreursSql.h"
+#include "store/TemoinOuverture.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,6 +40,23 @@ DMCommun::DMCommun(Services services, const QString& dossierProgramme)
 
 namespace {
 QString dossierCommande;
+
+// Why the database cannot be worked on, or empty: checked only when the marker of this
+// workstation says its last run did not end by itself, since the check reads every page.
+QString pagesIllisibles(BaseDonnees& base, const QString& dossier, const QString& poste)
+{
+    if (!QFile::exists(TemoinOuverture(dossier, poste).fichier())) return {};
+    QString rapport = controleRapide(base);
+    if (rapport.isEmpty()) return {};
+    // Damaged indexes are rebuilt from their tables' rows; a damaged table is not repaired.
+    try {
+        base.executer(QStringLiteral("REINDEX"));
+    } catch (const std::exception&) {
+    }
+    rapport = controleRapide(base);
+    if (rapport.isEmpty()) return {};
+    return u"certaines de ses pages ne peuvent plus être lues, et le programme ne peut pas les réparer."_qs;
+}
 } // namespace
 
 void imposerDossierDonnees(const QString& dossier)
@@ -159,6 +178,21 @@ bool DMCommun::baseUtilisable(bool existait, qint64 taille)
     }
     const bool vide = lecture.value(0).toInt() == 0;
     lecture.finish();
+    if (!vide) {
+        // After a run of this workstation that did not end by itself (a crash, a power cut, a
+        // stop on a damaged page), every page is read once before anything else reads the file.
+        const QString constat = pagesIllisibles(base_, dossierDonnees_, nomPoste());
+        if (!constat.isEmpty()) {
+            const QString etat = u"Le fichier de données "_qs + fichier + u" est endommagé : "_qs + constat;
+            if (chargementPropose_) {
+                remplacerBase(etat, true);
+                return false;
+            }
+            arreterSansDonnees(etat + u" Remplacez-le par votre dernière sauvegarde (dossier Sauvegardes "_qs
+                + u"du programme), puis relancez le programme."_qs + u"\n"_qs + u"Le programme va se fermer."_qs);
+            return false;
+        }
+    }
 
     // An empty file where verif.ini says tables were verified: the data may have been lost
     // (a failed copy, a disk error). Nothing is created without the owner's word.

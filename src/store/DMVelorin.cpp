@@ -27,6 +27,8 @@ DMVelorin::DMVelorin(DMCommun& commun)
 {
     // The group totals belong to invoicing; a failure goes up to the save or deletion.
     reservations_.recalculerGroupe = [this](int idReg) { facturation_.RecalculerGroupe(idReg); };
+    // The nights are the reservations': an accommodation leaves with its closures.
+    catalogue_.retirerFermetures = [this](int idPrest) { reservations_.RetirerFermetures(idPrest); };
 }
 
 void DMVelorin::creer()

@@ -18,11 +18,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTableWidget>
 #include <QToolButton>
@@ -101,12 +103,17 @@ protected:
             EXPECT_TRUE(dans(b, planning->panelBas())) << b->objectName().toStdString();
             EXPECT_GE(b->width(), b->minimumSizeHint().width()) << b->objectName().toStdString();
         }
-        // Every accommodation's name is read whole in its header.
+        // Every accommodation's name is read whole in its header, on two lines at most: the
+        // header is two lines high, and the name's lines, cut at a space, each fit the column.
         const QFontMetrics mesures(grille->horizontalHeader()->font());
+        EXPECT_GE(grille->horizontalHeader()->height(), 2 * mesures.lineSpacing());
         for (int c = 0; c < planning->modele()->ligneObservations(); ++c) {
             const QString nom = planning->modele()->headerData(c, Qt::Horizontal).toString();
-            EXPECT_GE(grille->horizontalHeader()->sectionSize(c), mesures.horizontalAdvance(nom) + 8)
-                << nom.toStdString();
+            const QRect place(0, 0, grille->horizontalHeader()->sectionSize(c) - 8, 2 * mesures.lineSpacing());
+            const QRect lu = mesures.boundingRect(place, Qt::AlignCenter | Qt::TextWordWrap, nom);
+            EXPECT_TRUE(place.contains(lu)) << nom.toStdString();
+            for (const QString& mot : nom.split(' '))
+                EXPECT_LE(mesures.horizontalAdvance(mot), place.width()) << nom.toStdString();
         }
     }
 
@@ -267,6 +274,96 @@ TEST_F(DispositionPlanning, LesTypesDeTarifsSeLisent)
         liste->Modifier();
         EXPECT_TRUE(vu);
         liste->close();
+        fenetre.close();
+    }
+}
+
+// The dozen accommodations of the demonstration are seen side by side beside the editor at
+// 1600 x 900, and most of them at 1280 x 800; the name search brings the found stay's
+// accommodation into view, on its first day, as the grid's current cell.
+TEST_F(DispositionPlanning, LesHebergementsTiennentEtLaRechercheMontreLeSejour)
+{
+    struct Cas {
+        QSize taille;
+        bool aide; // the help panel beside the screens
+        int visibles; // accommodations seen whole, at least
+    };
+    const QList<Cas> cas{{QSize(1600, 900), false, 12}, {QSize(1600, 900), true, 11}, {QSize(1280, 800), true, 6}};
+    for (const Cas& c : cas) {
+        const QString nom = QStringLiteral("%1x%2%3")
+                                .arg(c.taille.width())
+                                .arg(c.taille.height())
+                                .arg(c.aide ? QString() : QStringLiteral("-sans-aide"));
+        SCOPED_TRACE(nom.toStdString());
+        commun.base().executer("DELETE FROM TaillePos");
+        TfrmPrincipale fenetre(ContexteEcrans(commun, velorin, env.services()));
+        fenetre.setWindowState(Qt::WindowNoState);
+        fenetre.show();
+        fenetre.setGeometry(QRect(QPoint(0, 0), c.taille));
+        if (fenetre.actionPanneauAide()->isChecked() != c.aide) fenetre.actionPanneauAide()->trigger();
+        QApplication::processEvents();
+        TFrmPlanning* planning = ouvrir(fenetre);
+        ASSERT_NE(planning, nullptr);
+        planning->fenetre()->showMaximized();
+        QApplication::processEvents();
+        const QString capture = qEnvironmentVariable("VELORIN_CAPTURE");
+        if (!capture.isEmpty()) fenetre.grab().save(capture + "/planning-" + nom + ".png");
+
+        QTableView* grille = planning->grille();
+        const int chambres = planning->modele()->ligneObservations();
+        ASSERT_EQ(chambres, 12);
+        const auto visible = [grille](int colonne) {
+            const int x = grille->columnViewportPosition(colonne);
+            return x >= 0 && x + grille->columnWidth(colonne) <= grille->viewport()->width();
+        };
+        int vues = 0;
+        for (int colonne = 0; colonne < chambres; ++colonne) vues += visible(colonne) ? 1 : 0;
+        EXPECT_GE(vues, c.visibles);
+
+        // The guest whose next stay lies furthest right in the grid, the grid at its first column.
+        QHash<int, int> colonnes;
+        for (int colonne = 0; colonne < chambres; ++colonne)
+            colonnes.insert(planning->modele()->chambres().at(colonne).Identifiant, colonne);
+        QSqlQuery sejours
+            = commun.base().executer("SELECT C.Nom, R.DateDeb, P.IdPrest FROM Reservation R "
+                                     "JOIN Contact C ON C.Identifiant = R.IdContact "
+                                     "JOIN Planning P ON P.IdReservation = R.Identifiant AND P.Jour = R.DateDeb "
+                                     "WHERE R.DateDeb >= ? ORDER BY R.DateDeb, R.Identifiant",
+                {QStringLiteral("2025-06-15")});
+        QSet<QString> vus;
+        QString hote;
+        QDate arrivee;
+        int colonneSejour = -1;
+        while (sejours.next()) {
+            const QString n = sejours.value(0).toString();
+            if (vus.contains(n.toLower())) continue;
+            vus.insert(n.toLower());
+            const int colonne = colonnes.value(sejours.value(2).toInt(), -1);
+            if (colonne <= colonneSejour) continue;
+            colonneSejour = colonne;
+            hote = n;
+            arrivee = QDate::fromString(sejours.value(1).toString().left(10), Qt::ISODate);
+        }
+        sejours.finish();
+        ASSERT_FALSE(hote.isEmpty()) << "a guest with a stay to come";
+        grille->horizontalScrollBar()->setValue(0);
+        QApplication::processEvents();
+        if (c.visibles < chambres) {
+            EXPECT_FALSE(visible(colonneSejour)) << "the stay's accommodation starts out of view";
+        }
+
+        planning->findChild<QLineEdit*>("edRechNom")->setText(hote);
+        planning->findChild<QPushButton*>("BtnRechNom")->click();
+        QApplication::processEvents();
+        EXPECT_EQ(planning->dateAffichage(), arrivee) << hote.toStdString();
+        EXPECT_TRUE(visible(colonneSejour)) << hote.toStdString();
+        const QModelIndex courant = grille->currentIndex();
+        EXPECT_EQ(planning->modele()->position(courant).chambre, colonneSejour);
+        EXPECT_EQ(planning->modele()->position(courant).jour, 0);
+        EXPECT_TRUE(grille->viewport()->rect().contains(grille->visualRect(courant)));
+        EXPECT_TRUE(env.dialogues.textes().isEmpty()) << env.dialogues.textes().join("\n").toStdString();
+        if (!capture.isEmpty()) fenetre.grab().save(capture + "/planning-recherche-" + nom + ".png");
+        fermer(planning);
         fenetre.close();
     }
 }

@@ -3,6 +3,7 @@
 #include "app/screens/TfrmPrincipale.h"
 #include "app/screens/ZoneEcrans.h"
 #include "base/DatesFr.h"
+#include "editions/screens/ApercuEtat.h"
 #include "maintenance/DonneesDemo.h"
 #include "store/DMCommun.h"
 #include "store/DMVelorin.h"
@@ -12,11 +13,17 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTreeView>
@@ -175,5 +182,74 @@ TEST_F(ParcoursEcrans, ChaqueListeEtSelectionMontreCeQuElleContient)
     }
     EXPECT_EQ(ouverts, listes.size() + selections.size());
     EXPECT_TRUE(trouves.isEmpty()) << trouves.join("\n").toStdString();
+    EXPECT_TRUE(env.dialogues.textes().isEmpty()) << env.dialogues.textes().join("\n").toStdString();
+}
+
+// A print selection is as tall as its controls, and keeps its size and the places of its
+// controls over a preview and back: its progress line, shown while the printout is prepared,
+// neither grows it nor leaves its controls spread over the height it took.
+TEST_F(ParcoursEcrans, UneSelectionGardeSaTailleEtSaDispositionApresUnApercu)
+{
+    TfrmPrincipale fenetre(ContexteEcrans(commun, velorin, env.services()));
+    fenetre.setWindowState(Qt::WindowNoState);
+    fenetre.show();
+    fenetre.setGeometry(0, 0, 1280, 800);
+    QApplication::processEvents();
+
+    const auto disposition = [](QDialog* dialogue) -> std::string {
+        QStringList places;
+        places << QStringLiteral("taille %1 x %2").arg(dialogue->width()).arg(dialogue->height());
+        for (QWidget* w : dialogue->findChildren<QWidget*>())
+            if (w->isVisibleTo(dialogue) && !w->objectName().isEmpty())
+                places << QStringLiteral("%1 %2,%3 %4 x %5")
+                              .arg(w->objectName())
+                              .arg(w->mapTo(dialogue, QPoint(0, 0)).x())
+                              .arg(w->mapTo(dialogue, QPoint(0, 0)).y())
+                              .arg(w->width())
+                              .arg(w->height());
+        return places.join('\n').toStdString();
+    };
+    const QList<EntreeMenu> selections{EntreeMenu::EditionPlanning, EntreeMenu::BilanActivite, EntreeMenu::HotesParPays,
+        EntreeMenu::DureeSejour, EntreeMenu::ListeCommissions, EntreeMenu::RepartitionOrigine,
+        EntreeMenu::ComparaisonAnnees, EntreeMenu::RegistreLogeur};
+    for (const EntreeMenu entree : selections) {
+        const QString libelle = TfrmPrincipale::libelle(entree);
+        SCOPED_TRACE(libelle.toStdString());
+        int apercus = 0;
+        quandModal<QDialog>([&](QDialog* dialogue) {
+            // A selection's list (the commission types) printed whole.
+            if (auto* liste = dialogue->findChild<QListWidget*>("Grille"))
+                for (int i = 0; i < liste->count(); ++i) liste->item(i)->setCheckState(Qt::Checked);
+            QApplication::processEvents();
+            // No height spread between its controls: each is about as tall as it asks to be (a line may
+            // be as tall as the list box beside it).
+            for (QWidget* w : dialogue->findChildren<QWidget*>()) {
+                const bool controle = qobject_cast<QLabel*>(w) || qobject_cast<QComboBox*>(w)
+                    || qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w);
+                if (!controle || !w->isVisibleTo(dialogue)) continue;
+                const auto* etiquette = qobject_cast<QLabel*>(w);
+                EXPECT_LE(w->height(), w->sizeHint().height() + 10)
+                    << (etiquette ? etiquette->text() : w->objectName()).toStdString();
+            }
+            const std::string avant = disposition(dialogue);
+            auto* bouton = dialogue->findChild<QPushButton*>("BtnApercu");
+            if (!bouton) bouton = dialogue->findChild<QPushButton*>("BtnImprimer");
+            ASSERT_NE(bouton, nullptr);
+            for (int fois = 0; fois < 2; ++fois) {
+                quandModal<ApercuEtat>([&](ApercuEtat* apercu) {
+                    ++apercus;
+                    // The selection behind the preview lays itself out meanwhile, as on a screen.
+                    QApplication::processEvents();
+                    apercu->reject();
+                });
+                bouton->click();
+                QApplication::processEvents();
+                EXPECT_EQ(disposition(dialogue), avant) << "après l'aperçu " << fois + 1;
+            }
+            dialogue->reject();
+        });
+        fenetre.action(entree)->trigger();
+        EXPECT_EQ(apercus, 2);
+    }
     EXPECT_TRUE(env.dialogues.textes().isEmpty()) << env.dialogues.textes().join("\n").toStdString();
 }

@@ -416,6 +416,35 @@ TEST_F(BonsCadeauTest, ConflitSansDateEtPanneLaissentLeBonIntact)
     EXPECT_EQ(instantane(tablesBon()), avant);
 }
 
+// The conversion follows the reservation's own rules, checked under its write lock: every
+// reason at once, nothing written, nothing asked.
+TEST_F(BonsCadeauTest, LaTransformationSuitLesReglesDeLaReservation)
+{
+    const int id = bonEnregistre({bleue, verte});
+    const int autre = reservation(hote("Petit", "Luc"), QDate(2026, 5, 11), QDate(2026, 5, 12));
+    nuits(autre, verte, QDate(2026, 5, 11), QDate(2026, 5, 11));
+    nuits(autre, bleue, QDate(2026, 5, 12), QDate(2026, 5, 12));
+    const QString entete = "Le bon cadeau ne peut pas être transformé en réservation pour les raisons suivantes : \r";
+    const QStringList avant = instantane(tablesBon());
+
+    EXPECT_EQ(bons().BonVersReservation(id, QDate(2026, 5, 10)), -1);
+    EXPECT_EQ(env.dialogues.textes(),
+        QStringList{entete
+            + "\nL'hébergement Chambre bleue est déjà pré-réservé ou réservé par un autre hôte le 12/05/2026"
+              "\nL'hébergement Chambre verte est déjà pré-réservé ou réservé par un autre hôte le 11/05/2026"});
+    EXPECT_EQ(instantane(tablesBon()), avant);
+
+    // A meal the voucher places after the stay.
+    sql("UPDATE BonCRepas SET NumJour = 5 WHERE IdBon = ? AND NumJour = 3", {id});
+    const QStringList avantRepas = instantane(tablesBon());
+    env.dialogues.vider();
+    EXPECT_EQ(bons().BonVersReservation(id, QDate(2026, 6, 1)), -1);
+    EXPECT_EQ(env.dialogues.textes(),
+        QStringList{entete + "\n- Le repas saisi le 05/06/2026 ne correspond pas aux dates du séjour."});
+    EXPECT_EQ(instantane(tablesBon()), avantRepas);
+    EXPECT_TRUE(env.dialogues.questions().isEmpty());
+}
+
 TEST_F(BonsCadeauTest, UneLongueRemarqueEstCoupeeA250Caracteres)
 {
     TBonCadeau bon = nouveauBon({bleue}, 1);

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QThread>
 
 #include <QImage>
@@ -57,6 +58,12 @@ public:
             environnement.insert("HOME", env.programme());
             processus.setProcessEnvironment(environnement);
             processus.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", "--", executable});
+        } else if (limiteEcriture > 0) {
+            // The system refuses to write a file past the limit, as on a full disk (the signal
+            // it would send first is ignored, as the program would meet it).
+            processus.start("bash",
+                {"-c", QStringLiteral("trap '' XFSZ; ulimit -f %1; exec \"$0\"").arg(limiteEcriture / 1024),
+                    executable});
         } else {
             processus.start(executable, {});
         }
@@ -101,6 +108,7 @@ public:
 
     EnvironnementTest env{false};
     QString executable;
+    qint64 limiteEcriture = 0; // bytes a file may not go past; 0: none
     QProcess processus;
     QByteArray sortie;
 };
@@ -516,4 +524,157 @@ TEST(Lancement, BaseEndommageeUneSauvegardeChargeeDepuisLaBoite)
         EXPECT_EQ(velorin.processus.exitCode(), 0) << velorin.sortie.toStdString();
         EXPECT_EQ(nomsContacts(base), attendus) << "the program ran on the backup's data";
     }
+}
+
+namespace {
+
+// Overwrites one page of a database file, its table's own, with bytes that are no page.
+void abimerPage(const QString& fichier, const QString& table)
+{
+    qint64 taillePage = 0;
+    qint64 page = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "page");
+        db.setDatabaseName(fichier);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("PRAGMA page_size") && q.next());
+        taillePage = q.value(0).toLongLong();
+        ASSERT_TRUE(
+            q.exec("SELECT rootpage FROM sqlite_master WHERE type = 'table' AND lower(name) = lower('" + table + "')"));
+        ASSERT_TRUE(q.next());
+        page = q.value(0).toLongLong();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("page");
+    ASSERT_GT(page, 1);
+    QFile f(fichier);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_GT(f.size(), page * taillePage) << "a page inside the file";
+    QByteArray ordures;
+    for (qint64 i = 0; i < taillePage; ++i) ordures += static_cast<char>((i * 7919 + 13) % 251);
+    ASSERT_TRUE(f.seek((page - 1) * taillePage));
+    ASSERT_EQ(f.write(ordures), taillePage);
+}
+
+// Every row of a table, read as text.
+QString contenuTable(const QString& fichier, const QString& table)
+{
+    QString texte;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "contenu");
+        db.setDatabaseName(fichier);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec("SELECT * FROM " + table))
+                while (q.next())
+                    for (int i = 0; i < q.record().count(); ++i) texte += q.value(i).toString() + '|';
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("contenu");
+    return texte;
+}
+
+} // namespace
+
+// A page of Velorin.db overwritten with garbage in an otherwise readable file, the last run
+// closed cleanly: the start meets it as it reads the options, says so in one French message
+// and stops, without its main window, and what was stored elsewhere in the file is kept. The
+// next start checks every page first and says the file cannot be worked on (no backup to load).
+TEST(Lancement, PagesEndommageesUnMessagePuisLArret)
+{
+    Velorin velorin;
+    const QString base = velorin.env.donnees() + "/Velorin.db";
+    ecrireFichier(velorin.env.chemin("info.ini"), "[SauvegardesAuto]\nFaireSauvegarde=0\nNbJours=7\n");
+    velorin.demarrer();
+    ASSERT_TRUE(velorin.attendre("Boucle d'événements atteinte")) << velorin.sortie.toStdString();
+    ASSERT_TRUE(velorin.terminer());
+    ASSERT_EQ(velorin.processus.exitCode(), 0) << velorin.sortie.toStdString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "hotes");
+        db.setDatabaseName(base);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("WITH RECURSIVE n(i) AS (SELECT 10 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
+                           "INSERT INTO Contact (Identifiant, Nom, TypeContact) SELECT i, 'Z' || printf('%.200c', "
+                           "'x') || i, 2 FROM n"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("hotes");
+    const QString contacts = contenuTable(base, "Contact");
+    ASSERT_FALSE(contacts.isEmpty());
+    abimerPage(base, "Options");
+
+    velorin.sortie.clear();
+    velorin.demarrer();
+    ASSERT_TRUE(velorin.attendre("velorin.dialogues: ")) << velorin.sortie.toStdString();
+    ASSERT_TRUE(velorin.terminer()) << "the box open at SIGTERM must not keep the program running";
+    EXPECT_EQ(velorin.processus.exitCode(), 1) << velorin.sortie.toStdString();
+    EXPECT_FALSE(velorin.sortie.contains("Boucle d'événements atteinte"));
+    QStringList messages = velorin.messages();
+    ASSERT_EQ(messages.size(), 1) << velorin.sortie.toStdString();
+    EXPECT_TRUE(messages.first().startsWith("Erreur : Le fichier de données " + base
+        + " est endommagé : certaines de ses pages ne peuvent plus être lues."))
+        << messages.first().toStdString();
+    EXPECT_FALSE(messages.first().contains("malformed")) << "no English of the engine";
+    EXPECT_EQ(contenuTable(base, "Contact"), contacts) << "the guests stored are kept";
+
+    velorin.sortie.clear();
+    velorin.demarrer();
+    ASSERT_TRUE(velorin.attendre("velorin.dialogues: ")) << velorin.sortie.toStdString();
+    ASSERT_TRUE(velorin.terminer());
+    EXPECT_EQ(velorin.processus.exitCode(), 1) << velorin.sortie.toStdString();
+    EXPECT_FALSE(velorin.sortie.contains("Boucle d'événements atteinte"));
+    messages = velorin.messages();
+    ASSERT_EQ(messages.size(), 1) << velorin.sortie.toStdString();
+    EXPECT_TRUE(messages.first().startsWith("Erreur : Le fichier de données " + base
+        + " est endommagé : certaines de ses pages ne peuvent plus être lues, et le programme ne peut pas les "
+          "réparer.\nAucune sauvegarde n'a été trouvée"))
+        << messages.first().toStdString();
+    EXPECT_EQ(contenuTable(base, "Contact"), contacts) << "the guests stored are kept";
+}
+
+// The data disk full once the program runs (no file may be written past its first 64 Ko, the
+// database's pages beyond them included): the first write the system refuses stops the program
+// with one French message, and what was stored before is intact.
+TEST(Lancement, DisquePleinUnMessagePuisLArretSansRienPerdre)
+{
+    Velorin velorin;
+    const QString base = velorin.env.donnees() + "/Velorin.db";
+    ecrireFichier(velorin.env.chemin("info.ini"), "[SauvegardesAuto]\nFaireSauvegarde=0\nNbJours=7\n");
+    velorin.demarrer();
+    ASSERT_TRUE(velorin.attendre("Boucle d'événements atteinte")) << velorin.sortie.toStdString();
+    ASSERT_TRUE(velorin.terminer());
+    ASSERT_EQ(velorin.processus.exitCode(), 0) << velorin.sortie.toStdString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "hotes");
+        db.setDatabaseName(base);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("WITH RECURSIVE n(i) AS (SELECT 10 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
+                           "INSERT INTO Contact (Identifiant, Nom, TypeContact) SELECT i, 'Z' || printf('%.200c', "
+                           "'x') || i, 2 FROM n"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("hotes");
+    const QString contacts = contenuTable(base, "Contact");
+    const QString options = contenuTable(base, "Options");
+
+    velorin.limiteEcriture = 64 * 1024;
+    velorin.sortie.clear();
+    velorin.demarrer();
+    ASSERT_TRUE(velorin.attendre("velorin.dialogues: ")) << velorin.sortie.toStdString();
+    ASSERT_TRUE(velorin.terminer());
+    EXPECT_EQ(velorin.processus.exitCode(), 1) << velorin.sortie.toStdString();
+    EXPECT_FALSE(velorin.sortie.contains("Boucle d'événements atteinte"));
+    const QStringList messages = velorin.messages();
+    ASSERT_EQ(messages.size(), 1) << velorin.sortie.toStdString();
+    EXPECT_TRUE(messages.first().startsWith("Erreur : Le fichier de données " + base
+        + " ne peut plus être écrit : le disque du dossier de données est plein, ou refuse l'écriture."))
+        << messages.first().toStdString();
+    EXPECT_FALSE(messages.first().contains("I/O")) << "no English of the engine";
+    EXPECT_EQ(contenuTable(base, "Contact"), contacts);
+    EXPECT_EQ(contenuTable(base, "Options"), options);
+    EXPECT_TRUE(contenuTable(base, "Contact").contains("Z")) << "the file reads whole";
 }

@@ -16,9 +16,11 @@
 #include "maintenance/TravauxInterrompus.h"
 #include "maintenance/screens/TFrmSauveAuto.h"
 #include "planning/screens/SynchroCalendriers.h"
+#include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
 #include "store/DMVelorin.h"
 #include "store/Droits.h"
+#include "store/Endommagement.h"
 #include "store/Integrite.h"
 #include "store/OptionsInitiales.h"
 #include "store/Reparations.h"
@@ -30,14 +32,80 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMainWindow>
+#include <QThread>
 #include <QTimer>
 
 namespace velorin {
 
 Q_LOGGING_CATEGORY(lcDemarrage, "velorin.demarrage")
 
+// The program's dialogs, passed through until the program stops on a damaged database: from
+// then on nothing more is shown or asked (a question is answered No), so that the work under
+// way ends on its refused statements without a cascade of boxes.
+class DialoguesArretables : public Dialogues {
+public:
+    explicit DialoguesArretables(Dialogues& dialogues)
+        : dialogues_(dialogues)
+    {
+    }
+    void taire() { muet_ = true; }
+    // The dialogs as they are, for the one message of the stop.
+    Dialogues& propres() { return dialogues_; }
+
+    void information(const QString& texte) override
+    {
+        if (!muet_) dialogues_.information(texte);
+    }
+    void avertissement(const QString& texte) override
+    {
+        if (!muet_) dialogues_.avertissement(texte);
+    }
+    void erreur(const QString& texte) override
+    {
+        if (muet_)
+            qCInfo(lcDemarrage) << "Message non montré pendant l'arrêt :" << texte;
+        else
+            dialogues_.erreur(texte);
+    }
+    bool question(const QString& texte) override { return !muet_ && dialogues_.question(texte); }
+    bool questionNonParDefaut(const QString& texte) override
+    {
+        return !muet_ && dialogues_.questionNonParDefaut(texte);
+    }
+    Reponse questionAnnulable(const QString& texte) override
+    {
+        return muet_ ? Reponse::Annuler : dialogues_.questionAnnulable(texte);
+    }
+    QString choisirDossier(const QString& invite, const QString& depart) override
+    {
+        return muet_ ? QString() : dialogues_.choisirDossier(invite, depart);
+    }
+    QString choisirFichierAOuvrir(const QString& titre, const QString& depart, const QString& filtre) override
+    {
+        return muet_ ? QString() : dialogues_.choisirFichierAOuvrir(titre, depart, filtre);
+    }
+    QString choisirFichierAEnregistrer(const QString& titre, const QString& depart, const QString& filtre) override
+    {
+        return muet_ ? QString() : dialogues_.choisirFichierAEnregistrer(titre, depart, filtre);
+    }
+    QColor choisirCouleur(const QColor& depart) override
+    {
+        return muet_ ? QColor() : dialogues_.choisirCouleur(depart);
+    }
+    bool composerMail(BrouillonMail& brouillon) override { return !muet_ && dialogues_.composerMail(brouillon); }
+    int choisirDansListe(const QString& texte, const QStringList& lignes, const QString& valider) override
+    {
+        return muet_ ? -1 : dialogues_.choisirDansListe(texte, lignes, valider);
+    }
+
+private:
+    Dialogues& dialogues_;
+    bool muet_ = false;
+};
+
 Demarrage::Demarrage(Services services, QString dossierProgramme)
-    : services_(services)
+    : dialogues_(std::make_unique<DialoguesArretables>(services.dialogues))
+    , services_{*dialogues_, services.horloge, services.plateforme}
     , dossierProgramme_(std::move(dossierProgramme))
 {
     creerFenetrePrincipale = [this](DMCommun& commun, DMVelorin& velorin) -> std::unique_ptr<QMainWindow> {
@@ -52,7 +120,45 @@ Demarrage::Demarrage(Services services, QString dossierProgramme)
     };
 }
 
-Demarrage::~Demarrage() = default;
+Demarrage::~Demarrage()
+{
+    setSurEndommagement({});
+}
+
+void Demarrage::surEndommagement(BaseDonnees& base)
+{
+    if (endommagee()) return;
+    const QString fichier = QDir::toNativeSeparators(base.fichier());
+    ecritureImpossible_ = ecritureImpossible(base);
+    if (ecritureImpossible_) {
+        messageEndommagement_ = u"Le fichier de données "_qs + fichier
+            + u" ne peut plus être écrit : le disque du dossier de données est plein, ou refuse l'écriture."_qs
+            + u"\n"_qs + u"Ce qui n'a pas pu être enregistré est perdu ; ce qui était enregistré avant est intact."_qs
+            + u"\n"_qs + u"Libérez de la place sur ce disque, puis relancez le programme."_qs + u"\n"_qs
+            + u"Le programme va se fermer."_qs;
+        qCWarning(lcDemarrage) << "Écriture impossible, arrêt du programme :" << base.fichier();
+    } else {
+        messageEndommagement_ = u"Le fichier de données "_qs + fichier
+            + u" est endommagé : certaines de ses pages ne peuvent plus être lues."_qs + u"\n"_qs
+            + u"Le programme va se fermer sans rien y écrire de plus ; ce qui y était enregistré n'a pas été "_qs
+            + u"modifié."_qs + u"\n"_qs
+            + u"À son prochain démarrage, il vérifiera ce fichier et vous proposera de charger une sauvegarde."_qs;
+        qCWarning(lcDemarrage) << "Base endommagée, arrêt du programme :" << base.fichier();
+        // The marker of this workstation stays (or is laid when the damage came before it): the
+        // next start checks the file before anything else.
+        if (!temoin_ && commun_ && !commun_->dossierDonnees().isEmpty())
+            TemoinOuverture(commun_->dossierDonnees(), commun_->nomPoste()).poser();
+    }
+    // Nothing more is said or asked: the work under way ends on its refused statements, then
+    // the windows close and the event loops end, outside the statement that found the damage.
+    dialogues_->taire();
+    // During the start-up, the sequence itself stops before its event loop.
+    if (QThread::currentThread()->loopLevel() == 0) return;
+    QTimer::singleShot(0, qApp, [] {
+        QApplication::closeAllWindows();
+        QCoreApplication::exit(1);
+    });
+}
 
 int Demarrage::executer()
 {
@@ -66,7 +172,10 @@ int Demarrage::executer()
             splash_.reset();
             return 0;
         }
-        if (commun_ && commun_->terminaisonDemandee()) {
+        if (endommagee()) {
+            // Found damaged during the start-up: the loop is not entered.
+            code = 1;
+        } else if (commun_ && commun_->terminaisonDemandee()) {
             // A termination asked for during start-up ends the program once the loop is reached.
             code = 1;
         } else if (ApplicationVelorin::arretDemande()) {
@@ -83,6 +192,7 @@ int Demarrage::executer()
     }
     splash_.reset();
     if (fenetre_) fenetre_->hide();
+    if (endommagee()) code = 1;
 
     try {
         sauvegardeALaFermeture();
@@ -90,15 +200,20 @@ int Demarrage::executer()
         if (!erreur) erreur = texteErreur(e);
     }
 
-    if (erreur) {
+    if (endommagee()) {
+        // The one message: what the refused statements raised meanwhile was not shown.
+        dialogues_->propres().erreur(messageEndommagement_);
+        code = 1;
+    } else if (erreur) {
         services_.dialogues.erreur(messageFatal() + *erreur);
         code = 1;
     }
     fenetre_.reset();
     velorin_.reset();
     commun_.reset();
-    // Whatever happened before, the program ends here by itself: a clean stop.
-    if (temoin_) temoin_->retirer();
+    // Whatever happened before, the program ends here by itself: a clean stop. A damaged
+    // database leaves the marker, so that the next start checks the file first.
+    if (temoin_ && (!endommagee() || ecritureImpossible_)) temoin_->retirer();
     // A new start on the folder may go from now on.
     instance_.reset();
     return code;
@@ -127,6 +242,9 @@ void Demarrage::demarrer()
     nettoyerTravaux();
     // A damaged or emptied database: a backup may take its place at once.
     if (commun_->baseARemplacer() && !chargerUneSauvegarde()) return;
+    // From here the data folder's database is worked on: a page found damaged stops the program
+    // (the start's own checks above said theirs).
+    setSurEndommagement([this](BaseDonnees& base) { surEndommagement(base); });
 
     // 4. Business data module.
     velorin_ = std::make_unique<DMVelorin>(*commun_);
@@ -137,17 +255,19 @@ void Demarrage::demarrer()
         temoin_ = std::make_unique<TemoinOuverture>(commun_->dossierDonnees(), commun_->nomPoste());
         arretBrutal_ = temoin_->poser();
         reparerColGrille();
-        verifierTables();
-        reparerDonnees();
+        if (!endommagee()) verifierTables();
+        if (!endommagee()) reparerDonnees();
     }
-    if (ApplicationVelorin::arretDemande()) return;
+    if (ApplicationVelorin::arretDemande() || endommagee()) return;
 
     // 8. Main window, with the options it reads already in memory.
     if (!commun_->dossierDonnees().isEmpty() && commun_->base().estOuverte()) {
         creerOptionsInitiales(*commun_, velorin_->options());
         velorin_->options().ChargerOptions();
     }
+    if (endommagee()) return;
     fenetre_ = creerFenetrePrincipale(*commun_, *velorin_);
+    if (endommagee()) return;
 
     // 9. The splash goes away.
     splash_->close();
@@ -318,6 +438,7 @@ void Demarrage::ouvrirPlanning()
 
 void Demarrage::sauvegardeALaFermeture()
 {
+    if (endommagee()) return;
     // A backup of data that cannot be read would only push a sound one out of the rotation.
     if (commun_ && commun_->donneesInutilisables()) return;
     InfoIni info(commun_ ? commun_->dossierProgramme() : dossierProgramme_);

@@ -11,6 +11,8 @@ class QMainWindow;
 
 namespace velorin {
 
+class BaseDonnees;
+class DialoguesArretables;
 class DMCommun;
 class DMVelorin;
 class InstanceUnique;
@@ -46,6 +48,10 @@ public:
 
 private:
     void demarrer();
+    // A database of the program found damaged (pages SQLite cannot read): one message, then
+    // the stop, nothing more asked nor written.
+    void surEndommagement(BaseDonnees& base);
+    bool endommagee() const { return !messageEndommagement_.isEmpty(); }
     bool seulSurLeDossier();
     void nettoyerTravaux();
     // Offers the backups, newest first, in place of a damaged or emptied database; true
@@ -59,8 +65,12 @@ private:
     void ouvrirPlanning();
     void sauvegardeALaFermeture();
 
+    // The dialogs of the whole program, silenced once it stops on a damaged database.
+    std::unique_ptr<DialoguesArretables> dialogues_;
     Services services_;
     QString dossierProgramme_;
+    QString messageEndommagement_;
+    bool ecritureImpossible_ = false; // the stop came from a write refused, not a damaged page
     std::unique_ptr<TSplashScreen> splash_;
     std::unique_ptr<DMCommun> commun_;
     std::unique_ptr<DMVelorin> velorin_;

@@ -90,8 +90,12 @@ private:
     void chargerHebergements();
     void redessiner();
     void ecrireResultats();
+    // The results panel clicked: its amounts hidden or shown again.
+    void basculerMontants();
     void appliquerTailles();
     void montrerCellule(const QModelIndex& index);
+    // Brings the stay's accommodation on the first day shown into view (the name search).
+    void montrerSejour(int identifiant);
     // A reservation whose guest has vanished: the user may enter the guest again.
     void verifierHote(int identifiant);
     void choisirMoisAnnee();

@@ -125,28 +125,48 @@ void TCadreReserv::Abandonner()
 bool TCadreReserv::ValiderReservation()
 {
     RecalculerTotal();
-    // Each reason starts on a new line, as the availability check writes its own.
-    QString raisons;
-    const auto raison = [&raisons](const QString& texte) { raisons += u"\n"_qs + texte; };
-
-    const QDate deb = hote_->edDateDeb()->valeur();
-    const QDate fin = hote_->edDateFin()->valeur();
-    if (deb.isValid() && fin.isValid() && fin < deb)
-        raison(u"- la date de début doit être antérieure à la date de fin"_qs);
-    else if (!deb.isValid() || !fin.isValid())
-        raison(u"- les deux dates de début et de fin doivent être renseignées"_qs);
-    // A time typed halfway cannot be read: say so rather than lose it.
-    if (!hote_->edHeureArr()->estVide() && !hote_->edHeureArr()->heure().isValid())
-        raison(u"- l'heure d'arrivée doit être saisie sous la forme HH:MM"_qs);
-    if (!hote_->edHeureDep()->estVide() && !hote_->edHeureDep()->heure().isValid())
-        raison(u"- l'heure de départ doit être saisie sous la forme HH:MM"_qs);
-
     const int etat = etatChoisi();
     const bool occupe = EtatReservation::occupe(etat);
     hote_->edNom()->setText(hote_->edNom()->text().trimmed());
     hote_->edPrenom()->setText(hote_->edPrenom()->text().trimmed());
-    QString nom = hote_->edNom()->text();
-    QString prenom = hote_->edPrenom()->text();
+    for (SaisieMontant* champ : {montants_->edPrixTotal(), montants_->edAcompte(), montants_->edDejaPaye()})
+        if (champ->text().trimmed().isEmpty()) champ->setText(QStringLiteral("0"));
+    if (occupe) {
+        if (hote_->edNbPers()->text().trimmed().isEmpty()) hote_->edNbPers()->setText(QStringLiteral("0"));
+    } else {
+        hote_->edNbPers()->setText(QStringLiteral("0"));
+    }
+
+    // The reservation's own rules, as the service checks them again when it saves.
+    TReservation r;
+    r.DateDeb = hote_->edDateDeb()->valeur();
+    r.DateFin = hote_->edDateFin()->valeur();
+    r.Etat = etat;
+    r.Nom = hote_->edNom()->text();
+    r.Prenom = hote_->edPrenom()->text();
+    for (const LigneHeb& l : lignes_) {
+        LigneHebergement h;
+        h.IdPrest = l.idPrest;
+        r.hebergements.append(h);
+    }
+    for (const QSqlRecord& repas : repas_->modele()->lignes()) {
+        LigneRepasReservation ligne;
+        ligne.Jour = dialecte::lireDate(repas.value(QStringLiteral("Jour")));
+        r.repas.append(ligne);
+    }
+    r.montants.Total = montants_->edPrixTotal()->montant().value_or(0);
+    r.DejaPaye = montants_->edDejaPaye()->montant().value_or(0);
+    r.Acompte = montants_->edAcompte()->montant().value_or(0);
+    QStringList raisons = Reservations::Verifier(r);
+
+    // Then what only the screen knows: what was typed and cannot be read, the guest to create.
+    // A time typed halfway cannot be read: say so rather than lose it.
+    if (!hote_->edHeureArr()->estVide() && !hote_->edHeureArr()->heure().isValid())
+        raisons.append(u"- l'heure d'arrivée doit être saisie sous la forme HH:MM"_qs);
+    if (!hote_->edHeureDep()->estVide() && !hote_->edHeureDep()->heure().isValid())
+        raisons.append(u"- l'heure de départ doit être saisie sous la forme HH:MM"_qs);
+    QString nom = r.Nom;
+    QString prenom = r.Prenom;
     int hote = -1;
     if (!nom.isEmpty() || !prenom.isEmpty()) {
         hote = dm_.contacts().ContactParNom(nom, prenom);
@@ -154,7 +174,7 @@ bool TCadreReserv::ValiderReservation()
             const bool cree = dialogues_.question(u"Cet hôte n'existe pas, voulez-vous le créer ?"_qs) && creerHote
                 && creerHote(nom, prenom);
             if (!cree) {
-                raison(u"- Vous avez renoncé à créer l'hôte inconnu"_qs);
+                raisons.append(u"- Vous avez renoncé à créer l'hôte inconnu"_qs);
             } else {
                 hote_->edNom()->setText(nom);
                 hote_->edPrenom()->setText(prenom);
@@ -162,58 +182,33 @@ bool TCadreReserv::ValiderReservation()
                 if (hote != -1) hote_->edLangue()->setText(dm_.contacts().LangueContact(hote));
             }
         }
-    } else if (occupe) {
-        raison(u"- vous devez renseigner le nom ou le prénom de l'hôte."_qs);
     }
-
-    if (lignes_.isEmpty()) raison(u"- Vous devez sélectionner au moins un hébergement"_qs);
-    if (etat < 0) raison(u"- Vous devez sélectionner un type de réservation"_qs);
-
     if (occupe) {
-        if (hote_->edNbPers()->text().trimmed().isEmpty()) hote_->edNbPers()->setText(QStringLiteral("0"));
         bool entier = false;
         hote_->edNbPers()->text().trimmed().toInt(&entier);
-        if (!entier) raison(u"- Le nombre de personnes indiqué n'est pas numérique."_qs);
-    } else {
-        hote_->edNbPers()->setText(QStringLiteral("0"));
+        if (!entier) raisons.append(u"- Le nombre de personnes indiqué n'est pas numérique."_qs);
     }
+    if (!montants_->edDejaPaye()->montant()) raisons.append(u"- Le prix déjà payé n'est pas numérique."_qs);
+    if (!montants_->edAcompte()->montant()) raisons.append(u"- Le prix des arrhes n'est pas numérique."_qs);
 
+    // The nights are checked last, once nothing else stands in the way: the check may ask
+    // for changes of state to be confirmed. Each of its reasons starts with a line break.
+    QString nuits;
     if (raisons.isEmpty()) {
         for (const LigneHeb& l : lignes_) {
-            dm_.reservations().VerifierDisponibilite(l.idPrest, hote, raisons, fin, deb, etat);
+            dm_.reservations().VerifierDisponibilite(l.idPrest, hote, nuits, r.DateFin, r.DateDeb, etat);
             if (!occupe) continue;
             if (l.ligne.Tarif.isEmpty())
-                raison(u"- Vous n'avez pas sélectionné de tarif pour l'hébergement "_qs + l.ligne.Nom);
+                nuits += u"\n- Vous n'avez pas sélectionné de tarif pour l'hébergement "_qs + l.ligne.Nom;
             if (!l.ligne.AvecPrix)
-                raison(u"- Le prix du tarif pour l'hébergement "_qs + l.ligne.Nom + u" est indéfini."_qs);
+                nuits += u"\n- Le prix du tarif pour l'hébergement "_qs + l.ligne.Nom + u" est indéfini."_qs;
         }
     }
 
-    if (deb.isValid() && fin.isValid()) {
-        for (const QSqlRecord& repas : repas_->modele()->lignes()) {
-            const QDate jour = dialecte::lireDate(repas.value(QStringLiteral("Jour")));
-            if (!jour.isValid() || jour < deb || jour > fin)
-                raison(
-                    u"- Le repas saisi le "_qs + dates::courte(jour) + u" ne correspond pas aux dates du séjour."_qs);
-        }
-    }
-
-    for (SaisieMontant* champ : {montants_->edPrixTotal(), montants_->edAcompte(), montants_->edDejaPaye()})
-        if (champ->text().trimmed().isEmpty()) champ->setText(QStringLiteral("0"));
-    const double total = round2(montants_->edPrixTotal()->montant().value_or(0));
-    if (const auto paye = montants_->edDejaPaye()->montant()) {
-        if (round2(*paye) > total) raison(u"- Le montant déjà payé ne peut pas être supérieur au prix total."_qs);
-    } else {
-        raison(u"- Le prix déjà payé n'est pas numérique."_qs);
-    }
-    if (const auto acompte = montants_->edAcompte()->montant()) {
-        if (round2(*acompte) > total) raison(u"- Le montant des arrhes ne peut pas être supérieur au prix total."_qs);
-    } else {
-        raison(u"- Le prix des arrhes n'est pas numérique."_qs);
-    }
-
-    if (raisons.isEmpty()) return true;
-    dialogues_.avertissement(u"La réservation ne peut pas être enregistrée pour les raisons suivantes : "_qs + raisons);
+    if (raisons.isEmpty() && nuits.isEmpty()) return true;
+    QString texte = u"La réservation ne peut pas être enregistrée pour les raisons suivantes : "_qs;
+    for (const QString& raison : std::as_const(raisons)) texte += u"\n"_qs + raison;
+    dialogues_.avertissement(texte + nuits);
     return false;
 }
 

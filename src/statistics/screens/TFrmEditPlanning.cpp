@@ -306,8 +306,15 @@ void TFrmEditPlanning::construireProgression(QGridLayout* grille, int ligne)
     barreProgression_->setObjectName(QStringLiteral("barreProgression"));
     grille->addWidget(lbProgression_, ligne, 0, 1, grille->columnCount());
     grille->addWidget(barreProgression_, ligne + 1, 0, 1, grille->columnCount());
-    lbProgression_->hide();
-    barreProgression_->hide();
+    // Their place is kept while they are hidden: shown for a printout, they neither grow the
+    // window nor move its controls. The height the window has beyond its controls goes below them.
+    for (QWidget* w : std::initializer_list<QWidget*>{lbProgression_, barreProgression_}) {
+        QSizePolicy politique = w->sizePolicy();
+        politique.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(politique);
+        w->hide();
+    }
+    grille->setRowStretch(ligne + 2, 1);
 }
 
 TOptionsPlanning TFrmEditPlanning::optionsPlanning() const

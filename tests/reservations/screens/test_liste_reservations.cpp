@@ -372,6 +372,42 @@ TEST_F(ListeReservationsTest, LExportEcritChaqueReservationSesLignesDeContratPui
     EXPECT_EQ(csv.at(6), ",,Martin,Paul,20/07/2026,21/07/2026,2,,,,0,0,0,0,");
 }
 
+// A line given for free is listed as the contract lists it, but at no amount: the stay's
+// lines add up to its total, as its invoice's do.
+TEST_F(ListeReservationsTest, UneLigneOfferteSExporteSansMontantEtLesLignesFontLeTotal)
+{
+    dates::appliquerConventions();
+    const int id = sejour(dupont, juillet(10), juillet(12), EtatReservation::Reserve, 282);
+    nuits(id, gite, juillet(10), juillet(12), 80);
+    sql("INSERT INTO Repas (Identifiant, IdReservation, IdPrest, Jour, Nombre, PrixUnit, PrixTot) "
+        "VALUES (1, ?, ?, ?, 2, 21, 42)",
+        {id, diner, iso(juillet(10))});
+    sql("INSERT INTO PrestCompl (Identifiant, IdReservation, IdPrest, Nom, TypePrest, PrixUnit, Qte, PrixTot, Offert) "
+        "VALUES (1, ?, ?, 'Parking', 3, 10, 1, 10, 1)",
+        {id, parking});
+
+    TListeReservations liste(contexte);
+    liste.show();
+    ASSERT_EQ(lignesListe(liste), QList<int>{id});
+    const QString fichier = env.donnees() + "/offert.xls";
+    env.dialogues.choix.enqueue(fichier);
+    dans<QPushButton>(liste, "BtnExporter")->click();
+    const auto c = cellules(lireFichier(fichier));
+
+    EXPECT_EQ(c.value({1, 10}), "282");
+    QStringList libelles;
+    double somme = 0;
+    for (int rangee = 2; c.contains({rangee, 7}); ++rangee) {
+        libelles << c.value({rangee, 7}) + " = " + c.value({rangee, 10});
+        somme += c.value({rangee, 10}).replace(',', '.').toDouble();
+    }
+    EXPECT_EQ(libelles, (QStringList{"Gîte = 240", "Dîner = 42", "Parking (offert) = 0"}));
+    EXPECT_DOUBLE_EQ(somme, 282);
+    // Its price is still read on its line.
+    EXPECT_EQ(c.value({4, 8}), "10");
+    EXPECT_EQ(c.value({4, 9}), "1");
+}
+
 TEST_F(ListeReservationsTest, UnExportImpossibleLeDitEtGardeLAncienFichier)
 {
     // More reservations than the worksheet has rows: two rows each.
