@@ -323,7 +323,7 @@ TReservation sejourDeBanc()
     r.DateSaisie = reference;
     r.Etat = EtatReservation::Reserve;
     r.NbPers = 2;
-    for (int h : {1, 2}) r.hebergements.append({h, -1, 90.91, 0, 9.09, 0, 100, 0, 100});
+    for (int h : {1, 2}) r.hebergements.append({h, -1, {90.91, 0, 9.09, 0, 100, 0, 0}, 100});
     r.montants = {545.46, 0, 54.54, 0, 600, 0, 600};
     r.Acompte = 180;
     return r;

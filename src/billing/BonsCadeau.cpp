@@ -65,12 +65,6 @@ const char* tableLignes(int genre)
     }
 }
 
-ecritures::Valeurs partsLigne(const TLigneBonCadeau& l)
-{
-    return {{QStringLiteral("HT1"), l.HT1}, {QStringLiteral("HT2"), l.HT2}, {QStringLiteral("TVA1"), l.TVA1},
-        {QStringLiteral("TVA2"), l.TVA2}, {QStringLiteral("TTC1"), l.TTC1}, {QStringLiteral("TTC2"), l.TTC2}};
-}
-
 // A number typed in a box, the French way ("1 234,56") or with a point; nothing when it is none.
 std::optional<double> lireNombre(const QString& texte)
 {
@@ -93,12 +87,12 @@ std::optional<int> lireEntier(const QString& texte)
 
 void sommer(TMontantsTVA& total, const TLigneBonCadeau& l, int qte)
 {
-    total.HT1 += qte * l.HT1;
-    total.HT2 += qte * l.HT2;
-    total.TVA1 += qte * l.TVA1;
-    total.TVA2 += qte * l.TVA2;
-    total.TTC1 += qte * l.TTC1;
-    total.TTC2 += qte * l.TTC2;
+    total.HT1 += qte * l.parts.HT1;
+    total.HT2 += qte * l.parts.HT2;
+    total.TVA1 += qte * l.parts.TVA1;
+    total.TVA2 += qte * l.parts.TVA2;
+    total.TTC1 += qte * l.parts.TTC1;
+    total.TTC2 += qte * l.parts.TTC2;
 }
 
 TMontantsTVA totaux(const TBonCadeau& bon, int genre)
@@ -199,16 +193,14 @@ bool BonsCadeau::EnregistrerBonCadeau(TBonCadeau& bon)
 
         ecritures::Valeurs valeurs{{QStringLiteral("IdDonateur"), ecrit.IdDonateur},
             {QStringLiteral("IdBenef"), ecrit.IdBenef}, {QStringLiteral("NbJours"), ecrit.NbJours},
-            {QStringLiteral("NbPers"), ecrit.NbPers}, {QStringLiteral("PrixTotal"), ecrit.PrixTotal},
-            {QStringLiteral("HT1"), ecrit.HT1}, {QStringLiteral("HT2"), ecrit.HT2},
-            {QStringLiteral("TVA1"), ecrit.TVA1}, {QStringLiteral("TVA2"), ecrit.TVA2},
-            {QStringLiteral("TTC1"), ecrit.TTC1}, {QStringLiteral("TTC2"), ecrit.TTC2},
+            {QStringLiteral("NbPers"), ecrit.NbPers}, {QStringLiteral("PrixTotal"), ecrit.montants.Total},
             {QStringLiteral("Taux1"), options.Taux1}, {QStringLiteral("Taux2"), options.Taux2},
             {QStringLiteral("Acompte"), ecrit.Acompte}, {QStringLiteral("DejaPaye"), ecrit.DejaPaye},
             {QStringLiteral("Remarque"), ecrit.Remarque.left(longueurRemarque)},
             {QStringLiteral("AvecAcompte"), dialecte::valeurBooleen(ecrit.AvecAcompte)},
             {QStringLiteral("DateValid"), valeurDate(ecrit.DateValid)},
             {QStringLiteral("DateSaisie"), valeurDate(ecrit.DateSaisie)}};
+        valeurs.append(ecritures::parts(ecrit.montants));
         // An empty confirmation date never clears one the acknowledgement mail set meanwhile.
         if (ecrit.DateRecContrat.isValid())
             valeurs.append({QStringLiteral("DateRecContrat"), valeurDate(ecrit.DateRecContrat)});
@@ -239,7 +231,7 @@ bool BonsCadeau::EnregistrerBonCadeau(TBonCadeau& bon)
                 {QStringLiteral("Qte"), l.Qte}, {QStringLiteral("PrixUnit"), l.PrixUnit},
                 {QStringLiteral("PrixTot"), l.PrixTot}, {QStringLiteral("Taux1"), options.Taux1},
                 {QStringLiteral("Taux2"), options.Taux2}};
-            v.append(partsLigne(l));
+            v.append(ecritures::parts(l.parts));
             if (l.Genre == GenreLigneBonC::Hebergement) v.append({QStringLiteral("IdTarif"), l.IdTarif});
             if (l.Genre == GenreLigneBonC::Repas) v.append({QStringLiteral("NumJour"), l.NumJour});
             if (l.Genre == GenreLigneBonC::Prestation)
@@ -278,13 +270,8 @@ TBonCadeau BonsCadeau::LireBonCadeau(int identifiant)
         bon.DateEnvContrat = lireDate(r.value(6));
         bon.DateRecContrat = lireDate(r.value(7));
         bon.DateDebRes = lireDate(r.value(8));
-        bon.HT1 = r.value(9).toDouble();
-        bon.HT2 = r.value(10).toDouble();
-        bon.TVA1 = r.value(11).toDouble();
-        bon.TVA2 = r.value(12).toDouble();
-        bon.TTC1 = r.value(13).toDouble();
-        bon.TTC2 = r.value(14).toDouble();
-        bon.PrixTotal = r.value(15).toDouble();
+        bon.montants = ecritures::lireParts(r, 9);
+        bon.montants.Total = r.value(15).toDouble();
         bon.Acompte = r.value(16).toDouble();
         bon.AvecAcompte = lignes::booleen(r.value(17));
         bon.Remarque = r.value(18).toString();
@@ -325,12 +312,7 @@ TBonCadeau BonsCadeau::LireBonCadeau(int identifiant)
                 ligne.Qte = l.value(1).toInt();
                 ligne.PrixUnit = l.value(2).toDouble();
                 ligne.PrixTot = l.value(3).toDouble();
-                ligne.HT1 = l.value(4).toDouble();
-                ligne.HT2 = l.value(5).toDouble();
-                ligne.TVA1 = l.value(6).toDouble();
-                ligne.TVA2 = l.value(7).toDouble();
-                ligne.TTC1 = l.value(8).toDouble();
-                ligne.TTC2 = l.value(9).toDouble();
+                ligne.parts = ecritures::lireParts(l, 4);
                 ligne.Nom = l.value(10).toString();
                 if (genre == GenreLigneBonC::Hebergement)
                     ligne.IdTarif = l.value(11).isNull() ? -1 : l.value(11).toInt();
@@ -379,13 +361,14 @@ TLigneBonCadeau BonsCadeau::ligneCatalogue(int genre, int idPrest)
     const double taux1 = sansTVA ? 0.0 : options.Taux1;
     const double taux2 = sansTVA ? 0.0 : options.Taux2;
     // The net parts are what is carried over; VAT and gross parts follow at the current rates.
-    l.HT1 = prix.HT1;
-    l.HT2 = prix.HT2;
-    l.TVA1 = montantTVA(l.HT1, taux1);
-    l.TVA2 = montantTVA(l.HT2, taux2);
-    l.TTC1 = round2(l.HT1 + l.TVA1);
-    l.TTC2 = round2(l.HT2 + l.TVA2);
-    l.PrixUnit = round2(l.TTC1 + l.TTC2);
+    TMontantsTVA& p = l.parts;
+    p.HT1 = prix.HT1;
+    p.HT2 = prix.HT2;
+    p.TVA1 = montantTVA(p.HT1, taux1);
+    p.TVA2 = montantTVA(p.HT2, taux2);
+    p.TTC1 = round2(p.HT1 + p.TVA1);
+    p.TTC2 = round2(p.HT2 + p.TVA2);
+    l.PrixUnit = round2(p.TTC1 + p.TTC2);
     return l;
 }
 
@@ -476,12 +459,8 @@ void BonsCadeau::PrixHebergementBonC(TLigneBonCadeau& ligne, int nbJours, const 
     const QDate debut = jour.isValid() ? jour : aujourdhui();
     const TMontantsTVA prix = tarification_.PrixSejour(ligne.IdTarif, ligne.IdPrest, debut, debut.addDays(nuits - 1));
     ligne.Qte = nuits;
-    ligne.HT1 = prix.HT1;
-    ligne.HT2 = prix.HT2;
-    ligne.TVA1 = prix.TVA1;
-    ligne.TVA2 = prix.TVA2;
-    ligne.TTC1 = prix.TTC1;
-    ligne.TTC2 = prix.TTC2;
+    ligne.parts = prix;
+    ligne.parts.Total = 0;
     ligne.PrixTot = round2(prix.Total);
     ligne.PrixUnit = ligne.PrixTot / nuits;
 }
@@ -508,13 +487,7 @@ TPrixBonC BonsCadeau::CalculerPrixBonC(TBonCadeau& bon, const QDate& jour)
     prix.DontTVA = round2(prix.montants.TVA1 + prix.montants.TVA2);
     prix.Acompte = tarification_.CalculerAcompte(bon.AvecAcompte, prix.montants.Total);
     prix.ResteDu = round2(prix.montants.Total - bon.DejaPaye);
-    bon.HT1 = prix.montants.HT1;
-    bon.HT2 = prix.montants.HT2;
-    bon.TVA1 = prix.montants.TVA1;
-    bon.TVA2 = prix.montants.TVA2;
-    bon.TTC1 = prix.montants.TTC1;
-    bon.TTC2 = prix.montants.TTC2;
-    bon.PrixTotal = prix.montants.Total;
+    bon.montants = prix.montants;
     bon.Acompte = prix.Acompte;
     return prix;
 }
@@ -588,7 +561,7 @@ QStringList BonsCadeau::RaisonsRefusBonC(TSaisieBonC& s)
 double TBonCadeau::paye() const
 {
     // The stay's later payments (its extras) are not the voucher's.
-    return transforme() ? std::min(PrixTotal, DejaPaye + PayeSejour) : DejaPaye;
+    return transforme() ? std::min(montants.Total, DejaPaye + PayeSejour) : DejaPaye;
 }
 
 QString BonsCadeau::texteReservationDuBon(int idReservation)
@@ -650,11 +623,11 @@ int BonsCadeau::BonVersReservation(int idBon, const QDate& dateDebut)
                     {QStringLiteral("PrixUnit"), l.PrixUnit}, {QStringLiteral("Qte"), l.Qte},
                     {QStringLiteral("PrixTot"), l.PrixTot},
                     {QStringLiteral("Offert"), dialecte::valeurBooleen(l.Offert)},
-                    {QStringLiteral("Taux1"), ecritures::tauxDesParts(l.HT1, l.TVA1, options.Taux1)},
-                    {QStringLiteral("Taux2"), ecritures::tauxDesParts(l.HT2, l.TVA2, options.Taux2)},
+                    {QStringLiteral("Taux1"), ecritures::tauxDesParts(l.parts.HT1, l.parts.TVA1, options.Taux1)},
+                    {QStringLiteral("Taux2"), ecritures::tauxDesParts(l.parts.HT2, l.parts.TVA2, options.Taux2)},
                     {QStringLiteral("DateDeb"), valeurDate(dateDebut)},
                     {QStringLiteral("DateFin"), valeurDate(dateFin)}};
-                v.append(partsLigne(l));
+                v.append(ecritures::parts(l.parts));
                 ecritures::inserer(b, QStringLiteral("PrestCompl"), v);
             }
             for (const TLigneBonCadeau& l : bon.lignesDeGenre(GenreLigneBonC::Repas)) {
@@ -664,9 +637,9 @@ int BonsCadeau::BonVersReservation(int idBon, const QDate& dateDebut)
                     {QStringLiteral("Jour"), valeurDate(dateDebut.addDays(l.NumJour - 1))},
                     {QStringLiteral("IdPrest"), l.IdPrest}, {QStringLiteral("Nombre"), l.Qte},
                     {QStringLiteral("PrixUnit"), l.PrixUnit}, {QStringLiteral("PrixTot"), l.PrixTot},
-                    {QStringLiteral("Taux1"), ecritures::tauxDesParts(l.HT1, l.TVA1, options.Taux1)},
-                    {QStringLiteral("Taux2"), ecritures::tauxDesParts(l.HT2, l.TVA2, options.Taux2)}};
-                v.append(partsLigne(l));
+                    {QStringLiteral("Taux1"), ecritures::tauxDesParts(l.parts.HT1, l.parts.TVA1, options.Taux1)},
+                    {QStringLiteral("Taux2"), ecritures::tauxDesParts(l.parts.HT2, l.parts.TVA2, options.Taux2)}};
+                v.append(ecritures::parts(l.parts));
                 ecritures::inserer(b, QStringLiteral("Repas"), v);
             }
 
@@ -676,7 +649,7 @@ int BonsCadeau::BonVersReservation(int idBon, const QDate& dateDebut)
             r.DateFin = dateFin;
             r.HeureArr = options.HeureArr;
             r.HeureDep = options.HeureDep;
-            r.montants = {bon.HT1, bon.HT2, bon.TVA1, bon.TVA2, bon.TTC1, bon.TTC2, bon.PrixTotal};
+            r.montants = bon.montants;
             r.NbPers = bon.NbPers;
             r.Acompte = bon.Acompte;
             r.AvecAcompte = bon.AvecAcompte;
@@ -692,18 +665,14 @@ int BonsCadeau::BonVersReservation(int idBon, const QDate& dateDebut)
             // Each night carries its share of the stay's price and of its VAT parts, so that the
             // stay's invoice shows the voucher's VAT.
             for (const TLigneBonCadeau& h : bon.lignesDeGenre(GenreLigneBonC::Hebergement)) {
-                const TNuitee n
-                    = calculs::nuitee(h.IdTarif, {h.HT1, h.HT2, h.TVA1, h.TVA2, h.TTC1, h.TTC2, h.PrixTot}, nuits);
+                TMontantsTVA prixSejour = h.parts;
+                prixSejour.Total = h.PrixTot;
+                const TNuitee n = calculs::nuitee(h.IdTarif, prixSejour, nuits);
                 LigneHebergement l;
                 l.IdPrest = h.IdPrest;
                 l.IdTarif = h.IdTarif;
                 l.PrixUnit = n.PrixUnit;
-                l.HT1 = n.HT1;
-                l.HT2 = n.HT2;
-                l.TVA1 = n.TVA1;
-                l.TVA2 = n.TVA2;
-                l.TTC1 = n.TTC1;
-                l.TTC2 = n.TTC2;
+                l.parts = n.parts;
                 r.hebergements.append(l);
             }
             for (const TLigneBonCadeau& l : bon.lignesDeGenre(GenreLigneBonC::Repas)) {

@@ -43,12 +43,7 @@ struct TLigneBonCadeau {
     int NumJour = 1; // meals: day of the stay, 1 to NbJours
     int Qte = 0;
     double PrixUnit = 0;
-    double HT1 = 0;
-    double HT2 = 0;
-    double TVA1 = 0;
-    double TVA2 = 0;
-    double TTC1 = 0;
-    double TTC2 = 0;
+    TMontantsTVA parts{}; // Total unused
     double PrixTot = 0;
     bool Offert = false; // services: shown, not counted in the price
     QString Nom; // the catalogue item's name, for display
@@ -76,13 +71,7 @@ struct TBonCadeau {
     QString PrenomDonateur;
     QString NomBenef;
     QString PrenomBenef;
-    double HT1 = 0;
-    double HT2 = 0;
-    double TVA1 = 0;
-    double TVA2 = 0;
-    double TTC1 = 0;
-    double TTC2 = 0;
-    double PrixTotal = 0;
+    TMontantsTVA montants{}; // Total is PrixTotal
     double Acompte = 0;
     double DejaPaye = 0; // the ledger's: a save never takes it from here
     bool AvecAcompte = false;

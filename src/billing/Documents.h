@@ -26,6 +26,15 @@ class Dialogues;
 class Rendu;
 class TaxeSejour;
 
+// The services the documents read and write with.
+struct ServicesDocuments {
+    DMCommun& commun;
+    AccesDonnees& acces;
+    GestionOptions& options;
+    Contacts& contacts;
+    Facturation& facturation;
+};
+
 // The mail a document goes with from its preview.
 struct MailDocument {
     QString objet;
@@ -199,6 +208,8 @@ private:
     DocumentPret preparerDocument(const DonneesEtat& donnees, const QString& modele, Etat integre, const QString& titre,
         const std::function<void(Etat&, const QString&)>& ajuster = {});
     QString lireValeurTexte(const QString& langue, Texte numero) const;
+
+    ServicesDocuments services() { return {commun_, acces_, options_, contacts_, facturation_}; }
 
     DMCommun& commun_;
     AccesDonnees& acces_;

@@ -39,12 +39,7 @@ TNuitee nuitee(int idTarif, const TMontantsTVA& prix, int nuits)
     n.IdTarif = idTarif;
     if (nuits < 1) return n;
     n.PrixUnit = prix.Total / nuits;
-    n.HT1 = prix.HT1 / nuits;
-    n.HT2 = prix.HT2 / nuits;
-    n.TVA1 = prix.TVA1 / nuits;
-    n.TVA2 = prix.TVA2 / nuits;
-    n.TTC1 = prix.TTC1 / nuits;
-    n.TTC2 = prix.TTC2 / nuits;
+    for (const auto partie : parties) n.parts.*partie = prix.*partie / nuits;
     return n;
 }
 

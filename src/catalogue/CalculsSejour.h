@@ -19,12 +19,7 @@ enum : int { Euros = 0, Pourcentage = 1 };
 struct TNuitee {
     int IdTarif = -1; // -1: the item's own price, or a closure
     double PrixUnit = 0;
-    double HT1 = 0;
-    double HT2 = 0;
-    double TVA1 = 0;
-    double TVA2 = 0;
-    double TTC1 = 0;
-    double TTC2 = 0;
+    TMontantsTVA parts{}; // Total unused
 
     bool operator==(const TNuitee&) const = default;
 };

@@ -101,7 +101,7 @@ private:
         o.AvecAcompte = true;
         o.PourcentAcompte = pourcentAcompte;
         o.ArrondiAcompte = 0;
-        o.ModeReserv = etats::Option;
+        o.ModeReserv = EtatReservation::Option;
         o.HeureArr = QTime(17, 0);
         o.HeureDep = QTime(11, 0);
         o.LangueDef = u"FR"_qs;
@@ -769,7 +769,7 @@ private:
             if (!bons.EnregistrerBonCadeau(bon))
                 throw Erreur(u"Le bon cadeau de démonstration n'a pas pu être enregistré."_qs);
             if (i == 0) continue;
-            recette(-bon.Identifiant, p_.reference, bon.PrixTotal, u"Bon cadeau"_qs);
+            recette(-bon.Identifiant, p_.reference, bon.montants.Total, u"Bon cadeau"_qs);
             velorin_.recettes().MajDejaPaye(-bon.Identifiant);
             if (i == 1) continue;
             QDate debut = p_.reference.addDays(60);

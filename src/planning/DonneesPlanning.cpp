@@ -19,11 +19,6 @@ using dialecte::valeurDate;
 
 namespace {
 
-bool occupe(int etat)
-{
-    return etat == etats::Option || etat == etats::Reserve;
-}
-
 // Key of a (reservation, day of the window) pair.
 qint64 cle(qint64 idReservation, int jour)
 {
@@ -209,7 +204,7 @@ void DonneesPlanning::chargerJours(const QDate& debut, QList<TMoisChambre*> cham
         TJourPlan& jour = (*plan)[i];
         jour.Etat = requete.value(2).toInt();
         jour.IdReservation = idReservation;
-        if (occupe(jour.Etat)) {
+        if (EtatReservation::occupe(jour.Etat)) {
             jour.NomHote = tenue->nomHote;
             jour.ContratRecu = tenue->contratRecu;
             jour.NbPers = tenue->nbPers;
@@ -302,10 +297,11 @@ TTotauxPlanning DonneesPlanning::CalculerTotauxPlanning(const QDate& premierDuMo
                            "WHERE P.Jour >= ? AND P.Jour <= ? AND P.Etat IN (?, ?) AND P.IdPrest IN "
                            "(SELECT Identifiant FROM prestation WHERE TypePrest = ? AND DansPourcent = ?) "
                            "GROUP BY P.Etat"),
-            {valeurDate(p.debut), valeurDate(p.fin), etats::Reserve, etats::Fermee, 0, dialecte::valeurBooleen(true)});
+            {valeurDate(p.debut), valeurDate(p.fin), EtatReservation::Reserve, EtatReservation::Fermee, 0,
+                dialecte::valeurBooleen(true)});
         reservees = fermees = 0;
         while (requete.next()) {
-            if (requete.value(0).toInt() == etats::Reserve)
+            if (requete.value(0).toInt() == EtatReservation::Reserve)
                 reservees = requete.value(1).toInt();
             else
                 fermees = requete.value(1).toInt();
@@ -361,7 +357,7 @@ TTotauxPlanning DonneesPlanning::CalculerTotauxPlanning(const QDate& premierDuMo
         QVariantList valeurs{valeurDate(p.debut), valeurDate(p.fin), 0};
         if (opt.CAAvecRes) {
             sql += QStringLiteral(" AND Etat = ?");
-            valeurs.append(etats::Reserve);
+            valeurs.append(EtatReservation::Reserve);
         }
         QSqlQuery requete = base().executer(sql, valeurs);
         if (requete.next()) {
@@ -394,7 +390,7 @@ FenetrePlanning DonneesPlanning::ChargerFenetre(TListeChambres& liste, const QDa
     fenetre.Remarques = LireRemarques(debut);
     for (const TMoisChambre& chambre : liste)
         for (int i = 0; i < joursPlanning; ++i)
-            if (chambre.Jours[i].Etat == etats::Reserve) ++fenetre.ChambresReservees[i];
+            if (chambre.Jours[i].Etat == EtatReservation::Reserve) ++fenetre.ChambresReservees[i];
     const QDate mois(debut.year(), debut.month(), 1);
     fenetre.Totaux = CalculerTotauxPlanning(mois);
     fenetre.TotauxAnneePrecedente = CalculerTotauxPlanning(mois.addYears(-1));

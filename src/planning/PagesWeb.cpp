@@ -705,9 +705,9 @@ bool EcrireCalendrierICal(QIODevice& sortie, const QString& nomHebergement,
         // What the nights are, never who holds them: the file is public.
         QString resume = u"Réservé"_qs;
         QString statut = u"CONFIRMED"_qs;
-        if (e.Etat == etats::Fermee) {
+        if (e.Etat == EtatReservation::Fermee) {
             resume = u"Fermé"_qs;
-        } else if (e.Etat == etats::Option) {
+        } else if (e.Etat == EtatReservation::Option) {
             resume = u"Option"_qs;
             statut = u"TENTATIVE"_qs;
         }
@@ -868,8 +868,9 @@ QList<TFichierCalendrier> PagesWeb::FichiersCalendriers(bool attribuer)
 QList<TNuitCalendrier> PagesWeb::nuitsPubliees(int idPrest, const THorizonCalendriers& h)
 {
     BaseDonnees& base = commun_.base();
-    const auto etatPublie
-        = [](int etat) { return etat == etats::Fermee || etat == etats::Option || etat == etats::Reserve; };
+    const auto etatPublie = [](int etat) {
+        return etat == EtatReservation::Fermee || etat == EtatReservation::Option || etat == EtatReservation::Reserve;
+    };
     QList<TNuitCalendrier> nuits;
     QSqlQuery q = base.executer(QStringLiteral("SELECT P.Jour, P.IdReservation, P.Etat FROM Planning P "
                                                "INNER JOIN Reservation R ON R.Identifiant = P.IdReservation "

@@ -127,7 +127,7 @@ bool EcrireDetailReservations(QIODevice& sortie, const QList<TDetailReservation>
 // One published run of nights: what a platform needs to block them, and nothing of the guest.
 struct TEvenementCalendrier {
     int IdReservation = -1;
-    int Etat = 0; // etats::Fermee, Option or Reserve
+    int Etat = 0; // EtatReservation::Fermee, Option or Reserve
     QDate Arrivee; // first night
     QDate Depart; // the day after the last night
     bool operator==(const TEvenementCalendrier&) const = default;

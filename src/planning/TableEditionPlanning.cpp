@@ -122,15 +122,15 @@ void DonneesPlanning::creerTableEdition(const TOptionsPlanning& options, TListeC
             const int idReservation = requete.value(3).toInt();
             const QString nomPrenom = requete.value(4).toString() + u" "_qs + requete.value(5).toString();
             switch (requete.value(2).toInt()) {
-            case etats::Fermee:
+            case EtatReservation::Fermee:
                 cellule.Texte = u"Fermée"_qs;
                 cellule.IdRes = idReservation;
                 break;
-            case etats::Option:
+            case EtatReservation::Option:
                 cellule.Texte = options.Anonyme ? u"Option"_qs : u"Option "_qs + nomPrenom;
                 if (!options.Anonyme) cellule.IdRes = idReservation;
                 break;
-            case etats::Reserve:
+            case EtatReservation::Reserve:
                 cellule.Texte = options.Anonyme ? u"Réservé"_qs : nomPrenom;
                 if (!options.Anonyme) cellule.IdRes = idReservation;
                 break;

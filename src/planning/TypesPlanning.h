@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reservations/EtatReservation.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -9,15 +11,6 @@
 #include <array>
 
 namespace velorin {
-
-// Planning-day states, as stored in Planning.Etat and Reservation.Etat. A day without a
-// planning row is free; "Libre" is never stored.
-namespace etats {
-inline constexpr int Fermee = 0;
-inline constexpr int Libre = 1;
-inline constexpr int Option = 2;
-inline constexpr int Reserve = 3;
-} // namespace etats
 
 // Day kinds of the planning (background colour of a cell).
 namespace typesJour {
@@ -35,7 +28,7 @@ inline constexpr int joursPlanning = 45;
 // One accommodation on one day of the window.
 struct TJourPlan {
     QDate Jour;
-    int Etat = etats::Libre;
+    int Etat = EtatReservation::Libre;
     int IdReservation = 0; // 0 when free
     QString NomJour; // "Lu" … "Di"
     QString NomHote; // guest's Nom, or Prenom when Nom is empty; only on held days

@@ -55,4 +55,23 @@ double tauxDesParts(double ht, double tva, double tauxActuel)
     return std::round(tva / ht * 1000) / 10;
 }
 
+Valeurs parts(const TMontantsTVA& m, double signe)
+{
+    return {{QStringLiteral("HT1"), signe * m.HT1}, {QStringLiteral("HT2"), signe * m.HT2},
+        {QStringLiteral("TVA1"), signe * m.TVA1}, {QStringLiteral("TVA2"), signe * m.TVA2},
+        {QStringLiteral("TTC1"), signe * m.TTC1}, {QStringLiteral("TTC2"), signe * m.TTC2}};
+}
+
+TMontantsTVA lireParts(const QSqlQuery& requete, int premiere)
+{
+    TMontantsTVA m;
+    m.HT1 = requete.value(premiere).toDouble();
+    m.HT2 = requete.value(premiere + 1).toDouble();
+    m.TVA1 = requete.value(premiere + 2).toDouble();
+    m.TVA2 = requete.value(premiere + 3).toDouble();
+    m.TTC1 = requete.value(premiere + 4).toDouble();
+    m.TTC2 = requete.value(premiere + 5).toDouble();
+    return m;
+}
+
 } // namespace velorin::ecritures

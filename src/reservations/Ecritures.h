@@ -1,7 +1,10 @@
 #pragma once
 
+#include "catalogue/MontantsTVA.h"
+
 #include <QList>
 #include <QPair>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 
@@ -30,6 +33,12 @@ QString texteNombre(double valeur);
 // part was priced at, to a tenth (a stay kept at its voucher's or invoice's price after the
 // rates changed), so that no row carries a rate its VAT contradicts.
 double tauxDesParts(double ht, double tva, double tauxActuel);
+
+// The six parts as the columns HT1, HT2, TVA1, TVA2, TTC1, TTC2, each times `signe`.
+Valeurs parts(const TMontantsTVA& m, double signe = 1);
+// The six parts read from six consecutive columns of a query (in the order above), the first
+// at `premiere`; Total stays 0.
+TMontantsTVA lireParts(const QSqlQuery& requete, int premiere);
 
 } // namespace ecritures
 } // namespace velorin

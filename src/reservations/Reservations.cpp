@@ -88,25 +88,6 @@ QString nomHebergement(BaseDonnees& base, int idPrest)
     return base.valeur(QStringLiteral("SELECT Nom FROM Prestation WHERE Identifiant = ?"), {idPrest}).toString();
 }
 
-ecritures::Valeurs parts(const TMontantsTVA& m, double signe = 1)
-{
-    return {{QStringLiteral("HT1"), signe * m.HT1}, {QStringLiteral("HT2"), signe * m.HT2},
-        {QStringLiteral("TVA1"), signe * m.TVA1}, {QStringLiteral("TVA2"), signe * m.TVA2},
-        {QStringLiteral("TTC1"), signe * m.TTC1}, {QStringLiteral("TTC2"), signe * m.TTC2}};
-}
-
-TMontantsTVA lireParts(const QSqlQuery& requete, int premiere)
-{
-    TMontantsTVA m;
-    m.HT1 = requete.value(premiere).toDouble();
-    m.HT2 = requete.value(premiere + 1).toDouble();
-    m.TVA1 = requete.value(premiere + 2).toDouble();
-    m.TVA2 = requete.value(premiere + 3).toDouble();
-    m.TTC1 = requete.value(premiere + 4).toDouble();
-    m.TTC2 = requete.value(premiere + 5).toDouble();
-    return m;
-}
-
 } // namespace
 
 Reservations::Reservations(
@@ -180,7 +161,7 @@ TReservation Reservations::ChargerReservation(int identifiant)
         r.DateRecContrat = lireDate(ligne.value(5));
         r.HeureArr = heure(6);
         r.HeureDep = heure(7);
-        r.montants = lireParts(ligne, 8);
+        r.montants = ecritures::lireParts(ligne, 8);
         r.montants.Total = ligne.value(14).toDouble();
         r.ValRemise = ligne.value(15).toDouble();
         r.TypeRemise = ligne.value(16).toInt();
@@ -221,7 +202,7 @@ TReservation Reservations::ChargerReservation(int identifiant)
                 = b.executerPreparee(QStringLiteral("SELECT HT1, HT2, TVA1, TVA2, TTC1, TTC2 FROM PrestCompl "
                                                     "WHERE IdReservation = ? AND TypePrest = 4"),
                     {identifiant});
-            if (remise.next()) r.remise = lireParts(remise, 0);
+            if (remise.next()) r.remise = ecritures::lireParts(remise, 0);
             remise.finish();
         }
         if (r.IdContact != -1) contacts_.NomPrenomContact(r.IdContact, r.Nom, r.Prenom);
@@ -237,13 +218,7 @@ TReservation Reservations::ChargerReservation(int identifiant)
             h.IdPrest = lignes.value(0).toInt();
             h.IdTarif = lignes.value(1).isNull() ? -1 : lignes.value(1).toInt();
             h.PrixUnit = lignes.value(2).toDouble();
-            const TMontantsTVA m = lireParts(lignes, 3);
-            h.HT1 = m.HT1;
-            h.HT2 = m.HT2;
-            h.TVA1 = m.TVA1;
-            h.TVA2 = m.TVA2;
-            h.TTC1 = m.TTC1;
-            h.TTC2 = m.TTC2;
+            h.parts = ecritures::lireParts(lignes, 3);
             r.hebergements.append(h);
         }
         lignes.finish();
@@ -337,7 +312,7 @@ void Reservations::ecrireReservation(TReservation& r)
     ecritures::Valeurs valeurs;
     if (!fermee) {
         valeurs = {{QStringLiteral("IdContact"), r.IdContact}, {QStringLiteral("PrixTotal"), r.montants.Total}};
-        valeurs.append(parts(r.montants));
+        valeurs.append(ecritures::parts(r.montants));
         valeurs.append(
             {{QStringLiteral("Taux1"), ecritures::tauxDesParts(r.montants.HT1, r.montants.TVA1, options.Taux1)},
                 {QStringLiteral("Taux2"), ecritures::tauxDesParts(r.montants.HT2, r.montants.TVA2, options.Taux2)},
@@ -345,7 +320,7 @@ void Reservations::ecrireReservation(TReservation& r)
     } else {
         // A closure has no guest and no price.
         valeurs = {{QStringLiteral("IdContact"), -1}, {QStringLiteral("PrixTotal"), 0.0}};
-        valeurs.append(parts(TMontantsTVA{}));
+        valeurs.append(ecritures::parts(TMontantsTVA{}));
         valeurs.append({{QStringLiteral("Taux1"), 0.0}, {QStringLiteral("Taux2"), 0.0}, {QStringLiteral("NbPers"), 0},
             {QStringLiteral("Acompte"), 0.0}});
         r.IdContact = -1;
@@ -413,17 +388,14 @@ void Reservations::ecrirePlanning(const TReservation& r)
             ecritures::Valeurs valeurs{
                 {QStringLiteral("IdTarif"), fermee ? -1 : h.IdTarif},
                 {QStringLiteral("PrixUnit"), fermee ? 0.0 : h.PrixUnit},
-                {QStringLiteral("HT1"), fermee ? 0.0 : h.HT1},
-                {QStringLiteral("HT2"), fermee ? 0.0 : h.HT2},
-                {QStringLiteral("TVA1"), fermee ? 0.0 : h.TVA1},
-                {QStringLiteral("TVA2"), fermee ? 0.0 : h.TVA2},
-                {QStringLiteral("TTC1"), fermee ? 0.0 : h.TTC1},
-                {QStringLiteral("TTC2"), fermee ? 0.0 : h.TTC2},
-                {QStringLiteral("Taux1"), ecritures::tauxDesParts(h.HT1, h.TVA1, options.Taux1)},
-                {QStringLiteral("Taux2"), ecritures::tauxDesParts(h.HT2, h.TVA2, options.Taux2)},
+            };
+            valeurs.append(ecritures::parts(fermee ? TMontantsTVA{} : h.parts));
+            valeurs.append({
+                {QStringLiteral("Taux1"), ecritures::tauxDesParts(h.parts.HT1, h.parts.TVA1, options.Taux1)},
+                {QStringLiteral("Taux2"), ecritures::tauxDesParts(h.parts.HT2, h.parts.TVA2, options.Taux2)},
                 {QStringLiteral("IdReservation"), r.Identifiant},
                 {QStringLiteral("Etat"), r.Etat},
-            };
+            });
             // A night held by another reservation is taken over only where the availability
             // rules allow it: another workstation may have booked it since the editor checked.
             QSqlQuery occupant = b.executer(
@@ -484,7 +456,7 @@ void Reservations::ecrireLignes(const TReservation& r)
             {QStringLiteral("Taux1"), ecritures::tauxDesParts(r.remise.HT1, r.remise.TVA1, options.Taux1)},
             {QStringLiteral("Taux2"), ecritures::tauxDesParts(r.remise.HT2, r.remise.TVA2, options.Taux2)},
             {QStringLiteral("PrixUnit"), prix}, {QStringLiteral("PrixTot"), prix}};
-        valeurs.append(parts(r.remise, -1));
+        valeurs.append(ecritures::parts(r.remise, -1));
         ecritures::inserer(b, QStringLiteral("PrestCompl"), valeurs);
     }
     if (!EtatReservation::occupe(r.Etat))

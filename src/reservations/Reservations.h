@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/MontantsTVA.h"
+#include "reservations/EtatReservation.h"
 
 #include <QDate>
 #include <QHash>
@@ -26,28 +27,12 @@ class Contacts;
 class Dialogues;
 class InsertionGroupee;
 
-// States of a reservation and of its planning days (column Etat). Days in state 2 or 3 are
-// occupied; "Libre" is never stored: saving a reservation as free deletes it.
-struct EtatReservation {
-    static constexpr int Fermee = 0;
-    static constexpr int Libre = 1;
-    static constexpr int Option = 2;
-    static constexpr int Reserve = 3;
-
-    static bool occupe(int etat) { return etat == Option || etat == Reserve; }
-};
-
 // One accommodation of a reservation. Loaded: the sums over the stay; saved: the values of
 // one night.
 struct LigneHebergement {
     int IdPrest = -1;
     int IdTarif = -1;
-    double HT1 = 0;
-    double HT2 = 0;
-    double TVA1 = 0;
-    double TVA2 = 0;
-    double TTC1 = 0;
-    double TTC2 = 0;
+    TMontantsTVA parts{}; // Total unused
     double PrixUnit = 0;
 
     bool operator==(const LigneHebergement&) const = default;

@@ -46,6 +46,19 @@ QString noteChiffreAffaires(int mode)
                      : u"calculé sur les recettes à leur date effective"_qs;
 }
 
+// The counting mode of the turnover option: 0, 1 or 2, any other value counting as 0.
+int modeChiffreAffaires(int option)
+{
+    return option == 1 || option == 2 ? option : 0;
+}
+
+// Beside the meal and service lines when the meals are shown: their amounts are already in the
+// reservations' turnover.
+QString noteDejaInclus()
+{
+    return u"déjà inclus dans le CA des réservations"_qs;
+}
+
 // The turnover by date of the counting mode (0: reservations at their last night, 1: at their
 // first night, 2: the ledger's receipts): date, amount, commission; the window's first and
 // last day are its first two values, then those handed back.
@@ -59,7 +72,7 @@ std::pair<QString, QVariantList> requeteChiffreAffaires(int mode, bool seulement
     return {QStringLiteral("SELECT R.%1, SUM(R.PrixTotal), SUM(R.MontantCom) FROM Reservation R "
                            "WHERE R.%1 >= ? AND R.%1 <= ?%2 GROUP BY R.%1")
                 .arg(date, seulementReserves ? QStringLiteral(" AND R.Etat = ?") : QString()),
-        seulementReserves ? QVariantList{etats::Reserve} : QVariantList{}};
+        seulementReserves ? QVariantList{EtatReservation::Reserve} : QVariantList{}};
 }
 
 QString sousTitreMois(const FenetreStatistique& fenetre)
@@ -124,7 +137,7 @@ public:
         parcourir(b,
             QStringLiteral("SELECT PL.Jour, PL.IdReservation FROM Planning PL "
                            "WHERE PL.Jour >= ? AND PL.Jour <= ? AND PL.Etat = ?"),
-            fenetre, {etats::Reserve}, [&](const QDate& jour, QSqlQuery& r) {
+            fenetre, {EtatReservation::Reserve}, [&](const QDate& jour, QSqlQuery& r) {
                 const int k = fenetre.colonne(jour);
                 if (k > 0) ++nuits_[r.value(1).toInt()][static_cast<size_t>(k - 1)];
             });
@@ -138,7 +151,7 @@ public:
         QSqlQuery r = b_.executer(u"SELECT R.Identifiant, "_qs + colonnes
                 + u" FROM Reservation R JOIN Contact C ON C.Identifiant = R.IdContact WHERE R.Identifiant IN "
                   "(SELECT PL.IdReservation FROM Planning PL WHERE PL.Jour >= ? AND PL.Jour <= ? AND PL.Etat = ?)"_qs,
-            {valeurDate(fenetre_.debut()), valeurDate(fenetre_.fin()), etats::Reserve});
+            {valeurDate(fenetre_.debut()), valeurDate(fenetre_.fin()), EtatReservation::Reserve});
         while (r.next()) {
             const auto trouvees = nuits_.constFind(r.value(0).toInt());
             if (trouvees == nuits_.cend()) continue;
@@ -322,7 +335,7 @@ std::optional<TStatistique> Statistiques::CalculerRepartitionOrigine(const QDate
                                    "WHERE R.%1 >= ? AND R.%1 <= ? AND R.IdContact = C.Identifiant AND R.Etat = ? "
                                    "GROUP BY R.%1, C.Origine")
                         .arg(date),
-                    fenetre, {etats::Reserve}, [&](const QDate& jour, QSqlQuery& r) {
+                    fenetre, {EtatReservation::Reserve}, [&](const QDate& jour, QSqlQuery& r) {
                         const int i = liste.position(r.value(1).toString());
                         TableauStatistique::ajouter(
                             t.ligne(3, i, parCA, liste.libelle(i), note), fenetre, jour, r.value(2).toDouble());
@@ -345,7 +358,7 @@ std::optional<TStatistique> Statistiques::CalculerDureesSejour(const QDate& debu
         parcourir(base(),
             QStringLiteral("SELECT R.DateDeb, R.DateFin, R.DateSaisie FROM Reservation R "
                            "WHERE R.DateDeb >= ? AND R.DateDeb <= ? AND R.Etat = ?"),
-            fenetre, {etats::Reserve}, [&](const QDate& arrivee, QSqlQuery& r) {
+            fenetre, {EtatReservation::Reserve}, [&](const QDate& arrivee, QSqlQuery& r) {
                 const QDate fin = lireDate(r.value(1));
                 if (fin.isValid() && fin >= arrivee) {
                     const int nuits = static_cast<int>(arrivee.daysTo(fin)) + 1;
@@ -417,11 +430,11 @@ std::optional<TStatistique> Statistiques::CalculerComparaisonAnnees(const QDate&
             lire(QStringLiteral("SELECT PL.Jour, COUNT(*) FROM Planning PL, Prestation PR "
                                 "WHERE PL.Jour >= ? AND PL.Jour <= ? AND PL.Etat = ? AND PL.IdPrest = PR.Identifiant "
                                 "AND PR.TypePrest = ? AND PR.DansPourcent = ? GROUP BY PL.Jour"),
-                {etats::Reserve, typeprest::Hebergement, dialecte::valeurBooleen(true)},
+                {EtatReservation::Reserve, typeprest::Hebergement, dialecte::valeurBooleen(true)},
                 [&](const QDate& jour, QSqlQuery& r) { ajouter(1, remplissage, {}, jour, r.value(1).toDouble()); });
             moyenne(1, 2, u"Nombre moyen de nuitées calculé sur"_qs, u"Moyenne de nuitées"_qs);
 
-            const int mode = opt.ModeCalcCA == 1 || opt.ModeCalcCA == 2 ? opt.ModeCalcCA : 0;
+            const int mode = modeChiffreAffaires(opt.ModeCalcCA);
             const QString chiffre = u"Chiffre d'affaires des réservations"_qs;
             const auto requeteCA = requeteChiffreAffaires(mode, opt.CAAvecRes);
             const QString& sqlCA = requeteCA.first;
@@ -435,7 +448,7 @@ std::optional<TStatistique> Statistiques::CalculerComparaisonAnnees(const QDate&
             if (opt.AffRepas) {
                 const QString nombreRepas = u"Nombre de repas servis"_qs;
                 const QString caRepas = u"CA des repas servis"_qs;
-                const QString noteInclus = u"déjà inclus dans le CA des réservations"_qs;
+                const QString noteInclus = noteDejaInclus();
                 lire(QStringLiteral("SELECT R.Jour, PR.TypePrest, SUM(R.Nombre), SUM(R.PrixTot) "
                                     "FROM Repas R, Prestation PR WHERE R.Jour >= ? AND R.Jour <= ? "
                                     "AND R.IdPrest = PR.Identifiant AND PR.TypePrest IN (?, ?) "
@@ -458,11 +471,20 @@ std::optional<TStatistique> Statistiques::CalculerComparaisonAnnees(const QDate&
 void Statistiques::remplirBilan(
     TableauStatistique& t, const FenetreStatistique& fenetre, bool anneePrecedente, bool deduireFermees)
 {
+    const NuitsBilan nuits = bilanNuits(t, fenetre, anneePrecedente);
+    bilanOccupation(t, fenetre, deduireFermees, nuits);
+    bilanChiffreAffaires(t, fenetre, anneePrecedente);
+    bilanEcritures(t, fenetre, anneePrecedente);
+    if (options_.memoire().AffRepas) bilanRepas(t, fenetre, anneePrecedente);
+    bilanPrestations(t, fenetre);
+}
+
+Statistiques::NuitsBilan Statistiques::bilanNuits(
+    TableauStatistique& t, const FenetreStatistique& fenetre, bool avecPrec)
+{
     BaseDonnees& b = base();
-    const OptionsMemoire& opt = options_.memoire();
     const FenetreStatistique precedente = fenetre.precedente();
     const QVariant vrai = dialecte::valeurBooleen(true);
-    const bool avecPrec = anneePrecedente;
 
     // 1, 2: booked nights of the accommodations counted in the occupancy rate.
     const QString remplissage = u"Remplissage en nombre de nuits"_qs;
@@ -479,7 +501,6 @@ void Statistiques::remplirBilan(
             chambres[id] = &t.ligne(1, id, remplissage, requete.value(1).toString());
         }
     }
-    const int comptees = static_cast<int>(chambres.size());
     // Counted month by month, each count a range of an index: grouping a year of nights by
     // month would sort them all. The previous window ends the day before this one begins; it
     // only needs its monthly total.
@@ -496,7 +517,7 @@ void Statistiques::remplirBilan(
         for (int k = 0; k < 12; ++k) {
             const QDate mois = fenetre.debut().addMonths(k);
             QSqlQuery& q = parChambre.executer({valeurDate(mois), valeurDate(mois.addMonths(1).addDays(-1)),
-                etats::Reserve, typeprest::Hebergement, vrai});
+                EtatReservation::Reserve, typeprest::Hebergement, vrai});
             while (q.next()) {
                 const auto chambre = chambres.find(q.value(0).toInt());
                 const int n = q.value(1).toInt();
@@ -506,7 +527,7 @@ void Statistiques::remplirBilan(
             if (!nuitsPrec) continue;
             const QDate moisPrec = precedente.debut().addMonths(k);
             QSqlQuery& p = total.executer({valeurDate(moisPrec), valeurDate(moisPrec.addMonths(1).addDays(-1)),
-                etats::Reserve, typeprest::Hebergement, vrai});
+                EtatReservation::Reserve, typeprest::Hebergement, vrai});
             if (p.next()) TableauStatistique::ajouter(*nuitsPrec, precedente, moisPrec, p.value(0).toDouble());
             p.finish();
         }
@@ -518,6 +539,15 @@ void Statistiques::remplirBilan(
         t.cumul(*nuitsPrec, 2, 5, totaux, u"Total cumulé année préc."_qs);
         t.cumul(ecart, 2, 6, totaux, u"Ecart cumulé"_qs);
     }
+    return {&nuits, static_cast<int>(chambres.size())};
+}
+
+void Statistiques::bilanOccupation(
+    TableauStatistique& t, const FenetreStatistique& fenetre, bool deduireFermees, const NuitsBilan& nuits)
+{
+    BaseDonnees& b = base();
+    const OptionsMemoire& opt = options_.memoire();
+    const QVariant vrai = dialecte::valeurBooleen(true);
 
     // 3: occupancy.
     const QString occupation = u"Pourcentage d'occupation"_qs;
@@ -530,7 +560,7 @@ void Statistiques::remplirBilan(
             QStringLiteral("SELECT PL.Jour, COUNT(*) FROM Planning PL, Prestation PR "
                            "WHERE PL.Jour >= ? AND PL.Jour <= ? AND PL.Etat = ? AND PR.Identifiant = PL.IdPrest "
                            "AND PR.TypePrest = ? AND PR.DansPourcent = ? GROUP BY PL.Jour"),
-            fenetre, {etats::Fermee, typeprest::Hebergement, vrai}, [&](const QDate& jour, QSqlQuery& r) {
+            fenetre, {EtatReservation::Fermee, typeprest::Hebergement, vrai}, [&](const QDate& jour, QSqlQuery& r) {
                 TableauStatistique::ajouter(lf, fenetre, jour, r.value(1).toDouble());
             });
         fermees = lf.Valeurs;
@@ -538,12 +568,12 @@ void Statistiques::remplirBilan(
     TLigneEdition& possibles = t.ligne(3, 2, occupation, u"Nombre de nuits possibles"_qs, noteOccupation);
     for (size_t k = 0; k < 12; ++k) {
         const int jours = fenetre.debut().addMonths(static_cast<int>(k)).daysInMonth();
-        possibles.Valeurs[k] = jours * comptees - fermees[k];
+        possibles.Valeurs[k] = jours * nuits.chambres - fermees[k];
         possibles.Valeurs[12] += possibles.Valeurs[k];
     }
     TLigneEdition& pourcentage = t.ligne(3, 3, occupation, u"Pourcentage total"_qs, noteOccupation);
     for (size_t k = 0; k < 13; ++k)
-        pourcentage.Valeurs[k] = possibles.Valeurs[k] == 0 ? 0 : nuits.Valeurs[k] / possibles.Valeurs[k] * 100;
+        pourcentage.Valeurs[k] = possibles.Valeurs[k] == 0 ? 0 : nuits.total->Valeurs[k] / possibles.Valeurs[k] * 100;
     // A reservation holding two accommodations counts its persons once a night.
     TLigneEdition& personnes = t.ligne(3, 4, occupation, u"Nombre de personnes * jours "_qs, noteOccupation);
     parcourir(b,
@@ -551,13 +581,21 @@ void Statistiques::remplirBilan(
                        "R.NbPers AS NbPers FROM Reservation R, Planning P WHERE R.NbPers <> 0 AND P.Jour >= ? "
                        "AND P.Jour <= ? AND P.IdReservation = R.Identifiant%1) Nuits GROUP BY Jour")
             .arg(opt.CAAvecRes ? QStringLiteral(" AND P.Etat = ?") : QString()),
-        fenetre, opt.CAAvecRes ? QVariantList{etats::Reserve} : QVariantList{}, [&](const QDate& jour, QSqlQuery& r) {
+        fenetre, opt.CAAvecRes ? QVariantList{EtatReservation::Reserve} : QVariantList{},
+        [&](const QDate& jour, QSqlQuery& r) {
             TableauStatistique::ajouter(personnes, fenetre, jour, r.value(1).toDouble());
         });
+}
+
+void Statistiques::bilanChiffreAffaires(TableauStatistique& t, const FenetreStatistique& fenetre, bool avecPrec)
+{
+    BaseDonnees& b = base();
+    const OptionsMemoire& opt = options_.memoire();
+    const FenetreStatistique precedente = fenetre.precedente();
 
     // 4: turnover.
     const QString chiffre = u"Chiffre d'affaires des réservations"_qs;
-    const int mode = opt.ModeCalcCA == 1 || opt.ModeCalcCA == 2 ? opt.ModeCalcCA : 0;
+    const int mode = modeChiffreAffaires(opt.ModeCalcCA);
     const QString noteCA = noteChiffreAffaires(mode);
     const auto requeteCA = requeteChiffreAffaires(mode, opt.CAAvecRes);
     const QString& sqlCA = requeteCA.first;
@@ -577,6 +615,12 @@ void Statistiques::remplirBilan(
         const TLigneEdition& ecart = t.ecart(ca, caPrec, 4, 4, chiffre, u"Ecart"_qs, noteCA);
         t.cumul(ecart, 4, 5, chiffre, u"Ecart cumulé"_qs, noteCA);
     }
+}
+
+void Statistiques::bilanEcritures(TableauStatistique& t, const FenetreStatistique& fenetre, bool avecPrec)
+{
+    BaseDonnees& b = base();
+    const FenetreStatistique precedente = fenetre.precedente();
 
     // 5: the ledger.
     const QString reelles = u"Recettes et dépenses réelles"_qs;
@@ -605,55 +649,64 @@ void Statistiques::remplirBilan(
         const TLigneEdition& ecart = t.ecart(resultat, resultatPrec, 5, 7, reelles, u"Ecart sur résultat"_qs);
         t.cumul(ecart, 5, 8, reelles, u"Ecart cumulé"_qs);
     }
+}
+
+void Statistiques::bilanRepas(TableauStatistique& t, const FenetreStatistique& fenetre, bool avecPrec)
+{
+    BaseDonnees& b = base();
+    const FenetreStatistique precedente = fenetre.precedente();
 
     // 6 to 9: meals, counted with the half-board ones, priced without them.
-    const QString noteInclus = u"déjà inclus dans le CA des réservations"_qs;
-    if (opt.AffRepas) {
-        const QString nombreRepas = u"Nombre de repas servis"_qs;
-        const QString caRepas = u"CA des repas servis"_qs;
-        {
-            QSqlQuery repas = b.executer(
-                QStringLiteral("SELECT Identifiant, Nom FROM Prestation WHERE TypePrest = ? ORDER BY Identifiant"),
-                {typeprest::Repas});
-            while (repas.next()) {
-                t.ligne(6, repas.value(0).toInt(), nombreRepas, repas.value(1).toString());
-                t.ligne(8, repas.value(0).toInt(), caRepas, repas.value(1).toString(), noteInclus);
-            }
-        }
-        const QString sqlRepas = QStringLiteral(
-            "SELECT R.Jour, R.IdPrest, PR.Nom, SUM(R.Nombre), SUM(R.PrixTot), PR.TypePrest FROM Repas R, Prestation PR "
-            "WHERE R.Jour >= ? AND R.Jour <= ? AND R.IdPrest = PR.Identifiant AND PR.TypePrest IN (?, ?) "
-            "GROUP BY R.Jour, R.IdPrest, PR.Nom, PR.TypePrest");
-        const QVariantList typesRepas{typeprest::Repas, typeprest::DemiPension};
-        parcourir(b, sqlRepas, fenetre, typesRepas, [&](const QDate& jour, QSqlQuery& r) {
-            const int id = r.value(1).toInt();
-            const QString nom = r.value(2).toString();
-            TableauStatistique::ajouter(t.ligne(6, id, nombreRepas, nom), fenetre, jour, r.value(3).toDouble());
-            if (r.value(5).toInt() == typeprest::Repas)
-                TableauStatistique::ajouter(
-                    t.ligne(8, id, caRepas, nom, noteInclus), fenetre, jour, r.value(4).toDouble());
-        });
-        const TLigneEdition& totalNombre = t.total(6, 7, 1, nombreRepas, u"Total des repas servis"_qs);
-        const TLigneEdition& totalCA = t.total(8, 9, 1, caRepas, u"Total des repas servis"_qs, noteInclus);
-        if (avecPrec) {
-            TLigneEdition& nombrePrec = t.ligne(7, 2, nombreRepas, u"Total année précédente"_qs);
-            TLigneEdition& caPrec = t.ligne(9, 2, caRepas, u"Total année précédente"_qs, noteInclus);
-            parcourir(b, sqlRepas, precedente, typesRepas, [&](const QDate& jour, QSqlQuery& r) {
-                TableauStatistique::ajouter(nombrePrec, precedente, jour, r.value(3).toDouble());
-                if (r.value(5).toInt() == typeprest::Repas)
-                    TableauStatistique::ajouter(caPrec, precedente, jour, r.value(4).toDouble());
-            });
-            t.cumul(t.ecart(totalNombre, nombrePrec, 7, 3, nombreRepas, u"Ecart"_qs), 7, 4, nombreRepas,
-                u"Ecart cumulé"_qs);
-            t.cumul(t.ecart(totalCA, caPrec, 9, 3, caRepas, u"Ecart"_qs, noteInclus), 9, 4, caRepas, u"Ecart cumulé"_qs,
-                noteInclus);
+    const QString noteInclus = noteDejaInclus();
+    const QString nombreRepas = u"Nombre de repas servis"_qs;
+    const QString caRepas = u"CA des repas servis"_qs;
+    {
+        QSqlQuery repas = b.executer(
+            QStringLiteral("SELECT Identifiant, Nom FROM Prestation WHERE TypePrest = ? ORDER BY Identifiant"),
+            {typeprest::Repas});
+        while (repas.next()) {
+            t.ligne(6, repas.value(0).toInt(), nombreRepas, repas.value(1).toString());
+            t.ligne(8, repas.value(0).toInt(), caRepas, repas.value(1).toString(), noteInclus);
         }
     }
+    const QString sqlRepas = QStringLiteral(
+        "SELECT R.Jour, R.IdPrest, PR.Nom, SUM(R.Nombre), SUM(R.PrixTot), PR.TypePrest FROM Repas R, Prestation PR "
+        "WHERE R.Jour >= ? AND R.Jour <= ? AND R.IdPrest = PR.Identifiant AND PR.TypePrest IN (?, ?) "
+        "GROUP BY R.Jour, R.IdPrest, PR.Nom, PR.TypePrest");
+    const QVariantList typesRepas{typeprest::Repas, typeprest::DemiPension};
+    parcourir(b, sqlRepas, fenetre, typesRepas, [&](const QDate& jour, QSqlQuery& r) {
+        const int id = r.value(1).toInt();
+        const QString nom = r.value(2).toString();
+        TableauStatistique::ajouter(t.ligne(6, id, nombreRepas, nom), fenetre, jour, r.value(3).toDouble());
+        if (r.value(5).toInt() == typeprest::Repas)
+            TableauStatistique::ajouter(t.ligne(8, id, caRepas, nom, noteInclus), fenetre, jour, r.value(4).toDouble());
+    });
+    const TLigneEdition& totalNombre = t.total(6, 7, 1, nombreRepas, u"Total des repas servis"_qs);
+    const TLigneEdition& totalCA = t.total(8, 9, 1, caRepas, u"Total des repas servis"_qs, noteInclus);
+    if (avecPrec) {
+        TLigneEdition& nombrePrec = t.ligne(7, 2, nombreRepas, u"Total année précédente"_qs);
+        TLigneEdition& caPrec = t.ligne(9, 2, caRepas, u"Total année précédente"_qs, noteInclus);
+        parcourir(b, sqlRepas, precedente, typesRepas, [&](const QDate& jour, QSqlQuery& r) {
+            TableauStatistique::ajouter(nombrePrec, precedente, jour, r.value(3).toDouble());
+            if (r.value(5).toInt() == typeprest::Repas)
+                TableauStatistique::ajouter(caPrec, precedente, jour, r.value(4).toDouble());
+        });
+        t.cumul(
+            t.ecart(totalNombre, nombrePrec, 7, 3, nombreRepas, u"Ecart"_qs), 7, 4, nombreRepas, u"Ecart cumulé"_qs);
+        t.cumul(t.ecart(totalCA, caPrec, 9, 3, caRepas, u"Ecart"_qs, noteInclus), 9, 4, caRepas, u"Ecart cumulé"_qs,
+            noteInclus);
+    }
+}
+
+void Statistiques::bilanPrestations(TableauStatistique& t, const FenetreStatistique& fenetre)
+{
+    const OptionsMemoire& opt = options_.memoire();
 
     // 10 to 12: the other services, counted at the last night of their stay.
-    const QString noteServices = opt.AffRepas ? noteInclus : noteCA;
+    const QString noteServices
+        = opt.AffRepas ? noteDejaInclus() : noteChiffreAffaires(modeChiffreAffaires(opt.ModeCalcCA));
     bool vendus = false;
-    parcourir(b,
+    parcourir(base(),
         QStringLiteral("SELECT R.DateFin, PC.IdPrest, PR.Nom, SUM(PC.Qte), SUM(PC.PrixTot) "
                        "FROM PrestCompl PC, Prestation PR, Reservation R WHERE R.DateFin >= ? AND R.DateFin <= ? "
                        "AND R.Identifiant = PC.IdReservation AND PC.IdPrest = PR.Identifiant AND PR.TypePrest = ? "

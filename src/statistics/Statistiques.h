@@ -56,8 +56,29 @@ private:
         const FenetreStatistique& fenetre, bool nomsDesMois,
         const std::function<void(TableauStatistique&, TStatistique&)>& remplir);
     void ecrireEditions(const QList<TLigneEdition>& lignes);
+
+    // The activity report, one section group after the other (the line keys of each are given
+    // where it is written).
     void remplirBilan(
         TableauStatistique& t, const FenetreStatistique& fenetre, bool anneePrecedente, bool deduireFermees);
+    // The total of the booked nights and the number of accommodations counted in the occupancy.
+    struct NuitsBilan {
+        const TLigneEdition* total = nullptr;
+        int chambres = 0;
+    };
+    // Booked nights per counted accommodation and their totals.
+    NuitsBilan bilanNuits(TableauStatistique& t, const FenetreStatistique& fenetre, bool avecPrec);
+    // Closed, possible and booked nights as an occupancy rate, and persons times nights.
+    void bilanOccupation(
+        TableauStatistique& t, const FenetreStatistique& fenetre, bool deduireFermees, const NuitsBilan& nuits);
+    // The reservations' turnover in the counting mode of the options.
+    void bilanChiffreAffaires(TableauStatistique& t, const FenetreStatistique& fenetre, bool avecPrec);
+    // Receipts, expenses and their result.
+    void bilanEcritures(TableauStatistique& t, const FenetreStatistique& fenetre, bool avecPrec);
+    // Meals served, by meal, in number and amount.
+    void bilanRepas(TableauStatistique& t, const FenetreStatistique& fenetre, bool avecPrec);
+    // The other services sold, in number and amount.
+    void bilanPrestations(TableauStatistique& t, const FenetreStatistique& fenetre);
 
     DMCommun& commun_;
     AccesDonnees& acces_;

@@ -2,6 +2,7 @@
 
 // Small helpers the entry screens share to lay out their fields.
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +39,24 @@ inline QHBoxLayout* rangee(std::initializer_list<QWidget*> champs, bool etirer =
     for (QWidget* w : champs) r->addWidget(w);
     if (etirer) r->addStretch(1);
     return r;
+}
+
+// A field as wide as `caracteres` digits, and at most half as wide again.
+inline void largeurCaracteres(QWidget* champ, int caracteres)
+{
+    const int largeur = champ->fontMetrics().horizontalAdvance(QString(caracteres, QLatin1Char('0'))) + 20;
+    champ->setMinimumWidth(largeur);
+    champ->setMaximumWidth(largeur * 3 / 2);
+}
+
+// The grid of a panel's content, with the margins and spacing of the entry panels.
+inline QGridLayout* grillePanneau(QWidget* contenu)
+{
+    auto* g = new QGridLayout(contenu);
+    g->setContentsMargins(8, 6, 8, 8);
+    g->setHorizontalSpacing(8);
+    g->setVerticalSpacing(6);
+    return g;
 }
 
 } // namespace velorin::miseEnForme

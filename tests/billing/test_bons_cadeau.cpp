@@ -93,7 +93,7 @@ TEST_F(BonsCadeauTest, DemiPensionDeuxNuitsDeuxPersonnesUneLigneParJourEtLePrixL
     const TPrixBonC prix = bons().CalculerPrixBonC(bon);
     // Two nights at 80 and four half-board covers at 30.
     EXPECT_DOUBLE_EQ(prix.montants.Total, 280);
-    EXPECT_DOUBLE_EQ(bon.PrixTotal, 280);
+    EXPECT_DOUBLE_EQ(bon.montants.Total, 280);
     EXPECT_NEAR(prix.DontTVA, prix.montants.TVA1 + prix.montants.TVA2, 1e-9);
     EXPECT_NEAR(prix.montants.HT1 + prix.montants.TVA1, prix.montants.TTC1, 0.011);
     EXPECT_DOUBLE_EQ(prix.ResteDu, 280);
@@ -258,7 +258,7 @@ TEST_F(BonsCadeauTest, EnregistrerPuisRelireGardeLesLignesEtLePayeDuRegistre)
     ASSERT_EQ(bon.lignesDeGenre(GenreLigneBonC::Prestation).size(), 1);
     EXPECT_TRUE(bon.lignesDeGenre(GenreLigneBonC::Prestation).first().Offert);
     // 3 × 80 + 3 × 100 + 3 dinners for 2 at 25; the flowers are free.
-    EXPECT_DOUBLE_EQ(bon.PrixTotal, 690);
+    EXPECT_DOUBLE_EQ(bon.montants.Total, 690);
 
     // A save replaces the lines; a stale paid amount from the screen is not taken.
     bon.lignes.removeIf([&](const TLigneBonCadeau& l) { return l.IdPrest == verte; });
@@ -268,7 +268,7 @@ TEST_F(BonsCadeauTest, EnregistrerPuisRelireGardeLesLignesEtLePayeDuRegistre)
     EXPECT_EQ(valeur("SELECT COUNT(*) FROM BonCHeb WHERE IdBon = ?", {id}).toInt(), 1);
     EXPECT_EQ(valeur("SELECT DejaPaye FROM BonsCadeau WHERE Identifiant = ?", {id}).toDouble(), 100);
     EXPECT_EQ(valeur("SELECT COUNT(*) FROM BonCRepas WHERE IdBon < 0").toInt(), 2);
-    EXPECT_EQ(bons().LireBonCadeau(id).PrixTotal, 390);
+    EXPECT_EQ(bons().LireBonCadeau(id).montants.Total, 390);
 
     const TBonCadeau absent = bons().LireBonCadeau(4242);
     EXPECT_EQ(absent.Identifiant, -1);
@@ -373,8 +373,8 @@ TEST_F(BonsCadeauTest, TroisNuitsAPartirDu10MaiAvecPaiementsTVAEtNumeroDuBon)
                                   "Factures WHERE Identifiant = ?",
         {numero.IdFact})
                                .value(0);
-    EXPECT_EQ(f, (QVariantList{donateur, bon.PrixTotal, round2(bon.TVA1 + bon.TVA2), 150.0}));
-    EXPECT_GT(bon.TVA1, 0);
+    EXPECT_EQ(f, (QVariantList{donateur, bon.montants.Total, round2(bon.montants.TVA1 + bon.montants.TVA2), 150.0}));
+    EXPECT_GT(bon.montants.TVA1, 0);
     EXPECT_EQ(compteur().toInt(), 41);
 
     // Once only.
@@ -466,7 +466,7 @@ TEST_F(BonsCadeauTest, FiltresDeLaListe)
     const int paye = bonEnregistre({bleue});
     const int perime = bonEnregistre({bleue});
     const int transforme = bonEnregistre({verte});
-    recette(-paye, bons().LireBonCadeau(paye).PrixTotal);
+    recette(-paye, bons().LireBonCadeau(paye).montants.Total);
     velorin.recettes().MajDejaPaye(-paye);
     sql("UPDATE BonsCadeau SET DateValid = '2026-02-01' WHERE Identifiant = ?", {perime});
     sql("UPDATE BonsCadeau SET DateEnvContrat = '2026-03-01' WHERE Identifiant IN (?, ?)", {ouvert, paye});

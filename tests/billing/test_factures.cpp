@@ -308,7 +308,7 @@ TEST_F(Factures, LEnregistrementEtLaSuppressionDunMembreRecalculentLeGroupe)
     r.DateDeb = juillet(1);
     r.DateFin = juillet(2);
     r.Etat = EtatReservation::Reserve;
-    r.hebergements.append({bleue, -1, 90.91, 0, 9.09, 0, 100, 0, 100});
+    r.hebergements.append({bleue, -1, {90.91, 0, 9.09, 0, 100, 0, 0}, 100});
     r.montants = {181.82, 0, 18.18, 0, 200, 0, 200};
     r.Acompte = 60;
     ASSERT_TRUE(velorin.reservations().EnregistrerReservation(r));

@@ -57,7 +57,7 @@ TEST_F(FacturationTest, UnPaiementPendantLEnregistrementDeLaReservation)
     r.DateDeb = juillet(20);
     r.DateFin = juillet(23);
     r.Etat = EtatReservation::Reserve;
-    r.hebergements.append({1, -1, 909.09, 0, 90.91, 0, 1000, 0, 1000});
+    r.hebergements.append({1, -1, {909.09, 0, 90.91, 0, 1000, 0, 0}, 1000});
     r.montants = {3636.36, 0, 363.64, 0, 4000, 0, 4000};
     ASSERT_TRUE(velorin.reservations().EnregistrerReservation(r));
 

@@ -169,7 +169,7 @@ TEST_F(GrandLivre, EnregistrerUneReservationGardeLePayeDuGrandLivre)
     r.DateDeb = juillet(20);
     r.DateFin = juillet(21);
     r.Etat = EtatReservation::Option;
-    r.hebergements.append({1, -1, 90.91, 0, 9.09, 0, 100, 0, 100});
+    r.hebergements.append({1, -1, {90.91, 0, 9.09, 0, 100, 0, 0}, 100});
     r.montants = {181.82, 0, 18.18, 0, 200, 0, 200};
     r.DejaPaye = 500; // whatever the screen says
     ASSERT_TRUE(velorin.reservations().EnregistrerReservation(r));

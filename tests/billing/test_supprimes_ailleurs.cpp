@@ -49,7 +49,7 @@ protected:
         r.DateFin = QDate(2026, 7, 2);
         r.Etat = EtatReservation::Reserve;
         r.NbPers = 2;
-        r.hebergements.append({bleue, -1, 72.73, 0, 7.27, 0, 80, 0, 80});
+        r.hebergements.append({bleue, -1, {72.73, 0, 7.27, 0, 80, 0, 0}, 80});
         r.montants = {145.45, 0, 14.55, 0, 160, 0, 160};
         EXPECT_TRUE(velorin.reservations().EnregistrerReservation(r)) << messages().toStdString();
         return r.Identifiant;
@@ -167,7 +167,7 @@ TEST_F(SupprimesAilleurs, UneRecettePourCeQuiNePeutPlusLaRecevoirEstRefusee)
     const int sejour = sejourEnregistre();
     const int supprime = bonEnregistre();
     const int transforme = bonEnregistre();
-    const double prixBon = velorin.bonsCadeau().LireBonCadeau(transforme).PrixTotal;
+    const double prixBon = velorin.bonsCadeau().LireBonCadeau(transforme).montants.Total;
     ASSERT_GT(prixBon, 100);
     ASSERT_TRUE(payer(velorin.recettes(), -transforme, 70));
 

@@ -138,8 +138,8 @@ void CatalogueTest::planning(
     sql(u"INSERT INTO Planning (Jour, IdReservation, IdPrest, IdTarif, Etat, PrixUnit, HT1, HT2, Taux1, "
         u"Taux2, TVA1, "
         "TVA2, TTC1, TTC2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 10, 20, ?, ?, ?, ?)"_qs,
-        {jourPlan.toString(Qt::ISODate), idReservation, idPrest, idTarif, etat, nuit.PrixUnit, nuit.HT1, nuit.HT2,
-            nuit.TVA1, nuit.TVA2, nuit.TTC1, nuit.TTC2});
+        {jourPlan.toString(Qt::ISODate), idReservation, idPrest, idTarif, etat, nuit.PrixUnit, nuit.parts.HT1,
+            nuit.parts.HT2, nuit.parts.TVA1, nuit.parts.TVA2, nuit.parts.TTC1, nuit.parts.TTC2});
 }
 
 int CatalogueTest::contact(int typeContact, const QString& nom)

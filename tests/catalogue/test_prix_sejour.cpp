@@ -170,20 +170,20 @@ TEST(PrixParNuit, ValeursEnregistreesSurChaqueNuit)
         TNuitee attendu;
     };
     const Cas lesCas[] = {
-        {"100 la nuit", -1, m.simple, 3, {-1, 100, 272.73 / 3, 0, 27.27 / 3, 0, 300.0 / 3, 0}},
+        {"100 la nuit", -1, m.simple, 3, {-1, 100, {272.73 / 3, 0, 27.27 / 3, 0, 300.0 / 3, 0, 0}}},
         {"forfait de 3 nuits à 100", forfait3, m.chambre, 2,
-            {forfait3, 100.0 / 3, 90.91 / 3, 0, 9.09 / 3, 0, 100.0 / 3, 0}},
-        {"fermeture", forfait3, m.chambre, 0, {-1, 0, 0, 0, 0, 0, 0, 0}},
+            {forfait3, 100.0 / 3, {90.91 / 3, 0, 9.09 / 3, 0, 100.0 / 3, 0, 0}}},
+        {"fermeture", forfait3, m.chambre, 0, {-1, 0, {0, 0, 0, 0, 0, 0, 0}}},
     };
     for (const Cas& cas : lesCas) {
         const TNuitee n
             = t.tarification().PrixParNuit(cas.tarif, cas.hebergement, jour(2024, 7, 1), jour(2024, 7, 3), cas.etat);
         EXPECT_EQ(n.IdTarif, cas.attendu.IdTarif) << cas.libelle;
         EXPECT_DOUBLE_EQ(n.PrixUnit, cas.attendu.PrixUnit) << cas.libelle;
-        EXPECT_DOUBLE_EQ(n.HT1, cas.attendu.HT1) << cas.libelle;
-        EXPECT_DOUBLE_EQ(n.TVA1, cas.attendu.TVA1) << cas.libelle;
-        EXPECT_DOUBLE_EQ(n.TTC1, cas.attendu.TTC1) << cas.libelle;
-        EXPECT_EQ(n.HT2, 0) << cas.libelle;
+        EXPECT_DOUBLE_EQ(n.parts.HT1, cas.attendu.parts.HT1) << cas.libelle;
+        EXPECT_DOUBLE_EQ(n.parts.TVA1, cas.attendu.parts.TVA1) << cas.libelle;
+        EXPECT_DOUBLE_EQ(n.parts.TTC1, cas.attendu.parts.TTC1) << cas.libelle;
+        EXPECT_EQ(n.parts.HT2, 0) << cas.libelle;
     }
     EXPECT_DOUBLE_EQ(t.tarification().PrixParNuit(forfait3, m.chambre, jour(2024, 7, 1), jour(2024, 7, 3), 3).PrixUnit,
         33.333333333333336);

@@ -210,7 +210,7 @@ TEST_F(LignesSejourTest, LignesSaisiesPuisRattacheesALaReservation)
     r.DateDeb = juillet(1);
     r.DateFin = juillet(3);
     r.Etat = EtatReservation::Option;
-    r.hebergements.append({chambreBleue, -1, 90.91, 0, 9.09, 0, 100, 0, 100});
+    r.hebergements.append({chambreBleue, -1, {90.91, 0, 9.09, 0, 100, 0, 0}, 100});
     ASSERT_TRUE(velorin.reservations().EnregistrerReservation(r));
     EXPECT_EQ(lignesSejour().FiltrerPrestations(r.Identifiant, TypePrestation::Prestation).size(), 1);
     EXPECT_EQ(lignesSejour().FiltrerRepas(r.Identifiant).size(), 4);

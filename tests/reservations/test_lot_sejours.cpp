@@ -41,7 +41,7 @@ protected:
         r.DateDeb = deb;
         r.DateFin = fin;
         r.Etat = etat;
-        r.hebergements.append({idPrest, -1, 90.91, 0, 9.09, 0, 100, 0, 100});
+        r.hebergements.append({idPrest, -1, {90.91, 0, 9.09, 0, 100, 0, 0}, 100});
         EXPECT_TRUE(reservations().EnregistrerReservation(r)) << env.dialogues.textes().join("\n").toStdString();
         return r.Identifiant;
     }

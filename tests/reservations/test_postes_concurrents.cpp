@@ -39,7 +39,7 @@ TReservation sejour(const QDate& deb, const QDate& fin, const QString& remarque)
     r.Etat = EtatReservation::Reserve;
     r.NbPers = 2;
     r.Remarque = remarque;
-    r.hebergements.append({chambreTest, -1, 90.91, 0, 9.09, 0, 100, 0, 100});
+    r.hebergements.append({chambreTest, -1, {90.91, 0, 9.09, 0, 100, 0, 0}, 100});
     const int nuits = static_cast<int>(deb.daysTo(fin)) + 1;
     r.montants = {90.91 * nuits, 0, 9.09 * nuits, 0, 100.0 * nuits, 0, 100.0 * nuits};
     return r;

@@ -24,7 +24,7 @@ TReservation sejourValide()
     r.DateDeb = juillet(10);
     r.DateFin = juillet(12);
     r.Etat = EtatReservation::Reserve;
-    r.hebergements.append({1, -1, 90.91, 0, 9.09, 0, 100, 0, 100});
+    r.hebergements.append({1, -1, {90.91, 0, 9.09, 0, 100, 0, 0}, 100});
     r.montants = {272.73, 0, 27.27, 0, 300, 0, 300};
     r.DejaPaye = 90;
     r.Acompte = 60;
@@ -165,7 +165,7 @@ protected:
         r.DateDeb = deb;
         r.DateFin = fin;
         r.Etat = etat;
-        r.hebergements.append({idPrest, -1, 90.91, 0, 9.09, 0, 100, 0, 100});
+        r.hebergements.append({idPrest, -1, {90.91, 0, 9.09, 0, 100, 0, 0}, 100});
         const int nuits = static_cast<int>(deb.daysTo(fin)) + 1;
         r.montants = {90.91 * nuits, 0, 9.09 * nuits, 0, 100.0 * nuits, 0, 100.0 * nuits};
         return r;
@@ -263,7 +263,7 @@ TEST_F(ReglesEcritureTest, CreerDansUneTransactionDonneToutesLesRaisons)
     const QStringList avant = instantane(tablesSejour());
 
     TReservation r = sejour(bleue, juillet(1), juillet(3));
-    r.hebergements.append({verte, -1, 90.91, 0, 9.09, 0, 100, 0, 100});
+    r.hebergements.append({verte, -1, {90.91, 0, 9.09, 0, 100, 0, 0}, 100});
     r.Acompte = 1000;
     {
         Transaction transaction(base());
@@ -293,7 +293,7 @@ TEST_F(ReglesEcritureTest, UnHebergementSupprimeEmporteSesFermetures)
 {
     const int seule = enregistrer(sejour(bleue, juillet(1), juillet(2), -1, EtatReservation::Fermee));
     TReservation deux = sejour(bleue, juillet(5), juillet(5), -1, EtatReservation::Fermee);
-    deux.hebergements.append({verte, -1, 0, 0, 0, 0, 0, 0, 0});
+    deux.hebergements.append({verte, -1, {0, 0, 0, 0, 0, 0, 0}, 0});
     const int partagee = enregistrer(deux);
 
     ASSERT_TRUE(velorin.catalogue().SupprimerPrestation(bleue)) << env.dialogues.textes().join("\n").toStdString();

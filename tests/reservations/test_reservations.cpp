@@ -31,7 +31,7 @@ protected:
         r.NbPers = 2;
         r.HeureArr = QTime(17, 0);
         r.HeureDep = QTime(10, 30);
-        for (const int id : chambres) r.hebergements.append({id, -1, 90.91, 0, 9.09, 0, 100, 0, 100});
+        for (const int id : chambres) r.hebergements.append({id, -1, {90.91, 0, 9.09, 0, 100, 0, 0}, 100});
         const int nuits = static_cast<int>(deb.daysTo(fin)) + 1;
         r.montants = {90.91 * nuits * chambres.size(), 0, 9.09 * nuits * chambres.size(), 0,
             100.0 * nuits * chambres.size(), 0, 100.0 * nuits * chambres.size()};
@@ -319,7 +319,7 @@ TEST_F(ReservationsTest, ChargerUneReservation)
     ASSERT_EQ(lu.hebergements.size(), 2);
     EXPECT_EQ(lu.hebergements[0].IdPrest, bleue);
     EXPECT_DOUBLE_EQ(lu.hebergements[0].PrixUnit, 300.0) << "loaded lines carry the stay's sums";
-    EXPECT_DOUBLE_EQ(lu.hebergements[0].HT1, 272.73);
+    EXPECT_DOUBLE_EQ(lu.hebergements[0].parts.HT1, 272.73);
     EXPECT_EQ(lu.repas, (QList<LigneRepasReservation>{{juillet(2), 9, 2, 20, 40}}));
     // Opening only reads: nothing is written, not even the old work table.
     EXPECT_EQ(valeur("SELECT COUNT(*) FROM TmpPlan"), 0);

@@ -374,12 +374,7 @@ TEST_F(EcranOptions, ChambresTarifeesAvantLesTauxPuisSejourAucuneTVAEnDesaccord)
     h.IdPrest = 1;
     h.IdTarif = nuit.IdTarif;
     h.PrixUnit = nuit.PrixUnit;
-    h.HT1 = nuit.HT1;
-    h.HT2 = nuit.HT2;
-    h.TVA1 = nuit.TVA1;
-    h.TVA2 = nuit.TVA2;
-    h.TTC1 = nuit.TTC1;
-    h.TTC2 = nuit.TTC2;
+    h.parts = nuit.parts;
     r.hebergements.append(h);
     ASSERT_TRUE(velorin.reservations().EnregistrerReservation(r)) << env.dialogues.textes().join("\n").toStdString();
     EXPECT_EQ(

@@ -10,6 +10,7 @@
 #include "catalogue/screens/TFrmPrest.h"
 #include "composition/DMVelorin.h"
 #include "reservations/Contacts.h"
+#include "reservations/screens/CadresLignes.h"
 #include "reservations/screens/ChoixContact.h"
 #include "reservations/screens/SortieDocumentsEcran.h"
 #include "reservations/screens/TFrmSaisieRecettes.h"
@@ -64,12 +65,12 @@ QSqlRecord recordLigne(const TLigneBonCadeau& l, int position, const OptionsMemo
     champ("PrixUnit", QMetaType::Double, l.PrixUnit);
     champ("Offert", QMetaType::Int, l.Offert ? 1 : 0);
     champ("PrixTot", QMetaType::Double, l.PrixTot);
-    champ("HT1", QMetaType::Double, l.HT1);
-    champ("HT2", QMetaType::Double, l.HT2);
-    champ("TVA1", QMetaType::Double, l.TVA1);
-    champ("TVA2", QMetaType::Double, l.TVA2);
-    champ("TTC1", QMetaType::Double, l.TTC1);
-    champ("TTC2", QMetaType::Double, l.TTC2);
+    champ("HT1", QMetaType::Double, l.parts.HT1);
+    champ("HT2", QMetaType::Double, l.parts.HT2);
+    champ("TVA1", QMetaType::Double, l.parts.TVA1);
+    champ("TVA2", QMetaType::Double, l.parts.TVA2);
+    champ("TTC1", QMetaType::Double, l.parts.TTC1);
+    champ("TTC2", QMetaType::Double, l.parts.TTC2);
     champ("Taux1", QMetaType::Double, options.Taux1);
     champ("Taux2", QMetaType::Double, options.Taux2);
     return r;
@@ -85,12 +86,12 @@ void lireRecord(const QSqlRecord& r, TLigneBonCadeau& l)
     l.Offert = offert.typeId() == QMetaType::QString
         ? offert.toString().compare(u"true"_qs, Qt::CaseInsensitive) == 0 || offert.toString() == u"1"_qs
         : offert.toBool();
-    l.HT1 = nombre("HT1");
-    l.HT2 = nombre("HT2");
-    l.TVA1 = nombre("TVA1");
-    l.TVA2 = nombre("TVA2");
-    l.TTC1 = nombre("TTC1");
-    l.TTC2 = nombre("TTC2");
+    l.parts.HT1 = nombre("HT1");
+    l.parts.HT2 = nombre("HT2");
+    l.parts.TVA1 = nombre("TVA1");
+    l.parts.TVA2 = nombre("TVA2");
+    l.parts.TTC1 = nombre("TTC1");
+    l.parts.TTC2 = nombre("TTC2");
 }
 
 } // namespace
@@ -200,104 +201,47 @@ QWidget* TFrmBonC::construireContacts()
 QWidget* TFrmBonC::construireHebergements()
 {
     gbHebergements_ = nomme(new QGroupBox(u"Hébergements"_qs, centre()), "gbHebergements");
-    auto* g = new QGridLayout(gbHebergements_);
-    btnAjouterHeb_ = nomme(new QPushButton(u"Ajouter un hébergement"_qs, gbHebergements_), "BtnAjouterHebergement");
-    btnSupprimerHeb_
-        = nomme(new QPushButton(u"Supprimer un hébergement"_qs, gbHebergements_), "BtnSupprimerHebergement");
-    listeHebergements_ = nomme(new QTableWidget(0, 3, gbHebergements_), "ListeHebergements");
-    listeHebergements_->setHorizontalHeaderLabels({u"Hébergement"_qs, u"Nom du tarif"_qs, u"Prix"_qs});
-    listeHebergements_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    listeHebergements_->setSelectionMode(QAbstractItemView::SingleSelection);
-    listeHebergements_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    listeHebergements_->verticalHeader()->hide();
-    listeHebergements_->horizontalHeader()->setStretchLastSection(true);
+    hebergements_ = new CadreHebergements(QAbstractItemView::SingleSelection, gbHebergements_);
     // Every column within the grid at the screen's first size; the price fills what is left.
-    listeHebergements_->setColumnWidth(0, 125);
-    listeHebergements_->setColumnWidth(1, 125);
-    cbTarif_ = nomme(new QComboBox(gbHebergements_), "cbTarif");
-    cbTarif_->setMinimumContentsLength(18);
-    g->addLayout(rangee({btnAjouterHeb_, btnSupprimerHeb_}), 0, 0);
-    g->addWidget(listeHebergements_, 1, 0);
-    g->addLayout(rangee({etiquette(u"Tarif"_qs, cbTarif_, gbHebergements_), cbTarif_}), 2, 0);
-    g->setRowStretch(1, 1);
+    hebergements_->liste()->setColumnWidth(0, 125);
+    hebergements_->liste()->setColumnWidth(1, 125);
+    (new QVBoxLayout(gbHebergements_))->addWidget(hebergements_);
     return gbHebergements_;
 }
 
 QWidget* TFrmBonC::construirePrestations()
 {
     auto* gb = nomme(new QGroupBox(u"Autres prestations"_qs, centre()), "gbPrestations");
-    auto* g = new QGridLayout(gb);
-    using Genre = ColonneLigne::Genre;
-    modelePrestations_ = new ModeleLignesSejour(
-        {
-            {QStringLiteral("Nom"), QStringLiteral("Nom"), Genre::Texte, false},
-            {QStringLiteral("Qte"), QStringLiteral("Qte"), Genre::Entier, true},
-            {QStringLiteral("PrixUnit"), QStringLiteral("Prix Unit"), Genre::Montant, false},
-            {QStringLiteral("Offert"), QStringLiteral("Offert"), Genre::OuiNon, true},
-            {QStringLiteral("PrixTot"), QStringLiteral(" Prix Total"), Genre::Montant, false},
-        },
-        this);
-    modelePrestations_->enregistrer = [this](QSqlRecord& ligne) { return enregistrerLigne(ligne, false); };
-    grillePrestations_ = nomme(new GrilleLignes(gb), "GrillePrestations");
-    grillePrestations_->setModel(modelePrestations_);
-    grillePrestations_->setItemDelegateForColumn(3,
-        new DelegueListe(
-            [] {
-                return QList<DelegueListe::Choix>{{QStringLiteral("O"), true}, {QStringLiteral("N"), false}};
-            },
-            grillePrestations_));
-    grillePrestations_->setColumnWidth(0, 110);
-    grillePrestations_->setColumnWidth(1, 40);
-    grillePrestations_->setColumnWidth(2, 70);
-    grillePrestations_->setColumnWidth(3, 45);
-    grillePrestations_->setColumnWidth(4, 75);
-    btnAjouterPrest_ = nomme(new QPushButton(u"Ajouter une prestation"_qs, gb), "BtnAjouterPrestation");
-    btnSupprimerPrest_ = nomme(new QPushButton(u"Supprimer une prestation"_qs, gb), "BtnSupprimerPrestation");
-    btnDetailPrest_ = nomme(new QToolButton(gb), "BtnDetailPrestation");
-    btnDetailPrest_->setText(u"Détail…"_qs);
-    btnDetailPrest_->setToolTip(u"voir ou modifier le détail du prix unitaire"_qs);
-    g->addWidget(grillePrestations_, 0, 0);
-    g->addLayout(rangee({btnAjouterPrest_, btnSupprimerPrest_, btnDetailPrest_}), 1, 0);
+    prestations_ = new CadreLignes(CadreLignes::Genre::Prestations, CadreLignes::colonnesPrestations(), gb);
+    prestations_->modele()->enregistrer = [this](QSqlRecord& ligne) { return enregistrerLigne(ligne, false); };
+    GrilleLignes* grille = prestations_->grille();
+    grille->setColumnWidth(0, 110);
+    grille->setColumnWidth(1, 40);
+    grille->setColumnWidth(2, 70);
+    grille->setColumnWidth(3, 45);
+    grille->setColumnWidth(4, 75);
+    (new QVBoxLayout(gb))->addWidget(prestations_);
     return gb;
 }
 
 QWidget* TFrmBonC::construireRepas()
 {
     auto* gb = nomme(new QGroupBox(u"Repas"_qs, centre()), "gbRepas");
-    auto* g = new QGridLayout(gb);
-    using Genre = ColonneLigne::Genre;
-    modeleRepas_ = new ModeleLignesSejour(
-        {
-            {QStringLiteral("Nom"), QStringLiteral("Nom"), Genre::Texte, false},
-            {QStringLiteral("NumJour"), QStringLiteral("Jour"), Genre::Entier, true},
-            {QStringLiteral("Qte"), QStringLiteral("Nbre"), Genre::Entier, true},
-            {QStringLiteral("PrixUnit"), QStringLiteral("Prix U"), Genre::Montant, false},
-            {QStringLiteral("PrixTot"), QStringLiteral(" Prix T"), Genre::Montant, false},
-        },
-        this);
-    modeleRepas_->enregistrer = [this](QSqlRecord& ligne) { return enregistrerLigne(ligne, true); };
-    grilleRepas_ = nomme(new GrilleLignes(gb), "GrilleRepas");
-    grilleRepas_->setModel(modeleRepas_);
-    grilleRepas_->setItemDelegateForColumn(1,
-        new DelegueListe(
-            [this] {
-                QList<DelegueListe::Choix> choix;
-                for (int jour = 1; jour <= nombreNuits(); ++jour) choix.append({QString::number(jour), jour});
-                return choix;
-            },
-            grilleRepas_));
-    grilleRepas_->setColumnWidth(0, 110);
-    grilleRepas_->setColumnWidth(1, 40);
-    grilleRepas_->setColumnWidth(2, 45);
-    grilleRepas_->setColumnWidth(3, 70);
-    grilleRepas_->setColumnWidth(4, 75);
-    btnAjouterRepas_ = nomme(new QPushButton(u"Ajouter un repas"_qs, gb), "BtnAjouterRepas");
-    btnSupprimerRepas_ = nomme(new QPushButton(u"Supprimer un repas"_qs, gb), "BtnSupprimerRepas");
-    btnDetailRepas_ = nomme(new QToolButton(gb), "BtnDetailRepas");
-    btnDetailRepas_->setText(u"Détail…"_qs);
-    btnDetailRepas_->setToolTip(u"voir ou modifier le détail du prix unitaire"_qs);
-    g->addWidget(grilleRepas_, 0, 0);
-    g->addLayout(rangee({btnAjouterRepas_, btnSupprimerRepas_, btnDetailRepas_}), 1, 0);
+    repas_ = new CadreLignes(CadreLignes::Genre::Repas,
+        CadreLignes::colonnesRepas(QStringLiteral("NumJour"), ColonneLigne::Genre::Entier, QStringLiteral("Qte")), gb);
+    repas_->modele()->enregistrer = [this](QSqlRecord& ligne) { return enregistrerLigne(ligne, true); };
+    repas_->choixJours([this] {
+        QList<DelegueListe::Choix> choix;
+        for (int jour = 1; jour <= nombreNuits(); ++jour) choix.append({QString::number(jour), jour});
+        return choix;
+    });
+    GrilleLignes* grille = repas_->grille();
+    grille->setColumnWidth(0, 110);
+    grille->setColumnWidth(1, 40);
+    grille->setColumnWidth(2, 45);
+    grille->setColumnWidth(3, 70);
+    grille->setColumnWidth(4, 75);
+    (new QVBoxLayout(gb))->addWidget(repas_);
     return gb;
 }
 
@@ -403,17 +347,17 @@ void TFrmBonC::connecter()
     connect(edDateConfirmation_, &ChampDate::dateModifiee, this, &TFrmBonC::marquerModifie);
     connect(edDateEnvoi_, &ChampDate::dateModifiee, this, &TFrmBonC::marquerModifie);
 
-    connect(btnAjouterHeb_, &QPushButton::clicked, this, &TFrmBonC::ajouterHebergement);
-    connect(btnSupprimerHeb_, &QPushButton::clicked, this, &TFrmBonC::supprimerHebergement);
-    connect(listeHebergements_, &QTableWidget::itemSelectionChanged, this, &TFrmBonC::hebergementChoisi);
-    connect(cbTarif_, &QComboBox::activated, this, &TFrmBonC::tarifChoisi);
+    connect(hebergements_->boutonAjouter(), &QPushButton::clicked, this, &TFrmBonC::ajouterHebergement);
+    connect(hebergements_->boutonSupprimer(), &QPushButton::clicked, this, &TFrmBonC::supprimerHebergement);
+    connect(hebergements_->liste(), &QTableWidget::itemSelectionChanged, this, &TFrmBonC::hebergementChoisi);
+    connect(hebergements_->tarif(), &QComboBox::activated, this, &TFrmBonC::tarifChoisi);
 
-    connect(btnAjouterPrest_, &QPushButton::clicked, this, &TFrmBonC::ajouterPrestation);
-    connect(btnSupprimerPrest_, &QPushButton::clicked, this, &TFrmBonC::supprimerPrestation);
-    connect(btnDetailPrest_, &QToolButton::clicked, this, [this] { detailLigne(false); });
-    connect(btnAjouterRepas_, &QPushButton::clicked, this, &TFrmBonC::ajouterRepas);
-    connect(btnSupprimerRepas_, &QPushButton::clicked, this, &TFrmBonC::supprimerRepas);
-    connect(btnDetailRepas_, &QToolButton::clicked, this, [this] { detailLigne(true); });
+    connect(prestations_->boutonAjouter(), &QPushButton::clicked, this, &TFrmBonC::ajouterPrestation);
+    connect(prestations_->boutonSupprimer(), &QPushButton::clicked, this, &TFrmBonC::supprimerPrestation);
+    connect(prestations_->boutonDetail(), &QToolButton::clicked, this, [this] { detailLigne(false); });
+    connect(repas_->boutonAjouter(), &QPushButton::clicked, this, &TFrmBonC::ajouterRepas);
+    connect(repas_->boutonSupprimer(), &QPushButton::clicked, this, &TFrmBonC::supprimerRepas);
+    connect(repas_->boutonDetail(), &QToolButton::clicked, this, [this] { detailLigne(true); });
 
     connect(cbAvecArrhes_, &QCheckBox::toggled, this, [this] {
         if (chargement_) return;
@@ -465,10 +409,11 @@ void TFrmBonC::charger(int identifiant)
 
 void TFrmBonC::afficherHebergements()
 {
-    const QSignalBlocker blocage(listeHebergements_);
-    const int courante = listeHebergements_->currentRow();
+    QTableWidget* liste = hebergements_->liste();
+    const QSignalBlocker blocage(liste);
+    const int courante = liste->currentRow();
     const QList<TLigneBonCadeau> lignes = bon_.lignesDeGenre(GenreLigneBonC::Hebergement);
-    listeHebergements_->setRowCount(static_cast<int>(lignes.size()));
+    liste->setRowCount(static_cast<int>(lignes.size()));
     for (int i = 0; i < lignes.size(); ++i) {
         const TLigneBonCadeau& l = lignes.at(i);
         QString tarif;
@@ -476,22 +421,16 @@ void TFrmBonC::afficherHebergements()
             tarif = dm_.acces().ChercherNom(QStringLiteral("TypeTarif"), l.IdTarif);
         else if (l.IdTarif < 0 && l.PrixTot != 0)
             tarif = Tarification::tarifSimple();
-        const QStringList textes{l.Nom, tarif, l.PrixTot != 0 ? texteMontant(l.PrixTot) : QString()};
-        for (int c = 0; c < 3; ++c) {
-            auto* item = new QTableWidgetItem(textes.at(c));
-            if (c == 2) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            listeHebergements_->setItem(i, c, item);
-        }
+        hebergements_->afficherLigne(i, l.Nom, tarif, l.PrixTot != 0 ? texteMontant(l.PrixTot) : QString());
     }
     if (courante >= 0 && courante < lignes.size())
-        listeHebergements_->setCurrentCell(
-            courante, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        liste->setCurrentCell(courante, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void TFrmBonC::rechargerLignes()
 {
-    grillePrestations_->abandonnerEdition();
-    grilleRepas_->abandonnerEdition();
+    prestations_->grille()->abandonnerEdition();
+    repas_->grille()->abandonnerEdition();
     const OptionsMemoire& options = dm_.options().memoire();
     QList<QSqlRecord> prestations;
     QList<QSqlRecord> repas;
@@ -500,8 +439,8 @@ void TFrmBonC::rechargerLignes()
         if (l.Genre == GenreLigneBonC::Prestation) prestations.append(recordLigne(l, i, options));
         if (l.Genre == GenreLigneBonC::Repas) repas.append(recordLigne(l, i, options));
     }
-    modelePrestations_->setLignes(prestations);
-    modeleRepas_->setLignes(repas);
+    prestations_->modele()->setLignes(prestations);
+    repas_->modele()->setLignes(repas);
 }
 
 void TFrmBonC::appliquerLectureSeule()
@@ -514,12 +453,11 @@ void TFrmBonC::appliquerLectureSeule()
         lbConverti_->hide();
     }
     for (QWidget* w : std::initializer_list<QWidget*>{edNomDon_, edPrenomDon_, btnRechDon_, edNomBen_, edPrenomBen_,
-             btnRechBen_, edDateValid_, edNbJours_, edNbPers_, edRemarque_, btnAjouterHeb_, btnSupprimerHeb_, cbTarif_,
-             btnAjouterPrest_, btnSupprimerPrest_, btnDetailPrest_, btnAjouterRepas_, btnSupprimerRepas_,
-             btnDetailRepas_, gbPrix_})
+             btnRechBen_, edDateValid_, edNbJours_, edNbPers_, edRemarque_, hebergements_->boutonAjouter(),
+             hebergements_->boutonSupprimer(), hebergements_->tarif(), gbPrix_})
         w->setEnabled(!lectureSeule_);
-    modelePrestations_->setLectureSeule(lectureSeule_);
-    modeleRepas_->setLectureSeule(lectureSeule_);
+    prestations_->setLectureSeule(lectureSeule_);
+    repas_->setLectureSeule(lectureSeule_);
 }
 
 void TFrmBonC::marquerModifie()
@@ -547,11 +485,11 @@ void TFrmBonC::RecalculerPrix()
     if (chargement_) return;
     if (bon_.transforme()) {
         // Its price is the stay's now: shown as stored, with what was paid for it.
-        edPrixTotal_->setMontant(bon_.PrixTotal);
-        edDontTVA_->setMontant(round2(bon_.TVA1 + bon_.TVA2));
+        edPrixTotal_->setMontant(bon_.montants.Total);
+        edDontTVA_->setMontant(round2(bon_.montants.TVA1 + bon_.montants.TVA2));
         edAcompte_->setMontant(bon_.Acompte);
         edDejaPaye_->setMontant(bon_.paye());
-        edResteDu_->setMontant(round2(bon_.PrixTotal - bon_.paye()));
+        edResteDu_->setMontant(round2(bon_.montants.Total - bon_.paye()));
         return;
     }
     // An empty number of nights counts as one, and says so.
@@ -613,13 +551,13 @@ void TFrmBonC::ajouterHebergement()
     marquerModifie();
     afficherHebergements();
     // Selecting the new row offers its tariffs.
-    listeHebergements_->setCurrentCell(ligne, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    hebergements_->liste()->setCurrentCell(ligne, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     RecalculerPrix();
 }
 
 void TFrmBonC::supprimerHebergement()
 {
-    const int ligne = listeHebergements_->currentRow();
+    const int ligne = hebergements_->liste()->currentRow();
     if (ligne < 0) return;
     int rang = 0;
     for (int i = 0; i < bon_.lignes.size(); ++i) {
@@ -629,11 +567,8 @@ void TFrmBonC::supprimerHebergement()
             break;
         }
     }
-    {
-        const QSignalBlocker blocage(cbTarif_);
-        cbTarif_->clear();
-    }
-    listeHebergements_->clearSelection();
+    hebergements_->viderTarifs();
+    hebergements_->liste()->clearSelection();
     marquerModifie();
     RecalculerPrix();
 }
@@ -656,8 +591,8 @@ TLigneBonCadeau* ligneHebergement(TBonCadeau& bon, int rangee)
 void TFrmBonC::hebergementChoisi()
 {
     if (chargement_ || lectureSeule_) return;
-    TLigneBonCadeau* ligne = ligneHebergement(bon_, listeHebergements_->currentRow());
-    if (!ligne || listeHebergements_->selectedItems().isEmpty()) return;
+    TLigneBonCadeau* ligne = ligneHebergement(bon_, hebergements_->liste()->currentRow());
+    if (!ligne || hebergements_->liste()->selectedItems().isEmpty()) return;
     QStringList offerts;
     try {
         offerts = Tarification::trierTarifs(dm_.bonsCadeau().TarifsBonC(ligne->IdPrest, edDateValid_->valeur()));
@@ -671,12 +606,7 @@ void TFrmBonC::hebergementChoisi()
     else if (ligne->IdTarif < 0 && ligne->PrixTot != 0)
         actuel = Tarification::tarifSimple();
     const QString choisi = Tarification::choisirTarif(offerts, actuel);
-    {
-        const QSignalBlocker blocage(cbTarif_);
-        cbTarif_->clear();
-        cbTarif_->addItems(offerts);
-        cbTarif_->setCurrentIndex(choisi.isEmpty() ? -1 : cbTarif_->findText(choisi));
-    }
+    hebergements_->proposerTarifs(offerts, choisi);
     if (offerts.isEmpty()) {
         dialogues().avertissement(Tarification::messageAucunTarif());
         return;
@@ -688,9 +618,9 @@ void TFrmBonC::hebergementChoisi()
 void TFrmBonC::tarifChoisi()
 {
     if (chargement_ || lectureSeule_) return;
-    TLigneBonCadeau* ligne = ligneHebergement(bon_, listeHebergements_->currentRow());
-    if (!ligne || cbTarif_->currentIndex() < 0) return;
-    const QString nom = cbTarif_->currentText();
+    TLigneBonCadeau* ligne = ligneHebergement(bon_, hebergements_->liste()->currentRow());
+    if (!ligne || hebergements_->tarif()->currentIndex() < 0) return;
+    const QString nom = hebergements_->tarif()->currentText();
     ligne->IdTarif = dm_.tarification().IdentifiantTarif(nom);
     if (dm_.tarification().TarifAvecRepas(nom)) {
         bon_.NbJours = nombreNuits();
@@ -742,8 +672,8 @@ void TFrmBonC::ajouterPrestation()
     rechargerLignes();
     marquerModifie();
     RecalculerPrix();
-    grillePrestations_->setFocus();
-    grillePrestations_->editerLigne(modelePrestations_->rowCount() - 1);
+    prestations_->grille()->setFocus();
+    prestations_->grille()->editerLigne(prestations_->modele()->rowCount() - 1);
 }
 
 void TFrmBonC::ajouterRepas()
@@ -761,15 +691,15 @@ void TFrmBonC::ajouterRepas()
     rechargerLignes();
     marquerModifie();
     RecalculerPrix();
-    grilleRepas_->setFocus();
-    grilleRepas_->editerLigne(modeleRepas_->rowCount() - 1);
+    repas_->grille()->setFocus();
+    repas_->grille()->editerLigne(repas_->modele()->rowCount() - 1);
 }
 
 void TFrmBonC::supprimerPrestation()
 {
-    const int ligne = grillePrestations_->currentIndex().row();
-    if (ligne < 0 || ligne >= modelePrestations_->rowCount()) return;
-    bon_.lignes.removeAt(modelePrestations_->identifiant(ligne));
+    const int ligne = prestations_->ligneCourante();
+    if (ligne < 0) return;
+    bon_.lignes.removeAt(prestations_->modele()->identifiant(ligne));
     rechargerLignes();
     marquerModifie();
     RecalculerPrix();
@@ -777,9 +707,9 @@ void TFrmBonC::supprimerPrestation()
 
 void TFrmBonC::supprimerRepas()
 {
-    const int ligne = grilleRepas_->currentIndex().row();
-    if (ligne < 0 || ligne >= modeleRepas_->rowCount()) return;
-    bon_.lignes.removeAt(modeleRepas_->identifiant(ligne));
+    const int ligne = repas_->ligneCourante();
+    if (ligne < 0) return;
+    bon_.lignes.removeAt(repas_->modele()->identifiant(ligne));
     rechargerLignes();
     marquerModifie();
     RecalculerPrix();
@@ -787,11 +717,10 @@ void TFrmBonC::supprimerRepas()
 
 void TFrmBonC::detailLigne(bool repas)
 {
-    GrilleLignes* grille = repas ? grilleRepas_ : grillePrestations_;
-    ModeleLignesSejour* modele = repas ? modeleRepas_ : modelePrestations_;
-    const int ligne = grille->currentIndex().row();
-    if (ligne < 0 || ligne >= modele->rowCount()) return;
-    QSqlRecord enregistrement = modele->lignes().at(ligne);
+    const CadreLignes* cadre = repas ? repas_ : prestations_;
+    const int ligne = cadre->ligneCourante();
+    if (ligne < 0) return;
+    QSqlRecord enregistrement = cadre->modele()->lignes().at(ligne);
     if (!TFicheDetTVA::EditerLigne(contexte(), enregistrement, this)) return;
     enregistrerLigne(enregistrement, repas);
     rechargerLignes();
@@ -812,9 +741,10 @@ bool TFrmBonC::ValiderBon(bool pourConversion)
     saisie.PrenomDonateur = edPrenomDon_->text().trimmed();
     saisie.NomBenef = edNomBen_->text().trimmed();
     saisie.PrenomBenef = edPrenomBen_->text().trimmed();
-    for (int i = 0; i < listeHebergements_->rowCount(); ++i) {
+    const QTableWidget* liste = hebergements_->liste();
+    for (int i = 0; i < liste->rowCount(); ++i) {
         const auto texte = [&](int c) {
-            const QTableWidgetItem* item = listeHebergements_->item(i, c);
+            const QTableWidgetItem* item = liste->item(i, c);
             return item ? item->text() : QString();
         };
         saisie.hebergements.append({texte(0), texte(1), texte(2)});

@@ -16,14 +16,13 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
-class QTableWidget;
 class QToolButton;
 
 namespace velorin {
 
+class CadreHebergements;
+class CadreLignes;
 class ChampDate;
-class GrilleLignes;
-class ModeleLignesSejour;
 class SaisieEntier;
 class SaisieMontant;
 
@@ -124,22 +123,11 @@ private:
 
     // "Hébergements"
     QGroupBox* gbHebergements_ = nullptr;
-    QTableWidget* listeHebergements_ = nullptr;
-    QPushButton* btnAjouterHeb_ = nullptr;
-    QPushButton* btnSupprimerHeb_ = nullptr;
-    QComboBox* cbTarif_ = nullptr;
+    CadreHebergements* hebergements_ = nullptr;
 
     // "Autres prestations", "Repas"
-    GrilleLignes* grillePrestations_ = nullptr;
-    ModeleLignesSejour* modelePrestations_ = nullptr;
-    QPushButton* btnAjouterPrest_ = nullptr;
-    QPushButton* btnSupprimerPrest_ = nullptr;
-    QToolButton* btnDetailPrest_ = nullptr;
-    GrilleLignes* grilleRepas_ = nullptr;
-    ModeleLignesSejour* modeleRepas_ = nullptr;
-    QPushButton* btnAjouterRepas_ = nullptr;
-    QPushButton* btnSupprimerRepas_ = nullptr;
-    QToolButton* btnDetailRepas_ = nullptr;
+    CadreLignes* prestations_ = nullptr;
+    CadreLignes* repas_ = nullptr;
 
     // "Contrat de réservation, prix"
     QGroupBox* gbPrix_ = nullptr;

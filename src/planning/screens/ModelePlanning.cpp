@@ -88,9 +88,9 @@ const TJourPlan* ModelePlanning::jourPlan(Position p) const
 QString ModelePlanning::texteJour(const TJourPlan& jour)
 {
     switch (jour.Etat) {
-    case etats::Fermee: return u"Fermée"_qs;
-    case etats::Option: return u"Option "_qs + jour.NomHote;
-    case etats::Reserve: return jour.NomHote;
+    case EtatReservation::Fermee: return u"Fermée"_qs;
+    case EtatReservation::Option: return u"Option "_qs + jour.NomHote;
+    case EtatReservation::Reserve: return jour.NomHote;
     default: return {};
     }
 }
@@ -98,7 +98,7 @@ QString ModelePlanning::texteJour(const TJourPlan& jour)
 QColor ModelePlanning::couleurTexte(const TJourPlan& jour, int couleurChambre, const TCouleurs& couleurs)
 {
     const auto c = [&](int numero) { return couleurs::versQColor(couleurs.at(std::size_t(numero))); };
-    if (jour.Etat == etats::Option) return c(texteOption);
+    if (jour.Etat == EtatReservation::Option) return c(texteOption);
     if (!jour.ContratRecu) return c(texteNonConfirmees);
     if (jour.Solde) return c(texteSoldees);
     if (jour.ContratNonEnvoye) return c(texteNonImprimees);
@@ -277,7 +277,7 @@ void DeleguePlanning::paint(QPainter* peintre, const QStyleOptionViewItem& optio
     if (jourHebergement && option.fontMetrics.horizontalAdvance(ecrit) > zone.width()) {
         // A narrow option cell names its guest: its colour already says it is an option.
         const TJourPlan* jour = modele->jourPlan(modele->position(index));
-        if (jour && jour->Etat == etats::Option) ecrit = jour->NomHote;
+        if (jour && jour->Etat == EtatReservation::Option) ecrit = jour->NomHote;
     }
     peintre->drawText(zone, Qt::AlignVCenter | (resume ? Qt::AlignRight : Qt::AlignLeft),
         option.fontMetrics.elidedText(ecrit, Qt::ElideRight, zone.width()));

@@ -482,7 +482,7 @@ void TFrmPlanning::ChoisirPlage(const QModelIndex& debut, const QModelIndex& fin
         return;
     }
     const TJourPlan* teste = modele_->jourPlan({derniereChambre, dernierJour});
-    if (teste && teste->Etat == etats::Libre) {
+    if (teste && teste->Etat == EtatReservation::Libre) {
         QList<int> hebergements;
         for (int c = premiereChambre; c <= derniereChambre; ++c) hebergements.append(chambres_.at(c).Identifiant);
         cadre_->NouvelleReservation(modele_->dateDuJour(premierJour), modele_->dateDuJour(dernierJour), hebergements);

@@ -14,28 +14,18 @@
 #include <functional>
 #include <optional>
 
-class QCheckBox;
-class QComboBox;
-class QGridLayout;
 class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
 class QScrollArea;
-class QTableWidget;
-class QToolButton;
 
 namespace velorin {
 
-class ChampDate;
+class CadreHebergements;
+class CadreLignes;
 class DMVelorin;
 class Dialogues;
-class GrilleLignes;
-class ModeleLignesSejour;
 class PanneauRepliable;
-class SaisieEntier;
-class SaisieHeure;
-class SaisieMontant;
+class TCadreHoteReserv;
+class TCadreMontantsReserv;
 
 // The meal chosen to be added to a stay, and whether it goes on every day of it.
 struct ChoixRepas {
@@ -200,17 +190,14 @@ private:
 
     // ---- Construction (TCadreReserv.cpp)
     void construire();
-    QWidget* construirePanneauHote();
-    QWidget* construirePanneauHebergements();
-    QWidget* construirePanneauRepas();
-    QWidget* construirePanneauPrestations();
-    QWidget* construirePanneauContrat();
+    void construirePanneauHebergements();
+    void construirePanneauRepas();
+    void construirePanneauPrestations();
     void placerPanneaux();
     // Side by side, three columns when the width allows them, else two (the contract under
     // the services), so that nothing is cut off across.
     void ajusterColonnes();
     int largeurTroisColonnes() const;
-    void disposerContrat(int paires);
     void connecter();
     void ordreTabulation();
     void appliquerVerrou();
@@ -253,14 +240,10 @@ private:
     // Deletes the lines typed for a new reservation that will not be saved.
     void oublierLignesSaisies();
     bool enregistrerLigneRepas(QSqlRecord& ligne);
-    int nombrePersonnes() const;
-    int nombreNuits() const;
     QDate jourRepasUnique() const;
-    QList<QDate> joursSejour() const;
     TDonneesSejour donneesSejour() const;
     int etatChoisi() const;
     int etatParDefaut() const;
-    QString commissionChoisie() const;
 
     // ---- Checking and saving (TCadreReservEnregistrement.cpp)
     TReservation reservationEcran();
@@ -292,7 +275,8 @@ private:
     QList<LigneHeb> lignes_;
     int ligneTarif_ = -1; // the line whose offered tariffs "Tarif" shows
 
-    // Panels
+    // Panels and their frames
+    QLabel* lbVerrou_ = nullptr;
     QScrollArea* defilement_ = nullptr;
     QWidget* page_ = nullptr;
     PanneauRepliable* panneauHote_ = nullptr;
@@ -301,68 +285,11 @@ private:
     PanneauRepliable* panneauPrestations_ = nullptr;
     PanneauRepliable* panneauContrat_ = nullptr;
     bool repasAffiches_ = true;
-
-    // "Réservation pour"
-    QLineEdit* edNom_ = nullptr;
-    QLineEdit* edPrenom_ = nullptr;
-    QToolButton* btnRechercherHote_ = nullptr;
-    SaisieEntier* edNbPers_ = nullptr;
-    QLineEdit* edLangue_ = nullptr;
-    QPushButton* btnTaxe_ = nullptr;
-    QLabel* lbTaxe_ = nullptr;
-    ChampDate* edDateDeb_ = nullptr;
-    SaisieHeure* edHeureArr_ = nullptr;
-    ChampDate* edDateFin_ = nullptr;
-    SaisieHeure* edHeureDep_ = nullptr;
-    QComboBox* cbEtat_ = nullptr;
-    QPlainTextEdit* edRemarques_ = nullptr;
-
-    // "Hébergements"
-    QPushButton* btnAjouterHebergement_ = nullptr;
-    QPushButton* btnSupprimerHebergement_ = nullptr;
-    QTableWidget* listeHebergements_ = nullptr;
-    QComboBox* cbTarif_ = nullptr;
-
-    // "Repas" and "Autres prestations"
-    GrilleLignes* grilleRepas_ = nullptr;
-    ModeleLignesSejour* modeleRepas_ = nullptr;
-    QPushButton* btnAjouterRepas_ = nullptr;
-    QPushButton* btnSupprimerRepas_ = nullptr;
-    QToolButton* btnDetailRepas_ = nullptr;
-    GrilleLignes* grillePrestations_ = nullptr;
-    ModeleLignesSejour* modelePrestations_ = nullptr;
-    QPushButton* btnAjouterPrestation_ = nullptr;
-    QPushButton* btnSupprimerPrestation_ = nullptr;
-    QToolButton* btnDetailPrestation_ = nullptr;
-
-    // "Contrat de réservation, prix"
-    SaisieMontant* edPrixTotal_ = nullptr;
-    SaisieMontant* edDontTVA_ = nullptr;
-    QToolButton* btnDetailTTC_ = nullptr;
-    SaisieMontant* edRemise_ = nullptr;
-    QComboBox* cbTypeRemise_ = nullptr;
-    QCheckBox* cbAvecArrhes_ = nullptr;
-    SaisieMontant* edAcompte_ = nullptr;
-    SaisieMontant* edDejaPaye_ = nullptr;
-    QPushButton* btnPaiements_ = nullptr;
-    SaisieMontant* edResteDu_ = nullptr;
-    ChampDate* edDateSaisie_ = nullptr;
-    ChampDate* edDateEdition_ = nullptr;
-    ChampDate* edDateConfirmation_ = nullptr;
-    QLineEdit* edNumFacture_ = nullptr;
-    QComboBox* cbCommission_ = nullptr;
-    SaisieMontant* edMontantCom_ = nullptr;
-    QComboBox* cbCopieA_ = nullptr;
-    QCheckBox* cbApercu_ = nullptr;
-    QPushButton* btnEditions_ = nullptr;
-    QLabel* lbVerrou_ = nullptr;
-    QWidget* panelRegroupement_ = nullptr;
-    QList<QPair<QWidget*, QWidget*>> champsContrat_; // caption, field
-    QWidget* legendeCopieA_ = nullptr;
-    QWidget* documents_ = nullptr;
-    QLineEdit* edRegPrixTotal_ = nullptr;
-    QLineEdit* edRegDejaPaye_ = nullptr;
-    QLineEdit* edRegResteDu_ = nullptr;
+    TCadreHoteReserv* hote_ = nullptr; // "Réservation pour"
+    CadreHebergements* hebergements_ = nullptr; // "Hébergements"
+    CadreLignes* repas_ = nullptr; // "Repas"
+    CadreLignes* prestations_ = nullptr; // "Autres prestations"
+    TCadreMontantsReserv* montants_ = nullptr; // "Contrat de réservation, prix"
 };
 
 } // namespace velorin

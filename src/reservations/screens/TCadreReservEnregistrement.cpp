@@ -11,6 +11,9 @@
 #include "catalogue/CalculsSejour.h"
 #include "composition/DMVelorin.h"
 #include "reservations/LignesSejour.h"
+#include "reservations/screens/CadresLignes.h"
+#include "reservations/screens/TCadreHoteReserv.h"
+#include "reservations/screens/TCadreMontantsReserv.h"
 #include "store/AccesDonnees.h"
 #include "store/Dialecte.h"
 #include "ui/ChampsSaisie.h"
@@ -45,10 +48,10 @@ void TCadreReserv::NouvelleReservation(const QDate& dateDeb, const QDate& dateFi
         lignes_.append(ligne);
     }
     afficherLignesHebergement();
-    edDateDeb_->setValeur(dateDeb);
-    edDateFin_->setValeur(dateFin);
-    edHeureArr_->setHeure(dm_.options().memoire().HeureArr);
-    edHeureDep_->setHeure(dm_.options().memoire().HeureDep);
+    hote_->edDateDeb()->setValeur(dateDeb);
+    hote_->edDateFin()->setValeur(dateFin);
+    hote_->edHeureArr()->setHeure(dm_.options().memoire().HeureArr);
+    hote_->edHeureDep()->setHeure(dm_.options().memoire().HeureDep);
     chargement_ = false;
     datesModifiees();
     // Prepared, not typed: closing it untouched saves nothing.
@@ -125,43 +128,43 @@ bool TCadreReserv::ValiderReservation()
     RecalculerTotal();
     const int etat = etatChoisi();
     const bool occupe = EtatReservation::occupe(etat);
-    edNom_->setText(edNom_->text().trimmed());
-    edPrenom_->setText(edPrenom_->text().trimmed());
-    for (SaisieMontant* champ : {edPrixTotal_, edAcompte_, edDejaPaye_})
+    hote_->edNom()->setText(hote_->edNom()->text().trimmed());
+    hote_->edPrenom()->setText(hote_->edPrenom()->text().trimmed());
+    for (SaisieMontant* champ : {montants_->edPrixTotal(), montants_->edAcompte(), montants_->edDejaPaye()})
         if (champ->text().trimmed().isEmpty()) champ->setText(QStringLiteral("0"));
     if (occupe) {
-        if (edNbPers_->text().trimmed().isEmpty()) edNbPers_->setText(QStringLiteral("0"));
+        if (hote_->edNbPers()->text().trimmed().isEmpty()) hote_->edNbPers()->setText(QStringLiteral("0"));
     } else {
-        edNbPers_->setText(QStringLiteral("0"));
+        hote_->edNbPers()->setText(QStringLiteral("0"));
     }
 
     // The reservation's own rules, as the service checks them again when it saves.
     TReservation r;
-    r.DateDeb = edDateDeb_->valeur();
-    r.DateFin = edDateFin_->valeur();
+    r.DateDeb = hote_->edDateDeb()->valeur();
+    r.DateFin = hote_->edDateFin()->valeur();
     r.Etat = etat;
-    r.Nom = edNom_->text();
-    r.Prenom = edPrenom_->text();
+    r.Nom = hote_->edNom()->text();
+    r.Prenom = hote_->edPrenom()->text();
     for (const LigneHeb& l : lignes_) {
         LigneHebergement h;
         h.IdPrest = l.idPrest;
         r.hebergements.append(h);
     }
-    for (const QSqlRecord& repas : modeleRepas_->lignes()) {
+    for (const QSqlRecord& repas : repas_->modele()->lignes()) {
         LigneRepasReservation ligne;
         ligne.Jour = dialecte::lireDate(repas.value(QStringLiteral("Jour")));
         r.repas.append(ligne);
     }
-    r.montants.Total = edPrixTotal_->montant().value_or(0);
-    r.DejaPaye = edDejaPaye_->montant().value_or(0);
-    r.Acompte = edAcompte_->montant().value_or(0);
+    r.montants.Total = montants_->edPrixTotal()->montant().value_or(0);
+    r.DejaPaye = montants_->edDejaPaye()->montant().value_or(0);
+    r.Acompte = montants_->edAcompte()->montant().value_or(0);
     QStringList raisons = Reservations::Verifier(r);
 
     // Then what only the screen knows: what was typed and cannot be read, the guest to create.
     // A time typed halfway cannot be read: say so rather than lose it.
-    if (!edHeureArr_->estVide() && !edHeureArr_->heure().isValid())
+    if (!hote_->edHeureArr()->estVide() && !hote_->edHeureArr()->heure().isValid())
         raisons.append(u"- l'heure d'arrivée doit être saisie sous la forme HH:MM"_qs);
-    if (!edHeureDep_->estVide() && !edHeureDep_->heure().isValid())
+    if (!hote_->edHeureDep()->estVide() && !hote_->edHeureDep()->heure().isValid())
         raisons.append(u"- l'heure de départ doit être saisie sous la forme HH:MM"_qs);
     QString nom = r.Nom;
     QString prenom = r.Prenom;
@@ -174,20 +177,20 @@ bool TCadreReserv::ValiderReservation()
             if (!cree) {
                 raisons.append(u"- Vous avez renoncé à créer l'hôte inconnu"_qs);
             } else {
-                edNom_->setText(nom);
-                edPrenom_->setText(prenom);
+                hote_->edNom()->setText(nom);
+                hote_->edPrenom()->setText(prenom);
                 hote = dm_.contacts().ContactParNom(nom, prenom);
-                if (hote != -1) edLangue_->setText(dm_.contacts().LangueContact(hote));
+                if (hote != -1) hote_->edLangue()->setText(dm_.contacts().LangueContact(hote));
             }
         }
     }
     if (occupe) {
         bool entier = false;
-        edNbPers_->text().trimmed().toInt(&entier);
+        hote_->edNbPers()->text().trimmed().toInt(&entier);
         if (!entier) raisons.append(u"- Le nombre de personnes indiqué n'est pas numérique."_qs);
     }
-    if (!edDejaPaye_->montant()) raisons.append(u"- Le prix déjà payé n'est pas numérique."_qs);
-    if (!edAcompte_->montant()) raisons.append(u"- Le prix des arrhes n'est pas numérique."_qs);
+    if (!montants_->edDejaPaye()->montant()) raisons.append(u"- Le prix déjà payé n'est pas numérique."_qs);
+    if (!montants_->edAcompte()->montant()) raisons.append(u"- Le prix des arrhes n'est pas numérique."_qs);
 
     // The nights are checked last, once nothing else stands in the way: the check may ask
     // for changes of state to be confirmed. Each of its reasons starts with a line break.
@@ -218,25 +221,18 @@ TReservation TCadreReserv::reservationEcran()
     TReservation r;
     r.Identifiant = reservation_;
     if (reservation_ <= 0 && cleSaisie_ != 0) r.CleLignes = cleSaisie_;
-    r.Nom = edNom_->text().trimmed();
-    r.Prenom = edPrenom_->text().trimmed();
-    r.DateDeb = edDateDeb_->valeur();
-    r.DateFin = edDateFin_->valeur();
-    r.HeureArr = edHeureArr_->heure();
-    r.HeureDep = edHeureDep_->heure();
-    if (edDateSaisie_->estVide()) edDateSaisie_->setValeur(contexte_.services.horloge.aujourdhui());
-    r.DateSaisie = edDateSaisie_->valeur();
-    r.DateRecContrat = edDateConfirmation_->valeur();
-    r.DateEnvContrat = edDateEdition_->valeur();
-    r.Remarque = edRemarques_->toPlainText();
+    hote_->lire(r);
+    if (montants_->edDateSaisie()->estVide())
+        montants_->edDateSaisie()->setValeur(contexte_.services.horloge.aujourdhui());
+    r.DateSaisie = montants_->edDateSaisie()->valeur();
+    r.DateRecContrat = montants_->edDateConfirmation()->valeur();
+    r.DateEnvContrat = montants_->edDateEdition()->valeur();
     r.IdContact = r.Nom.isEmpty() && r.Prenom.isEmpty() ? -1 : dm_.contacts().ContactParNom(r.Nom, r.Prenom);
-    r.Etat = etatChoisi();
-    r.NbPers = nombrePersonnes();
-    r.AvecAcompte = cbAvecArrhes_->isChecked();
+    r.AvecAcompte = montants_->cbAvecArrhes()->isChecked();
     r.montants = totaux_;
 
     Tarification& tarification = dm_.tarification();
-    const int nuits = nombreNuits();
+    const int nuits = hote_->nombreNuits();
     for (const LigneHeb& l : lignes_) {
         const int idTarif = l.ligne.Tarif.isEmpty() ? -1 : tarification.IdentifiantTarif(l.ligne.Tarif);
         // A locked reservation keeps the night prices it was stored with.
@@ -247,25 +243,20 @@ TReservation TCadreReserv::reservationEcran()
         h.IdPrest = l.idPrest;
         h.IdTarif = nuit.IdTarif;
         h.PrixUnit = nuit.PrixUnit;
-        h.HT1 = nuit.HT1;
-        h.HT2 = nuit.HT2;
-        h.TVA1 = nuit.TVA1;
-        h.TVA2 = nuit.TVA2;
-        h.TTC1 = nuit.TTC1;
-        h.TTC2 = nuit.TTC2;
+        h.parts = nuit.parts;
         r.hebergements.append(h);
     }
 
-    r.ValRemise = edRemise_->montant().value_or(0);
-    r.TypeRemise = cbTypeRemise_->currentIndex() == 1 ? remise::Pourcentage : remise::Euros;
+    r.ValRemise = montants_->edRemise()->montant().value_or(0);
+    r.TypeRemise = montants_->typeRemise();
     r.remise = Tarification::RepartirRemise(totaux_, avantRemise_);
-    r.montants.Total = edPrixTotal_->montant().value_or(totaux_.Total);
-    r.Acompte = edAcompte_->montant().value_or(0);
-    r.DejaPaye = edDejaPaye_->montant().value_or(0);
-    const QString commission = commissionChoisie();
+    r.montants.Total = montants_->edPrixTotal()->montant().value_or(totaux_.Total);
+    r.Acompte = montants_->edAcompte()->montant().value_or(0);
+    r.DejaPaye = montants_->edDejaPaye()->montant().value_or(0);
+    const QString commission = montants_->commissionChoisie();
     r.IdCom = commission.isEmpty() ? -1 : dm_.acces().ChercherIdentifiant(commission, QStringLiteral("TypeCom"));
-    if (edMontantCom_->text().trimmed().isEmpty()) edMontantCom_->setMontant(0);
-    r.MontantCom = edMontantCom_->montant().value_or(0);
+    if (montants_->edMontantCom()->text().trimmed().isEmpty()) montants_->edMontantCom()->setMontant(0);
+    r.MontantCom = montants_->edMontantCom()->montant().value_or(0);
     r.IdReg = idReg_;
     r.NumModif = numModif_;
     return r;
@@ -330,7 +321,7 @@ bool TCadreReserv::EnregistrerSaisie()
 void TCadreReserv::SaisirPaiements()
 {
     if (!saisirPaiements) return;
-    if (edPrixTotal_->text().trimmed().isEmpty()) {
+    if (montants_->edPrixTotal()->text().trimmed().isEmpty()) {
         dialogues_.information(u"Vous n'avez pas encore saisi le prix de la réservation, vous ne pouvez pas saisir "
                                u"des paiements."_qs);
         return;
@@ -339,16 +330,17 @@ void TCadreReserv::SaisirPaiements()
     if (reservation_ == -1 || modifiee_) {
         if (!ValiderReservation() || !EnregistrerSaisie() || reservation_ == -1) return;
     }
-    const auto dejaPaye = edDejaPaye_->montant();
-    const double propose
-        = dejaPaye && *dejaPaye != 0 ? edResteDu_->montant().value_or(0) : edAcompte_->montant().value_or(0);
+    const auto dejaPaye = montants_->edDejaPaye()->montant();
+    const double propose = dejaPaye && *dejaPaye != 0 ? montants_->edResteDu()->montant().value_or(0)
+                                                      : montants_->edAcompte()->montant().value_or(0);
     const std::optional<double> paye = saisirPaiements(reservation_, propose);
     if (!paye) return;
-    edDejaPaye_->setMontant(*paye);
-    edResteDu_->setMontant(round2(edPrixTotal_->montant().value_or(0) - *paye));
+    montants_->edDejaPaye()->setMontant(*paye);
+    montants_->edResteDu()->setMontant(round2(montants_->edPrixTotal()->montant().value_or(0) - *paye));
     if (*paye > 0) {
-        if (etatChoisi() == EtatReservation::Option) cbEtat_->setCurrentIndex(EtatReservation::Reserve);
-        if (edDateConfirmation_->estVide()) edDateConfirmation_->setValeur(contexte_.services.horloge.aujourdhui());
+        if (etatChoisi() == EtatReservation::Option) hote_->cbEtat()->setCurrentIndex(EtatReservation::Reserve);
+        if (montants_->edDateConfirmation()->estVide())
+            montants_->edDateConfirmation()->setValeur(contexte_.services.horloge.aujourdhui());
     }
     modifiee_ = true;
     EnregistrerSaisie();
@@ -363,7 +355,7 @@ QString TCadreReserv::Facturer()
     if (!verrouillee_ && !EnregistrerSaisie()) return {};
     // A reservation saved as free is gone.
     if (reservation_ <= 0) return {};
-    if (!edNumFacture_->text().trimmed().isEmpty()
+    if (!montants_->edNumFacture()->text().trimmed().isEmpty()
         && !dialogues_.question(u"La facture a déjà été imprimée, voulez-vous continuer ?"_qs))
         return {};
     const TNumeroFacture numero = dm_.facturation().Facturer(reservation_, contexte_.services.horloge.aujourdhui());
@@ -387,13 +379,13 @@ void TCadreReserv::EditerDocument(DocumentReservation quoi)
     case DocumentReservation::FicheReservation:
         RecalculerTotal();
         if (!ValiderReservation()) return;
-        if (quoi == DocumentReservation::Contrat && edDateEdition_->estVide() && !verrouillee_)
-            edDateEdition_->saisir(aujourdhui);
+        if (quoi == DocumentReservation::Contrat && montants_->edDateEdition()->estVide() && !verrouillee_)
+            montants_->edDateEdition()->saisir(aujourdhui);
         if (!verrouillee_ && !EnregistrerSaisie()) return;
         break;
     case DocumentReservation::MailAccuseReception:
-        if (edDateConfirmation_->estVide() && !verrouillee_) {
-            edDateConfirmation_->saisir(aujourdhui);
+        if (montants_->edDateConfirmation()->estVide() && !verrouillee_) {
+            montants_->edDateConfirmation()->saisir(aujourdhui);
             if (!ValiderReservation() || !EnregistrerSaisie()) return;
         }
         break;

@@ -8,6 +8,9 @@
 #include "base/Horloge.h"
 #include "composition/DMVelorin.h"
 #include "reservations/LignesSejour.h"
+#include "reservations/screens/CadresLignes.h"
+#include "reservations/screens/TCadreHoteReserv.h"
+#include "reservations/screens/TCadreMontantsReserv.h"
 #include "store/AccesDonnees.h"
 #include "store/Dialecte.h"
 #include "ui/ChampsSaisie.h"
@@ -29,75 +32,39 @@
 
 namespace velorin {
 
-namespace {
-
-// The longest remark the reservation row holds.
-constexpr int longueurRemarque = 250;
-
-} // namespace
-
 void TCadreReserv::connecter()
 {
-    const auto modification = [this] { marquerModifiee(); };
-    connect(edNom_, &QLineEdit::textEdited, this, &TCadreReserv::nomsTapes);
-    connect(edPrenom_, &QLineEdit::textEdited, this, &TCadreReserv::nomsTapes);
-    connect(btnRechercherHote_, &QToolButton::clicked, this, &TCadreReserv::rechercherHote);
-    connect(btnTaxe_, &QPushButton::clicked, this, &TCadreReserv::TaxeSejour);
-    connect(edNbPers_, &QLineEdit::textEdited, this, modification);
-    connect(edHeureArr_, &QLineEdit::textEdited, this, modification);
-    connect(edHeureDep_, &QLineEdit::textEdited, this, modification);
-    connect(edDateDeb_, &ChampDate::dateModifiee, this, &TCadreReserv::dateDebModifiee);
-    connect(edDateFin_, &ChampDate::dateModifiee, this, &TCadreReserv::dateFinModifiee);
-    connect(cbEtat_, &QComboBox::activated, this, modification);
-    connect(edRemarques_, &QPlainTextEdit::textChanged, this, [this] {
-        if (edRemarques_->toPlainText().size() > longueurRemarque) {
-            QString texte = edRemarques_->toPlainText();
-            texte.truncate(longueurRemarque);
-            edRemarques_->setPlainText(texte);
-            edRemarques_->moveCursor(QTextCursor::End);
-        }
-        marquerModifiee();
-    });
+    connect(hote_, &TCadreHoteReserv::modifiee, this, &TCadreReserv::marquerModifiee);
+    connect(hote_, &TCadreHoteReserv::nomsTapes, this, &TCadreReserv::nomsTapes);
+    connect(hote_, &TCadreHoteReserv::rechercheHote, this, &TCadreReserv::rechercherHote);
+    connect(hote_, &TCadreHoteReserv::taxeDemandee, this, &TCadreReserv::TaxeSejour);
+    connect(hote_, &TCadreHoteReserv::dateDebModifiee, this, &TCadreReserv::dateDebModifiee);
+    connect(hote_, &TCadreHoteReserv::dateFinModifiee, this, &TCadreReserv::dateFinModifiee);
 
-    connect(btnAjouterHebergement_, &QPushButton::clicked, this, &TCadreReserv::ajouterHebergement);
-    connect(btnSupprimerHebergement_, &QPushButton::clicked, this, &TCadreReserv::supprimerHebergement);
-    connect(listeHebergements_, &QTableWidget::itemSelectionChanged, this, &TCadreReserv::selectionHebergementsChangee);
-    connect(cbTarif_, &QComboBox::activated, this, &TCadreReserv::changerTarif);
+    connect(hebergements_->boutonAjouter(), &QPushButton::clicked, this, &TCadreReserv::ajouterHebergement);
+    connect(hebergements_->boutonSupprimer(), &QPushButton::clicked, this, &TCadreReserv::supprimerHebergement);
+    connect(
+        hebergements_->liste(), &QTableWidget::itemSelectionChanged, this, &TCadreReserv::selectionHebergementsChangee);
+    connect(hebergements_->tarif(), &QComboBox::activated, this, &TCadreReserv::changerTarif);
 
-    connect(btnAjouterRepas_, &QPushButton::clicked, this, &TCadreReserv::ajouterRepas);
-    connect(btnSupprimerRepas_, &QPushButton::clicked, this, &TCadreReserv::supprimerRepas);
-    connect(btnDetailRepas_, &QToolButton::clicked, this, &TCadreReserv::detailRepas);
-    connect(btnAjouterPrestation_, &QPushButton::clicked, this, &TCadreReserv::ajouterPrestation);
-    connect(btnSupprimerPrestation_, &QPushButton::clicked, this, &TCadreReserv::supprimerPrestation);
-    connect(btnDetailPrestation_, &QToolButton::clicked, this, &TCadreReserv::detailPrestation);
-    for (ModeleLignesSejour* modele : {modeleRepas_, modelePrestations_})
-        connect(modele, &ModeleLignesSejour::ligneModifiee, this, [this] {
+    connect(repas_->boutonAjouter(), &QPushButton::clicked, this, &TCadreReserv::ajouterRepas);
+    connect(repas_->boutonSupprimer(), &QPushButton::clicked, this, &TCadreReserv::supprimerRepas);
+    connect(repas_->boutonDetail(), &QToolButton::clicked, this, &TCadreReserv::detailRepas);
+    connect(prestations_->boutonAjouter(), &QPushButton::clicked, this, &TCadreReserv::ajouterPrestation);
+    connect(prestations_->boutonSupprimer(), &QPushButton::clicked, this, &TCadreReserv::supprimerPrestation);
+    connect(prestations_->boutonDetail(), &QToolButton::clicked, this, &TCadreReserv::detailPrestation);
+    for (const CadreLignes* lignes : {repas_, prestations_})
+        connect(lignes->modele(), &ModeleLignesSejour::ligneModifiee, this, [this] {
             marquerModifiee();
             RecalculerTotal();
         });
 
-    connect(edRemise_, &QLineEdit::textEdited, this, [this](const QString& texte) {
-        marquerModifiee();
-        if (!texte.trimmed().isEmpty() && lireNombre(texte)) RecalculerTotal();
-    });
-    connect(cbTypeRemise_, &QComboBox::activated, this, [this] {
-        marquerModifiee();
-        RecalculerTotal();
-    });
-    connect(cbAvecArrhes_, &QCheckBox::clicked, this, [this] {
-        marquerModifiee();
-        RecalculerTotal();
-    });
-    connect(edAcompte_, &QLineEdit::textEdited, this, modification);
-    connect(cbCommission_, &QComboBox::activated, this, [this] {
-        marquerModifiee();
-        RecalculerTotal();
-    });
-    connect(edMontantCom_, &QLineEdit::textEdited, this, modification);
-    connect(edDateEdition_, &ChampDate::dateModifiee, this, modification);
-    connect(edDateConfirmation_, &ChampDate::dateModifiee, this, modification);
-    connect(btnDetailTTC_, &QToolButton::clicked, this, &TCadreReserv::detailTotal);
-    connect(btnPaiements_, &QPushButton::clicked, this, &TCadreReserv::SaisirPaiements);
+    connect(montants_, &TCadreMontantsReserv::modifiee, this, &TCadreReserv::marquerModifiee);
+    connect(montants_, &TCadreMontantsReserv::prixAChanger, this, &TCadreReserv::RecalculerTotal);
+    connect(montants_, &TCadreMontantsReserv::detailTTC, this, &TCadreReserv::detailTotal);
+    connect(montants_, &TCadreMontantsReserv::paiements, this, &TCadreReserv::SaisirPaiements);
+    connect(montants_, &TCadreMontantsReserv::document, this,
+        [this](int rang) { EditerDocument(static_cast<DocumentReservation>(rang)); });
 }
 
 void TCadreReserv::marquerModifiee()
@@ -116,41 +83,41 @@ int TCadreReserv::etatParDefaut() const
 
 int TCadreReserv::etatChoisi() const
 {
-    return cbEtat_->currentIndex();
+    return hote_->etatChoisi();
 }
 
 void TCadreReserv::nomsTapes()
 {
     if (chargement_) return;
     marquerModifiee();
-    if (edNom_->text().isEmpty() && edPrenom_->text().isEmpty())
-        cbEtat_->setCurrentIndex(EtatReservation::Libre);
+    if (hote_->edNom()->text().isEmpty() && hote_->edPrenom()->text().isEmpty())
+        hote_->cbEtat()->setCurrentIndex(EtatReservation::Libre);
     else if (!EtatReservation::occupe(etatChoisi()))
         // A firm booking whose name is being corrected keeps its state.
-        cbEtat_->setCurrentIndex(etatParDefaut());
+        hote_->cbEtat()->setCurrentIndex(etatParDefaut());
 }
 
 void TCadreReserv::afficherHote(int idContact)
 {
-    QString nom = edNom_->text();
-    QString prenom = edPrenom_->text();
+    QString nom = hote_->edNom()->text();
+    QString prenom = hote_->edPrenom()->text();
     if (dm_.contacts().NomPrenomContact(idContact, nom, prenom)) {
-        if (nom != edNom_->text() || prenom != edPrenom_->text()) marquerModifiee();
-        edNom_->setText(nom);
-        edPrenom_->setText(prenom);
+        if (nom != hote_->edNom()->text() || prenom != hote_->edPrenom()->text()) marquerModifiee();
+        hote_->edNom()->setText(nom);
+        hote_->edPrenom()->setText(prenom);
     }
-    edLangue_->setText(dm_.contacts().LangueContact(idContact));
+    hote_->edLangue()->setText(dm_.contacts().LangueContact(idContact));
 }
 
 void TCadreReserv::rechercherHote()
 {
-    const QString nom = edNom_->text().trimmed();
-    const QString prenom = edPrenom_->text().trimmed();
+    const QString nom = hote_->edNom()->text().trimmed();
+    const QString prenom = hote_->edPrenom()->text().trimmed();
     const auto choisi = [this](int idContact) {
         if (idContact < 0) return;
         afficherHote(idContact);
         marquerModifiee();
-        if (!EtatReservation::occupe(etatChoisi())) cbEtat_->setCurrentIndex(etatParDefaut());
+        if (!EtatReservation::occupe(etatChoisi())) hote_->cbEtat()->setCurrentIndex(etatParDefaut());
     };
     if (nom.isEmpty() && prenom.isEmpty()) {
         choisi(choisirHote ? choisirHote(QString(), QString()) : -1);
@@ -169,31 +136,6 @@ void TCadreReserv::rechercherHote()
 // ---------------------------------------------------------------------------------------------
 // Dates
 
-QList<QDate> TCadreReserv::joursSejour() const
-{
-    QList<QDate> jours;
-    const QDate deb = edDateDeb_->valeur();
-    const QDate fin = edDateFin_->valeur();
-    if (!deb.isValid() || !fin.isValid()) return jours;
-    for (QDate jour = deb; jour <= fin; jour = jour.addDays(1)) jours.append(jour);
-    return jours;
-}
-
-int TCadreReserv::nombreNuits() const
-{
-    const QDate deb = edDateDeb_->valeur();
-    const QDate fin = edDateFin_->valeur();
-    if (!deb.isValid() || !fin.isValid() || fin < deb) return 1;
-    return static_cast<int>(deb.daysTo(fin)) + 1;
-}
-
-int TCadreReserv::nombrePersonnes() const
-{
-    bool ok = false;
-    const int n = edNbPers_->text().trimmed().toInt(&ok);
-    return ok ? n : 0;
-}
-
 void TCadreReserv::dateDebModifiee()
 {
     if (chargement_) return;
@@ -205,11 +147,11 @@ void TCadreReserv::dateFinModifiee()
 {
     if (chargement_) return;
     marquerModifiee();
-    const QDate deb = edDateDeb_->valeur();
-    const QDate fin = edDateFin_->valeur();
+    const QDate deb = hote_->edDateDeb()->valeur();
+    const QDate fin = hote_->edDateFin()->valeur();
     if (deb.isValid() && fin.isValid() && fin < deb) {
         dialogues_.avertissement(u"La date de fin ne peut pas être antérieure à la date de début."_qs);
-        edDateFin_->setFocus();
+        hote_->edDateFin()->setFocus();
         return;
     }
     datesModifiees();
@@ -217,8 +159,8 @@ void TCadreReserv::dateFinModifiee()
 
 void TCadreReserv::datesModifiees()
 {
-    const QDate deb = edDateDeb_->valeur();
-    const QDate fin = edDateFin_->valeur();
+    const QDate deb = hote_->edDateDeb()->valeur();
+    const QDate fin = hote_->edDateFin()->valeur();
     // The meal grid's days follow the dates by themselves (joursSejour).
     if (!deb.isValid() || !fin.isValid() || fin < deb) return;
     tariferToutesLesLignes();
@@ -229,19 +171,19 @@ void TCadreReserv::tariferToutesLesLignes()
     // Each line, from the last to the first, is given the tariff the new dates offer it.
     for (int i = static_cast<int>(lignes_.size()) - 1; i >= 0; --i) {
         {
-            const QSignalBlocker blocage(listeHebergements_);
-            listeHebergements_->clearSelection();
-            listeHebergements_->selectRow(i);
+            const QSignalBlocker blocage(hebergements_->liste());
+            hebergements_->liste()->clearSelection();
+            hebergements_->liste()->selectRow(i);
         }
         choisirTarifLigne(i, true);
     }
     {
-        const QSignalBlocker blocage(listeHebergements_);
-        listeHebergements_->clearSelection();
+        const QSignalBlocker blocage(hebergements_->liste());
+        hebergements_->liste()->clearSelection();
     }
     {
-        const QSignalBlocker blocage(cbTarif_);
-        cbTarif_->clear();
+        const QSignalBlocker blocage(hebergements_->tarif());
+        hebergements_->tarif()->clear();
     }
     ligneTarif_ = -1;
     // The stay's length also counts in the commission.
@@ -255,23 +197,23 @@ void TCadreReserv::selectionHebergementsChangee()
 {
     if (chargement_) return;
     QList<int> selectionnees;
-    for (const QModelIndex& index : listeHebergements_->selectionModel()->selectedRows())
+    for (const QModelIndex& index : hebergements_->liste()->selectionModel()->selectedRows())
         selectionnees.append(index.row());
     if (selectionnees.isEmpty()) {
-        const QSignalBlocker blocage(cbTarif_);
-        cbTarif_->clear();
+        const QSignalBlocker blocage(hebergements_->tarif());
+        hebergements_->tarif()->clear();
         ligneTarif_ = -1;
         return;
     }
-    const int courante = listeHebergements_->currentRow();
+    const int courante = hebergements_->liste()->currentRow();
     choisirTarifLigne(selectionnees.contains(courante) ? courante : selectionnees.last(), false);
 }
 
 std::optional<QStringList> TCadreReserv::afficherTarifsLigne(int ligne)
 {
     ligneTarif_ = ligne;
-    const QDate deb = edDateDeb_->valeur();
-    const QDate fin = edDateFin_->valeur();
+    const QDate deb = hote_->edDateDeb()->valeur();
+    const QDate fin = hote_->edDateFin()->valeur();
     const bool datesValides = deb.isValid() && fin.isValid() && fin >= deb;
     QStringList offerts;
     if (prixDuBon_)
@@ -279,10 +221,10 @@ std::optional<QStringList> TCadreReserv::afficherTarifsLigne(int ligne)
     else if (datesValides)
         offerts = Tarification::trierTarifs(dm_.tarification().TarifsPossibles(lignes_.at(ligne).idPrest, deb, fin));
     const QString choisi = Tarification::choisirTarif(offerts, lignes_.at(ligne).ligne.Tarif);
-    const QSignalBlocker blocage(cbTarif_);
-    cbTarif_->clear();
-    cbTarif_->addItems(offerts);
-    cbTarif_->setCurrentIndex(choisi.isEmpty() ? -1 : cbTarif_->findText(choisi));
+    const QSignalBlocker blocage(hebergements_->tarif());
+    hebergements_->tarif()->clear();
+    hebergements_->tarif()->addItems(offerts);
+    hebergements_->tarif()->setCurrentIndex(choisi.isEmpty() ? -1 : hebergements_->tarif()->findText(choisi));
     if (!datesValides) return std::nullopt;
     return offerts;
 }
@@ -295,12 +237,13 @@ void TCadreReserv::choisirTarifLigne(int ligne, bool forcer)
     // The voucher's lines and meals are the stay's: no tariff of the dates replaces them.
     if (prixDuBon_) return;
     const QStringList& offerts = *tarifs;
-    const QString choisi = cbTarif_->currentIndex() >= 0 ? cbTarif_->currentText() : QString();
+    const QString choisi
+        = hebergements_->tarif()->currentIndex() >= 0 ? hebergements_->tarif()->currentText() : QString();
     if (offerts.isEmpty()) dialogues_.avertissement(Tarification::messageAucunTarif());
 
     // Choosing a line already priced with its tariff changes nothing; new dates always re-price.
     bool change = forcer;
-    for (const QModelIndex& index : listeHebergements_->selectionModel()->selectedRows()) {
+    for (const QModelIndex& index : hebergements_->liste()->selectionModel()->selectedRows()) {
         const TLigneHebergement& l = lignes_.at(index.row()).ligne;
         if (l.Tarif != choisi || !l.AvecPrix) change = true;
     }
@@ -310,13 +253,14 @@ void TCadreReserv::choisirTarifLigne(int ligne, bool forcer)
 void TCadreReserv::changerTarif()
 {
     if (chargement_) return;
-    const QString choisi = cbTarif_->currentIndex() >= 0 ? cbTarif_->currentText() : QString();
-    const QDate deb = edDateDeb_->valeur();
-    const QDate fin = edDateFin_->valeur();
+    const QString choisi
+        = hebergements_->tarif()->currentIndex() >= 0 ? hebergements_->tarif()->currentText() : QString();
+    const QDate deb = hote_->edDateDeb()->valeur();
+    const QDate fin = hote_->edDateFin()->valeur();
     try {
         if (!choisi.isEmpty() && dm_.tarification().TarifAvecRepas(choisi)) {
             if (deb.isValid() && fin.isValid())
-                dm_.lignesSejour().CreerRepasDemiPension(cleLignesPourEcrire(), nombrePersonnes(), fin, deb);
+                dm_.lignesSejour().CreerRepasDemiPension(cleLignesPourEcrire(), hote_->nombrePersonnes(), fin, deb);
         } else {
             dm_.lignesSejour().SupprimerRepasDemiPension(cleLignes());
         }
@@ -343,13 +287,14 @@ void TCadreReserv::ajouterHebergement()
         lignes_.append(nouvelle);
         const int ligne = static_cast<int>(lignes_.size()) - 1;
         {
-            const QSignalBlocker blocage(listeHebergements_);
-            listeHebergements_->setRowCount(ligne + 1);
+            const QSignalBlocker blocage(hebergements_->liste());
+            hebergements_->liste()->setRowCount(ligne + 1);
             afficherLigneHebergement(ligne);
-            listeHebergements_->clearSelection();
+            hebergements_->liste()->clearSelection();
         }
         // Selecting the new line alone gives it its tariff.
-        listeHebergements_->setCurrentCell(ligne, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        hebergements_->liste()->setCurrentCell(
+            ligne, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     marquerModifiee();
     RecalculerTotal();
@@ -357,19 +302,19 @@ void TCadreReserv::ajouterHebergement()
 
 void TCadreReserv::supprimerHebergement()
 {
-    const int ligne = listeHebergements_->currentRow();
+    const int ligne = hebergements_->liste()->currentRow();
     if (ligne < 0 || ligne >= lignes_.size()) return;
     lignes_.removeAt(ligne);
     {
-        const QSignalBlocker blocage(listeHebergements_);
-        listeHebergements_->removeRow(ligne);
-        listeHebergements_->clearSelection();
+        const QSignalBlocker blocage(hebergements_->liste());
+        hebergements_->liste()->removeRow(ligne);
+        hebergements_->liste()->clearSelection();
         if (!lignes_.isEmpty())
-            listeHebergements_->setCurrentCell(qMax(0, ligne - 1), 0, QItemSelectionModel::NoUpdate);
+            hebergements_->liste()->setCurrentCell(qMax(0, ligne - 1), 0, QItemSelectionModel::NoUpdate);
     }
     {
-        const QSignalBlocker blocage(cbTarif_);
-        cbTarif_->clear();
+        const QSignalBlocker blocage(hebergements_->tarif());
+        hebergements_->tarif()->clear();
     }
     ligneTarif_ = -1;
     marquerModifiee();
@@ -381,9 +326,10 @@ void TCadreReserv::supprimerHebergement()
 
 void TCadreReserv::rechargerPrestations()
 {
-    grillePrestations_->abandonnerEdition();
+    prestations_->grille()->abandonnerEdition();
     try {
-        modelePrestations_->setLignes(dm_.lignesSejour().FiltrerPrestations(cleLignes(), TypePrestation::Prestation));
+        prestations_->modele()->setLignes(
+            dm_.lignesSejour().FiltrerPrestations(cleLignes(), TypePrestation::Prestation));
     } catch (const std::exception& e) {
         dialogues_.erreur(u"Erreur pendant la lecture des prestations de la réservation : "_qs + texteErreur(e));
     }
@@ -391,9 +337,9 @@ void TCadreReserv::rechargerPrestations()
 
 void TCadreReserv::rechargerRepas()
 {
-    grilleRepas_->abandonnerEdition();
+    repas_->grille()->abandonnerEdition();
     try {
-        modeleRepas_->setLignes(dm_.lignesSejour().FiltrerRepas(cleLignes()));
+        repas_->modele()->setLignes(dm_.lignesSejour().FiltrerRepas(cleLignes()));
     } catch (const std::exception& e) {
         dialogues_.erreur(u"Erreur pendant la lecture des repas de la réservation : "_qs + texteErreur(e));
     }
@@ -430,8 +376,8 @@ void TCadreReserv::ajouterPrestation()
     if (idPrest < 0) return;
     int identifiant = -1;
     try {
-        identifiant = dm_.lignesSejour().AjouterPrestation(idPrest, cleLignesPourEcrire(), edDateFin_->valeur(),
-            edDateDeb_->valeur(), nombrePersonnes(), nombreNuits());
+        identifiant = dm_.lignesSejour().AjouterPrestation(idPrest, cleLignesPourEcrire(), hote_->edDateFin()->valeur(),
+            hote_->edDateDeb()->valeur(), hote_->nombrePersonnes(), hote_->nombreNuits());
     } catch (const std::exception& e) {
         dialogues_.erreur(u"Erreur lors de l'ajout d'une prestation : "_qs + texteErreur(e));
         return;
@@ -439,16 +385,16 @@ void TCadreReserv::ajouterPrestation()
     rechargerPrestations();
     marquerModifiee();
     RecalculerTotal();
-    grillePrestations_->setFocus();
-    grillePrestations_->editerLigne(modelePrestations_->ligneDe(identifiant));
+    prestations_->grille()->setFocus();
+    prestations_->grille()->editerLigne(prestations_->modele()->ligneDe(identifiant));
 }
 
 void TCadreReserv::supprimerPrestation()
 {
-    const int ligne = grillePrestations_->currentIndex().row();
-    if (modelePrestations_->rowCount() == 0 || ligne < 0) return;
+    const int ligne = prestations_->grille()->currentIndex().row();
+    if (prestations_->modele()->rowCount() == 0 || ligne < 0) return;
     try {
-        dm_.lignesSejour().SupprimerLignePrestation(modelePrestations_->identifiant(ligne));
+        dm_.lignesSejour().SupprimerLignePrestation(prestations_->modele()->identifiant(ligne));
     } catch (const std::exception& e) {
         dialogues_.erreur(u"Erreur lors de la suppression d'une prestation : "_qs + texteErreur(e));
     }
@@ -459,11 +405,11 @@ void TCadreReserv::supprimerPrestation()
 
 QDate TCadreReserv::jourRepasUnique() const
 {
-    const QDate deb = edDateDeb_->valeur();
-    const QDate fin = edDateFin_->valeur();
+    const QDate deb = hote_->edDateDeb()->valeur();
+    const QDate fin = hote_->edDateFin()->valeur();
     if (deb == fin) return deb;
     std::set<QDate> pris;
-    for (const QSqlRecord& ligne : modeleRepas_->lignes())
+    for (const QSqlRecord& ligne : repas_->modele()->lignes())
         pris.insert(dialecte::lireDate(ligne.value(QStringLiteral("Jour"))));
     QDate jour = qMax(deb, contexte_.services.horloge.aujourdhui());
     if (jour > fin) jour = fin;
@@ -473,19 +419,19 @@ QDate TCadreReserv::jourRepasUnique() const
 
 void TCadreReserv::ajouterRepas()
 {
-    const QDate deb = edDateDeb_->valeur();
-    const QDate fin = edDateFin_->valeur();
+    const QDate deb = hote_->edDateDeb()->valeur();
+    const QDate fin = hote_->edDateFin()->valeur();
     if (!deb.isValid() || !fin.isValid() || fin < deb) {
         dialogues_.avertissement(u"Indiquez d'abord les dates du séjour : un repas est servi un jour du séjour."_qs);
         return;
     }
     const std::optional<ChoixRepas> choix = choisirRepas ? choisirRepas() : std::nullopt;
     if (!choix || choix->idPrest < 0) return;
-    const int couverts = nombrePersonnes();
+    const int couverts = hote_->nombrePersonnes();
     int identifiant = -1;
     try {
         if (choix->tousLesJours) {
-            for (const QDate& jour : joursSejour())
+            for (const QDate& jour : hote_->joursSejour())
                 identifiant = dm_.lignesSejour().AjouterRepas(choix->idPrest, cleLignesPourEcrire(), jour, couverts);
         } else {
             identifiant
@@ -497,16 +443,16 @@ void TCadreReserv::ajouterRepas()
     rechargerRepas();
     marquerModifiee();
     RecalculerTotal();
-    grilleRepas_->setFocus();
-    grilleRepas_->editerLigne(modeleRepas_->ligneDe(identifiant));
+    repas_->grille()->setFocus();
+    repas_->grille()->editerLigne(repas_->modele()->ligneDe(identifiant));
 }
 
 void TCadreReserv::supprimerRepas()
 {
-    const int ligne = grilleRepas_->currentIndex().row();
-    if (modeleRepas_->rowCount() == 0 || ligne < 0) return;
+    const int ligne = repas_->grille()->currentIndex().row();
+    if (repas_->modele()->rowCount() == 0 || ligne < 0) return;
     try {
-        dm_.lignesSejour().SupprimerLigneRepas(modeleRepas_->identifiant(ligne));
+        dm_.lignesSejour().SupprimerLigneRepas(repas_->modele()->identifiant(ligne));
     } catch (const std::exception& e) {
         dialogues_.erreur(u"Erreur lors de la suppression d'un repas : "_qs + texteErreur(e));
     }
@@ -517,9 +463,9 @@ void TCadreReserv::supprimerRepas()
 
 void TCadreReserv::detailPrestation()
 {
-    const int ligne = grillePrestations_->currentIndex().row();
+    const int ligne = prestations_->grille()->currentIndex().row();
     if (ligne < 0 || !detailPrixLigne) return;
-    QSqlRecord enregistrement = modelePrestations_->lignes().at(ligne);
+    QSqlRecord enregistrement = prestations_->modele()->lignes().at(ligne);
     if (!detailPrixLigne(enregistrement)) return;
     enregistrerLignePrestation(enregistrement);
     rechargerPrestations();
@@ -529,9 +475,9 @@ void TCadreReserv::detailPrestation()
 
 void TCadreReserv::detailRepas()
 {
-    const int ligne = grilleRepas_->currentIndex().row();
+    const int ligne = repas_->grille()->currentIndex().row();
     if (ligne < 0 || !detailPrixLigne) return;
-    QSqlRecord enregistrement = modeleRepas_->lignes().at(ligne);
+    QSqlRecord enregistrement = repas_->modele()->lignes().at(ligne);
     if (!detailPrixLigne(enregistrement)) return;
     enregistrerLigneRepas(enregistrement);
     rechargerRepas();
@@ -548,46 +494,39 @@ void TCadreReserv::detailTotal()
 // ---------------------------------------------------------------------------------------------
 // Price
 
-QString TCadreReserv::commissionChoisie() const
-{
-    return cbCommission_->currentText().trimmed();
-}
-
 TDonneesSejour TCadreReserv::donneesSejour() const
 {
     TDonneesSejour s;
     QSet<int> selectionnees;
-    for (const QModelIndex& index : listeHebergements_->selectionModel()->selectedRows())
+    for (const QModelIndex& index : hebergements_->liste()->selectionModel()->selectedRows())
         selectionnees.insert(index.row());
     for (int i = 0; i < lignes_.size(); ++i) {
         TLigneHebergement l = lignes_.at(i).ligne;
         l.Selectionnee = selectionnees.contains(i);
         s.Lignes.append(l);
     }
-    s.TarifChoisi = cbTarif_->currentIndex() >= 0 ? cbTarif_->currentText() : QString();
+    s.TarifChoisi = hebergements_->tarif()->currentIndex() >= 0 ? hebergements_->tarif()->currentText() : QString();
     s.Bloquee = verrouillee_;
     s.PrixFixes = prixDuBon_;
-    s.DateDeb = edDateDeb_->valeur();
-    s.DateFin = edDateFin_->valeur();
-    s.TypeCom = commissionChoisie();
-    s.MontantComSaisi = edMontantCom_->montant();
-    s.ValRemise = edRemise_->montant().value_or(0);
-    s.TypeRemise = cbTypeRemise_->currentIndex() == 1 ? remise::Pourcentage : remise::Euros;
-    s.Prestations = SommePrestations(modelePrestations_->lignes());
-    s.Repas = SommeRepas(modeleRepas_->lignes());
-    s.AvecAcompte = cbAvecArrhes_->isChecked();
-    s.AcompteAffiche = edAcompte_->montant();
-    s.DejaPaye = edDejaPaye_->montant();
+    s.DateDeb = hote_->dateDeb();
+    s.DateFin = hote_->dateFin();
+    s.TypeCom = montants_->commissionChoisie();
+    s.MontantComSaisi = montants_->edMontantCom()->montant();
+    s.ValRemise = montants_->edRemise()->montant().value_or(0);
+    s.TypeRemise = montants_->typeRemise();
+    s.Prestations = SommePrestations(prestations_->modele()->lignes());
+    s.Repas = SommeRepas(repas_->modele()->lignes());
+    s.AvecAcompte = montants_->cbAvecArrhes()->isChecked();
+    s.AcompteAffiche = montants_->edAcompte()->montant();
+    s.DejaPaye = montants_->edDejaPaye()->montant();
     return s;
 }
 
 void TCadreReserv::RecalculerTotal()
 {
     if (chargement_) return;
-    const QDate deb = edDateDeb_->valeur();
-    const QDate fin = edDateFin_->valeur();
     // Without a stay there is nothing to price yet.
-    if (!deb.isValid() || !fin.isValid() || fin < deb) return;
+    if (!hote_->datesValides()) return;
     const TTotalSejour total = dm_.tarification().CalculerTotalSejour(donneesSejour());
     if (total.Lignes.size() != lignes_.size()) return; // failed, and shown
     for (int i = 0; i < lignes_.size(); ++i) {
@@ -595,12 +534,7 @@ void TCadreReserv::RecalculerTotal()
         lignes_[i].ligne.Selectionnee = false;
         afficherLigneHebergement(i);
     }
-    if (edRemise_->text().trimmed().isEmpty()) edRemise_->setText(QStringLiteral("0"));
-    edPrixTotal_->setMontant(total.Montants.Total);
-    edDontTVA_->setMontant(total.Montants.TVA1 + total.Montants.TVA2);
-    edAcompte_->setMontant(total.Acompte);
-    if (total.ResteDu) edResteDu_->setMontant(*total.ResteDu);
-    edMontantCom_->setMontant(total.MontantCom);
+    montants_->afficherTotal(total);
     totaux_ = total.Montants;
     avantRemise_ = total.AvantRemise;
     modifiee_ = true;

@@ -366,6 +366,68 @@ TEST_F(EcransBons, LeSejourIssuDUnBonEstFactureAuPrixDuBon)
         EXPECT_NE(texte, u"Aucun tarif n'a été trouvé pour les dates mentionnées."_qs);
 }
 
+// The voucher screen and the reservation editor show the lines of a stay in the same frames:
+// the stay made from a voucher shows, line for line, what the voucher showed.
+TEST_F(EcransBons, LeBonEtLeSejourQuiEnEstFaitMontrentLesMemesLignes)
+{
+    TBonCadeau b;
+    b.IdDonateur = dupont;
+    b.IdBenef = martin;
+    b.NbJours = 2;
+    b.NbPers = 2;
+    b.DateValid = QDate(2026, 8, 31);
+    TLigneBonCadeau chambreBleue;
+    chambreBleue.Genre = GenreLigneBonC::Hebergement;
+    chambreBleue.IdPrest = bleue;
+    chambreBleue.IdTarif = hauteSaison;
+    chambreBleue.Qte = 2;
+    b.lignes.append(chambreBleue);
+    velorin.bonsCadeau().AjouterPrestBonC(b, parking);
+    velorin.bonsCadeau().AjouterPrestBonC(b, petitDejeuner);
+    velorin.bonsCadeau().AjouterRepasBonC(b, diner, 2, 2);
+    velorin.bonsCadeau().CalculerPrixBonC(b);
+    ASSERT_TRUE(velorin.bonsCadeau().EnregistrerBonCadeau(b)) << dernierMessage().toStdString();
+    const int reservation = velorin.bonsCadeau().BonVersReservation(b.Identifiant, juillet(10));
+    ASSERT_GT(reservation, 0) << dernierMessage().toStdString();
+
+    TFrmBonC fiche(contexte, b.Identifiant);
+    fiche.show();
+    ASSERT_TRUE(cadre().OuvrirReservation(reservation));
+
+    // Each screen's grid as texts, the columns given (the day is a number on the voucher, a date
+    // in the stay).
+    const auto textes = [](QTableView* grille, const QList<int>& colonnes) {
+        QList<QStringList> lignes;
+        QStringList titres;
+        for (const int c : colonnes) titres << grille->model()->headerData(c, Qt::Horizontal).toString();
+        lignes << titres;
+        for (int l = 0; l < grille->model()->rowCount(); ++l) {
+            QStringList ligne;
+            for (const int c : colonnes) ligne << grille->model()->index(l, c).data().toString();
+            lignes << ligne;
+        }
+        return lignes;
+    };
+    struct Cas {
+        const char* grille;
+        QList<int> colonnes;
+        int lignes;
+    };
+    const QList<Cas> cas{
+        {"ListeHebergements", {0, 1, 2}, 1},
+        {"GrillePrestations", {0, 1, 2, 3, 4}, 2},
+        {"GrilleRepas", {0, 2, 3, 4}, 1},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.grille);
+        const QList<QStringList> duBon = textes(dans<QTableView>(fiche, c.grille), c.colonnes);
+        EXPECT_EQ(duBon.size(), c.lignes + 1);
+        EXPECT_EQ(textes(champ<QTableView>(c.grille), c.colonnes), duBon);
+    }
+    EXPECT_EQ(textes(champ<QTableView>("ListeHebergements"), {0, 1, 2}).last(),
+        (QStringList{"Chambre bleue", "Haute saison", "200,00"}));
+}
+
 // A voucher past its validity date is converted only after the owner says so.
 TEST_F(EcransBons, UnBonPerimeNEstTransformeQuApresConfirmation)
 {

@@ -617,12 +617,12 @@ TEST(CouleursPlanning, LaPremiereRegleQuiSAppliqueDonneLaCouleurDuTexte)
         QColor attendu;
     };
     const QList<Cas> cas{
-        {etats::Option, false, false, false, -1, q(14)},
-        {etats::Reserve, false, true, true, -1, q(11)},
-        {etats::Reserve, true, true, true, -1, q(12)},
-        {etats::Reserve, true, false, true, -1, q(13)},
-        {etats::Reserve, true, false, false, 0x00FF00, couleurs::versQColor(0x00FF00)},
-        {etats::Reserve, true, false, false, -1, q(6)},
+        {EtatReservation::Option, false, false, false, -1, q(14)},
+        {EtatReservation::Reserve, false, true, true, -1, q(11)},
+        {EtatReservation::Reserve, true, true, true, -1, q(12)},
+        {EtatReservation::Reserve, true, false, true, -1, q(13)},
+        {EtatReservation::Reserve, true, false, false, 0x00FF00, couleurs::versQColor(0x00FF00)},
+        {EtatReservation::Reserve, true, false, false, -1, q(6)},
     };
     for (const Cas& k : cas) {
         TJourPlan j;

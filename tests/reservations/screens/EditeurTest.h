@@ -154,7 +154,7 @@ protected:
         r.HeureArr = QTime(18, 30);
         r.HeureDep = QTime(11, 0);
         const int nuits = static_cast<int>(deb.daysTo(fin)) + 1;
-        for (const int id : chambres) r.hebergements.append({id, hauteSaison, 90.91, 0, 9.09, 0, 100, 0, 100});
+        for (const int id : chambres) r.hebergements.append({id, hauteSaison, {90.91, 0, 9.09, 0, 100, 0, 0}, 100});
         const double total = 100.0 * nuits * chambres.size();
         r.montants = {90.91 * nuits * chambres.size(), 0, 9.09 * nuits * chambres.size(), 0, total, 0, total};
         EXPECT_TRUE(velorin.reservations().EnregistrerReservation(r)) << dernierMessage().toStdString();

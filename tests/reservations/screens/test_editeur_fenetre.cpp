@@ -18,7 +18,7 @@ protected:
         r.DateFin = fin;
         r.Etat = EtatReservation::Reserve;
         r.NbPers = 2;
-        r.hebergements.append({bleue, hauteSaison, 90.91, 0, 9.09, 0, 100, 0, 100});
+        r.hebergements.append({bleue, hauteSaison, {90.91, 0, 9.09, 0, 100, 0, 0}, 100});
         EXPECT_TRUE(velorin.reservations().EnregistrerReservation(r));
         return r.Identifiant;
     }

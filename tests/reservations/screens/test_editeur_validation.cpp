@@ -151,7 +151,7 @@ TEST_F(EditeurValidation, UnJourPrisParUnAutreHoteRefuseLEnregistrementSansRienE
     autre.DateDeb = juillet(11);
     autre.DateFin = juillet(11);
     autre.Etat = EtatReservation::Reserve;
-    autre.hebergements.append({bleue, hauteSaison, 90.91, 0, 9.09, 0, 100, 0, 100});
+    autre.hebergements.append({bleue, hauteSaison, {90.91, 0, 9.09, 0, 100, 0, 0}, 100});
     ASSERT_TRUE(velorin.reservations().EnregistrerReservation(autre));
     nouvelleReservationDe("Dupont", "Jean", {bleue, verte}, juillet(10), juillet(12));
     articlesChoisis = {parking};
@@ -208,7 +208,7 @@ TEST_F(EditeurValidation, UneOptionSurLesJoursReservesDuMemeHoteDemandeConfirmat
     r.DateDeb = juillet(10);
     r.DateFin = juillet(10);
     r.Etat = EtatReservation::Reserve;
-    r.hebergements.append({bleue, hauteSaison, 90.91, 0, 9.09, 0, 100, 0, 100});
+    r.hebergements.append({bleue, hauteSaison, {90.91, 0, 9.09, 0, 100, 0, 0}, 100});
     ASSERT_TRUE(velorin.reservations().EnregistrerReservation(r));
     ASSERT_TRUE(cadre().OuvrirReservation(r.Identifiant));
     liste("cbEtat")->setCurrentIndex(EtatReservation::Option);
