@@ -14,6 +14,7 @@
 #include "store/AccesDonnees.h"
 #include "store/DMCommun.h"
 #include "store/Options.h"
+#include "ui/ServicesMetier.h"
 
 #include <QDate>
 
@@ -23,7 +24,7 @@ namespace velorin {
 
 // The business data module, composition root of the services: it builds the service of every
 // subsystem over the database of the current data folder and hands each the others it uses.
-class DMVelorin {
+class DMVelorin : public ServicesMetier {
 public:
     explicit DMVelorin(DMCommun& commun);
 
@@ -32,47 +33,47 @@ public:
     // program to end.
     void creer();
 
-    DMCommun& commun() { return commun_; }
+    DMCommun& commun() override { return commun_; }
     // Identifiers and the shared lookups.
-    AccesDonnees& acces() { return acces_; }
+    AccesDonnees& acces() override { return acces_; }
     // The options record and its in-memory copy.
-    GestionOptions& options() { return options_; }
+    GestionOptions& options() override { return options_; }
     // Accommodations, services and meals, and the shared deletion check.
-    Catalogue& catalogue() { return catalogue_; }
+    Catalogue& catalogue() override { return catalogue_; }
     // Tariff types, tariffs, the price of a stay and its deposit.
-    Tarification& tarification() { return tarification_; }
+    Tarification& tarification() override { return tarification_; }
     // Guests, the guest house's own record, organisations and suppliers.
-    Contacts& contacts() { return contacts_; }
+    Contacts& contacts() override { return contacts_; }
     // Reservations and their planning days.
-    Reservations& reservations() { return reservations_; }
+    Reservations& reservations() override { return reservations_; }
     // Extra services and meals of the stays.
-    LignesSejour& lignesSejour() { return lignesSejour_; }
+    LignesSejour& lignesSejour() override { return lignesSejour_; }
     // Invoice numbering, invoices and groups of reservations.
-    Facturation& facturation() { return facturation_; }
+    Facturation& facturation() override { return facturation_; }
     // The payments ledger and the paid amounts.
-    Recettes& recettes() { return recettes_; }
+    Recettes& recettes() override { return recettes_; }
     // Gift vouchers: their lines, price, conversion into a reservation, list and documents.
-    BonsCadeau& bonsCadeau() { return bonsCadeau_; }
+    BonsCadeau& bonsCadeau() override { return bonsCadeau_; }
     // The commission types and the list of the commissions to pay.
-    Commissions& commissions() { return commissions_; }
+    Commissions& commissions() override { return commissions_; }
     // Contracts, reservation sheets, invoices, their texts and the mails to guests.
-    Documents& documents() { return documents_; }
+    Documents& documents() override { return documents_; }
     // The monthly statistics and their work table Editions.
-    Statistiques& statistiques() { return statistiques_; }
+    Statistiques& statistiques() override { return statistiques_; }
 
     // Points every service at the current data folder.
-    void AffecterDossier();
+    void AffecterDossier() override;
     // Closes everything the module holds open on the data folder.
-    void FermerTout();
+    void FermerTout() override;
     // Fills an empty payment modes table with the seven default modes; two workstations doing
     // it at once still make seven.
-    void creerModesPaiement();
+    void creerModesPaiement() override;
 
     // The archive shown instead of the current period, if any (DMCommun).
-    bool archivesAffichees() const { return commun_.archivesAffichees(); }
-    QDate debutArchive() const { return commun_.debutArchive(); }
-    QDate finArchive() const { return commun_.finArchive(); }
-    void setArchivesAffichees(bool affichees, const QDate& debut = {}, const QDate& fin = {})
+    bool archivesAffichees() const override { return commun_.archivesAffichees(); }
+    QDate debutArchive() const override { return commun_.debutArchive(); }
+    QDate finArchive() const override { return commun_.finArchive(); }
+    void setArchivesAffichees(bool affichees, const QDate& debut = {}, const QDate& fin = {}) override
     {
         commun_.setArchivesAffichees(affichees, debut, fin);
     }

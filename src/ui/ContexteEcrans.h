@@ -8,7 +8,7 @@ class QWidget;
 namespace velorin {
 
 class DMCommun;
-class DMVelorin;
+class ServicesMetier;
 
 // What every screen receives when it is created: the two data modules, the services
 // (dialogs, clock, platform), the window that receives the screens' window messages and
@@ -24,7 +24,7 @@ class DMVelorin;
 // Tests build a context over a temporary data folder, without main window or screen area;
 // a screen then opens as a window of its own.
 struct ContexteEcrans {
-    ContexteEcrans(DMCommun& commun_, DMVelorin& velorin_, Services services_)
+    ContexteEcrans(DMCommun& commun_, ServicesMetier& velorin_, Services services_)
         : commun(commun_)
         , velorin(velorin_)
         , services(services_)
@@ -32,7 +32,7 @@ struct ContexteEcrans {
     }
 
     DMCommun& commun;
-    DMVelorin& velorin;
+    ServicesMetier& velorin;
     Services services;
     // Receives the window messages of MessagesFenetre.h; none in tests.
     QWidget* fenetrePrincipale = nullptr;

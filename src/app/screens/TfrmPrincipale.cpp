@@ -6,10 +6,12 @@
 #include "base/Fichiers.h"
 #include "base/Version.h"
 #include "billing/Documents.h"
+#include "billing/screens/TFrmListeDepRec.h"
 #include "composition/DMVelorin.h"
 #include "editions/screens/ApercuEtat.h"
 #include "maintenance/Sites.h"
 #include "planning/screens/SynchroCalendriers.h"
+#include "statistics/screens/TFrmEditPlanning.h"
 #include "store/DMCommun.h"
 #include "store/EtatCatalogue.h"
 #include "store/screens/TFrmGestSites.h"
@@ -237,6 +239,9 @@ TfrmPrincipale::TfrmPrincipale(const ContexteEcrans& contexte, QWidget* parent)
         return contexte_.velorin.documents().envoiMail().envoyer({mail.a, mail.copie, mail.objet, mail.corps, pdf});
     });
 
+    // The ledger lists print through the print selection.
+    brancherImpressionEcritures();
+
     zone_ = new ZoneEcrans;
     contexte_.fenetrePrincipale = this;
     contexte_.zoneEcrans = zone_;
@@ -297,6 +302,7 @@ TfrmPrincipale::~TfrmPrincipale()
 {
     registre_.surInscription = nullptr;
     ApercuEtat::definirRemise({});
+    TFrmListeDepRec::definirImpression({});
     // The screens still open go before the context they were given.
     delete takeCentralWidget();
 }

@@ -1,9 +1,10 @@
 #include "billing/screens/ImpressionEcritures.h"
 
 #include "billing/EditionEcritures.h"
-#include "composition/DMVelorin.h"
+#include "billing/Recettes.h"
 #include "ui/ContexteEcrans.h"
 #include "ui/Edition.h"
+#include "ui/ServicesMetier.h"
 
 namespace velorin {
 

@@ -1,7 +1,9 @@
 #include "billing/screens/TFicheCom.h"
 
-#include "composition/DMVelorin.h"
+#include "base/Dialogues.h"
+#include "billing/Commissions.h"
 #include "ui/EditNombre.h"
+#include "ui/ServicesMetier.h"
 
 #include <QComboBox>
 #include <QFormLayout>

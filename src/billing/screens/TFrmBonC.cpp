@@ -4,11 +4,11 @@
 #include "base/Dialogues.h"
 #include "base/Erreur.h"
 #include "base/Horloge.h"
+#include "billing/BonsCadeau.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Tarification.h"
 #include "catalogue/screens/TFicheDetTVA.h"
 #include "catalogue/screens/TFrmPrest.h"
-#include "composition/DMVelorin.h"
 #include "reservations/Contacts.h"
 #include "reservations/screens/CadresLignes.h"
 #include "reservations/screens/ChoixContact.h"
@@ -21,6 +21,7 @@
 #include "ui/GrillesLignes.h"
 #include "ui/MessagesFenetre.h"
 #include "ui/MiseEnForme.h"
+#include "ui/ServicesMetier.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -99,7 +99,7 @@ private:
     int nombrePersonnes() const;
     TBonCadeau bonEcran();
 
-    DMVelorin& dm_;
+    ServicesMetier& dm_;
     TBonCadeau bon_;
     bool chargement_ = false;
     bool modifie_ = false;

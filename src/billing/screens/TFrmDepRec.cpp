@@ -6,10 +6,16 @@
 #include "base/Dialogues.h"
 #include "base/Horloge.h"
 #include "billing/ModesPaiement.h"
-#include "composition/DMVelorin.h"
+#include "billing/Recettes.h"
+#include "catalogue/Catalogue.h"
+#include "reservations/Contacts.h"
+#include "reservations/Reservations.h"
 #include "reservations/screens/ChoixContact.h"
+#include "store/AccesDonnees.h"
+#include "store/DMCommun.h"
 #include "ui/ChampDate.h"
 #include "ui/EditNombre.h"
+#include "ui/ServicesMetier.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -117,7 +123,7 @@ TFrmDepRec::TFrmDepRec(ContexteEcrans& contexte, const TEcriture& ecriture, QWid
     ajouter(u"Type de paiement"_qs, cbTypePaiement_, "cbTypePaiement");
     grille->setRowStretch(ligne, 1);
 
-    DMVelorin& dm = contexte.velorin;
+    ServicesMetier& dm = contexte.velorin;
     for (const TModePaiement& mode : ModesPaiement(dm.commun(), dm.acces(), dm.catalogue()).Liste())
         cbModePaie_->addItem(mode.Nom, mode.Identifiant);
     cbModePaie_->setCurrentIndex(cbModePaie_->findData(ecriture_.ModePaie));
@@ -141,7 +147,7 @@ TFrmDepRec::TFrmDepRec(ContexteEcrans& contexte, const TEcriture& ecriture, QWid
 
 void TFrmDepRec::afficherReference()
 {
-    DMVelorin& dm = contexte().velorin;
+    ServicesMetier& dm = contexte().velorin;
     QString texte;
     if (depense()) {
         if (ecriture_.IdRef > 0) dm.contacts().SocieteContact(ecriture_.IdRef, texte);

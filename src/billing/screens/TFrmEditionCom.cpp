@@ -1,10 +1,11 @@
 #include "billing/screens/TFrmEditionCom.h"
 
+#include "base/Dialogues.h"
 #include "base/Horloge.h"
 #include "billing/Commissions.h"
-#include "composition/DMVelorin.h"
 #include "ui/ChampDate.h"
 #include "ui/Edition.h"
+#include "ui/ServicesMetier.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

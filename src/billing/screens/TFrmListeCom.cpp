@@ -3,8 +3,8 @@
 #include "billing/Commissions.h"
 #include "billing/screens/TFicheCom.h"
 #include "catalogue/Catalogue.h"
-#include "composition/DMVelorin.h"
 #include "ui/MessagesFenetre.h"
+#include "ui/ServicesMetier.h"
 
 namespace velorin {
 

@@ -2,12 +2,14 @@
 
 #include "base/Dialogues.h"
 #include "base/Horloge.h"
+#include "billing/Recettes.h"
 #include "billing/screens/TFrmDepRec.h"
-#include "composition/DMVelorin.h"
-#include "statistics/screens/TFrmEditPlanning.h"
+#include "reservations/Contacts.h"
+#include "reservations/Reservations.h"
 #include "store/DMCommun.h"
 #include "store/Dialecte.h"
 #include "ui/ChampDate.h"
+#include "ui/ServicesMetier.h"
 #include "ui/TSelDates.h"
 
 #include <QHBoxLayout>
@@ -160,7 +162,7 @@ void TFrmListeDepRec::afficherReferences()
 {
     const int ligne = grille()->currentIndex().isValid() ? grille()->currentIndex().row() : ligneCourante();
     const QVariant idRef = modele().valeur(ligne, QStringLiteral("IdRef"));
-    DMVelorin& dm = contexte().velorin;
+    ServicesMetier& dm = contexte().velorin;
     QString texte;
     const int reference = idRef.toInt();
     if (reference != 0 && ligne >= 0 && ligne < modele().rowCount()) {
@@ -214,11 +216,24 @@ void TFrmListeDepRec::Supprimer()
     if (contexte().velorin.recettes().SupprimerEcriture(identifiant.toInt())) RelireSource();
 }
 
+namespace {
+
+TFrmListeDepRec::Impression& impressionEcritures()
+{
+    static TFrmListeDepRec::Impression impression;
+    return impression;
+}
+
+} // namespace
+
+void TFrmListeDepRec::definirImpression(Impression impression)
+{
+    impressionEcritures() = std::move(impression);
+}
+
 void TFrmListeDepRec::ImprimerEcritures()
 {
-    TFrmEditPlanning selection(contexte(),
-        typeEcr_ == TypeEcriture::Depense ? TFrmEditPlanning::ListeDepenses : TFrmEditPlanning::ListeRecettes, this);
-    selection.exec();
+    if (impressionEcritures()) impressionEcritures()(contexte(), typeEcr_, this);
 }
 
 } // namespace velorin

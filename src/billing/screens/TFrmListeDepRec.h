@@ -3,6 +3,8 @@
 #include "billing/Recettes.h"
 #include "ui/T_FrmRecherchePI.h"
 
+#include <functional>
+
 class QLineEdit;
 
 namespace velorin {
@@ -30,6 +32,11 @@ public:
     void Supprimer() override;
     void Modifier();
     void ImprimerEcritures();
+
+    // What "&Imprimer la liste" opens: the print selection of the ledger listings, a screen of
+    // the printouts above the ledger's own; installed by brancherImpressionEcritures.
+    using Impression = std::function<void(ContexteEcrans& contexte, int typeEcr, QWidget* parent)>;
+    static void definirImpression(Impression impression);
 
     void RelireSource() override;
 

@@ -7,11 +7,11 @@
 #include "base/Erreur.h"
 #include "billing/Documents.h"
 #include "billing/Facturation.h"
-#include "composition/DMVelorin.h"
 #include "reservations/screens/SortieDocumentsEcran.h"
 #include "store/DMCommun.h"
 #include "store/Dialecte.h"
 #include "ui/PanneauDegrade.h"
+#include "ui/ServicesMetier.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>

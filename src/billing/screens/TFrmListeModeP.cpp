@@ -2,9 +2,10 @@
 
 #include "base/Dialogues.h"
 #include "catalogue/Catalogue.h"
-#include "composition/DMVelorin.h"
+#include "store/AccesDonnees.h"
 #include "ui/Navigateur.h"
 #include "ui/PanneauDegrade.h"
+#include "ui/ServicesMetier.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

@@ -3,12 +3,12 @@
 #include "base/Dialogues.h"
 #include "base/Horloge.h"
 #include "base/NombresFr.h"
-#include "composition/DMVelorin.h"
 #include "editions/ListeGroupee.h"
 #include "store/DMCommun.h"
 #include "store/Options.h"
 #include "ui/ChampDate.h"
 #include "ui/Edition.h"
+#include "ui/ServicesMetier.h"
 
 #include <QComboBox>
 #include <QFile>

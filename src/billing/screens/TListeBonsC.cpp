@@ -4,9 +4,9 @@
 #include "base/Horloge.h"
 #include "billing/BonsCadeau.h"
 #include "billing/screens/TFrmBonC.h"
-#include "composition/DMVelorin.h"
 #include "ui/Edition.h"
 #include "ui/MessagesFenetre.h"
+#include "ui/ServicesMetier.h"
 
 #include <QCheckBox>
 #include <QComboBox>

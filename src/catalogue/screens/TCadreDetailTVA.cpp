@@ -2,11 +2,12 @@
 
 #include "base/Dialogues.h"
 #include "base/NombresFr.h"
-#include "composition/DMVelorin.h"
 #include "store/DMCommun.h"
+#include "store/Options.h"
 #include "ui/ContexteEcrans.h"
 #include "ui/EditNombre.h"
 #include "ui/MessagesFenetre.h"
+#include "ui/ServicesMetier.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>

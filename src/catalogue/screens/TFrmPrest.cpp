@@ -6,11 +6,11 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/Tarification.h"
 #include "catalogue/screens/TFrmPrestation.h"
-#include "composition/DMVelorin.h"
 #include "ui/Edition.h"
 #include "ui/MessagesFenetre.h"
 #include "ui/PanneauDegrade.h"
 #include "ui/ProgressionEcran.h"
+#include "ui/ServicesMetier.h"
 #include "ui/TFrmSelChamps.h"
 
 #include <QCheckBox>

@@ -5,9 +5,10 @@
 #include "catalogue/LignesTable.h"
 #include "catalogue/Tarification.h"
 #include "catalogue/screens/TCadreDetailTVA.h"
-#include "composition/DMVelorin.h"
 #include "store/DMCommun.h"
+#include "store/Options.h"
 #include "ui/EditNombre.h"
+#include "ui/ServicesMetier.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -4,8 +4,9 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/LignesTable.h"
 #include "catalogue/Tarification.h"
-#include "composition/DMVelorin.h"
+#include "store/Options.h"
 #include "ui/ChampDate.h"
+#include "ui/ServicesMetier.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

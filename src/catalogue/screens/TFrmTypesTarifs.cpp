@@ -5,9 +5,9 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/Tarification.h"
 #include "catalogue/screens/TFrmTypeTarif.h"
-#include "composition/DMVelorin.h"
 #include "store/DMCommun.h"
 #include "ui/Edition.h"
+#include "ui/ServicesMetier.h"
 
 #include <QCheckBox>
 #include <QTableView>

@@ -1,8 +1,8 @@
 #include "mailassist/screens/TFrmEnvoiMail.h"
 
+#include "base/Dialogues.h"
 #include "base/Erreur.h"
 #include "base/Horloge.h"
-#include "composition/DMVelorin.h"
 #include "mailassist/EnvoiMailsHotes.h"
 #include "mailassist/MessageMail.h"
 #include "mailassist/TransportSmtp.h"
@@ -13,6 +13,7 @@
 #include "ui/ExportListe.h"
 #include "ui/ExportTableur.h"
 #include "ui/PanneauDegrade.h"
+#include "ui/ServicesMetier.h"
 #include "ui/TfrmSelContact.h"
 
 #include <QApplication>

@@ -3,13 +3,14 @@
 #include "base/DatesFr.h"
 #include "base/Dialogues.h"
 #include "base/Erreur.h"
-#include "composition/DMVelorin.h"
 #include "maintenance/ComptesPeriode.h"
 #include "maintenance/Sauvegarde.h"
+#include "store/AccesDonnees.h"
 #include "store/DMCommun.h"
 #include "ui/ChampsSaisie.h"
 #include "ui/MessagesFenetre.h"
 #include "ui/ProgressionEcran.h"
+#include "ui/ServicesMetier.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,8 +1,9 @@
 #include "maintenance/screens/TFrmReindexer.h"
 
-#include "composition/DMVelorin.h"
+#include "base/Dialogues.h"
 #include "maintenance/Reindexation.h"
 #include "ui/ProgressionEcran.h"
+#include "ui/ServicesMetier.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

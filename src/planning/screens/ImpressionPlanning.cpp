@@ -4,14 +4,16 @@
 #include "base/Erreur.h"
 #include "base/Progression.h"
 #include "base/Reglages.h"
-#include "composition/DMVelorin.h"
 #include "editions/Rendu.h"
 #include "mailassist/GestionMessagerie.h"
 #include "planning/EditionPlanning.h"
 #include "planning/PlanningRepas.h"
+#include "store/AccesDonnees.h"
 #include "store/DMCommun.h"
+#include "store/Options.h"
 #include "ui/ContexteEcrans.h"
 #include "ui/Edition.h"
+#include "ui/ServicesMetier.h"
 
 namespace velorin {
 

@@ -1,11 +1,13 @@
 #include "planning/screens/SynchroCalendriers.h"
 
 #include "base/Horloge.h"
-#include "composition/DMVelorin.h"
+#include "reservations/Reservations.h"
+#include "store/AccesDonnees.h"
 #include "store/DMCommun.h"
 #include "store/Options.h"
 #include "ui/ContexteEcrans.h"
 #include "ui/MessagesFenetre.h"
+#include "ui/ServicesMetier.h"
 
 #include <QApplication>
 #include <QTimer>

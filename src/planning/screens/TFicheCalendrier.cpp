@@ -1,7 +1,11 @@
 #include "planning/screens/TFicheCalendrier.h"
 
 #include "catalogue/Catalogue.h"
-#include "composition/DMVelorin.h"
+#include "reservations/Reservations.h"
+#include "store/AccesDonnees.h"
+#include "store/DMCommun.h"
+#include "store/Options.h"
+#include "ui/ServicesMetier.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,12 +3,16 @@
 #include "base/Dialogues.h"
 #include "base/Horloge.h"
 #include "catalogue/Catalogue.h"
-#include "composition/DMVelorin.h"
 #include "planning/screens/SynchroCalendriers.h"
 #include "planning/screens/TFicheCalendrier.h"
+#include "reservations/Reservations.h"
+#include "store/AccesDonnees.h"
+#include "store/DMCommun.h"
+#include "store/Options.h"
 #include "ui/MessagesFenetre.h"
 #include "ui/PanneauDegrade.h"
 #include "ui/ProgressionEcran.h"
+#include "ui/ServicesMetier.h"
 
 #include <QGridLayout>
 #include <QLabel>

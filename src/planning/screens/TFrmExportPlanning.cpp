@@ -3,13 +3,15 @@
 #include "base/Dialogues.h"
 #include "base/Horloge.h"
 #include "base/Plateforme.h"
-#include "composition/DMVelorin.h"
 #include "planning/PagesWeb.h"
 #include "planning/PublicationWeb.h"
 #include "settings/screens/TFrmParamConnect.h"
+#include "store/AccesDonnees.h"
 #include "store/DMCommun.h"
+#include "store/Options.h"
 #include "ui/ChampDate.h"
 #include "ui/ProgressionEcran.h"
+#include "ui/ServicesMetier.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,11 +4,13 @@
 #include "base/Dialogues.h"
 #include "base/Erreur.h"
 #include "base/Horloge.h"
-#include "composition/DMVelorin.h"
 #include "planning/DonneesPlanning.h"
+#include "store/AccesDonnees.h"
 #include "store/DMCommun.h"
+#include "store/Options.h"
 #include "ui/ContexteEcrans.h"
 #include "ui/MessagesFenetre.h"
+#include "ui/ServicesMetier.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -5,7 +5,7 @@
 #include "base/Dialogues.h"
 #include "base/Erreur.h"
 #include "base/Horloge.h"
-#include "composition/DMVelorin.h"
+#include "billing/Facturation.h"
 #include "planning/CalendriersPlateformes.h"
 #include "planning/DonneesPlanning.h"
 #include "planning/PublicationWeb.h"
@@ -14,6 +14,7 @@
 #include "reservations/screens/TCadreReserv.h"
 #include "reservations/screens/TListeReservations.h"
 #include "settings/screens/TFrmParamConnect.h"
+#include "store/AccesDonnees.h"
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
 #include "store/Dialecte.h"
@@ -21,6 +22,7 @@
 #include "ui/MessagesFenetre.h"
 #include "ui/PanneauDegrade.h"
 #include "ui/ProgressionEcran.h"
+#include "ui/ServicesMetier.h"
 #include "ui/TexteBrut.h"
 
 #include <QAbstractButton>
@@ -273,7 +275,7 @@ void TFrmPlanning::preparerAffichage()
 QDate TFrmPlanning::dateInitiale() const
 {
     // An archive being consulted is shown from its first day.
-    const DMVelorin& dm = contexte().velorin;
+    const ServicesMetier& dm = contexte().velorin;
     const QDate reference = dm.archivesAffichees() && dm.debutArchive().isValid()
         ? dm.debutArchive()
         : contexte().services.horloge.aujourdhui();

@@ -4,7 +4,6 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/screens/TFicheDetTVA.h"
 #include "catalogue/screens/TFrmPrest.h"
-#include "composition/DMVelorin.h"
 #include "reservations/Contacts.h"
 #include "reservations/LignesSejour.h"
 #include "reservations/screens/ChoixContact.h"
@@ -15,6 +14,7 @@
 #include "reservations/screens/TFrmTaxeReservation.h"
 #include "store/AccesDonnees.h"
 #include "ui/ContexteEcrans.h"
+#include "ui/ServicesMetier.h"
 
 namespace velorin {
 

@@ -1,11 +1,11 @@
 #include "reservations/screens/ChoixContact.h"
 
 #include "base/Dialogues.h"
-#include "composition/DMVelorin.h"
 #include "reservations/Contacts.h"
 #include "reservations/screens/TFrmClient.h"
 #include "reservations/screens/TFrmClients.h"
 #include "ui/ContexteEcrans.h"
+#include "ui/ServicesMetier.h"
 
 namespace velorin {
 

@@ -1,9 +1,10 @@
 #include "reservations/screens/ChoixParDefaut.h"
 
-#include "composition/DMVelorin.h"
+#include "catalogue/Catalogue.h"
 #include "reservations/LignesSejour.h"
 #include "store/AccesDonnees.h"
 #include "ui/ChampsSaisie.h"
+#include "ui/ServicesMetier.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -28,7 +29,7 @@ QString titreChoix(int typePrest)
     }
 }
 
-QStringList nomsArticles(DMVelorin& dm, int typePrest)
+QStringList nomsArticles(ServicesMetier& dm, int typePrest)
 {
     if (typePrest == TypePrestation::Hebergement) {
         QStringList noms;
@@ -43,7 +44,7 @@ QStringList nomsArticles(DMVelorin& dm, int typePrest)
 }
 
 // The list, with the meal's check box when tousLesJours is given; the chosen name, or nothing.
-std::optional<QString> choisirNom(DMVelorin& dm, int typePrest, QWidget* parent, bool* tousLesJours = nullptr)
+std::optional<QString> choisirNom(ServicesMetier& dm, int typePrest, QWidget* parent, bool* tousLesJours = nullptr)
 {
     QDialog dialogue(parent);
     dialogue.setObjectName(QStringLiteral("ChoixArticle"));
@@ -75,14 +76,14 @@ std::optional<QString> choisirNom(DMVelorin& dm, int typePrest, QWidget* parent,
 
 } // namespace
 
-int choisirArticle(DMVelorin& dm, int typePrest, QWidget* parent)
+int choisirArticle(ServicesMetier& dm, int typePrest, QWidget* parent)
 {
     const auto nom = choisirNom(dm, typePrest, parent);
     if (!nom) return -1;
     return dm.acces().ChercherIdentifiant(*nom, QStringLiteral("Prestation"));
 }
 
-std::optional<ChoixRepas> choisirRepas(DMVelorin& dm, QWidget* parent)
+std::optional<ChoixRepas> choisirRepas(ServicesMetier& dm, QWidget* parent)
 {
     bool tousLesJours = false;
     const auto nom = choisirNom(dm, TypePrestation::Repas, parent, &tousLesJours);

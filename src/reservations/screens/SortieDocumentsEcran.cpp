@@ -1,11 +1,12 @@
 #include "reservations/screens/SortieDocumentsEcran.h"
 
 #include "base/Dialogues.h"
-#include "composition/DMVelorin.h"
+#include "billing/Documents.h"
 #include "editions/Rendu.h"
 #include "editions/screens/ApercuEtat.h"
 #include "editions/screens/ImprimanteQt.h"
 #include "ui/ContexteEcrans.h"
+#include "ui/ServicesMetier.h"
 
 #include <QPainter>
 

@@ -5,7 +5,9 @@
 #include "base/DatesFr.h"
 #include "base/Dialogues.h"
 #include "base/Horloge.h"
-#include "composition/DMVelorin.h"
+#include "billing/Facturation.h"
+#include "catalogue/Tarification.h"
+#include "reservations/Contacts.h"
 #include "reservations/LignesSejour.h"
 #include "reservations/screens/CadresLignes.h"
 #include "reservations/screens/ChoixParDefaut.h"
@@ -16,6 +18,7 @@
 #include "ui/ChampsSaisie.h"
 #include "ui/GrillesLignes.h"
 #include "ui/MiseEnForme.h"
+#include "ui/ServicesMetier.h"
 
 #include <QComboBox>
 #include <QHeaderView>

@@ -21,7 +21,7 @@ namespace velorin {
 
 class CadreHebergements;
 class CadreLignes;
-class DMVelorin;
+class ServicesMetier;
 class Dialogues;
 class PanneauRepliable;
 class TCadreHoteReserv;
@@ -252,7 +252,7 @@ private:
     void installerEcransParDefaut();
 
     ContexteEcrans& contexte_;
-    DMVelorin& dm_;
+    ServicesMetier& dm_;
     Dialogues& dialogues_;
 
     // State

@@ -6,15 +6,18 @@
 #include "base/Dialogues.h"
 #include "base/Erreur.h"
 #include "base/Horloge.h"
-#include "composition/DMVelorin.h"
+#include "catalogue/Tarification.h"
+#include "reservations/Contacts.h"
 #include "reservations/LignesSejour.h"
 #include "reservations/screens/CadresLignes.h"
 #include "reservations/screens/TCadreHoteReserv.h"
 #include "reservations/screens/TCadreMontantsReserv.h"
 #include "store/AccesDonnees.h"
 #include "store/Dialecte.h"
+#include "store/Options.h"
 #include "ui/ChampsSaisie.h"
 #include "ui/GrillesLignes.h"
+#include "ui/ServicesMetier.h"
 
 #include <QCheckBox>
 #include <QComboBox>

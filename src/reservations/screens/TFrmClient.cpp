@@ -3,11 +3,12 @@
 #include "base/DatesFr.h"
 #include "base/Dialogues.h"
 #include "base/Erreur.h"
-#include "composition/DMVelorin.h"
+#include "reservations/Contacts.h"
 #include "store/Dialecte.h"
 #include "ui/GrilleListe.h"
 #include "ui/ModeleListe.h"
 #include "ui/Navigateur.h"
+#include "ui/ServicesMetier.h"
 #include "ui/TfrmContact.h"
 
 #include <QComboBox>

@@ -2,10 +2,10 @@
 
 #include "base/Dialogues.h"
 #include "catalogue/Catalogue.h"
-#include "composition/DMVelorin.h"
 #include "reservations/Contacts.h"
 #include "reservations/screens/TFrmClient.h"
 #include "ui/Edition.h"
+#include "ui/ServicesMetier.h"
 
 #include <QStringList>
 

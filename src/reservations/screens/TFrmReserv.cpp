@@ -1,9 +1,10 @@
 #include "reservations/screens/TFrmReserv.h"
 
-#include "composition/DMVelorin.h"
 #include "reservations/screens/BranchementEcrans.h"
 #include "reservations/screens/TCadreReserv.h"
+#include "store/Options.h"
 #include "ui/Navigateur.h"
+#include "ui/ServicesMetier.h"
 
 #include <QVBoxLayout>
 

@@ -3,15 +3,17 @@
 #include "base/Dialogues.h"
 #include "base/Erreur.h"
 #include "base/Horloge.h"
+#include "billing/Recettes.h"
 #include "billing/TaxeSejour.h"
-#include "composition/DMVelorin.h"
 #include "reservations/Reservations.h"
 #include "store/AccesDonnees.h"
 #include "store/DMCommun.h"
+#include "store/Options.h"
 #include "ui/ChampDate.h"
 #include "ui/ChampsSaisie.h"
 #include "ui/Navigateur.h"
 #include "ui/PanneauDegrade.h"
+#include "ui/ServicesMetier.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -3,9 +3,9 @@
 #include "base/Dialogues.h"
 #include "base/Erreur.h"
 #include "base/NombresFr.h"
-#include "composition/DMVelorin.h"
 #include "store/DMCommun.h"
 #include "store/Options.h"
+#include "ui/ServicesMetier.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

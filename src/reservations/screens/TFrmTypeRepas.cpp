@@ -2,8 +2,9 @@
 
 #include "base/Dialogues.h"
 #include "base/Erreur.h"
-#include "composition/DMVelorin.h"
+#include "reservations/LignesSejour.h"
 #include "ui/Navigateur.h"
+#include "ui/ServicesMetier.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

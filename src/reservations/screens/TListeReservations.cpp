@@ -3,7 +3,7 @@
 #include "base/DatesFr.h"
 #include "base/Dialogues.h"
 #include "base/Horloge.h"
-#include "composition/DMVelorin.h"
+#include "billing/Facturation.h"
 #include "reservations/Reservations.h"
 #include "reservations/screens/TCadreReserv.h"
 #include "reservations/screens/TFrmReserv.h"
@@ -12,6 +12,7 @@
 #include "ui/ExportListe.h"
 #include "ui/ExportTableur.h"
 #include "ui/MessagesFenetre.h"
+#include "ui/ServicesMetier.h"
 #include "ui/TSelDates.h"
 
 #include <QCheckBox>

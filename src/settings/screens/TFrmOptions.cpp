@@ -3,14 +3,15 @@
 #include "base/Dialogues.h"
 #include "base/Reglages.h"
 #include "catalogue/Catalogue.h"
-#include "composition/DMVelorin.h"
 #include "settings/LanguesDocuments.h"
 #include "store/DMCommun.h"
+#include "store/Options.h"
 #include "ui/ChampDate.h"
 #include "ui/EditHeure.h"
 #include "ui/EditNombre.h"
 #include "ui/MessagesFenetre.h"
 #include "ui/PanneauDegrade.h"
+#include "ui/ServicesMetier.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,10 +1,11 @@
 #include "settings/screens/TFrmParamCouleurs.h"
 
 #include "base/Dialogues.h"
-#include "composition/DMVelorin.h"
 #include "store/DMCommun.h"
+#include "store/Options.h"
 #include "ui/MessagesFenetre.h"
 #include "ui/PanneauDegrade.h"
+#include "ui/ServicesMetier.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

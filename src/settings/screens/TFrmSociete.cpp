@@ -1,7 +1,8 @@
 #include "settings/screens/TFrmSociete.h"
 
-#include "composition/DMVelorin.h"
+#include "reservations/Contacts.h"
 #include "settings/Immatriculation.h"
+#include "ui/ServicesMetier.h"
 #include "ui/TfrmContact.h"
 
 #include <QComboBox>

@@ -1,12 +1,12 @@
 #include "settings/screens/TFrmTraduction.h"
 
 #include "base/Dialogues.h"
-#include "composition/DMVelorin.h"
 #include "reservations/Contacts.h"
 #include "settings/LanguesDocuments.h"
 #include "settings/screens/TFrmEditeurTexte.h"
 #include "settings/screens/TFrmTexteVariable.h"
 #include "store/DMCommun.h"
+#include "ui/ServicesMetier.h"
 
 #include <QComboBox>
 #include <QDir>

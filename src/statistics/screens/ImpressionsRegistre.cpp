@@ -1,10 +1,12 @@
 #include "statistics/screens/ImpressionsRegistre.h"
 
 #include "base/Progression.h"
-#include "composition/DMVelorin.h"
 #include "statistics/RegistreLogeur.h"
+#include "store/DMCommun.h"
+#include "store/Options.h"
 #include "ui/ContexteEcrans.h"
 #include "ui/Edition.h"
+#include "ui/ServicesMetier.h"
 
 namespace velorin {
 

@@ -1,5 +1,7 @@
 #include "statistics/screens/TFrmEditPlanning.h"
 
+#include "billing/screens/TFrmListeDepRec.h"
+
 #include "base/DatesFr.h"
 #include "base/Dialogues.h"
 #include "base/Erreur.h"
@@ -7,7 +9,6 @@
 #include "base/NombresFr.h"
 #include "billing/Recettes.h"
 #include "billing/screens/ImpressionEcritures.h"
-#include "composition/DMVelorin.h"
 #include "planning/DonneesPlanning.h"
 #include "planning/screens/ImpressionPlanning.h"
 #include "reservations/Contacts.h"
@@ -16,8 +17,10 @@
 #include "statistics/screens/ImpressionsRegistre.h"
 #include "store/AccesDonnees.h"
 #include "store/DMCommun.h"
+#include "store/Options.h"
 #include "ui/ChampDate.h"
 #include "ui/ProgressionEcran.h"
+#include "ui/ServicesMetier.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -550,6 +553,16 @@ void TFrmEditPlanning::imprimerStatistique()
         QApplication::restoreOverrideCursor();
         dialogues().erreur(u"Une erreur est survenue lors de l'édition du rapport : "_qs + texteErreur(e));
     }
+}
+
+void brancherImpressionEcritures()
+{
+    TFrmListeDepRec::definirImpression([](ContexteEcrans& contexte, int typeEcr, QWidget* parent) {
+        TFrmEditPlanning selection(contexte,
+            typeEcr == TypeEcriture::Depense ? TFrmEditPlanning::ListeDepenses : TFrmEditPlanning::ListeRecettes,
+            parent);
+        selection.exec();
+    });
 }
 
 } // namespace velorin

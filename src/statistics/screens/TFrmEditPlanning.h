@@ -115,4 +115,7 @@ private:
     Progression* progressionPlanning_ = nullptr;
 };
 
+// Makes the ledger lists' "&Imprimer la liste" open this selection (done once by the shell).
+void brancherImpressionEcritures();
+
 } // namespace velorin

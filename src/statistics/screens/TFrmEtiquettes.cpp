@@ -1,9 +1,10 @@
 #include "statistics/screens/TFrmEtiquettes.h"
 
 #include "base/Dialogues.h"
-#include "composition/DMVelorin.h"
+#include "reservations/Contacts.h"
 #include "ui/ContexteEcrans.h"
 #include "ui/Edition.h"
+#include "ui/ServicesMetier.h"
 #include "ui/TfrmSelContact.h"
 
 #include <QCheckBox>

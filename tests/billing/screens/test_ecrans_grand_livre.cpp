@@ -240,6 +240,7 @@ TEST_F(EcransGrandLivre, SupprimerUneRecetteDemandeConfirmation)
 
 TEST_F(EcransGrandLivre, SelectionDeLaListeDesRecettes)
 {
+    brancherImpressionEcritures(); // as the main window does
     TFrmListeDepRec liste(contexte, TypeEcriture::Recette);
     liste.show();
     ASSERT_TRUE(liste.findChild<QPushButton*>("BtnImprimer")->isVisible());
