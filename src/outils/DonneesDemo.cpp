@@ -112,6 +112,10 @@ private:
         o.CondPaiement = u"Paiement à réception de la facture"_qs;
         if (!gestion.enregistrer(o)) throw Erreur(u"Les options n'ont pas pu être enregistrées."_qs);
         gestion.ChargerOptions();
+        // The commune that collects the tourist tax, at the options' tariff.
+        base_.executer(QStringLiteral("INSERT INTO ParamTaxeSejour (Identifiant, Commune, Categorie, PeriodeMois) "
+                                      "VALUES (1, ?, ?, 3)"),
+            {u"Nyons"_qs, u"Chambres d'hôtes"_qs});
     }
 
     void ecrireHote()
