@@ -576,17 +576,10 @@ QString contenuTable(const QString& fichier, const QString& table)
     return texte;
 }
 
-} // namespace
-
-// A page of Velorin.db overwritten with garbage in an otherwise readable file, the last run
-// closed cleanly: the start meets it as it reads the options, says so in one French message
-// and stops, without its main window, and what was stored elsewhere in the file is kept. The
-// next start checks every page first and says the file cannot be worked on (no backup to load).
-TEST(Lancement, PagesEndommageesUnMessagePuisLArret)
+// A first run on a new data folder, closed cleanly, then 1,500 guests with long names written
+// into its database, so that the file spans many pages.
+void premiereExecutionRemplie(Velorin& velorin, const QString& base)
 {
-    Velorin velorin;
-    const QString base = velorin.env.donnees() + "/Velorin.db";
-    ecrireFichier(velorin.env.chemin("info.ini"), "[SauvegardesAuto]\nFaireSauvegarde=0\nNbJours=7\n");
     velorin.demarrer();
     ASSERT_TRUE(velorin.attendre("Boucle d'événements atteinte")) << velorin.sortie.toStdString();
     ASSERT_TRUE(velorin.terminer());
@@ -602,6 +595,20 @@ TEST(Lancement, PagesEndommageesUnMessagePuisLArret)
         db.close();
     }
     QSqlDatabase::removeDatabase("hotes");
+}
+
+} // namespace
+
+// A page of Velorin.db overwritten with garbage in an otherwise readable file, the last run
+// closed cleanly: the start meets it as it reads the options, says so in one French message
+// and stops, without its main window, and what was stored elsewhere in the file is kept. The
+// next start checks every page first and says the file cannot be worked on (no backup to load).
+TEST(Lancement, PagesEndommageesUnMessagePuisLArret)
+{
+    Velorin velorin;
+    const QString base = velorin.env.donnees() + "/Velorin.db";
+    ecrireFichier(velorin.env.chemin("info.ini"), "[SauvegardesAuto]\nFaireSauvegarde=0\nNbJours=7\n");
+    ASSERT_NO_FATAL_FAILURE(premiereExecutionRemplie(velorin, base));
     const QString contacts = contenuTable(base, "Contact");
     ASSERT_FALSE(contacts.isEmpty());
     abimerPage(base, "Options");
@@ -643,21 +650,7 @@ TEST(Lancement, DisquePleinUnMessagePuisLArretSansRienPerdre)
     Velorin velorin;
     const QString base = velorin.env.donnees() + "/Velorin.db";
     ecrireFichier(velorin.env.chemin("info.ini"), "[SauvegardesAuto]\nFaireSauvegarde=0\nNbJours=7\n");
-    velorin.demarrer();
-    ASSERT_TRUE(velorin.attendre("Boucle d'événements atteinte")) << velorin.sortie.toStdString();
-    ASSERT_TRUE(velorin.terminer());
-    ASSERT_EQ(velorin.processus.exitCode(), 0) << velorin.sortie.toStdString();
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "hotes");
-        db.setDatabaseName(base);
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec("WITH RECURSIVE n(i) AS (SELECT 10 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
-                           "INSERT INTO Contact (Identifiant, Nom, TypeContact) SELECT i, 'Z' || printf('%.200c', "
-                           "'x') || i, 2 FROM n"));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("hotes");
+    ASSERT_NO_FATAL_FAILURE(premiereExecutionRemplie(velorin, base));
     const QString contacts = contenuTable(base, "Contact");
     const QString options = contenuTable(base, "Options");
 
