@@ -197,7 +197,6 @@ TEST(InfoIni, NbJoursAbsentOuNulEstRemplaceParLesTroisValeurs)
     EXPECT_FALSE(info.fichier().cleExiste("SauvegardesAuto", "NbFic"));
 }
 
-
 class DecisionVerificationTest : public ::testing::Test {
 protected:
     EnvironnementTest env{false};

@@ -248,7 +248,8 @@ TEST_F(FacturesDemo, LaTaxeDeSejourEstUneLigneHorsTVAAjouteeAuResteAPayer)
     double sommeTVA = 0;
     for (const LigneTVALue& l : lignesTVA(t)) sommeTVA += l.ttc;
     EXPECT_NEAR(sommeTVA, total, 0.001) << t.toStdString();
-    EXPECT_TRUE(t.contains(u"La taxe de séjour est perçue pour le compte de la commune de Nyons"_qs)) << t.toStdString();
+    EXPECT_TRUE(t.contains(u"La taxe de séjour est perçue pour le compte de la commune de Nyons"_qs))
+        << t.toStdString();
     EXPECT_FALSE(t.contains(u"La taxe de séjour est comprise dans le prix."_qs));
 
     const QString contrat = texte(velorin().documents().DocumentContrat(sejour), QStringLiteral("contrat-taxe"));
