@@ -272,6 +272,33 @@ TEST(DemarrageEndommage, DisquePleinOuBaseEnLectureSeuleUnMessagePuisLArret)
     }
 }
 
+// Another file than the data folder's own (an archive being written, a copy) found damaged
+// while the program runs: the work on it fails, the program goes on with its own data.
+TEST(DemarrageEndommage, UnAutreFichierEndommageNArretePasLeProgramme)
+{
+    DossierSauve d;
+    DemarrageCourt demarrage(d.env);
+    bool refusee = false;
+    QString contacts;
+    demarrage.demarrage.boucleEvenements = [&] {
+        const QString autre = d.env.chemin("archive-abimee.db");
+        ecrireOrdures(autre);
+        BaseDonnees archive;
+        try {
+            archive.ouvrir(autre);
+            archive.valeur("SELECT COUNT(*) FROM sqlite_master");
+        } catch (const std::exception&) {
+            refusee = true;
+        }
+        contacts = demarrage.demarrage.commun()->base().valeur("SELECT COUNT(*) FROM Contact").toString();
+        return 0;
+    };
+    EXPECT_EQ(demarrage.demarrage.executer(), 0);
+    EXPECT_TRUE(refusee);
+    EXPECT_EQ(contacts, "3");
+    EXPECT_TRUE(d.env.dialogues.messages.isEmpty()) << d.env.dialogues.textes().join("\n").toStdString();
+}
+
 // The program's own boxes: the splash goes before any of them, the emptied file's question
 // answers No to Enter, and the list of backups answers its first line to Enter. With
 // VELORIN_CAPTURE set, the screen at the damaged file's offer is pictured there.

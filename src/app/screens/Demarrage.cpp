@@ -129,6 +129,9 @@ Demarrage::~Demarrage()
 void Demarrage::surEndommagement(BaseDonnees& base)
 {
     if (endommagee()) return;
+    // Only the data folder's own databases stop the program. Another file (an archive being
+    // written, a copy) only refuses its statements: the work on it fails with its message.
+    if (commun_ && &base != &commun_->base() && &base != &commun_->baseArchives()) return;
     const QString fichier = QDir::toNativeSeparators(base.fichier());
     ecritureImpossible_ = ecritureImpossible(base);
     if (ecritureImpossible_) {

@@ -48,8 +48,8 @@ public:
 
 private:
     void demarrer();
-    // A database of the program found damaged (pages SQLite cannot read): one message, then
-    // the stop, nothing more asked nor written.
+    // A database of the data folder found damaged (pages SQLite cannot read) or that can no
+    // longer be written: one message, then the stop, nothing more asked nor written.
     void surEndommagement(BaseDonnees& base);
     bool endommagee() const { return !messageEndommagement_.isEmpty(); }
     bool seulSurLeDossier();
