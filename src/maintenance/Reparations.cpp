@@ -238,8 +238,9 @@ void Reparations::referencesRecettes()
     try {
         if (!tablesPresentes({"DepRec", "Reservation"})) return;
         const bool avecBons = base_.tableExiste(QStringLiteral("BonsCadeau"));
-        // Receipts without reference (an empty one may also have been stored as null).
-        const QString sansReference = QStringLiteral("D.TypeEcr = 1 AND (D.RefPiece = '' OR D.RefPiece IS NULL)");
+        // Receipts (payments, and tourist tax received for a stay) without reference (an empty
+        // one may also have been stored as null).
+        const QString sansReference = QStringLiteral("D.TypeEcr IN (1, 2) AND (D.RefPiece = '' OR D.RefPiece IS NULL)");
         // Looked for from the invoiced reservations and vouchers, usually far fewer than the
         // receipts (CROSS JOIN keeps that order). A receipt of a voucher names it by minus
         // its identifier.

@@ -161,10 +161,10 @@ TEST(Reparations, ReferencesDesRecettes)
     d.sql("INSERT INTO DepRec VALUES "
           "(1, 10, 1, ''), (1, 11, -4, ''), (0, 12, 1, ''), (1, 13, 1, 'X'), (1, 14, 99, ''), (1, 15, 1, "
           "NULL), "
-          "(1, 16, 2, ''), (1, 17, -9, '')");
+          "(1, 16, 2, ''), (1, 17, -9, ''), (2, 18, 1, '')");
     Reparations(d.commun, nullptr).referencesRecettes();
     EXPECT_EQ(d.lignes("SELECT Identifiant, RefPiece FROM DepRec ORDER BY Identifiant"),
-        (Lignes{{10, "F1"}, {11, "B4"}, {12, ""}, {13, "X"}, {14, ""}, {15, "F1"}, {16, ""}, {17, ""}}));
+        (Lignes{{10, "F1"}, {11, "B4"}, {12, ""}, {13, "X"}, {14, ""}, {15, "F1"}, {16, ""}, {17, ""}, {18, "F1"}}));
     EXPECT_TRUE(d.env.dialogues.textes().isEmpty());
 }
 
