@@ -194,6 +194,41 @@ bool InfoIni::setConnexion(Connexion genre, const ParamConnexion& v)
     });
 }
 
+ParamServeur InfoIni::serveur() const
+{
+    const QString s = u"Serveur"_qs;
+    ParamServeur v;
+    v.base = fichier_.lireTexte(s, u"Base"_qs).trimmed();
+    if (!v.actif()) return v;
+    v.hote = fichier_.lireTexte(s, u"Hote"_qs).trimmed();
+    bool ok = false;
+    const int port = fichier_.lireTexte(s, u"Port"_qs).trimmed().toInt(&ok);
+    if (ok && port > 0 && port < 65536) v.port = port;
+    v.utilisateur = fichier_.lireTexte(s, u"Utilisateur"_qs).trimmed();
+    const QString schema = fichier_.lireTexte(s, u"Schema"_qs).trimmed();
+    if (!schema.isEmpty()) v.schema = schema;
+    v.motPasse = CoffreSecrets(dossierProgramme_).lire(s).value_or(QString());
+    return v;
+}
+
+bool InfoIni::serveurActif() const
+{
+    return !fichier_.lireTexte(u"Serveur"_qs, u"Base"_qs).trimmed().isEmpty();
+}
+
+bool InfoIni::setServeur(const ParamServeur& v)
+{
+    const QString s = u"Serveur"_qs;
+    if (!CoffreSecrets(dossierProgramme_).ecrire(s, v.actif() ? v.motPasse : QString())) return false;
+    return fichier_.modifier([&](FichierIni::Contenu& c) {
+        c.ecrire(s, u"Base"_qs, v.base.trimmed());
+        c.ecrire(s, u"Hote"_qs, v.actif() ? v.hote.trimmed() : QString());
+        c.ecrire(s, u"Port"_qs, v.actif() ? QString::number(v.port) : QString());
+        c.ecrire(s, u"Utilisateur"_qs, v.actif() ? v.utilisateur.trimmed() : QString());
+        c.ecrire(s, u"Schema"_qs, v.actif() && v.schema != u"public"_qs ? v.schema.trimmed() : QString());
+    });
+}
+
 QString InfoIni::siteAOuvrir(int style) const
 {
     return fichier_.lireTexte(sectionConnexion(Connexion::Ftp), u"SiteAOuvrir"_qs + QString::number(style));

@@ -34,6 +34,19 @@ struct ParamConnexion {
     QString clePublique{};
 };
 
+// [Serveur]: the database server of a workstation whose data is on PostgreSQL rather than in the
+// data folder's Velorin.db. No base: the embedded database of the data folder.
+struct ParamServeur {
+    QString hote; // a name, an address or a socket folder
+    int port = 5432;
+    QString base;
+    QString utilisateur;
+    QString motPasse; // kept apart (CoffreSecrets), never in info.ini
+    // The schema holding the tables, "public" unless several houses share one database.
+    QString schema = QStringLiteral("public");
+    bool actif() const { return !base.trimmed().isEmpty(); }
+};
+
 // The keys of [Missivo], written together by the mail settings screen.
 struct ReglagesMessagerie {
     QString nomProgMail;
@@ -90,6 +103,11 @@ public:
     // earlier version left in info.ini moves there at its first reading.
     ParamConnexion connexion(Connexion genre) const;
     bool setConnexion(Connexion genre, const ParamConnexion& valeurs);
+    // [Serveur]; the password is kept apart (CoffreSecrets, account "Serveur").
+    ParamServeur serveur() const;
+    // Whether [Serveur] names a database (without reading the password).
+    bool serveurActif() const;
+    bool setServeur(const ParamServeur& valeurs);
     QString siteAOuvrir(int style) const;
     QString progAOuvrir(int style) const;
     // Both keys of one publishing style, written together.

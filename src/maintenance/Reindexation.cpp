@@ -90,9 +90,9 @@ bool Reindexation::Reindexer(const QStringList& tablesASupprimer, bool corriger,
             Transaction transaction(base);
             for (const IndexDecrit& index : tables.at(i).second)
                 base.executer(
-                    u"DROP INDEX IF EXISTS "_qs + dialecte::identifiant(dialecte::nomIndex(table, index.nom)));
+                    u"DROP INDEX IF EXISTS "_qs + dialecte::identifiant(base.moteur(), dialecte::nomIndex(table, index.nom)));
             for (const IndexDecrit& index : tables.at(i).second)
-                base.executer(dialecte::creationIndex(table, index.nom, index.champs, index.options));
+                base.executer(dialecte::creationIndex(base.moteur(), table, index.nom, index.champs, index.options));
             transaction.valider();
         }
 
@@ -108,7 +108,7 @@ bool Reindexation::Reindexer(const QStringList& tablesASupprimer, bool corriger,
             BaseDonnees& base = commun_.baseDeTable(auxiliaire.table);
             const QString nom = base.nomTable(auxiliaire.table);
             if (nom.isEmpty()) continue;
-            base.executer(u"DROP TABLE "_qs + dialecte::identifiant(nom));
+            base.executer(u"DROP TABLE "_qs + dialecte::identifiant(base.moteur(), nom));
             supprimees = true;
         }
 

@@ -31,7 +31,11 @@ QString Reparations::typeDeclare(BaseDonnees& base, const QString& table, const 
 {
     const QString nom = base.nomTable(table);
     if (nom.isEmpty()) return {};
-    QSqlQuery requete = base.executer(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {nom});
+    QSqlQuery requete = base.surServeur()
+        ? base.executer(QStringLiteral("SELECT attname, format_type(atttypid, atttypmod) FROM pg_attribute "
+                                       "WHERE attrelid = to_regclass(?) AND attnum > 0 AND NOT attisdropped"),
+            {dialecte::identifiant(base.moteur(), nom)})
+        : base.executer(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {nom});
     while (requete.next())
         if (requete.value(0).toString().compare(colonne, Qt::CaseInsensitive) == 0)
             return requete.value(1).toString().trimmed().toUpper();
@@ -135,7 +139,7 @@ void Reparations::convertirRemarques()
         base_.executer(QStringLiteral("DROP TABLE Remarques_anc"));
         // One remark per day: a duplicate day stops the conversion and keeps the old table.
         base_.executer(QStringLiteral("CREATE UNIQUE INDEX %1 ON Remarques (Jour)")
-                           .arg(dialecte::identifiant(dialecte::nomIndex(QStringLiteral("Remarques"), {}))));
+                           .arg(dialecte::identifiant(base_.moteur(), dialecte::nomIndex(QStringLiteral("Remarques"), {}))));
         transaction.valider();
     } catch (const std::exception& e) {
         signaler(u"Erreur pendant la mise à jour de la table des observations"_qs, e);

@@ -159,18 +159,18 @@ void DonneesPlanning::creerTableEdition(const TOptionsPlanning& options, TListeC
     Transaction transaction(b);
     b.executer(QStringLiteral("DROP TABLE IF EXISTS ") + tableEdition());
     QString creation = QStringLiteral("CREATE TABLE ") + tableEdition() + QStringLiteral(" (NumPartie")
-        + dialecte::definitionColonne(u"I"_qs, 0) + QStringLiteral(", Jour") + dialecte::definitionColonne(u"D"_qs, 0)
-        + QStringLiteral(", NomMois") + dialecte::definitionColonne(u"C"_qs, 50);
+        + dialecte::definitionColonne(b.moteur(), u"I"_qs, 0) + QStringLiteral(", Jour") + dialecte::definitionColonne(b.moteur(), u"D"_qs, 0)
+        + QStringLiteral(", NomMois") + dialecte::definitionColonne(b.moteur(), u"C"_qs, 50);
     QString colonnes = QStringLiteral("NumPartie, Jour, NomMois");
     for (int c = 1; c <= r; ++c) {
         creation += QStringLiteral(", NomChambre%1%2, Chambre%1%3, CoulJour%1%4, IdRes%1%4")
-                        .arg(QString::number(c), dialecte::definitionColonne(u"C"_qs, 50),
-                            dialecte::definitionColonne(u"M"_qs, 50), dialecte::definitionColonne(u"I"_qs, 0));
+                        .arg(QString::number(c), dialecte::definitionColonne(b.moteur(), u"C"_qs, 50),
+                            dialecte::definitionColonne(b.moteur(), u"M"_qs, 50), dialecte::definitionColonne(b.moteur(), u"I"_qs, 0));
         colonnes += QStringLiteral(", NomChambre%1, Chambre%1, CoulJour%1, IdRes%1").arg(c);
     }
-    creation += QStringLiteral(", Repas") + dialecte::definitionColonne(u"I"_qs, 0) + QStringLiteral(")");
+    creation += QStringLiteral(", Repas") + dialecte::definitionColonne(b.moteur(), u"I"_qs, 0) + QStringLiteral(")");
     b.executer(creation);
-    b.executer(dialecte::creationIndex(tableEdition(), QString(), u"NumPartie;Jour"_qs, u"IXPRIMARY"_qs));
+    b.executer(dialecte::creationIndex(b.moteur(), tableEdition(), QString(), u"NumPartie;Jour"_qs, u"IXPRIMARY"_qs));
 
     QStringList marques;
     for (int i = 0; i < 3 + 4 * r; ++i) marques.append(QStringLiteral("?"));

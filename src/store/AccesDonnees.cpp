@@ -89,7 +89,7 @@ int AccesDonnees::avancerCompteur(BaseDonnees& b, const QString& nom, int plusGr
     if (!b.tableExiste(tableCompteurs())) {
         b.executer(QStringLiteral("CREATE TABLE IF NOT EXISTS Compteurs (NomTable Char(50), Dernier Integer)"));
         b.executer(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1 ON Compteurs (NomTable)")
-                       .arg(dialecte::identifiant(dialecte::nomIndex(tableCompteurs(), {}))));
+                       .arg(dialecte::identifiant(b.moteur(), dialecte::nomIndex(tableCompteurs(), {}))));
     }
     QSqlQuery& lecture
         = b.executerPreparee(QStringLiteral("SELECT Dernier FROM Compteurs WHERE LOWER(NomTable) = LOWER(?)"), {nom});
@@ -143,9 +143,14 @@ QList<int> AccesDonnees::ListeAnnees(const QString& table, const QString& colonn
         const QString nomTable = identifiantSql(table);
         // From the first date, each step jumps to the first date of a later year (always
         // beyond the previous one, whatever the stored text).
+        BaseDonnees& b = base(table);
+        // The server stores dates as dates: the next year starts on its first of January.
+        const QString limite = b.surServeur()
+            ? u"make_date(CAST(extract(year FROM A.premier) AS INTEGER) + 1, 1, 1)"_qs
+            : u"max((CAST(substr(A.premier, 1, 4) AS INTEGER) + 1) || '-01-01', A.premier || char(1))"_qs;
         const QString suivante = u"(SELECT MIN("_qs + colonne + u") FROM "_qs + nomTable + u" WHERE "_qs + colonne
-            + u" >= max((CAST(substr(A.premier, 1, 4) AS INTEGER) + 1) || '-01-01', A.premier || char(1)))"_qs;
-        QSqlQuery requete = base(table).executer(u"WITH RECURSIVE annees(premier) AS (SELECT MIN("_qs + colonne
+            + u" >= "_qs + limite + u")"_qs;
+        QSqlQuery requete = b.executer(u"WITH RECURSIVE annees(premier) AS (SELECT MIN("_qs + colonne
             + u") FROM "_qs + nomTable + u" UNION ALL SELECT "_qs + suivante
             + u" FROM annees A WHERE A.premier IS NOT NULL) SELECT premier FROM annees WHERE premier IS NOT NULL"_qs);
         while (requete.next()) {

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -113,6 +114,8 @@ void declarerEndommagee(BaseDonnees& base, bool ecriture = false)
 
 void noterErreur(BaseDonnees& base, const QSqlError& erreur)
 {
+    // The server keeps its own files sound; a lost connection fails each statement by itself.
+    if (base.surServeur()) return;
     const int code = codePrimaire(erreur);
     if (codeEndommagement(code) || codeEcritureImpossible(code)) declarerEndommagee(base, codeEcritureImpossible(code));
 }
@@ -123,6 +126,7 @@ void verifierEtat(BaseDonnees& base)
 {
     EtatConnexion& etat = etats()[base.nomConnexion()];
     if (etat.endommagee) throw Erreur(texteEndommagee(base.fichier(), etat.ecritureImpossible));
+    if (base.surServeur()) return;
     const int signalements = signalementsEndommagement.loadAcquire();
     if (signalements == etat.signalementsVus || !base.estOuverte() || PendantRequetes::enCours(base.nomConnexion()))
         return;
@@ -135,6 +139,21 @@ void verifierEtat(BaseDonnees& base)
     throw Erreur(texteEndommagee(base.fichier(), false));
 }
 
+// The values as the server takes them: Booleans are stored as 0/1 numbers there too.
+QVariant valeurLiee(Moteur moteur, const QVariant& valeur)
+{
+    if (moteur == Moteur::PostgreSQL && valeur.typeId() == QMetaType::Bool) return valeur.toBool() ? 1 : 0;
+    return valeur;
+}
+
+// A statement that may create, drop or rename tables.
+bool changeStructure(const QString& sql)
+{
+    const QString debut = sql.trimmed().left(8).toUpper();
+    return debut.startsWith(QLatin1String("CREATE")) || debut.startsWith(QLatin1String("DROP"))
+        || debut.startsWith(QLatin1String("ALTER"));
+}
+
 } // namespace
 
 // The statements kept prepared, by their text; each one belongs to the open connection.
@@ -145,6 +164,8 @@ struct BaseDonnees::Preparees {
     QHash<QString, QString> tables;
     qint64 versionMain = -1;
     qint64 versionTemp = -1;
+    // On the server: the list above is read again after a change of structure.
+    bool tablesLues = false;
 };
 
 BaseDonnees::BaseDonnees()
@@ -178,6 +199,8 @@ void BaseDonnees::ouvrir(const QString& fichier)
         installerTriFrancais(db);
     }
     fichier_ = fichier;
+    moteur_ = Moteur::SQLite;
+    serveur_ = {};
     // Reports made before this file was opened do not concern it.
     etats()[nomConnexion_] = {false, false, signalementsEndommagement.loadAcquire()};
 }
@@ -187,12 +210,74 @@ void BaseDonnees::ouvrirEnMemoire()
     ouvrir(QStringLiteral(":memory:"));
 }
 
+void BaseDonnees::ouvrirServeur(const ParamServeur& serveur)
+{
+    fermer();
+    static const QRegularExpression nomSimple(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
+    if (!nomSimple.match(serveur.schema).hasMatch())
+        throw Erreur(u"Le nom de schéma \""_qs + serveur.schema + u"\" est incorrect."_qs);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), nomConnexion_);
+        db.setHostName(serveur.hote);
+        db.setPort(serveur.port);
+        db.setDatabaseName(serveur.base);
+        db.setUserName(serveur.utilisateur);
+        db.setPassword(serveur.motPasse);
+        db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=Velorin"));
+        if (!db.open()) {
+            const QString texte = texteErreurSql(db.lastError());
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(nomConnexion_);
+            throw Erreur(u"Connexion au serveur de données impossible : "_qs + texte);
+        }
+    }
+    moteur_ = Moteur::PostgreSQL;
+    serveur_ = serveur;
+    fichier_ = serveur.base + (serveur.schema == u"public"_qs ? QString() : u" ("_qs + serveur.schema + u")"_qs)
+        + u" sur "_qs + (serveur.hote.isEmpty() ? u"localhost"_qs : serveur.hote) + u":"_qs
+        + QString::number(serveur.port);
+    etats()[nomConnexion_] = {false, false, 0};
+    try {
+        // Messages of the server in its own words are left out; errors come through as errors.
+        executer(QStringLiteral("SET client_min_messages = warning"));
+        // Another workstation may hold the write lock for a moment: wait for it, as on SQLite.
+        executer(QStringLiteral("SET lock_timeout = '30s'"));
+        if (!valeur(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = ?"), {serveur.schema.toLower()}).isValid())
+            executer(u"CREATE SCHEMA "_qs + dialecte::identifiant(moteur_, serveur.schema));
+        executer(u"SET search_path TO "_qs + dialecte::identifiant(moteur_, serveur.schema));
+        preparerServeur();
+    } catch (...) {
+        fermer();
+        throw;
+    }
+}
+
+void BaseDonnees::preparerServeur()
+{
+    // Cheap to ask at each connection; created once, under the write lock, by whichever
+    // workstation connects first.
+    const auto present = [this] {
+        return valeur(QStringLiteral("SELECT (SELECT COUNT(*) FROM pg_collation WHERE collnamespace = "
+                                     "current_schema()::regnamespace AND collname IN ('francais', 'nocase')) "
+                                     "+ (SELECT COUNT(*) FROM pg_proc WHERE pronamespace = current_schema()::regnamespace "
+                                     "AND proname IN ('total', 'min', 'max'))"))
+                   .toInt()
+            == 2 + 3;
+    };
+    if (present()) return;
+    Transaction transaction(*this);
+    if (!present())
+        for (const QString& sql : dialecte::preparationServeur()) executer(sql);
+    transaction.valider();
+}
+
 void BaseDonnees::fermer()
 {
     // A statement must not outlive its connection.
     preparees_->requetes.clear();
     preparees_->tables.clear();
     preparees_->versionMain = preparees_->versionTemp = -1;
+    preparees_->tablesLues = false;
     if (!QSqlDatabase::contains(nomConnexion_)) return;
     {
         QSqlDatabase db = QSqlDatabase::database(nomConnexion_, false);
@@ -220,47 +305,70 @@ QSqlDatabase BaseDonnees::db() const
 QSqlQuery BaseDonnees::executer(const QString& sql, const QVariantList& valeurs)
 {
     verifierEtat(*this);
+    if (moteur_ == Moteur::PostgreSQL && valeurs.isEmpty()) return executerDirect(sql);
     QSqlQuery requete(db());
-    requete.setForwardOnly(true);
+    // The server's driver reads a forward-only result row by row and loses it when another
+    // statement runs meanwhile: there the rows are read at once.
+    requete.setForwardOnly(moteur_ == Moteur::SQLite);
     if (!requete.prepare(sql)) {
         noterErreur(*this, requete.lastError());
         throw Erreur(texteErreurSql(requete.lastError()));
     }
-    for (int i = 0; i < valeurs.size(); ++i) requete.bindValue(i, valeurs.at(i));
+    for (int i = 0; i < valeurs.size(); ++i) requete.bindValue(i, valeurLiee(moteur_, valeurs.at(i)));
     if (!requete.exec()) {
         noterErreur(*this, requete.lastError());
         throw Erreur(texteErreurSql(requete.lastError()));
     }
+    if (moteur_ == Moteur::PostgreSQL && changeStructure(sql)) preparees_->tablesLues = false;
     return requete;
 }
 
 QSqlQuery BaseDonnees::executer(const QString& sql, const QVariantMap& valeurs)
 {
     verifierEtat(*this);
+    if (moteur_ == Moteur::PostgreSQL && valeurs.isEmpty()) return executerDirect(sql);
     QSqlQuery requete(db());
-    requete.setForwardOnly(true);
+    requete.setForwardOnly(moteur_ == Moteur::SQLite);
     if (!requete.prepare(sql)) {
         noterErreur(*this, requete.lastError());
         throw Erreur(texteErreurSql(requete.lastError()));
     }
     for (auto it = valeurs.cbegin(); it != valeurs.cend(); ++it) {
         const QString nom = it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key();
-        requete.bindValue(nom, it.value());
+        requete.bindValue(nom, valeurLiee(moteur_, it.value()));
     }
     if (!requete.exec()) {
         noterErreur(*this, requete.lastError());
         throw Erreur(texteErreurSql(requete.lastError()));
     }
+    if (moteur_ == Moteur::PostgreSQL && changeStructure(sql)) preparees_->tablesLues = false;
+    return requete;
+}
+
+QSqlQuery BaseDonnees::executerDirect(const QString& sql)
+{
+    // The server prepares only queries and changes of rows: a statement without values (a
+    // structure change, a transaction's step, a setting) is sent as it is.
+    QSqlQuery requete(db());
+    if (!requete.exec(changeStructure(sql) ? dialecte::structurePourServeur(sql) : sql))
+        throw Erreur(texteErreurSql(requete.lastError()));
+    if (changeStructure(sql)) preparees_->tablesLues = false;
     return requete;
 }
 
 QSqlQuery& BaseDonnees::executerPreparee(const QString& sql, const QVariantList& valeurs)
 {
     verifierEtat(*this);
+    if (moteur_ == Moteur::PostgreSQL && valeurs.isEmpty()) {
+        // Kept all the same, so that the caller's finish() reaches the statement it ran.
+        auto& direct = preparees_->requetes[QStringLiteral("\n\n") + sql];
+        direct = std::make_unique<QSqlQuery>(executerDirect(sql));
+        return *direct;
+    }
     auto& requete = preparees_->requetes[sql];
     if (!requete) {
         auto nouvelle = std::make_unique<QSqlQuery>(db());
-        nouvelle->setForwardOnly(true);
+        nouvelle->setForwardOnly(moteur_ == Moteur::SQLite);
         if (!nouvelle->prepare(sql)) {
             const QSqlError erreur = nouvelle->lastError();
             preparees_->requetes.erase(sql);
@@ -270,7 +378,7 @@ QSqlQuery& BaseDonnees::executerPreparee(const QString& sql, const QVariantList&
         requete = std::move(nouvelle);
     }
     QSqlQuery& q = *requete;
-    for (int i = 0; i < valeurs.size(); ++i) q.bindValue(i, valeurs.at(i));
+    for (int i = 0; i < valeurs.size(); ++i) q.bindValue(i, valeurLiee(moteur_, valeurs.at(i)));
     if (!q.exec()) {
         const QSqlError erreur = q.lastError();
         q.finish();
@@ -297,6 +405,8 @@ void setSurEndommagement(ActionEndommagement action)
 
 QString controleRapide(BaseDonnees& base)
 {
+    // The server checks its own pages.
+    if (base.surServeur()) return {};
     QStringList lignes;
     QSqlQuery requete(base.db());
     requete.setForwardOnly(true);
@@ -320,14 +430,76 @@ QVariant BaseDonnees::valeur(const QString& sql, const QVariantList& valeurs)
 
 QStringList BaseDonnees::tables() const
 {
-    return db().tables(QSql::Tables);
+    if (moteur_ == Moteur::SQLite) return db().tables(QSql::Tables);
+    // The tables of the connection's schema and its temporary tables, by their names alone.
+    QStringList noms;
+    QSqlQuery requete(db());
+    if (!requete.exec(QStringLiteral("SELECT c.relname FROM pg_class c WHERE c.relkind IN ('r', 'p') "
+                                     "AND (c.relnamespace = current_schema()::regnamespace "
+                                     "OR c.relnamespace = pg_my_temp_schema())")))
+        throw Erreur(texteErreurSql(requete.lastError()));
+    while (requete.next()) noms.append(requete.value(0).toString());
+    return noms;
+}
+
+void BaseDonnees::lireTablesServeur() const
+{
+    preparees_->tables.clear();
+    for (const QString& nom : tables()) preparees_->tables.insert(nom.toLower(), nom);
+    preparees_->tablesLues = true;
+}
+
+QList<BaseDonnees::Index> BaseDonnees::index(const QString& table)
+{
+    QList<Index> liste;
+    if (moteur_ == Moteur::SQLite) {
+        QList<Index> lus;
+        {
+            QSqlQuery requete = executer(u"PRAGMA index_list("_qs + dialecte::identifiant(moteur_, table) + u")"_qs);
+            while (requete.next())
+                lus.append({requete.value(QStringLiteral("name")).toString(), {},
+                    requete.value(QStringLiteral("origin")).toString() == QLatin1String("c")});
+        }
+        for (Index& index : lus) {
+            QSqlQuery colonnes = executer(u"PRAGMA index_info("_qs + dialecte::identifiant(moteur_, index.nom) + u")"_qs);
+            while (colonnes.next()) index.colonnes.append(colonnes.value(QStringLiteral("name")).toString());
+            liste.append(index);
+        }
+        return liste;
+    }
+    // The indexes of constraints (the identity column's primary key) are not the description's.
+    QSqlQuery requete = executer(
+        QStringLiteral("SELECT i.relname, a.attname, "
+                       "NOT EXISTS (SELECT 1 FROM pg_constraint k WHERE k.conindid = i.oid) "
+                       "FROM pg_index x JOIN pg_class i ON i.oid = x.indexrelid "
+                       "JOIN pg_class t ON t.oid = x.indrelid "
+                       "CROSS JOIN LATERAL unnest(x.indkey) WITH ORDINALITY AS k(attnum, n) "
+                       "JOIN pg_attribute a ON a.attrelid = t.oid AND a.attnum = k.attnum "
+                       "WHERE t.oid = to_regclass(?) ORDER BY i.relname, k.n"),
+        {dialecte::identifiant(moteur_, table)});
+    while (requete.next()) {
+        const QString nom = requete.value(0).toString();
+        if (liste.isEmpty() || liste.last().nom != nom) liste.append({nom, {}, requete.value(2).toBool()});
+        liste.last().colonnes.append(requete.value(1).toString());
+    }
+    return liste;
 }
 
 QString BaseDonnees::nomTable(const QString& table) const
 {
     // Asked before many statements of per-row work: the names read once are kept while the
     // schema's versions (SQLite's own counters of its changes, whichever connection made them)
-    // stay the same.
+    // stay the same. On the server, until this connection changes a structure; a table not
+    // found makes the list read again, in case another workstation created it.
+    if (moteur_ == Moteur::PostgreSQL) {
+        if (!preparees_->tablesLues) lireTablesServeur();
+        auto trouve = preparees_->tables.constFind(table.toLower());
+        if (trouve == preparees_->tables.cend()) {
+            lireTablesServeur();
+            trouve = preparees_->tables.constFind(table.toLower());
+        }
+        return trouve != preparees_->tables.cend() ? trouve.value() : QString();
+    }
     const QSqlDatabase base = db();
     const auto version = [&](const QString& pragma) {
         auto& requete = preparees_->requetes[QStringLiteral("\n") + pragma];
@@ -373,6 +545,17 @@ bool BaseDonnees::tableExiste(const QString& table) const
 QStringList BaseDonnees::colonnes(const QString& table) const
 {
     QStringList noms;
+    if (moteur_ == Moteur::PostgreSQL) {
+        // In the order of the table, the server's own row number aside.
+        QSqlQuery requete(db());
+        requete.prepare(QStringLiteral("SELECT attname FROM pg_attribute WHERE attrelid = to_regclass(?) "
+                                       "AND attnum > 0 AND NOT attisdropped AND attname <> ? ORDER BY attnum"));
+        requete.bindValue(0, dialecte::identifiant(moteur_, table));
+        requete.bindValue(1, dialecte::colonneLigne());
+        if (!requete.exec()) throw Erreur(texteErreurSql(requete.lastError()));
+        while (requete.next()) noms.append(requete.value(0).toString());
+        return noms;
+    }
     const QSqlRecord enregistrement = db().record(nomTable(table));
     for (int i = 0; i < enregistrement.count(); ++i) noms.append(enregistrement.fieldName(i));
     return noms;
@@ -384,7 +567,15 @@ void BaseDonnees::commencerTransaction()
     // The first level takes the write lock at once, so that two workstations never
     // interleave the reads and writes of one operation.
     // Save points open and close around per-row work: kept prepared.
-    if (profondeur_ == 0)
+    if (profondeur_ == 0 && moteur_ == Moteur::PostgreSQL) {
+        executer(QStringLiteral("BEGIN"));
+        try {
+            executer(dialecte::verrouEcriture());
+        } catch (...) {
+            QSqlQuery(db()).exec(QStringLiteral("ROLLBACK"));
+            throw;
+        }
+    } else if (profondeur_ == 0)
         executer(QStringLiteral("BEGIN IMMEDIATE"));
     else
         executerPreparee(QStringLiteral("SAVEPOINT niveau%1").arg(profondeur_)).finish();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "base/Reglages.h"
+#include "store/Dialecte.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -10,8 +13,9 @@
 
 namespace velorin {
 
-// One database file and its connection. Every statement binds its values as parameters;
-// a failure throws Erreur with the engine's text.
+// One database and its connection: a file (SQLite), or a schema of a database server
+// (PostgreSQL) that several workstations share. Every statement binds its values as
+// parameters; a failure throws Erreur with the engine's text.
 class BaseDonnees {
 public:
     BaseDonnees();
@@ -23,8 +27,16 @@ public:
     void ouvrir(const QString& fichier);
     // Opens a private database in memory.
     void ouvrirEnMemoire();
+    // Connects to a database server (the schema is created when missing); closes the previous
+    // database. A server that does not answer within 10 seconds fails with its reason.
+    void ouvrirServeur(const ParamServeur& serveur);
     void fermer();
     bool estOuverte() const;
+    Moteur moteur() const { return moteur_; }
+    bool surServeur() const { return moteur_ == Moteur::PostgreSQL; }
+    // The server's settings, when surServeur().
+    const ParamServeur& serveur() const { return serveur_; }
+    // The file, or for a server "base (schéma) sur hôte:port", as messages name it.
     const QString& fichier() const { return fichier_; }
     const QString& nomConnexion() const { return nomConnexion_; }
     QSqlDatabase db() const;
@@ -47,6 +59,14 @@ public:
     QString nomTable(const QString& table) const;
     QStringList tables() const;
     QStringList colonnes(const QString& table) const;
+    // The indexes of a table: name, indexed columns in order, and whether the index was
+    // created by a statement (rather than by the engine for a constraint).
+    struct Index {
+        QString nom;
+        QStringList colonnes;
+        bool nomme = true;
+    };
+    QList<Index> index(const QString& table);
 
     // Transaction nesting, used by Transaction.
     void commencerTransaction();
@@ -57,9 +77,15 @@ public:
 private:
     struct Preparees;
     std::unique_ptr<Preparees> preparees_;
+    void preparerServeur();
+    QSqlQuery executerDirect(const QString& sql);
+    void lireTablesServeur() const;
+
     QString nomConnexion_;
     QString fichier_;
     int profondeur_ = 0;
+    Moteur moteur_ = Moteur::SQLite;
+    ParamServeur serveur_;
 };
 
 // Writes that belong together: rolled back unless valider() was called. Nested

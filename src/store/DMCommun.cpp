@@ -93,6 +93,13 @@ void DMCommun::creer()
 void DMCommun::ouvrirDonnees()
 {
     if (!dossierInscriptible() || disquePlein()) return;
+    if (donneesSurServeur(dossierDonnees_)) {
+        setDossierDonnees(dossierDonnees_);
+        if (!baseUtilisable(true, 0)) return;
+        LireCouleurs();
+        ouvrirBaseArchives();
+        return;
+    }
     const QFileInfo avant(fichierBase());
     if (avant.exists() && !avant.isWritable()) {
         arreterSansDonnees(u"Le fichier de données "_qs + QDir::toNativeSeparators(avant.absoluteFilePath())
@@ -156,6 +163,21 @@ bool DMCommun::dossierInscriptible()
 
 bool DMCommun::baseUtilisable(bool existait, qint64 taille)
 {
+    if (base_.surServeur()) {
+        // The server keeps its own pages sound; what is left to see is a database emptied.
+        if (!base_.tables().isEmpty() || VerifIni(dossierDonnees_).version().isEmpty()) return true;
+        const QString constat = u"La base de données "_qs + base_.fichier()
+            + u" est vide, alors que ce dossier de données contenait des tables (version "_qs
+            + VerifIni(dossierDonnees_).version() + u")."_qs;
+        if (services_.dialogues.questionNonParDefaut(constat + u"\n"_qs
+                + u"Si elle a été vidée par erreur, répondez Non et remettez en place votre dernière sauvegarde."_qs
+                + u"\n"_qs + u"Voulez-vous créer des tables vides et commencer avec une base neuve ?"_qs))
+            return true;
+        base_.fermer();
+        terminaisonDemandee_ = true;
+        donneesInutilisables_ = true;
+        return false;
+    }
     const QString fichier = QDir::toNativeSeparators(fichierBase());
     // The first statement reads the file's header and its table list: a file that is not a
     // database, or one cut short, fails here, before anything is written into it.
@@ -284,6 +306,20 @@ void DMCommun::choisirDossierDonnees()
         dossierDonnees_ = existant.isEmpty() ? dossierProgramme_ + QStringLiteral("Donnees") : existant;
     }
     if (!dossierDonnees_.isEmpty()) dossierDonnees_ = QDir::cleanPath(dossierDonnees_);
+    dossierServeur_ = dossierDonnees_;
+}
+
+bool DMCommun::donneesSurServeur(const QString& dossier) const
+{
+    return !dossier.isEmpty() && QDir::cleanPath(dossier) == dossierServeur_ && info_.serveurActif();
+}
+
+void DMCommun::ouvrirBase()
+{
+    if (donneesSurServeur(dossierDonnees_))
+        base_.ouvrirServeur(info_.serveur());
+    else
+        base_.ouvrir(fichierBase());
 }
 
 QString DMCommun::fichierBase() const
@@ -294,7 +330,9 @@ QString DMCommun::fichierBase() const
 void DMCommun::AffecterDossier()
 {
     try {
-        if (!base_.estOuverte() || base_.fichier() != fichierBase()) base_.ouvrir(fichierBase());
+        const bool ouverte = base_.estOuverte()
+            && (donneesSurServeur(dossierDonnees_) ? base_.surServeur() : base_.fichier() == fichierBase());
+        if (!ouverte) ouvrirBase();
     } catch (const std::exception& e) {
         services().dialogues.erreur(u"Erreur pendant l'affectation du dossier "_qs + dossierDonnees()
             + u" aux tables : "_qs + u"\n"_qs + texteErreur(e));
@@ -306,7 +344,9 @@ void DMCommun::setDossierDonnees(const QString& dossier)
     const QString propre = QDir::cleanPath(dossier);
     if (!QDir().mkpath(propre)) throw Erreur(QStringLiteral("Impossible de créer le dossier %1").arg(propre));
     dossierDonnees_ = propre;
-    base_.ouvrir(fichierBase());
+    // Without a start-up choice (tools, tests), the first folder opened is the workstation's.
+    if (dossierServeur_.isEmpty()) dossierServeur_ = propre;
+    ouvrirBase();
 }
 
 BaseDonnees& DMCommun::baseDeTable(const QString& table)

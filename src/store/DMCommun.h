@@ -68,6 +68,9 @@ public:
     // The database that holds a table: the archive register's own, or the data folder's.
     BaseDonnees& baseDeTable(const QString& table);
 
+    // Whether the data of that folder is on the database server: info.ini's [Serveur] names one,
+    // and the folder is the workstation's data folder (archives and other sites stay files).
+    bool donneesSurServeur(const QString& dossier) const;
     // Makes dossier the current data folder and opens its database.
     void setDossierDonnees(const QString& dossier);
     // Opens the database of the current data folder unless it is already open on it: every
@@ -108,6 +111,7 @@ public:
 
 private:
     void remplacerStructures();
+    void ouvrirBase();
     void choisirDossierDonnees();
     // The start-up checks of the data folder and of its database; false (after one message)
     // when they cannot be used.
@@ -122,6 +126,7 @@ private:
     QString dossierProgramme_;
     QString dossierDonnees_;
     QString dossierPrincipal_;
+    QString dossierServeur_;
     bool reseau_ = false;
     bool terminaisonDemandee_ = false;
     bool donneesInutilisables_ = false;

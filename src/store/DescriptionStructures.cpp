@@ -65,7 +65,7 @@ void DescriptionStructures::charger(const QString& dossierStructures)
         const int taille = texteTaille.isEmpty() ? 0 : texteTaille.toInt(&entier);
         if (!entier || taille < 0)
             refuser(u"la taille \""_qs + texteTaille + u"\" du champ "_qs + colonne + u" n'est pas un nombre."_qs);
-        if (dialecte::definitionColonne(type, taille).isEmpty())
+        if (dialecte::definitionColonne(Moteur::SQLite, type, taille).isEmpty())
             refuser(u"type de champ inconnu \""_qs + type + u"\" pour le champ "_qs + colonne + u"."_qs);
         if (type.at(0).toUpper() == QLatin1Char('C') && taille <= 0)
             refuser(u"le champ "_qs + colonne + u" de type C n'a pas de taille."_qs);

@@ -11,9 +11,12 @@
 
 namespace velorin {
 
-// The SQL dialect of the data folder's database (SQLite), in one place: the column types
-// of the schema description's codes, how typed values are stored, and how the described
-// indexes are named.
+// The SQL dialect of the databases, in one place: the column types of the schema
+// description's codes, how typed values are stored, how the described indexes are named, and
+// what differs between the embedded engine (SQLite, a data folder's Velorin.db) and a database
+// server (PostgreSQL) shared by several workstations.
+enum class Moteur { SQLite, PostgreSQL };
+
 namespace dialecte {
 
 // Texts in the order of a French dictionary (QCollator, French): letters first, accents and
@@ -26,14 +29,18 @@ QString nomTriFrancais();
 QString triFrancais(const QString& expression);
 
 // Identifier quoted for a statement (a table, column or index name of the description or
-// of the program, never a text typed by the user).
-QString identifiant(const QString& nom);
+// of the program, never a text typed by the user). The server folds the unquoted names of the
+// program's statements to lower case: there the quoted name is the lower-case one, so that
+// both forms name the same thing.
+QString identifiant(Moteur moteur, const QString& nom);
 
 // Column definition of a type code of the description (only its first character counts),
-// starting with a space: A " INTEGER PRIMARY KEY AUTOINCREMENT", B " BOOLEAN",
+// starting with a space. SQLite: A " INTEGER PRIMARY KEY AUTOINCREMENT", B " BOOLEAN",
 // C " CHAR(taille)", D " DATE", F " FLOAT", I " INTEGER", M " TEXT", T " TIME".
-// An unknown code has no definition (empty text).
-QString definitionColonne(const QString& type, int taille);
+// PostgreSQL: an identity column, a 0/1 SMALLINT (the program's statements compare Booleans
+// with numbers), VARCHAR(taille) (CHAR would pad texts with spaces), DATE, DOUBLE PRECISION,
+// INTEGER, TEXT, TIME. An unknown code has no definition (empty text).
+QString definitionColonne(Moteur moteur, const QString& type, int taille);
 // The description's type code of a declared column type of the database, 0 when it is
 // none of them. A Memo column is 'M'.
 QChar codeType(const QString& typeDeclare);
@@ -60,7 +67,24 @@ QStringList champsIndex(const QString& champs);
 // The statement creating a described index. Options: IXPRIMARY and IXUNIQUE make it
 // unique, IXDESCENDING descending, IXCASEINSENSITIVE without regard to letter case; the
 // other words have no meaning here.
-QString creationIndex(const QString& table, const QString& nomDecrit, const QString& champs, const QString& options);
+QString creationIndex(
+    Moteur moteur, const QString& table, const QString& nomDecrit, const QString& champs, const QString& options);
+
+// ---- The server
+
+// The statements that give a schema of the server what the program's statements expect of
+// SQLite: the French collation, a letter-case-blind NOCASE collation, and the few functions
+// SQLite has and PostgreSQL names otherwise (total, two-argument min and max).
+QStringList preparationServeur();
+// The statement taking the write lock of a transaction's first level, under which
+// availability, numbering and versions are decided (SQLite's BEGIN IMMEDIATE).
+QString verrouEcriture();
+// The row number that every table has on SQLite: on the server, a column of its own.
+QString colonneLigne();
+// A structure statement of the program written with SQLite's types (CHAR, BOOLEAN, BLOB, FLOAT,
+// INTEGER PRIMARY KEY AUTOINCREMENT), as the server takes it: the types of definitionColonne,
+// and each new table given its row number. Other statements are returned unchanged.
+QString structurePourServeur(const QString& sql);
 
 } // namespace dialecte
 } // namespace velorin

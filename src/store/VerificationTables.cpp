@@ -20,7 +20,10 @@
 namespace velorin {
 
 namespace {
-using dialecte::identifiant;
+QString identifiant(const BaseDonnees& base, const QString& nom)
+{
+    return dialecte::identifiant(base.moteur(), nom);
+}
 
 QStringList enMinuscules(const QStringList& noms)
 {
@@ -209,14 +212,14 @@ void VerificationTables::creerTable(BaseDonnees& base, const QString& table)
     try {
         const QList<Champ> champs = champsDecrits(table);
         index = indexDecrits(table);
-        QStringList lignes{u"CREATE TABLE "_qs + identifiant(table) + u" ("_qs};
+        QStringList lignes{u"CREATE TABLE "_qs + identifiant(base, table) + u" ("_qs};
         for (int i = 0; i < champs.size(); ++i) {
             const Champ& champ = champs.at(i);
-            const QString definition = dialecte::definitionColonne(champ.type, champ.taille);
+            const QString definition = dialecte::definitionColonne(base.moteur(), champ.type, champ.taille);
             if (definition.isEmpty() && typeInconnu.isEmpty())
                 typeInconnu
                     = u"Type de champ inconnu \""_qs + champ.type + u"\" pour le champ "_qs + champ.nomChamps + u"."_qs;
-            lignes.append(identifiant(champ.nomChamps) + definition);
+            lignes.append(identifiant(base, champ.nomChamps) + definition);
             if (i < champs.size() - 1) lignes.append(QStringLiteral(","));
         }
         lignes.append(QStringLiteral(" )"));
@@ -243,7 +246,8 @@ void VerificationTables::creerTable(BaseDonnees& base, const QString& table)
         for (const IndexDecrit& decrit : index) {
             const QString nom = dialecte::nomIndex(table, decrit.nomIndex);
             if (existants.contains(nom, Qt::CaseInsensitive)) continue;
-            base.executer(dialecte::creationIndex(table, decrit.nomIndex, decrit.champs, decrit.options));
+            base.executer(
+                dialecte::creationIndex(base.moteur(), table, decrit.nomIndex, decrit.champs, decrit.options));
             existants.append(nom);
         }
         ajoutIndex.valider();
@@ -267,11 +271,11 @@ void VerificationTables::mettreAJourTable(BaseDonnees& base, const QString& tabl
     QList<std::pair<QString, qint64>> valeursSupprimees;
     try {
         const QStringList anciennes = colonnesNonDecrites(base, table, champs);
-        if (!anciennes.isEmpty() && base.valeur(u"SELECT 1 FROM "_qs + identifiant(table) + u" LIMIT 1"_qs).isValid()) {
-            copieAvantVerification(base);
+        if (!anciennes.isEmpty() && base.valeur(u"SELECT 1 FROM "_qs + identifiant(base, table) + u" LIMIT 1"_qs).isValid()) {
+            copieAvantVerification(base, table);
             for (const QString& colonne : anciennes) {
                 const qint64 nombre
-                    = base.valeur(u"SELECT COUNT("_qs + identifiant(colonne) + u") FROM "_qs + identifiant(table))
+                    = base.valeur(u"SELECT COUNT("_qs + identifiant(base, colonne) + u") FROM "_qs + identifiant(base, table))
                           .toLongLong();
                 if (nombre > 0) valeursSupprimees.append({colonne, nombre});
             }
@@ -300,8 +304,9 @@ void VerificationTables::mettreAJourTable(BaseDonnees& base, const QString& tabl
         const QString texte = table + u"."_qs + colonne + u" ("_qs + QString::number(nombre)
             + (nombre > 1 ? u" valeurs)"_qs : u" valeur)"_qs);
         colonnesSupprimees_.append(texte);
-        commun_.TracerEvenement(
-            u"Champ supprimé : "_qs + texte + u", copie "_qs + QFileInfo(copies_.value(base.fichier())).fileName());
+        const QString copie = base.surServeur() ? copies_.value(base.fichier() + u"/"_qs + table)
+                                                : QFileInfo(copies_.value(base.fichier())).fileName();
+        commun_.TracerEvenement(u"Champ supprimé : "_qs + texte + u", copie "_qs + copie);
     }
 }
 
@@ -315,8 +320,18 @@ QStringList VerificationTables::colonnesNonDecrites(BaseDonnees& base, const QSt
     return anciennes;
 }
 
-void VerificationTables::copieAvantVerification(BaseDonnees& base)
+void VerificationTables::copieAvantVerification(BaseDonnees& base, const QString& table)
 {
+    if (base.surServeur()) {
+        // On the server the table is copied beside itself, under a dated name.
+        const QString copie = (u"avantverif_"_qs + commun_.services().horloge.maintenant().toString(u"yyyyMMdd_HHmmss_"_qs)
+            + table).toLower().left(63);
+        if (copies_.contains(base.fichier() + u"/"_qs + table)) return;
+        base.executer(u"CREATE TABLE "_qs + identifiant(base, copie) + u" AS TABLE "_qs + identifiant(base, table));
+        copies_.insert(base.fichier() + u"/"_qs + table, copie);
+        commun_.TracerEvenement(u"Copie de la table avant la vérification : "_qs + copie);
+        return;
+    }
     if (copies_.contains(base.fichier())) return;
     const QFileInfo fichier(base.fichier());
     // One copy per database and verification, named after the moment, the main database's
@@ -371,7 +386,7 @@ void VerificationTables::verifierIntegrite(BaseDonnees& base, const QString& tab
     const QString avant = controlerIntegrite(base, table);
     if (avant.isEmpty()) return;
     try {
-        base.executer(u"REINDEX "_qs + identifiant(table));
+        base.executer(u"REINDEX "_qs + identifiant(base, table));
     } catch (const std::exception& e) {
         throw Erreur(avant + u"\n"_qs + texteErreur(e));
     }
@@ -386,12 +401,16 @@ void VerificationTables::ajouterColonnes(BaseDonnees& base, const QString& table
     for (const Champ& champ : champs) {
         if (existantes.contains(champ.nomChamps.toLower())) continue;
         try {
-            const QString definition = dialecte::definitionColonne(champ.type, champ.taille);
+            const QString definition = dialecte::definitionColonne(base.moteur(), champ.type, champ.taille);
             if (definition.isEmpty())
                 throw Erreur(
                     u"Type de champ inconnu \""_qs + champ.type + u"\" pour le champ "_qs + champ.nomChamps + u"."_qs);
-            base.executer(u"ALTER TABLE "_qs + identifiant(table) + u"\n"_qs + u"ADD "_qs + identifiant(champ.nomChamps)
+            // A failed step rolls back alone (the server refuses anything more from a transaction
+            // after a failure, unless back at a save point).
+            Transaction ajout(base);
+            base.executer(u"ALTER TABLE "_qs + identifiant(base, table) + u"\n"_qs + u"ADD "_qs + identifiant(base, champ.nomChamps)
                 + definition);
+            ajout.valider();
         } catch (const std::exception& e) {
             message(u"Erreur pendant l'ajout du champs \""_qs + champ.nom + u"\" à la table "_qs + table + u" : "_qs
                 + texteErreur(e));
@@ -422,7 +441,7 @@ void VerificationTables::remplirColonne(BaseDonnees& base, const QString& table,
         remplirDepuisSource(base, table, champ, regle);
     } else {
         const QString debut
-            = u"UPDATE "_qs + identifiant(table) + u"\n"_qs + u"SET "_qs + identifiant(champ.nomChamps) + u" = "_qs;
+            = u"UPDATE "_qs + identifiant(base, table) + u"\n"_qs + u"SET "_qs + identifiant(base, champ.nomChamps) + u" = "_qs;
         const QChar type = codeType(champ.type);
         if (type == QLatin1Char('C') || type == QLatin1Char('D') || type == QLatin1Char('M')
             || type == QLatin1Char('T'))
@@ -443,17 +462,17 @@ void VerificationTables::remplirDepuisSource(
     for (const IndexExistant& index : indexExistants(baseSource, source)) {
         if (dialecte::nomIndexDecrit(source, index.nom) != QString()) continue;
         QStringList colonnes;
-        for (const QString& c : index.colonnes) colonnes.append(identifiant(c));
+        for (const QString& c : index.colonnes) colonnes.append(identifiant(baseSource, c));
         if (!colonnes.isEmpty()) ordre = colonnes.join(QStringLiteral(", "));
     }
     const QList<QSqlRecord> premier = lireTable(baseSource,
-        u"SELECT "_qs + identifiant(colonne) + u" FROM "_qs + identifiant(source) + u" ORDER BY "_qs + ordre
+        u"SELECT "_qs + identifiant(baseSource, colonne) + u" FROM "_qs + identifiant(baseSource, source) + u" ORDER BY "_qs + ordre
             + u" LIMIT 1"_qs);
     // An empty source table has no value to give: the column stays empty.
     if (premier.isEmpty()) return;
     const QVariant valeur = dialecte::valeurPourType(champ.type, premier.first().value(0));
     base.executer(
-        u"UPDATE "_qs + identifiant(table) + u"\n"_qs + u"SET "_qs + identifiant(champ.nomChamps) + u" = ?"_qs,
+        u"UPDATE "_qs + identifiant(base, table) + u"\n"_qs + u"SET "_qs + identifiant(base, champ.nomChamps) + u" = ?"_qs,
         {valeur});
 }
 
@@ -475,8 +494,8 @@ void VerificationTables::remplirParCondition(
     const auto [source, colonne] = sourceEtColonne(texteSource, regle);
 
     const QList<QSqlRecord> enregistrements
-        = lireTable(commun_.baseDeTable(source), u"SELECT * FROM "_qs + identifiant(source));
-    const QString miseAJour = u"UPDATE "_qs + identifiant(table) + u"\n"_qs + u"SET "_qs + identifiant(champ.nomChamps)
+        = lireTable(commun_.baseDeTable(source), u"SELECT * FROM "_qs + identifiant(commun_.baseDeTable(source), source));
+    const QString miseAJour = u"UPDATE "_qs + identifiant(base, table) + u"\n"_qs + u"SET "_qs + identifiant(base, champ.nomChamps)
         + u" = :NouvVal"_qs + u"\n"_qs + u"WHERE "_qs + condition;
     {
         RestaurationBarre restauration(progression_);
@@ -494,8 +513,8 @@ void VerificationTables::remplirParCondition(
         }
     }
     if (!reste.isEmpty())
-        base.executer(u"UPDATE "_qs + identifiant(table) + u"\n"_qs + u"SET "_qs + identifiant(champ.nomChamps)
-            + u" = "_qs + reste + u"\n"_qs + u"WHERE "_qs + identifiant(champ.nomChamps) + u" IS NULL"_qs);
+        base.executer(u"UPDATE "_qs + identifiant(base, table) + u"\n"_qs + u"SET "_qs + identifiant(base, champ.nomChamps)
+            + u" = "_qs + reste + u"\n"_qs + u"WHERE "_qs + identifiant(base, champ.nomChamps) + u" IS NULL"_qs);
 }
 
 void VerificationTables::supprimerColonnes(BaseDonnees& base, const QString& table, const QList<Champ>& champs)
@@ -514,8 +533,8 @@ void VerificationTables::supprimerColonnes(BaseDonnees& base, const QString& tab
         // check recreates the described ones.
         for (const IndexExistant& index : indexExistants(base, table))
             if (index.nomme && index.colonnes.contains(colonne, Qt::CaseInsensitive))
-                base.executer(u"DROP INDEX "_qs + identifiant(index.nom));
-        base.executer(u"ALTER TABLE "_qs + identifiant(table) + u"\n"_qs + u"DROP "_qs + identifiant(colonne));
+                base.executer(u"DROP INDEX "_qs + identifiant(base, index.nom));
+        base.executer(u"ALTER TABLE "_qs + identifiant(base, table) + u"\n"_qs + u"DROP "_qs + identifiant(base, colonne));
         suppression.valider();
     }
 }
@@ -537,7 +556,7 @@ void VerificationTables::verifierIndex(BaseDonnees& base, const QString& table, 
                     }
             }
             if (!decrit || enMinuscules(dialecte::champsIndex(decrit->champs)) != enMinuscules(index.colonnes))
-                base.executer(u"DROP INDEX "_qs + identifiant(index.nom));
+                base.executer(u"DROP INDEX "_qs + identifiant(base, index.nom));
         }
         // Then the missing ones are added.
         QStringList existants;
@@ -545,7 +564,8 @@ void VerificationTables::verifierIndex(BaseDonnees& base, const QString& table, 
         for (const IndexDecrit& decrit : decrits) {
             const QString nom = dialecte::nomIndex(table, decrit.nomIndex);
             if (existants.contains(nom, Qt::CaseInsensitive)) continue;
-            base.executer(dialecte::creationIndex(table, decrit.nomIndex, decrit.champs, decrit.options));
+            base.executer(
+                dialecte::creationIndex(base.moteur(), table, decrit.nomIndex, decrit.champs, decrit.options));
             existants.append(nom);
         }
         modification.valider();
@@ -570,9 +590,14 @@ bool VerificationTables::indexManquants()
         while (requete.next()) {
             const QString table = requete.value(0).toString().trimmed();
             BaseDonnees& base = commun_.baseDeTable(table);
-            const QVariant trouve = base.valeur(
-                QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE"),
-                {dialecte::nomIndex(table, requete.value(1).toString())});
+            const QString nom = dialecte::nomIndex(table, requete.value(1).toString());
+            const QVariant trouve = base.surServeur()
+                ? base.valeur(QStringLiteral("SELECT 1 FROM pg_class WHERE relkind = 'i' AND relname = ? "
+                                             "AND relnamespace = current_schema()::regnamespace"),
+                    {nom.toLower()})
+                : base.valeur(
+                    QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE"),
+                    {nom});
             if (!trouve.isValid()) return true;
         }
         requete.finish();
@@ -604,23 +629,16 @@ bool VerificationTables::indexManquants()
 QList<VerificationTables::IndexExistant> VerificationTables::indexExistants(BaseDonnees& base, const QString& table)
 {
     QList<IndexExistant> index;
-    for (const QSqlRecord& ligne : lireTable(base, u"PRAGMA index_list("_qs + identifiant(table) + u")"_qs)) {
-        IndexExistant existant;
-        existant.nom = ligne.value(QStringLiteral("name")).toString();
-        existant.nomme = ligne.value(QStringLiteral("origin")).toString() == QLatin1String("c");
-        for (const QSqlRecord& colonne :
-            lireTable(base, u"PRAGMA index_info("_qs + identifiant(existant.nom) + u")"_qs))
-            existant.colonnes.append(colonne.value(QStringLiteral("name")).toString());
-        index.append(existant);
-    }
+    for (const BaseDonnees::Index& lu : base.index(table)) index.append({lu.nom, lu.colonnes, lu.nomme});
     return index;
 }
 
 QStringList VerificationTables::colonnesTable(BaseDonnees& base, const QString& table)
 {
     // Read through a statement, so that a table that cannot be read stops its verification.
+    if (base.surServeur()) return base.colonnes(table);
     QStringList colonnes;
-    for (const QSqlRecord& ligne : lireTable(base, u"PRAGMA table_info("_qs + identifiant(table) + u")"_qs))
+    for (const QSqlRecord& ligne : lireTable(base, u"PRAGMA table_info("_qs + identifiant(base, table) + u")"_qs))
         colonnes.append(ligne.value(QStringLiteral("name")).toString());
     return colonnes;
 }

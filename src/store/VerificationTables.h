@@ -73,7 +73,7 @@ private:
     void supprimerColonnes(BaseDonnees& base, const QString& table, const QList<Champ>& champs);
     static QStringList colonnesNonDecrites(BaseDonnees& base, const QString& table, const QList<Champ>& champs);
     // The copy "AvantVerif-<date>.db" of the database beside it, made once per verification.
-    void copieAvantVerification(BaseDonnees& base);
+    void copieAvantVerification(BaseDonnees& base, const QString& table);
     void signalerSuppressions();
     void verifierIndex(BaseDonnees& base, const QString& table, const QList<IndexDecrit>& decrits);
 

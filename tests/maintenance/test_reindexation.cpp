@@ -33,7 +33,7 @@ struct Reindexer : DonneesArchives, ::testing::Test {
 TEST_F(Reindexer, SansCaseCocheeToutResteEtLesIndexSontRefaits)
 {
     // A damaged folder: an index lost.
-    sql(u"DROP INDEX "_qs + dialecte::identifiant(dialecte::nomIndex(u"Reservation"_qs, u"Reservation_DateDeb"_qs)));
+    sql(u"DROP INDEX "_qs + dialecte::identifiant(base().moteur(), dialecte::nomIndex(u"Reservation"_qs, u"Reservation_DateDeb"_qs)));
     ASSERT_FALSE(indexComplets());
     const Contenu avant = contenu(base());
     ProgressionTest progression;
@@ -87,7 +87,7 @@ TEST_F(Reindexer, CorrigerLesDonnees)
 TEST_F(Reindexer, UnIndexImpossibleEstSignaleEtLaTableResteEntiere)
 {
     // Two bookings of one accommodation on one night: the primary index cannot be rebuilt.
-    sql(u"DROP INDEX "_qs + dialecte::identifiant(dialecte::nomIndex(u"Planning"_qs, QString())));
+    sql(u"DROP INDEX "_qs + dialecte::identifiant(base().moteur(), dialecte::nomIndex(u"Planning"_qs, QString())));
     sql(u"INSERT INTO Planning (Jour, IdReservation, IdPrest, IdTarif, Etat) SELECT Jour, IdReservation, IdPrest, "
         u"IdTarif, Etat FROM Planning WHERE IdReservation = 900001 LIMIT 1"_qs);
     const Contenu avant = contenu(base());

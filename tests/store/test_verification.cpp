@@ -435,11 +435,17 @@ TEST_F(Verification, ColonneManquanteDeclencheLaVerification)
 
 TEST(Dialecte, DefinitionsEtNomsDIndex)
 {
-    EXPECT_EQ(dialecte::definitionColonne("C", 50), " CHAR(50)");
-    EXPECT_EQ(dialecte::definitionColonne("memo", 240), " TEXT");
-    EXPECT_EQ(dialecte::definitionColonne("X", 0), "");
+    EXPECT_EQ(dialecte::definitionColonne(Moteur::SQLite, "C", 50), " CHAR(50)");
+    EXPECT_EQ(dialecte::definitionColonne(Moteur::SQLite, "memo", 240), " TEXT");
+    EXPECT_EQ(dialecte::definitionColonne(Moteur::SQLite, "X", 0), "");
     for (const char* type : {"A", "B", "C", "D", "F", "I", "M", "T"})
-        EXPECT_EQ(dialecte::codeType(dialecte::definitionColonne(type, 10)), QLatin1Char(type[0]));
+        EXPECT_EQ(dialecte::codeType(dialecte::definitionColonne(Moteur::SQLite, type, 10)), QLatin1Char(type[0]));
+    // The server: texts keep their length without padding, Booleans stay numbers, amounts doubles.
+    EXPECT_EQ(dialecte::definitionColonne(Moteur::PostgreSQL, "C", 50), " VARCHAR(50)");
+    EXPECT_EQ(dialecte::definitionColonne(Moteur::PostgreSQL, "B", 0), " SMALLINT");
+    EXPECT_EQ(dialecte::definitionColonne(Moteur::PostgreSQL, "F", 0), " DOUBLE PRECISION");
+    EXPECT_EQ(dialecte::definitionColonne(Moteur::PostgreSQL, "X", 0), "");
+    EXPECT_EQ(dialecte::identifiant(Moteur::PostgreSQL, "Contact"), "\"contact\"");
     EXPECT_EQ(dialecte::nomIndex("Contact", ""), "Contact__PRIMAIRE");
     EXPECT_EQ(dialecte::nomIndexDecrit("contact", "Contact__PRIMAIRE"), QString(""));
     EXPECT_EQ(dialecte::nomIndexDecrit("Contact", "CONTACT__Contact_Nom"), QString("Contact_Nom"));

@@ -1,4 +1,5 @@
 #include "support/BaseVerifiee.h"
+#include "support/DossiersTest.h"
 
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
@@ -12,6 +13,12 @@ namespace velorin::test {
 
 void ouvrirBaseVerifiee(DMCommun& commun, const QString& dossierDonnees)
 {
+    if (commun.donneesSurServeur(dossierDonnees) || (surServeurDeTest() && commun.dossierDonnees().isEmpty())) {
+        // Each test has a schema of its own on the server, verified as the program does.
+        commun.setDossierDonnees(dossierDonnees);
+        VerificationTables(commun).VerifierTables();
+        return;
+    }
     static QTemporaryDir modele;
     const QString fichierModele = modele.filePath(DMCommun::nomBase());
     const QString fichier = QDir(dossierDonnees).filePath(DMCommun::nomBase());

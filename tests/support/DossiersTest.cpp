@@ -1,5 +1,6 @@
 #include "support/DossiersTest.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -9,10 +10,63 @@
 
 namespace velorin::test {
 
+bool surServeurDeTest()
+{
+    return !qEnvironmentVariable("VELORIN_TEST_SERVEUR").trimmed().isEmpty();
+}
+
+ParamServeur serveurDeTest()
+{
+    ParamServeur serveur;
+    const QStringList morceaux = qEnvironmentVariable("VELORIN_TEST_SERVEUR").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString& morceau : morceaux) {
+        const QString cle = morceau.section(QLatin1Char('='), 0, 0);
+        const QString valeur = morceau.section(QLatin1Char('='), 1);
+        if (cle == QLatin1String("host")) serveur.hote = valeur;
+        if (cle == QLatin1String("port")) serveur.port = valeur.toInt();
+        if (cle == QLatin1String("dbname")) serveur.base = valeur;
+        if (cle == QLatin1String("user")) serveur.utilisateur = valeur;
+        if (cle == QLatin1String("password")) serveur.motPasse = valeur;
+    }
+    return serveur;
+}
+
+void executerSurServeurDeTest(const QStringList& sql)
+{
+    const QString nom = QStringLiteral("serveur_test");
+    {
+        const ParamServeur serveur = serveurDeTest();
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), nom);
+        db.setHostName(serveur.hote);
+        db.setPort(serveur.port);
+        db.setDatabaseName(serveur.base);
+        db.setUserName(serveur.utilisateur);
+        db.setPassword(serveur.motPasse);
+        if (db.open()) {
+            QSqlQuery q(db);
+            for (const QString& instruction : sql) q.exec(instruction);
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(nom);
+}
+
 EnvironnementTest::EnvironnementTest(bool avecFichiersLivres)
 {
     dossier_.setAutoRemove(true);
     if (avecFichiersLivres) copierArborescence(QStringLiteral(VELORIN_RESSOURCES_DIR), dossier_.path());
+    if (surServeurDeTest()) {
+        static int compteur = 0;
+        schema_ = QStringLiteral("essai_%1_%2").arg(QCoreApplication::applicationPid()).arg(++compteur);
+        ParamServeur serveur = serveurDeTest();
+        serveur.schema = schema_;
+        InfoIni(programme()).setServeur(serveur);
+    }
+}
+
+EnvironnementTest::~EnvironnementTest()
+{
+    if (!schema_.isEmpty()) executerSurServeurDeTest({u"SET client_min_messages = warning"_qs, u"SET lock_timeout = '10s'"_qs, u"DROP SCHEMA IF EXISTS "_qs + schema_ + u" CASCADE"_qs});
 }
 
 QString EnvironnementTest::programme() const

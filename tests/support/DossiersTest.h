@@ -4,6 +4,7 @@
 #include "support/HorlogeFactice.h"
 #include "support/PlateformeFactice.h"
 
+#include "base/Reglages.h"
 #include "base/Services.h"
 
 #include <QTemporaryDir>
@@ -11,10 +12,15 @@
 namespace velorin::test {
 
 // A temporary program folder, optionally with the shipped files beside the program, and
-// the fake services every test uses.
+// the fake services every test uses. When the tests run against a database server
+// (VELORIN_TEST_SERVEUR holds its connection settings, "host=... port=... dbname=... user=..."),
+// the program folder's info.ini names it, with a schema of the test's own, dropped at the end.
 class EnvironnementTest {
 public:
     explicit EnvironnementTest(bool avecFichiersLivres = true);
+    ~EnvironnementTest();
+    EnvironnementTest(const EnvironnementTest&) = delete;
+    EnvironnementTest& operator=(const EnvironnementTest&) = delete;
 
     QString programme() const; // with trailing separator
     QString donnees() const; // programme() + "Donnees"
@@ -27,7 +33,14 @@ public:
 
 private:
     QTemporaryDir dossier_;
+    QString schema_;
 };
+
+// Whether the tests run against the database server, and its settings (schema "public").
+bool surServeurDeTest();
+ParamServeur serveurDeTest();
+// Runs statements on the test server outside the program (a schema to drop, a lock to hold).
+void executerSurServeurDeTest(const QStringList& sql);
 
 // Copies a folder tree.
 void copierArborescence(const QString& source, const QString& destination);
