@@ -92,7 +92,8 @@ bool Reindexation::Reindexer(const QStringList& tablesASupprimer, bool corriger,
                 base.executer(
                     u"DROP INDEX IF EXISTS "_qs + dialecte::identifiant(base.moteur(), dialecte::nomIndex(table, index.nom)));
             for (const IndexDecrit& index : tables.at(i).second)
-                base.executer(dialecte::creationIndex(base.moteur(), table, index.nom, index.champs, index.options));
+                base.executer(dialecte::creationIndex(
+                    base.moteur(), table, index.nom, index.champs, index.options, base.colonnesTexte(table)));
             transaction.valider();
         }
 

@@ -31,14 +31,8 @@ QString Reparations::typeDeclare(BaseDonnees& base, const QString& table, const 
 {
     const QString nom = base.nomTable(table);
     if (nom.isEmpty()) return {};
-    QSqlQuery requete = base.surServeur()
-        ? base.executer(QStringLiteral("SELECT attname, format_type(atttypid, atttypmod) FROM pg_attribute "
-                                       "WHERE attrelid = to_regclass(?) AND attnum > 0 AND NOT attisdropped"),
-            {dialecte::identifiant(base.moteur(), nom)})
-        : base.executer(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {nom});
-    while (requete.next())
-        if (requete.value(0).toString().compare(colonne, Qt::CaseInsensitive) == 0)
-            return requete.value(1).toString().trimmed().toUpper();
+    for (const auto& [nomColonne, type] : base.typesDeclares(nom))
+        if (nomColonne.compare(colonne, Qt::CaseInsensitive) == 0) return type.trimmed().toUpper();
     return {};
 }
 
@@ -220,8 +214,8 @@ void Reparations::referencesFactures()
                              " FROM Derniere D) ");
         // Rows already right are left alone.
         const QString differentes = QStringLiteral("Reservation.Identifiant = Ref.IdReserv"
-                                                   " AND (Reservation.NumFac IS NOT Ref.NumFac"
-                                                   " OR Reservation.IdFact IS NOT Ref.IdFact)");
+                                                   " AND (Reservation.NumFac IS DISTINCT FROM Ref.NumFac"
+                                                   " OR Reservation.IdFact IS DISTINCT FROM Ref.IdFact)");
         avancer(0, 1);
         if (aReparer(references + u"SELECT 1 FROM Ref, Reservation WHERE "_qs + differentes)) {
             Transaction transaction(base_);

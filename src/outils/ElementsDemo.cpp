@@ -68,7 +68,8 @@ double occupationSaison(const QDate& jour)
 SansSynchro::SansSynchro(DMCommun& commun)
 {
     for (BaseDonnees* base : {&commun.base(), &commun.baseArchives()}) {
-        if (!base->estOuverte()) continue;
+        // The server has its own ways of writing: nothing to set there.
+        if (!base->estOuverte() || base->surServeur()) continue;
         avant_.append({base, base->valeur(u"PRAGMA synchronous"_qs)});
         base->executer(u"PRAGMA synchronous = OFF"_qs);
     }
@@ -86,13 +87,14 @@ SansSynchro::~SansSynchro()
 
 CachePendant::CachePendant(BaseDonnees& base)
     : base_(base)
-    , avant_(base.valeur(u"PRAGMA cache_size"_qs))
+    , avant_(base.surServeur() ? QVariant() : base.valeur(u"PRAGMA cache_size"_qs))
 {
-    base_.executer(u"PRAGMA cache_size = -262144"_qs);
+    if (!base_.surServeur()) base_.executer(u"PRAGMA cache_size = -262144"_qs);
 }
 
 CachePendant::~CachePendant()
 {
+    if (base_.surServeur()) return;
     try {
         base_.executer(u"PRAGMA cache_size = "_qs + QString::number(avant_.toLongLong()));
     } catch (const std::exception&) {

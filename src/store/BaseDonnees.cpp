@@ -260,9 +260,9 @@ void BaseDonnees::preparerServeur()
         return valeur(QStringLiteral("SELECT (SELECT COUNT(*) FROM pg_collation WHERE collnamespace = "
                                      "current_schema()::regnamespace AND collname IN ('francais', 'nocase')) "
                                      "+ (SELECT COUNT(*) FROM pg_proc WHERE pronamespace = current_schema()::regnamespace "
-                                     "AND proname IN ('total', 'min', 'max'))"))
+                                     "AND proname IN ('total', 'min', 'max', 'round'))"))
                    .toInt()
-            == 2 + 3;
+            == 2 + 4;
     };
     if (present()) return;
     Transaction transaction(*this);
@@ -350,6 +350,12 @@ QSqlQuery BaseDonnees::executerDirect(const QString& sql)
     // The server prepares only queries and changes of rows: a statement without values (a
     // structure change, a transaction's step, a setting) is sent as it is.
     QSqlQuery requete(db());
+    // The embedded engine's settings (journal, synchronous writes, cache) mean nothing to the
+    // server: such a statement reads no row.
+    if (sql.trimmed().startsWith(QLatin1String("PRAGMA"), Qt::CaseInsensitive)) {
+        if (!requete.exec(QStringLiteral("SELECT 1 WHERE false"))) throw Erreur(texteErreurSql(requete.lastError()));
+        return requete;
+    }
     if (!requete.exec(changeStructure(sql) ? dialecte::structurePourServeur(sql) : sql))
         throw Erreur(texteErreurSql(requete.lastError()));
     if (changeStructure(sql)) preparees_->tablesLues = false;
@@ -447,6 +453,49 @@ void BaseDonnees::lireTablesServeur() const
     preparees_->tables.clear();
     for (const QString& nom : tables()) preparees_->tables.insert(nom.toLower(), nom);
     preparees_->tablesLues = true;
+}
+
+QStringList BaseDonnees::colonnesTexte(const QString& table)
+{
+    QStringList noms;
+    if (moteur_ == Moteur::SQLite) return noms;
+    QSqlQuery requete = executer(QStringLiteral("SELECT attname FROM pg_attribute WHERE attrelid = to_regclass(?) "
+                                                "AND attnum > 0 AND NOT attisdropped "
+                                                "AND atttypid IN ('text'::regtype, 'varchar'::regtype, 'bpchar'::regtype)"),
+        {dialecte::identifiant(moteur_, table)});
+    while (requete.next()) noms.append(requete.value(0).toString().toLower());
+    return noms;
+}
+
+QList<std::pair<QString, QString>> BaseDonnees::typesDeclares(const QString& table)
+{
+    QList<std::pair<QString, QString>> types;
+    if (moteur_ == Moteur::SQLite) {
+        QSqlQuery info = executer(u"PRAGMA table_info("_qs + dialecte::identifiant(moteur_, table) + u")"_qs);
+        while (info.next()) types.append({info.value(1).toString(), info.value(2).toString()});
+        return types;
+    }
+    QSqlQuery info = executer(QStringLiteral("SELECT attname, format_type(atttypid, atttypmod) FROM pg_attribute "
+                                             "WHERE attrelid = to_regclass(?) AND attnum > 0 AND NOT attisdropped "
+                                             "AND attname <> ? ORDER BY attnum"),
+        {dialecte::identifiant(moteur_, table), dialecte::colonneLigne()});
+    static const QRegularExpression varchar(QStringLiteral("^character varying\\((\\d+)\\)$"));
+    while (info.next()) {
+        const QString type = info.value(1).toString();
+        QString declare = type.toUpper();
+        if (const auto trouve = varchar.match(type); trouve.hasMatch())
+            declare = u"CHAR("_qs + trouve.captured(1) + u")"_qs;
+        else if (type == u"smallint"_qs)
+            declare = u"BOOLEAN"_qs;
+        else if (type == u"integer"_qs || type == u"bigint"_qs)
+            declare = u"INTEGER"_qs;
+        else if (type == u"double precision"_qs || type == u"real"_qs)
+            declare = u"FLOAT"_qs;
+        else if (type.startsWith(u"time"_qs))
+            declare = u"TIME"_qs;
+        types.append({info.value(0).toString(), declare});
+    }
+    return types;
 }
 
 QList<BaseDonnees::Index> BaseDonnees::index(const QString& table)

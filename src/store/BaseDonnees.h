@@ -67,6 +67,13 @@ public:
         bool nomme = true;
     };
     QList<Index> index(const QString& table);
+    // On the server, the columns of the table that hold texts (lower case), for the indexes
+    // that ignore letter case; empty on SQLite, where any column may.
+    QStringList colonnesTexte(const QString& table);
+    // The columns of the table with their declared types as SQLite writes them ("CHAR(50)",
+    // "INTEGER", "DATE", "FLOAT", "BOOLEAN", "TEXT", "TIME"), in the table's order; on the server,
+    // its types named so.
+    QList<std::pair<QString, QString>> typesDeclares(const QString& table);
 
     // Transaction nesting, used by Transaction.
     void commencerTransaction();

@@ -228,18 +228,21 @@ QStringList champsIndex(const QString& champs)
     return resultat;
 }
 
-QString creationIndex(
-    Moteur moteur, const QString& table, const QString& nomDecrit, const QString& champs, const QString& options)
+QString creationIndex(Moteur moteur, const QString& table, const QString& nomDecrit, const QString& champs,
+    const QString& options, const QStringList& textes)
 {
     const QString mots = options.toUpper();
     const bool unique = mots.contains(QLatin1String("IXPRIMARY")) || mots.contains(QLatin1String("IXUNIQUE"));
-    QString suffixe;
-    if (mots.contains(QLatin1String("IXCASEINSENSITIVE"))) suffixe += QStringLiteral(" COLLATE NOCASE");
-    if (mots.contains(QLatin1String("IXDESCENDING"))) suffixe += QStringLiteral(" DESC");
+    const bool sansCasse = mots.contains(QLatin1String("IXCASEINSENSITIVE"));
+    const QString ordre = mots.contains(QLatin1String("IXDESCENDING")) ? QStringLiteral(" DESC") : QString();
     const QStringList colonnes = champsIndex(champs);
     if (colonnes.isEmpty()) throw Erreur(u"L'index "_qs + nomIndex(table, nomDecrit) + u" n'a aucun champ."_qs);
     QStringList definitions;
-    for (const QString& colonne : colonnes) definitions.append(identifiant(moteur, colonne) + suffixe);
+    for (const QString& colonne : colonnes) {
+        const bool texte = moteur == Moteur::SQLite || textes.contains(colonne.toLower());
+        definitions.append(
+            identifiant(moteur, colonne) + (sansCasse && texte ? QStringLiteral(" COLLATE NOCASE") : QString()) + ordre);
+    }
     return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
         .arg(unique ? QStringLiteral("UNIQUE ") : QString(), identifiant(moteur, nomIndex(table, nomDecrit)),
             identifiant(moteur, table), definitions.join(QStringLiteral(", ")));
@@ -263,6 +266,9 @@ QStringList preparationServeur()
                        "AND pronamespace = current_schema()::regnamespace) THEN "
                        "CREATE AGGREGATE total(double precision) (sfunc = float8pl, stype = double precision, "
                        "initcond = '0'); END IF; END $$"),
+        // SQLite rounds real numbers; the server, exact ones: half away from zero both.
+        QStringLiteral("CREATE OR REPLACE FUNCTION round(double precision, integer) RETURNS double precision "
+                       "LANGUAGE sql IMMUTABLE AS 'SELECT round(CAST($1 AS numeric), $2)::double precision'"),
         QStringLiteral("CREATE OR REPLACE FUNCTION max(anycompatible, anycompatible) RETURNS anycompatible "
                        "LANGUAGE sql IMMUTABLE AS 'SELECT CASE WHEN $1 IS NULL OR $2 IS NULL THEN NULL "
                        "ELSE GREATEST($1, $2) END'"),
@@ -283,6 +289,41 @@ QString colonneLigne()
 {
     return QStringLiteral("rowid");
 }
+
+namespace {
+// SQLite takes a column without a type (any value); on the server it holds text.
+QString colonnesSansType(const QString& sql)
+{
+    const int debut = sql.indexOf(QLatin1Char('('));
+    const int fin = sql.lastIndexOf(QLatin1Char(')'));
+    if (debut < 0 || fin <= debut || sql.left(debut).contains(QLatin1String(" AS "), Qt::CaseInsensitive)) return sql;
+    static const QRegularExpression nomSeul(QStringLiteral("^\\s*(\"[^\"]*\"|\\[[^\\]]*\\]|[A-Za-z_][A-Za-z0-9_]*)\\s*$"));
+    QStringList definitions;
+    QString courante;
+    int profondeur = 0;
+    QChar guillemet;
+    for (const QChar c : sql.mid(debut + 1, fin - debut - 1)) {
+        if (!guillemet.isNull()) {
+            if (c == guillemet) guillemet = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            guillemet = c;
+        } else if (c == u'(') {
+            ++profondeur;
+        } else if (c == u')') {
+            --profondeur;
+        } else if (c == u',' && profondeur == 0) {
+            definitions.append(courante);
+            courante.clear();
+            continue;
+        }
+        courante += c;
+    }
+    definitions.append(courante);
+    for (QString& definition : definitions)
+        if (nomSeul.match(definition).hasMatch()) definition = definition.trimmed() + QStringLiteral(" TEXT");
+    return sql.left(debut + 1) + definitions.join(QLatin1Char(',')) + sql.mid(fin);
+}
+} // namespace
 
 QString structurePourServeur(const QString& sql)
 {
@@ -330,6 +371,7 @@ QString structurePourServeur(const QString& sql)
         morceau += c;
     }
     convertir();
+    if (creation) resultat = colonnesSansType(resultat);
     if (creation) {
         // A table created from a query takes the query's columns; any other gets its row number.
         // Last, so that a row inserted without naming its columns fills the described ones.

@@ -67,8 +67,10 @@ QStringList champsIndex(const QString& champs);
 // The statement creating a described index. Options: IXPRIMARY and IXUNIQUE make it
 // unique, IXDESCENDING descending, IXCASEINSENSITIVE without regard to letter case; the
 // other words have no meaning here.
-QString creationIndex(
-    Moteur moteur, const QString& table, const QString& nomDecrit, const QString& champs, const QString& options);
+// On the server a collation applies only to texts: textes names (lower case) the columns of text
+// types, the others are indexed as they are.
+QString creationIndex(Moteur moteur, const QString& table, const QString& nomDecrit, const QString& champs,
+    const QString& options, const QStringList& textes = {});
 
 // ---- The server
 

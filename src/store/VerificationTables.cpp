@@ -247,7 +247,8 @@ void VerificationTables::creerTable(BaseDonnees& base, const QString& table)
             const QString nom = dialecte::nomIndex(table, decrit.nomIndex);
             if (existants.contains(nom, Qt::CaseInsensitive)) continue;
             base.executer(
-                dialecte::creationIndex(base.moteur(), table, decrit.nomIndex, decrit.champs, decrit.options));
+                dialecte::creationIndex(base.moteur(), table, decrit.nomIndex, decrit.champs, decrit.options,
+                    base.colonnesTexte(table)));
             existants.append(nom);
         }
         ajoutIndex.valider();
@@ -443,8 +444,11 @@ void VerificationTables::remplirColonne(BaseDonnees& base, const QString& table,
         const QString debut
             = u"UPDATE "_qs + identifiant(base, table) + u"\n"_qs + u"SET "_qs + identifiant(base, champ.nomChamps) + u" = "_qs;
         const QChar type = codeType(champ.type);
+        static const QStringList booleens{u"true"_qs, u"false"_qs, u"vrai"_qs, u"faux"_qs};
         if (type == QLatin1Char('C') || type == QLatin1Char('D') || type == QLatin1Char('M')
-            || type == QLatin1Char('T'))
+            || type == QLatin1Char('T')
+            // A Boolean written as a word is stored as the number every engine keeps.
+            || (type == QLatin1Char('B') && booleens.contains(regle.trimmed().toLower())))
             base.executer(debut + u"?"_qs, {dialecte::valeurPourType(champ.type, regle)});
         else
             // A number, a Boolean or an expression written in the description.
@@ -565,7 +569,8 @@ void VerificationTables::verifierIndex(BaseDonnees& base, const QString& table, 
             const QString nom = dialecte::nomIndex(table, decrit.nomIndex);
             if (existants.contains(nom, Qt::CaseInsensitive)) continue;
             base.executer(
-                dialecte::creationIndex(base.moteur(), table, decrit.nomIndex, decrit.champs, decrit.options));
+                dialecte::creationIndex(base.moteur(), table, decrit.nomIndex, decrit.champs, decrit.options,
+                    base.colonnesTexte(table)));
             existants.append(nom);
         }
         modification.valider();

@@ -351,11 +351,10 @@ QHash<QString, ColonneSource> T_FrmRecherchePI::typesSource()
     if (!typesTableLus_ && identifiant.match(table_).hasMatch()) {
         typesTableLus_ = true;
         try {
-            QSqlQuery info = commun().base().executer(QStringLiteral("PRAGMA table_info(%1)").arg(table_));
-            while (info.next()) {
+            for (const auto& [nom, type] : commun().base().typesDeclares(table_)) {
                 ColonneSource colonne;
-                colonne.nom = info.value(1).toString();
-                colonne.type = typeDeclare(info.value(2).toString(), &colonne.taille);
+                colonne.nom = nom;
+                colonne.type = typeDeclare(type, &colonne.taille);
                 typesTable_.insert(colonne.nom.toLower(), colonne);
             }
         } catch (const std::exception&) {
@@ -449,7 +448,7 @@ void T_FrmRecherchePI::Filtrer()
             // A date and time column matches the records of that day.
             const QString expression = colonne->type == TypeColonne::Date
                 ? champ.colonne
-                : QStringLiteral("substr(%1, 1, 10)").arg(champ.colonne);
+                : QStringLiteral("substr(CAST(%1 AS TEXT), 1, 10)").arg(champ.colonne);
             ajouter({expression + QStringLiteral(" = ?"), {jour.toString(Qt::ISODate)}});
             break;
         }

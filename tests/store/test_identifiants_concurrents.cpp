@@ -43,7 +43,7 @@ TEST(IdentifiantsConcurrents, PlusieursPostesNeStockentJamaisLeMemeIdentifiant)
     EnvironnementTest env(false);
     {
         BaseDonnees base;
-        base.ouvrir(env.donnees() + "/Velorin.db");
+        ouvrirBaseDeTest(base, env);
         base.executer("CREATE TABLE Journal (Identifiant Integer, Poste Integer)");
     }
     QProcessEnvironment environnement;
@@ -51,7 +51,7 @@ TEST(IdentifiantsConcurrents, PlusieursPostesNeStockentJamaisLeMemeIdentifiant)
     lancerPostes("IdentifiantsConcurrents.Poste", QList<QProcessEnvironment>(nombrePostes, environnement));
 
     BaseDonnees base;
-    base.ouvrir(env.donnees() + "/Velorin.db");
+    ouvrirBaseDeTest(base, env);
     EXPECT_EQ(base.valeur("SELECT COUNT(*) FROM Journal").toInt(), nombrePostes * lignesParPoste);
     EXPECT_EQ(base.valeur("SELECT COUNT(DISTINCT Identifiant) FROM Journal").toInt(), nombrePostes * lignesParPoste);
     EXPECT_EQ(base.valeur("SELECT COUNT(DISTINCT Poste) FROM Journal").toInt(), nombrePostes);

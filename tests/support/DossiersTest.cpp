@@ -1,5 +1,7 @@
 #include "support/DossiersTest.h"
 
+#include "store/BaseDonnees.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -51,13 +53,41 @@ void executerSurServeurDeTest(const QStringList& sql)
     QSqlDatabase::removeDatabase(nom);
 }
 
+namespace {
+QString& dernierSchema()
+{
+    static QString schema;
+    return schema;
+}
+} // namespace
+
+QString schemaDeTest()
+{
+    return dernierSchema();
+}
+
+void ouvrirBaseDeTest(BaseDonnees& base, const EnvironnementTest& env)
+{
+    if (env.schema().isEmpty()) {
+        base.ouvrir(QDir(env.donnees()).filePath(QStringLiteral("Velorin.db")));
+        return;
+    }
+    ParamServeur serveur = serveurDeTest();
+    serveur.schema = env.schema();
+    base.ouvrirServeur(serveur);
+}
+
 EnvironnementTest::EnvironnementTest(bool avecFichiersLivres)
 {
     dossier_.setAutoRemove(true);
     if (avecFichiersLivres) copierArborescence(QStringLiteral(VELORIN_RESSOURCES_DIR), dossier_.path());
     if (surServeurDeTest()) {
         static int compteur = 0;
-        schema_ = QStringLiteral("essai_%1_%2").arg(QCoreApplication::applicationPid()).arg(++compteur);
+        schema_ = qEnvironmentVariable("VELORIN_TEST_SCHEMA");
+        schemaPartage_ = !schema_.isEmpty();
+        if (!schemaPartage_)
+            schema_ = QStringLiteral("essai_%1_%2").arg(QCoreApplication::applicationPid()).arg(++compteur);
+        dernierSchema() = schema_;
         ParamServeur serveur = serveurDeTest();
         serveur.schema = schema_;
         InfoIni(programme()).setServeur(serveur);
@@ -66,7 +96,7 @@ EnvironnementTest::EnvironnementTest(bool avecFichiersLivres)
 
 EnvironnementTest::~EnvironnementTest()
 {
-    if (!schema_.isEmpty()) executerSurServeurDeTest({u"SET client_min_messages = warning"_qs, u"SET lock_timeout = '10s'"_qs, u"DROP SCHEMA IF EXISTS "_qs + schema_ + u" CASCADE"_qs});
+    if (!schema_.isEmpty() && !schemaPartage_) executerSurServeurDeTest({u"SET client_min_messages = warning"_qs, u"SET lock_timeout = '10s'"_qs, u"DROP SCHEMA IF EXISTS "_qs + schema_ + u" CASCADE"_qs});
 }
 
 QString EnvironnementTest::programme() const

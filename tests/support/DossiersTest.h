@@ -9,6 +9,10 @@
 
 #include <QTemporaryDir>
 
+namespace velorin {
+class BaseDonnees;
+}
+
 namespace velorin::test {
 
 // A temporary program folder, optionally with the shipped files beside the program, and
@@ -26,6 +30,8 @@ public:
     QString donnees() const; // programme() + "Donnees"
     QString chemin(const QString& relatif) const;
     Services services() { return {dialogues, horloge, plateforme}; }
+    // The schema of this test on the server; empty on SQLite.
+    const QString& schema() const { return schema_; }
 
     DialoguesScriptes dialogues;
     HorlogeFactice horloge;
@@ -34,7 +40,15 @@ public:
 private:
     QTemporaryDir dossier_;
     QString schema_;
+    bool schemaPartage_ = false;
 };
+
+// Opens the data of env's data folder outside the program's modules: its Velorin.db, or its
+// schema on the test server.
+void ouvrirBaseDeTest(velorin::BaseDonnees& base, const EnvironnementTest& env);
+// The schema of the last test environment created: the workstations a test starts
+// (PostesConcurrents.h) work in it too (VELORIN_TEST_SCHEMA).
+QString schemaDeTest();
 
 // Whether the tests run against the database server, and its settings (schema "public").
 bool surServeurDeTest();
