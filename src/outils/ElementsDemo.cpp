@@ -68,7 +68,8 @@ double occupationSaison(const QDate& jour)
 SansSynchro::SansSynchro(DMCommun& commun)
 {
     for (BaseDonnees* base : {&commun.base(), &commun.baseArchives()}) {
-        if (!base->estOuverte()) continue;
+        // A file's setting: the server keeps its own files.
+        if (!base->estOuverte() || base->surServeur()) continue;
         avant_.append({base, base->valeur(u"PRAGMA synchronous"_qs)});
         base->executer(u"PRAGMA synchronous = OFF"_qs);
     }
@@ -86,15 +87,17 @@ SansSynchro::~SansSynchro()
 
 CachePendant::CachePendant(BaseDonnees& base)
     : base_(base)
-    , avant_(base.valeur(u"PRAGMA cache_size"_qs))
+    , avant_(base.surServeur() ? QVariant() : base.valeur(u"PRAGMA cache_size"_qs))
 {
+    // A file's setting: the server has its own cache.
+    if (base_.surServeur()) return;
     base_.executer(u"PRAGMA cache_size = -262144"_qs);
 }
 
 CachePendant::~CachePendant()
 {
     try {
-        base_.executer(u"PRAGMA cache_size = "_qs + QString::number(avant_.toLongLong()));
+        if (avant_.isValid()) base_.executer(u"PRAGMA cache_size = "_qs + QString::number(avant_.toLongLong()));
     } catch (const std::exception&) {
     }
 }

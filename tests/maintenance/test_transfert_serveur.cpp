@@ -187,3 +187,27 @@ TEST(TransfertServeur, AllerEtRetourProuvesEtDifferenceDecelee)
     EXPECT_TRUE(QFileInfo::exists(ancien));
     EXPECT_FALSE(QFileInfo::exists(QDir(maison.env.donnees()).filePath("Velorin.db")));
 }
+
+TEST(TransfertServeur, DemonstrationEcriteSurLeServeurPuisExportee)
+{
+    if (!surServeurDeTest()) GTEST_SKIP() << "VELORIN_TEST_SERVEUR n'est pas défini";
+    // The program folder's info.ini names the server, as velorin-demo finds it on a server installation.
+    EnvironnementTest env;
+    DMCommun commun{env.services(), env.programme()};
+    commun.creer();
+    ASSERT_TRUE(commun.base().surServeur());
+    DMVelorin velorin{commun};
+    ParametresDemo p;
+    p.nbHebergements = 2;
+    p.nbAnnees = 1;
+    p.reference = QDate(2026, 6, 15);
+    const BilanDemo demo = GenerateurDemo(velorin).generer(p);
+    EXPECT_TRUE(env.dialogues.textes().isEmpty()) << env.dialogues.textes().join("\n").toStdString();
+    ASSERT_GT(demo.reservations, 0);
+
+    const BilanTransfert bilan
+        = TransfertServeur(env.programme()).exporterVersSQLite(commun.base().serveur(), env.chemin("Export"));
+    ASSERT_TRUE(bilan.effectue) << bilan.texte().toStdString();
+    EXPECT_EQ(table(bilan, "Reservation")->lignesSQLite, demo.reservations);
+    EXPECT_EQ(table(bilan, "Planning")->lignesServeur, demo.nuits);
+}
