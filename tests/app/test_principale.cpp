@@ -113,7 +113,7 @@ TEST_F(Principale, MenusCompletsDansLOrdreAvecLesEntreesNonConstruitesDesactivee
                 "R&egistre du Logeur"}},
         {"&Utilitaires",
             {"&Sauvegarde", "&Chargement d'une sauvegarde", "&Réindexation", "&Mise à jour du programme",
-                "&Archivage des données"}},
+                "&Archivage des données", "Ser&veur de données"}},
         {"Aide", {"Panneau d'aide", "&A propos"}},
     };
     const QList<QAction*> menus = fenetre->menuBar()->actions();

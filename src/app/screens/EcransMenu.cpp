@@ -15,6 +15,7 @@
 #include "maintenance/screens/TFrmChargeSauve.h"
 #include "maintenance/screens/TFrmMajProg.h"
 #include "maintenance/screens/TFrmReindexer.h"
+#include "maintenance/screens/TFrmServeurDonnees.h"
 #include "planning/screens/TFrmCalendriers.h"
 #include "planning/screens/TFrmExportPlanning.h"
 #include "planning/screens/TFrmPlanRep.h"
@@ -89,10 +90,11 @@ void enregistrerEcransMenu(RegistreEcrans& registre)
     registre.enfant<TFrmChargeSauve>(EntreeMenu::Sauvegarde, static_cast<int>(TFrmChargeSauve::Sauvegarde));
     registre.enfant<TFrmChargeSauve>(EntreeMenu::ChargementSauvegarde, static_cast<int>(TFrmChargeSauve::Chargement));
 
-    // "&Utilitaires": reindexing, program update, archives.
+    // "&Utilitaires": reindexing, program update, archives, the data server.
     registre.modal<TFrmReindexer>(EntreeMenu::Reindexation);
     registre.enfant<TFrmMajProg>(EntreeMenu::MiseAJour);
     registre.enfant<TFrmArchivage>(EntreeMenu::Archivage);
+    registre.modal<TFrmServeurDonnees>(EntreeMenu::ServeurDonnees);
 
     // The planning's print button opens the print selection on the days selected.
     TFrmPlanning::setOuvertureImpression(

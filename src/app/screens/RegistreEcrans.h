@@ -59,6 +59,7 @@ enum class EntreeMenu {
     Reindexation,
     MiseAJour,
     Archivage,
+    ServeurDonnees,
     // The button of the multi-site bar.
     GererSites,
 };

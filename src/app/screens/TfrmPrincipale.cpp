@@ -112,6 +112,9 @@ const std::array<Definition, nombreEntreesMenu> definitions{{
         u"Avant de faire une mise à jour du programme, vous devez fermer toutes les fenêtres de l'application."},
     {E::Archivage, "mnuArchivage", u"&Archivage des données", u"archivage.txt", Groupe::Aucun, nullptr,
         u"Avant d'accéder aux archives, vous devez fermer toutes les fenêtres de l'application."},
+    // A transfer closes the database every screen reads.
+    {E::ServeurDonnees, "mnuServeurDonnees", u"Ser&veur de données", nullptr, Groupe::Aucun, nullptr,
+        u"Avant de régler le serveur de données, vous devez fermer toutes les fenêtres de l'application."},
     {E::GererSites, "BtnGererSites", u"&Gérer les sites", u"Sites.txt"},
 }};
 
@@ -380,6 +383,8 @@ void TfrmPrincipale::creerMenus()
     ajouter(utilitaires, {E::Sauvegarde, E::ChargementSauvegarde});
     utilitaires->addSeparator();
     ajouter(utilitaires, {E::Reindexation, E::MiseAJour, E::Archivage});
+    utilitaires->addSeparator();
+    ajouter(utilitaires, {E::ServeurDonnees});
 
     QMenu* aide = menu(u"Aide"_qs, "mnuAide");
     actionAide_ = aide->addAction(u"Panneau d'aide"_qs);
