@@ -234,3 +234,32 @@ TEST(SauvegardeServeur, SauvegardeDuServeurRefuseeSansServeur)
     EXPECT_TRUE(r.message.contains("serveur PostgreSQL")) << r.message.toStdString();
     EXPECT_EQ(differences(avant, instantane(d.donnees())), QStringList());
 }
+
+// The rows the dump holds are counted from the dump itself (a text with a line break and a tab
+// is one row), and a scratch schema not put in place goes with its restore.
+TEST(SauvegardeServeur, LignesDuDumpCompteesEtSchemaProvisoireRetire)
+{
+    if (!surServeurDeTest()) GTEST_SKIP() << "sans serveur de test (VELORIN_TEST_SERVEUR)";
+    MaisonServeur maison;
+    const ResultatSauvegarde sauvegarde = maison.sauvegarder("SAUVE.ZIP");
+    ASSERT_TRUE(sauvegarde.reussie) << sauvegarde.message.toStdString();
+    QTemporaryDir travail;
+    ZipLu zip;
+    ASSERT_TRUE(zip.ouvrir(sauvegarde.fichier, nullptr));
+    const QString dump = travail.filePath(entreeDumpServeur);
+    ASSERT_TRUE(zip.extraire(zip.chercher(entreeDumpServeur), dump, nullptr));
+    const ParamServeur serveur = serveurDesDonnees(maison.commun);
+    const QString provisoire = RestaurationServeur::schemaProvisoire(serveur.schema);
+    {
+        RestaurationServeur restauration(serveur, travail.path());
+        restauration.preparer(dump);
+        EXPECT_EQ(restauration.lignesAttendues().value("reservation"), 30);
+        EXPECT_EQ(restauration.lignesAttendues().value("planning"), 30 + 30 + 30 / 3 * 3);
+        EXPECT_EQ(restauration.lignesAttendues().value("prestcompl"), 8);
+        EXPECT_EQ(maison.commun.base()
+                      .valeur("SELECT COUNT(*) FROM " + provisoire + ".prestcompl WHERE nom = ?", {"Vin\nrouge\ttab"})
+                      .toInt(),
+            8);
+    }
+    EXPECT_EQ(maison.schemasProvisoires(), 0);
+}
