@@ -4,6 +4,7 @@
 #include "base/Erreur.h"
 #include "base/Fichiers.h"
 #include "base/Progression.h"
+#include "maintenance/ChargementServeur.h"
 #include "maintenance/CopieBase.h"
 #include "maintenance/Reparations.h"
 #include "maintenance/Sauvegarde.h"
@@ -27,7 +28,7 @@ namespace {
 const QString prefixeErreur = QStringLiteral("Erreur pendant le chargement des données : ");
 const QString donneesInchangees = QStringLiteral("Les données n'ont pas été modifiées.");
 
-enum class Genre { Base, Document, Langue, Ignore };
+enum class Genre { Base, Dump, Document, Langue, Ignore };
 
 Genre genreEntree(const QString& nom)
 {
@@ -36,6 +37,7 @@ Genre genreEntree(const QString& nom)
     if (nom.contains(QLatin1Char('~')) || nom.contains(QLatin1String("_qsq"), Qt::CaseInsensitive))
         return Genre::Ignore;
     if (nom.compare(DMCommun::nomBase(), Qt::CaseInsensitive) == 0) return Genre::Base;
+    if (nom.compare(entreeDumpServeur, Qt::CaseInsensitive) == 0) return Genre::Dump;
     const QString suffixe = QFileInfo(nom).suffix().toLower();
     if (suffixe == QLatin1String("rtm") || suffixe == QLatin1String("rtf") || suffixe == QLatin1String("txt"))
         return Genre::Document;
@@ -125,6 +127,13 @@ public:
             throw Erreur(QStringLiteral("impossible d'écrire %1").arg(journal_.fileName()));
         if (!QFile::rename(de, vers)) throw Erreur(QStringLiteral("impossible de déplacer %1 vers %2").arg(de, vers));
         faits_.append({de, vers});
+    }
+    // The moves belong with the data now in place: neither undone nor taken up at the next start.
+    void valider()
+    {
+        journal_.close();
+        journal_.remove();
+        faits_.clear();
     }
     void annuler()
     {
@@ -246,7 +255,9 @@ ResultatChargement chargerSauvegarde(
         if (!zip.ouvrir(archive, &erreur))
             throw Echec{QStringLiteral("l'archive %1 est illisible (%2).").arg(QFileInfo(archive).fileName(), erreur)};
         const QStringList noms = zip.noms();
+        const bool surServeur = limites.serveur.actif();
         int indexBase = -1;
+        int indexDump = -1;
         qint64 total = 0;
         for (int i = 0; i < noms.size(); ++i) {
             const QString& nom = noms.at(i);
@@ -256,14 +267,25 @@ ResultatChargement chargerSauvegarde(
                         .arg(nom)};
             const Genre genre = genreEntree(nom);
             if (genre == Genre::Base) indexBase = i;
+            if (genre == Genre::Dump) indexDump = i;
             if (genre == Genre::Langue && !nomLangueValide(langueDe(nom)))
                 throw Echec{QStringLiteral(
                     "l'archive contient « %1 » dont le nom de langue ne se compose pas que de lettres et de chiffres.")
                                 .arg(nom)};
             total += zip.taille(i);
         }
-        if (indexBase < 0)
-            throw Echec{QStringLiteral("l'archive ne contient pas de base de données (%1).").arg(DMCommun::nomBase())};
+        if (surServeur && indexDump < 0 && indexBase >= 0)
+            throw Echec{QStringLiteral(
+                "cette sauvegarde vient d'une installation dont les données sont dans le dossier des données (%1), "
+                "elle ne peut pas être chargée telle quelle sur le serveur de données. Chargez-la sur un poste sans "
+                "serveur, puis utilisez « Transférer les données vers le serveur ».")
+                            .arg(DMCommun::nomBase())};
+        if (!surServeur && indexDump >= 0 && indexBase < 0)
+            throw Echec{QStringLiteral("cette sauvegarde vient d'une installation dont les données sont sur un serveur "
+                                       "PostgreSQL, elle ne peut être chargée que sur une telle installation.")};
+        if (surServeur ? indexDump < 0 : indexBase < 0)
+            throw Echec{QStringLiteral("l'archive ne contient pas de base de données (%1).")
+                            .arg(surServeur ? entreeDumpServeur : DMCommun::nomBase())};
         Budget budget(limites, dossierDonnees);
         budget.ajouter(zip, QFileInfo(archive).fileName());
 
@@ -273,7 +295,9 @@ ResultatChargement chargerSauvegarde(
         QStringList langues;
         for (int i = 0; i < noms.size(); ++i) {
             const QString& nom = noms.at(i);
-            const Genre genre = genreEntree(nom);
+            Genre genre = genreEntree(nom);
+            // The database of the other kind of installation is only read for its check.
+            if ((genre == Genre::Base && surServeur) || (genre == Genre::Dump && !surServeur)) genre = Genre::Ignore;
             bool lu;
             if (genre == Genre::Ignore) {
                 // Read for its check only, and no further than it declared.
@@ -292,7 +316,9 @@ ResultatChargement chargerSauvegarde(
                     },
                     &erreur);
             } else {
-                const QString cible = genre == Genre::Base ? DMCommun::nomBase() : nom;
+                const QString cible = genre == Genre::Base ? DMCommun::nomBase()
+                    : genre == Genre::Dump                 ? entreeDumpServeur
+                                                           : nom;
                 lu = extraireBorne(zip, i, nouveau.filePath(cible), &erreur, [&](qint64 n) { progres.avancer(n); });
                 if (genre == Genre::Document) documents.append(nom);
                 if (genre == Genre::Langue) langues.append(nom);
@@ -303,12 +329,21 @@ ResultatChargement chargerSauvegarde(
             extraireLangue(nouveau.filePath(nom), nouveau.filePath(QStringLiteral("Langues/") + langueDe(nom)), budget);
             QFile::remove(nouveau.filePath(nom));
         }
+        std::unique_ptr<RestaurationServeur> restauration;
         try {
-            progres.verifier([&](const std::function<void()>& pendant) {
-                verifierIntegrite(nouveau.filePath(DMCommun::nomBase()), pendant);
-            });
-            resultat.objetsRetires
-                = retirerDeclencheursEtVues(nouveau.filePath(DMCommun::nomBase()), limites.tablesConnues);
+            if (surServeur) {
+                restauration = std::make_unique<RestaurationServeur>(limites.serveur, travail.path());
+                progres.verifier([&](const std::function<void()>& pendant) {
+                    resultat.objetsRetires
+                        = restauration->preparer(nouveau.filePath(entreeDumpServeur), limites.tablesConnues, pendant);
+                });
+            } else {
+                progres.verifier([&](const std::function<void()>& pendant) {
+                    verifierIntegrite(nouveau.filePath(DMCommun::nomBase()), pendant);
+                });
+                resultat.objetsRetires
+                    = retirerDeclencheursEtVues(nouveau.filePath(DMCommun::nomBase()), limites.tablesConnues);
+            }
         } catch (const Erreur& e) {
             throw Echec{QStringLiteral("la base de données de l'archive est inutilisable : %1.").arg(e.texte())};
         }
@@ -344,6 +379,16 @@ ResultatChargement chargerSauvegarde(
                 const QDir source(nouveau.filePath(QStringLiteral("Langues/") + langue));
                 const QStringList nouveaux = source.entryList(QDir::Files | QDir::Hidden);
                 for (const QString& f : nouveaux) deplacements.deplacer(source.filePath(f), dossierCible.filePath(f));
+            }
+            if (restauration) {
+                // One transaction of the server; once committed, the documents moved stay.
+                if (limites.etape) limites.etape(false);
+                restauration->remplacer();
+                deplacements.valider();
+                if (limites.etape) limites.etape(true);
+                progres.finir();
+                resultat.reussi = true;
+                return resultat;
             }
             QString base = fichiers::trouverSansCasse(dossierDonnees, DMCommun::nomBase());
             if (base.isEmpty()) base = donnees.filePath(DMCommun::nomBase());
@@ -460,6 +505,7 @@ ResultatChargement restaurerSauvegarde(DMCommun& commun, const QString& archive,
 {
     LimitesChargement limites;
     limites.tablesConnues = tablesDecrites(commun.dossierProgramme());
+    limites.serveur = serveurDesDonnees(commun);
     const bool ouverte = commun.base().estOuverte();
     commun.base().fermer();
     const ResultatChargement resultat = chargerSauvegarde(archive, commun.dossierDonnees(), progression, limites);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Reglages.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -35,6 +37,10 @@ struct LimitesChargement {
     // The tables the database may hold (those of the schema description, and the work
     // tables made on demand); the others are dropped. Empty: no table is dropped.
     QStringList tablesConnues{};
+    // The data is on this server (when active): the archive must hold the dump of a schema
+    // (a server installation's backup), restored into the server's schema instead of the data
+    // folder's Velorin.db.
+    ParamServeur serveur{};
 };
 
 // Loads a backup into a data folder. Everything is checked before anything of the folder
@@ -44,6 +50,10 @@ struct LimitesChargement {
 // The entries' declared sizes must fit under the ceiling and, with a margin, in the free
 // space of the data folder's disk; triggers, views and unknown tables of the database are
 // dropped.
+// For a server, the dump is checked and restored into a scratch schema whose tables must hold
+// every row of the dump (RestaurationServeur), and it takes the place of the installation's
+// schema in one transaction after the documents; a backup of a data folder's Velorin.db is
+// refused (its data goes to the server by "Transférer les données vers le serveur").
 // Then the documents and language folders are put in place and the database content is
 // replaced by SQLite from the verified copy (connections others hold stay valid); a
 // failure there puts the previous files back. The progress follows the bytes extracted.

@@ -5,7 +5,9 @@
 #include "base/Fichiers.h"
 #include "base/Progression.h"
 #include "maintenance/CopieBase.h"
+#include "maintenance/OutilsPostgres.h"
 #include "maintenance/TravauxInterrompus.h"
+#include "store/DMCommun.h"
 
 #include <QDir>
 #include <QFile>
@@ -154,7 +156,28 @@ QList<Fichier> archiverLangues(const QString& dossierDonnees, const QString& dos
     return resultat;
 }
 
+// The schema of the server in pg_dump's custom format (already compressed), read back once
+// so that a dump the restore could not read is not taken for a backup.
+void sauvegarderSchema(const ParamServeur& serveur, const QString& dump, const std::function<void()>& pendant)
+{
+    const QString schema = serveur.schema.toLower();
+    executerOutilPostgres(QStringLiteral("pg_dump"),
+        {QStringLiteral("--format=custom"), QStringLiteral("--schema=\"%1\"").arg(schema),
+            QStringLiteral("--file=") + dump},
+        serveur, delaiOutilLong, pendant);
+    const QByteArray liste = executerOutilPostgres(
+        QStringLiteral("pg_restore"), {QStringLiteral("--list"), dump}, serveur, delaiOutilCourt);
+    if (!liste.contains(" SCHEMA - " + schema.toUtf8() + ' '))
+        throw Erreur(QStringLiteral("le schéma %1 n'existe pas sur le serveur").arg(schema));
+}
+
 } // namespace
+
+ParamServeur serveurDesDonnees(DMCommun& commun)
+{
+    if (!commun.donneesSurServeur(commun.dossierDonnees())) return {};
+    return commun.base().estOuverte() && commun.base().surServeur() ? commun.base().serveur() : commun.info().serveur();
+}
 
 ResultatSauvegarde sauvegarder(const DescriptionSauvegarde& description, Progression* progression)
 {
@@ -177,8 +200,17 @@ ResultatSauvegarde sauvegarder(const DescriptionSauvegarde& description, Progres
             throw Erreur(QStringLiteral("impossible de créer un dossier de travail dans %1 (%2)")
                              .arg(destination.absolutePath(), travail->errorString()));
 
-        const QString base = fichiers::trouverSansCasse(description.dossierDonnees, QStringLiteral("Velorin.db"));
-        if (!base.isEmpty()) {
+        const QString base = description.serveur.actif()
+            ? QString()
+            : fichiers::trouverSansCasse(description.dossierDonnees, QStringLiteral("Velorin.db"));
+        if (description.serveur.actif()) {
+            const QString dump = QDir(travail->path()).filePath(entreeDumpServeur);
+            std::function<void()> pendant;
+            if (progression) pendant = [progression] { progression->traiterEvenements(); };
+            sauvegarderSchema(description.serveur, dump, pendant);
+            tailleBase = QFileInfo(dump).size();
+            liste.append({dump, entreeDumpServeur, true});
+        } else if (!base.isEmpty()) {
             const QString copie = QDir(travail->path()).filePath(QStringLiteral("Velorin.db"));
             // The window keeps repainting while SQLite copies and checks the database.
             std::function<void()> pendant;

@@ -69,11 +69,11 @@ QString texteSauvegardeAuto(const ReglagesSauvegardeAuto& reglages)
 }
 
 ResultatSauvegarde sauvegardeAutomatique(const ReglagesSauvegardeAuto& reglages, const QString& dossierDonnees,
-    const QString& prefixe, const QDate& aujourdhui, Progression* progression)
+    const QString& prefixe, const QDate& aujourdhui, Progression* progression, const ParamServeur& serveur)
 {
     faireTournerSauvegardes(reglages.dossier, prefixe, reglages.nbFic, aujourdhui);
     return sauvegarder({dossierDonnees, reglages.dossier,
-                           prefixe + aujourdhui.toString(u"yyyyMMdd") + QStringLiteral(".zip"), aujourdhui},
+                           prefixe + aujourdhui.toString(u"yyyyMMdd") + QStringLiteral(".zip"), aujourdhui, serveur},
         progression);
 }
 

@@ -35,8 +35,9 @@ QString texteSauvegardeAuto(const ReglagesSauvegardeAuto& reglages);
 inline const QString prefixeSauvegardeAuto = QStringLiteral("SauvAuto");
 inline const QString prefixeSauvegardeFermeture = QStringLiteral("SauveFerme");
 
-// The automatic backup of the data folder: rotation, then prefix + "yyyyMMdd" + ".zip".
+// The automatic backup of the data folder (with the schema of serveur when it is active):
+// rotation, then prefix + "yyyyMMdd" + ".zip".
 ResultatSauvegarde sauvegardeAutomatique(const ReglagesSauvegardeAuto& reglages, const QString& dossierDonnees,
-    const QString& prefixe, const QDate& aujourdhui, Progression* progression);
+    const QString& prefixe, const QDate& aujourdhui, Progression* progression, const ParamServeur& serveur = {});
 
 } // namespace velorin

@@ -125,7 +125,7 @@ TFrmArchivage::TFrmArchivage(ContexteEcrans& contexte, QWidget* parent)
         const QFileInfo info(fichier);
         const ResultatSauvegarde resultat
             = sauvegarder({commun().dossierDonnees(), info.absolutePath(), info.fileName(),
-                              this->contexte().services.horloge.aujourdhui()},
+                              this->contexte().services.horloge.aujourdhui(), serveurDesDonnees(commun())},
                 progression);
         // Said, and the archiving goes on.
         if (!resultat.reussie && !resultat.message.isEmpty()) dialogues().avertissement(resultat.message);

@@ -216,9 +216,9 @@ void TFrmChargeSauve::Sauvegarder()
     ResultatSauvegarde resultat;
     {
         CurseurAttente attente;
-        resultat
-            = sauvegarder({commun().dossierDonnees(), dossier, nomArchive, contexte().services.horloge.aujourdhui()},
-                progression_.get());
+        resultat = sauvegarder({commun().dossierDonnees(), dossier, nomArchive,
+                                   contexte().services.horloge.aujourdhui(), serveurDesDonnees(commun())},
+            progression_.get());
     }
     activer(true);
     if (resultat.reussie) {
@@ -261,7 +261,7 @@ void TFrmChargeSauve::Charger()
         copie = sauvegarder(
             {commun().dossierDonnees(), copies,
                 QStringLiteral("AvantChargement-") + maintenant.toString(u"yyyyMMdd-HHmmss") + QStringLiteral(".zip"),
-                maintenant.date()},
+                maintenant.date(), serveurDesDonnees(commun())},
             progression_.get());
     }
     if (!copie.reussie) {

@@ -66,8 +66,8 @@ bool TFrmSauveAuto::sauvegarder(const QString& prefixe, bool attendre)
     ResultatSauvegarde resultat;
     {
         CurseurAttente attente;
-        resultat = sauvegardeAutomatique(
-            reglages, commun_.dossierDonnees(), prefixe, services_.horloge.aujourdhui(), progression_.get());
+        resultat = sauvegardeAutomatique(reglages, commun_.dossierDonnees(), prefixe, services_.horloge.aujourdhui(),
+            progression_.get(), serveurDesDonnees(commun_));
     }
     barre_->setVisible(false);
     if (!resultat.reussie) {

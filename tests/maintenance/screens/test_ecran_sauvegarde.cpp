@@ -178,7 +178,8 @@ TEST_F(EcranSauvegarde, ListeMontreLHeureDesSauvegardesDuJour)
 
 TEST_F(EcranSauvegarde, ChargementVerifieRestaureEtPrevient)
 {
-    ASSERT_TRUE(sauvegarder({env.donnees(), sauvegardes(), "SAUVE.ZIP", QDate(2026, 7, 1)}).reussie);
+    ASSERT_TRUE(
+        sauvegarder({env.donnees(), sauvegardes(), "SAUVE.ZIP", QDate(2026, 7, 1), serveurDesDonnees(commun)}).reussie);
     ecrireFichier(sauvegardes() + "/a.txt", "a");
     ASSERT_EQ(executer("zip", {"-jq", sauvegardes() + "/SauveVelorin.zip", sauvegardes() + "/a.txt"}), "");
     commun.base().executer("UPDATE Contact SET Nom = 'Changé'");
@@ -196,8 +197,9 @@ TEST_F(EcranSauvegarde, ChargementVerifieRestaureEtPrevient)
     ecran->btnAction()->click();
     ASSERT_EQ(env.dialogues.textes().size(), 1);
     EXPECT_EQ(env.dialogues.textes().first(),
-        "Erreur pendant le chargement des données : l'archive ne contient pas "
-        "de base de données (Velorin.db).\nLes données n'ont pas été modifiées.");
+        QStringLiteral("Erreur pendant le chargement des données : l'archive ne contient pas "
+                       "de base de données (%1).\nLes données n'ont pas été modifiées.")
+            .arg(surServeurDeTest() ? "Velorin.dump" : "Velorin.db"));
     EXPECT_TRUE(ecran->isVisible());
     env.dialogues.vider();
 
@@ -236,7 +238,8 @@ TEST_F(EcranSauvegarde, SauvegardeAutomatique)
 // AvantChargement- backup before replacing them.
 TEST_F(EcranSauvegarde, ChargerDemandeEtGardeLesDonneesRemplacees)
 {
-    ASSERT_TRUE(sauvegarder({env.donnees(), sauvegardes(), "SAUVE.ZIP", QDate(2026, 7, 1)}).reussie);
+    ASSERT_TRUE(
+        sauvegarder({env.donnees(), sauvegardes(), "SAUVE.ZIP", QDate(2026, 7, 1), serveurDesDonnees(commun)}).reussie);
     commun.base().executer("UPDATE Contact SET Nom = 'Changé'");
     commun.base().fermer();
     const auto avant = instantane(env.donnees());
@@ -274,8 +277,12 @@ TEST_F(EcranSauvegarde, ChargerDemandeEtGardeLesDonneesRemplacees)
     ASSERT_EQ(executer("/usr/bin/python3",
                   {"-c", "import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])", copie, extrait}),
         "");
-    EXPECT_EQ(lignesBase(extrait + "/Velorin.db", "SELECT Nom FROM Contact WHERE Identifiant = 1"),
-        QList<QStringList>{{"Changé"}});
+    // On a server the copy holds the schema's dump, read back by the tests of the server's restore.
+    if (surServeurDeTest())
+        EXPECT_TRUE(lireFichier(extrait + "/" + entreeDumpServeur).startsWith("PGDMP"));
+    else
+        EXPECT_EQ(lignesBase(extrait + "/Velorin.db", "SELECT Nom FROM Contact WHERE Identifiant = 1"),
+            QList<QStringList>{{"Changé"}});
     EXPECT_TRUE(QFileInfo::exists(extrait + "/Langue_FR.zip"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
