@@ -22,7 +22,7 @@ QString nomStocke(BaseDonnees& base, const QString& table)
 
 QSqlRecord nouvelle(BaseDonnees& base, const QString& table)
 {
-    QSqlRecord ligne = base.db().record(nomStocke(base, table));
+    QSqlRecord ligne = base.enregistrementVide(nomStocke(base, table));
     ligne.clearValues();
     return ligne;
 }

@@ -103,7 +103,7 @@ void LignesSejour::ecrire(const QString& table, QSqlRecord& ligne)
         ecritures::modifier(b, table, valeurs, QStringLiteral("Identifiant = ?"), {identifiant});
     } else {
         ligne.setValue(QStringLiteral("Identifiant"), acces_.allouerIdentifiant(table));
-        QSqlRecord stockee = b.db().record(b.nomTable(table));
+        QSqlRecord stockee = b.enregistrementVide(table);
         for (int i = 0; i < stockee.count(); ++i) stockee.setValue(i, ligne.value(stockee.fieldName(i)));
         inserer(table, stockee);
     }
@@ -119,7 +119,7 @@ int LignesSejour::AjouterPrestation(
     BaseDonnees& b = base();
     Transaction transaction(b);
     const QSqlRecord item = article(idPrest);
-    QSqlRecord ligne = b.db().record(b.nomTable(QStringLiteral("PrestCompl")));
+    QSqlRecord ligne = b.enregistrementVide(QStringLiteral("PrestCompl"));
     const int identifiant = acces_.allouerIdentifiant(QStringLiteral("PrestCompl"));
     poser(ligne, "Identifiant", identifiant);
     poser(ligne, "IdPrest", idPrest);
@@ -185,7 +185,7 @@ int LignesSejour::AjouterRepas(int idPrest, int idReservation, const QDate& jour
     BaseDonnees& b = base();
     Transaction transaction(b);
     article(idPrest);
-    QSqlRecord ligne = b.db().record(b.nomTable(QStringLiteral("Repas")));
+    QSqlRecord ligne = b.enregistrementVide(QStringLiteral("Repas"));
     const int identifiant = acces_.allouerIdentifiant(QStringLiteral("Repas"));
     poser(ligne, "Identifiant", identifiant);
     poser(ligne, "IdPrest", idPrest);

@@ -147,6 +147,8 @@ TReservation Reservations::ChargerReservation(int identifiant)
             return r;
         }
         const auto heure = [&](int i) {
+            // The server gives a time; SQLite its text.
+            if (ligne.value(i).typeId() == QMetaType::QTime) return ligne.value(i).toTime();
             const QString texte = ligne.value(i).toString();
             QTime t = QTime::fromString(texte, QStringLiteral("hh:mm:ss"));
             if (!t.isValid()) t = QTime::fromString(texte, QStringLiteral("hh:mm"));

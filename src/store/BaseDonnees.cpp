@@ -286,6 +286,7 @@ void BaseDonnees::fermer()
     QSqlDatabase::removeDatabase(nomConnexion_);
     fichier_.clear();
     profondeur_ = 0;
+    echecTransaction_.clear();
 }
 
 bool BaseDonnees::estOuverte() const
@@ -302,9 +303,23 @@ QSqlDatabase BaseDonnees::db() const
     return QSqlDatabase::database(nomConnexion_, false);
 }
 
+Erreur BaseDonnees::echec(const QString& texte)
+{
+    // On the server a failed statement leaves its transaction refusing everything until it is
+    // rolled back: the statements that follow fail with the first failure's reason.
+    if (moteur_ == Moteur::PostgreSQL && profondeur_ > 0 && echecTransaction_.isEmpty()) echecTransaction_ = texte;
+    return Erreur(texte);
+}
+
+void BaseDonnees::verifierTransaction() const
+{
+    if (moteur_ == Moteur::PostgreSQL && !echecTransaction_.isEmpty()) throw Erreur(echecTransaction_);
+}
+
 QSqlQuery BaseDonnees::executer(const QString& sql, const QVariantList& valeurs)
 {
     verifierEtat(*this);
+    verifierTransaction();
     if (moteur_ == Moteur::PostgreSQL && valeurs.isEmpty()) return executerDirect(sql);
     QSqlQuery requete(db());
     // The server's driver reads a forward-only result row by row and loses it when another
@@ -312,12 +327,12 @@ QSqlQuery BaseDonnees::executer(const QString& sql, const QVariantList& valeurs)
     requete.setForwardOnly(moteur_ == Moteur::SQLite);
     if (!requete.prepare(sql)) {
         noterErreur(*this, requete.lastError());
-        throw Erreur(texteErreurSql(requete.lastError()));
+        throw echec(texteErreurSql(requete.lastError()));
     }
     for (int i = 0; i < valeurs.size(); ++i) requete.bindValue(i, valeurLiee(moteur_, valeurs.at(i)));
     if (!requete.exec()) {
         noterErreur(*this, requete.lastError());
-        throw Erreur(texteErreurSql(requete.lastError()));
+        throw echec(texteErreurSql(requete.lastError()));
     }
     if (moteur_ == Moteur::PostgreSQL && changeStructure(sql)) preparees_->tablesLues = false;
     return requete;
@@ -326,12 +341,13 @@ QSqlQuery BaseDonnees::executer(const QString& sql, const QVariantList& valeurs)
 QSqlQuery BaseDonnees::executer(const QString& sql, const QVariantMap& valeurs)
 {
     verifierEtat(*this);
+    verifierTransaction();
     if (moteur_ == Moteur::PostgreSQL && valeurs.isEmpty()) return executerDirect(sql);
     QSqlQuery requete(db());
     requete.setForwardOnly(moteur_ == Moteur::SQLite);
     if (!requete.prepare(sql)) {
         noterErreur(*this, requete.lastError());
-        throw Erreur(texteErreurSql(requete.lastError()));
+        throw echec(texteErreurSql(requete.lastError()));
     }
     for (auto it = valeurs.cbegin(); it != valeurs.cend(); ++it) {
         const QString nom = it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key();
@@ -339,7 +355,7 @@ QSqlQuery BaseDonnees::executer(const QString& sql, const QVariantMap& valeurs)
     }
     if (!requete.exec()) {
         noterErreur(*this, requete.lastError());
-        throw Erreur(texteErreurSql(requete.lastError()));
+        throw echec(texteErreurSql(requete.lastError()));
     }
     if (moteur_ == Moteur::PostgreSQL && changeStructure(sql)) preparees_->tablesLues = false;
     return requete;
@@ -353,18 +369,25 @@ QSqlQuery BaseDonnees::executerDirect(const QString& sql)
     // The embedded engine's settings (journal, synchronous writes, cache) mean nothing to the
     // server: such a statement reads no row.
     if (sql.trimmed().startsWith(QLatin1String("PRAGMA"), Qt::CaseInsensitive)) {
-        if (!requete.exec(QStringLiteral("SELECT 1 WHERE false"))) throw Erreur(texteErreurSql(requete.lastError()));
+        if (!requete.exec(QStringLiteral("SELECT 1 WHERE false"))) throw echec(texteErreurSql(requete.lastError()));
         return requete;
     }
     if (!requete.exec(changeStructure(sql) ? dialecte::structurePourServeur(sql) : sql))
-        throw Erreur(texteErreurSql(requete.lastError()));
-    if (changeStructure(sql)) preparees_->tablesLues = false;
+        throw echec(texteErreurSql(requete.lastError()));
+    if (changeStructure(sql)) {
+        preparees_->tablesLues = false;
+        for (const QString& nom : dialecte::nomsPourServeur(sql)) {
+            QSqlQuery commentaire(db());
+            if (!commentaire.exec(nom)) throw echec(texteErreurSql(commentaire.lastError()));
+        }
+    }
     return requete;
 }
 
 QSqlQuery& BaseDonnees::executerPreparee(const QString& sql, const QVariantList& valeurs)
 {
     verifierEtat(*this);
+    verifierTransaction();
     if (moteur_ == Moteur::PostgreSQL && valeurs.isEmpty()) {
         // Kept all the same, so that the caller's finish() reaches the statement it ran.
         auto& direct = preparees_->requetes[QStringLiteral("\n\n") + sql];
@@ -379,7 +402,7 @@ QSqlQuery& BaseDonnees::executerPreparee(const QString& sql, const QVariantList&
             const QSqlError erreur = nouvelle->lastError();
             preparees_->requetes.erase(sql);
             noterErreur(*this, erreur);
-            throw Erreur(texteErreurSql(erreur));
+            throw echec(texteErreurSql(erreur));
         }
         requete = std::move(nouvelle);
     }
@@ -389,7 +412,7 @@ QSqlQuery& BaseDonnees::executerPreparee(const QString& sql, const QVariantList&
         const QSqlError erreur = q.lastError();
         q.finish();
         noterErreur(*this, erreur);
-        throw Erreur(texteErreurSql(erreur));
+        throw echec(texteErreurSql(erreur));
     }
     return q;
 }
@@ -440,7 +463,8 @@ QStringList BaseDonnees::tables() const
     // The tables of the connection's schema and its temporary tables, by their names alone.
     QStringList noms;
     QSqlQuery requete(db());
-    if (!requete.exec(QStringLiteral("SELECT c.relname FROM pg_class c WHERE c.relkind IN ('r', 'p') "
+    if (!requete.exec(QStringLiteral("SELECT COALESCE(obj_description(c.oid, 'pg_class'), c.relname) FROM pg_class c "
+                                     "WHERE c.relkind IN ('r', 'p') "
                                      "AND (c.relnamespace = current_schema()::regnamespace "
                                      "OR c.relnamespace = pg_my_temp_schema())")))
         throw Erreur(texteErreurSql(requete.lastError()));
@@ -475,7 +499,8 @@ QList<std::pair<QString, QString>> BaseDonnees::typesDeclares(const QString& tab
         while (info.next()) types.append({info.value(1).toString(), info.value(2).toString()});
         return types;
     }
-    QSqlQuery info = executer(QStringLiteral("SELECT attname, format_type(atttypid, atttypmod) FROM pg_attribute "
+    QSqlQuery info = executer(QStringLiteral("SELECT COALESCE(col_description(attrelid, attnum), attname), "
+                                             "format_type(atttypid, atttypmod) FROM pg_attribute "
                                              "WHERE attrelid = to_regclass(?) AND attnum > 0 AND NOT attisdropped "
                                              "AND attname <> ? ORDER BY attnum"),
         {dialecte::identifiant(moteur_, table), dialecte::colonneLigne()});
@@ -591,13 +616,24 @@ bool BaseDonnees::tableExiste(const QString& table) const
     return !nomTable(table).isEmpty();
 }
 
+QSqlRecord BaseDonnees::enregistrementVide(const QString& table) const
+{
+    if (moteur_ == Moteur::SQLite) return db().record(nomTable(table));
+    // The server's driver takes a name written otherwise than in lower case for a quoted one.
+    QSqlRecord enregistrement = db().record(nomTable(table).toLower());
+    const int ligne = enregistrement.indexOf(dialecte::colonneLigne());
+    if (ligne >= 0) enregistrement.remove(ligne);
+    return enregistrement;
+}
+
 QStringList BaseDonnees::colonnes(const QString& table) const
 {
     QStringList noms;
     if (moteur_ == Moteur::PostgreSQL) {
         // In the order of the table, the server's own row number aside.
         QSqlQuery requete(db());
-        requete.prepare(QStringLiteral("SELECT attname FROM pg_attribute WHERE attrelid = to_regclass(?) "
+        requete.prepare(QStringLiteral("SELECT COALESCE(col_description(attrelid, attnum), attname) "
+                                       "FROM pg_attribute WHERE attrelid = to_regclass(?) "
                                        "AND attnum > 0 AND NOT attisdropped AND attname <> ? ORDER BY attnum"));
         requete.bindValue(0, dialecte::identifiant(moteur_, table));
         requete.bindValue(1, dialecte::colonneLigne());
@@ -648,6 +684,8 @@ void BaseDonnees::annulerTransaction()
 {
     if (profondeur_ <= 0) return;
     --profondeur_;
+    // Back at the save point (or out of the transaction), the server takes statements again.
+    echecTransaction_.clear();
     // Also on a damaged file: what the transaction wrote goes back whatever happened.
     const auto annuler = [this](const QString& sql) {
         QSqlQuery requete(db());

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "base/Erreur.h"
 #include "base/Reglages.h"
 #include "store/Dialecte.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -59,6 +61,8 @@ public:
     QString nomTable(const QString& table) const;
     QStringList tables() const;
     QStringList colonnes(const QString& table) const;
+    // An empty record of the table's columns (the server's row number aside).
+    QSqlRecord enregistrementVide(const QString& table) const;
     // The indexes of a table: name, indexed columns in order, and whether the index was
     // created by a statement (rather than by the engine for a constraint).
     struct Index {
@@ -86,6 +90,8 @@ private:
     std::unique_ptr<Preparees> preparees_;
     void preparerServeur();
     QSqlQuery executerDirect(const QString& sql);
+    Erreur echec(const QString& texte);
+    void verifierTransaction() const;
     void lireTablesServeur() const;
 
     QString nomConnexion_;
@@ -93,6 +99,7 @@ private:
     int profondeur_ = 0;
     Moteur moteur_ = Moteur::SQLite;
     ParamServeur serveur_;
+    QString echecTransaction_;
 };
 
 // Writes that belong together: rolled back unless valider() was called. Nested

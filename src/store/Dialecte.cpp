@@ -256,7 +256,7 @@ QStringList preparationServeur()
     return {
         QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_collation WHERE collname = 'francais' "
                        "AND collnamespace = current_schema()::regnamespace) THEN "
-                       "CREATE COLLATION francais (provider = icu, locale = 'fr-FR-u-kn-true'); END IF; END $$"),
+                       "CREATE COLLATION francais (provider = icu, locale = 'fr-FR-u-kn-true-kf-upper'); END IF; END $$"),
         QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_collation WHERE collname = 'nocase' "
                        "AND collnamespace = current_schema()::regnamespace) THEN "
                        "CREATE COLLATION nocase (provider = icu, locale = 'und-u-ks-level2', deterministic = false); "
@@ -324,6 +324,65 @@ QString colonnesSansType(const QString& sql)
     return sql.left(debut + 1) + definitions.join(QLatin1Char(',')) + sql.mid(fin);
 }
 } // namespace
+
+QStringList commentairesNoms(const QString& table, const QStringList& colonnes, bool avecTable)
+{
+    const auto litteral = [](const QString& nom) { return u"'"_qs + QString(nom).replace(u"'"_qs, u"''"_qs) + u"'"_qs; };
+    QStringList instructions;
+    const QString idTable = identifiant(Moteur::PostgreSQL, table);
+    if (avecTable && table != table.toLower())
+        instructions.append(u"COMMENT ON TABLE "_qs + idTable + u" IS "_qs + litteral(table));
+    for (const QString& colonne : colonnes)
+        if (colonne != colonne.toLower())
+            instructions.append(u"COMMENT ON COLUMN "_qs + idTable + u"."_qs + identifiant(Moteur::PostgreSQL, colonne)
+                + u" IS "_qs + litteral(colonne));
+    return instructions;
+}
+
+QStringList nomsPourServeur(const QString& sql)
+{
+    static const QRegularExpression creation(
+        QStringLiteral("^\\s*CREATE\\s+TABLE\\s+(IF\\s+NOT\\s+EXISTS\\s+)?([A-Za-z_][A-Za-z0-9_]*)\\s*\\("),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression ajout(
+        QStringLiteral("^\\s*ALTER\\s+TABLE\\s+([A-Za-z_][A-Za-z0-9_]*|\\[[^\\]]+\\]|\"[^\"]+\")\\s+ADD\\s+(COLUMN\\s+)?"
+                       "([A-Za-z_][A-Za-z0-9_]*|\\[[^\\]]+\\]|\"[^\"]+\")"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression nomColonne(QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_]*)"));
+    static const QStringList contraintes{u"primary"_qs, u"unique"_qs, u"constraint"_qs, u"foreign"_qs, u"check"_qs};
+    const auto nu = [](QString nom) {
+        if (nom.startsWith(u'[') || nom.startsWith(u'"')) nom = nom.mid(1, nom.size() - 2);
+        return nom;
+    };
+    if (const auto a = ajout.match(sql); a.hasMatch())
+        return commentairesNoms(nu(a.captured(1)), {nu(a.captured(3))}, false);
+    const auto c = creation.match(sql);
+    if (!c.hasMatch()) return {};
+    const QString table = c.captured(2);
+    // The definitions between the outer brackets, split at the commas of their level.
+    const int debut = c.capturedEnd() - 1;
+    const int fin = sql.lastIndexOf(QLatin1Char(')'));
+    int profondeur = 0;
+    QString courante;
+    QStringList definitions;
+    for (const QChar ch : sql.mid(debut + 1, fin - debut - 1)) {
+        if (ch == u'(') ++profondeur;
+        if (ch == u')') --profondeur;
+        if (ch == u',' && profondeur == 0) {
+            definitions.append(courante);
+            courante.clear();
+            continue;
+        }
+        courante += ch;
+    }
+    definitions.append(courante);
+    QStringList colonnes;
+    for (const QString& definition : definitions) {
+        const auto n = nomColonne.match(definition);
+        if (n.hasMatch() && !contraintes.contains(n.captured(1).toLower())) colonnes.append(n.captured(1));
+    }
+    return commentairesNoms(table, colonnes);
+}
 
 QString structurePourServeur(const QString& sql)
 {

@@ -89,6 +89,8 @@ QDate versDate(const QVariant& valeur)
 
 QTime versHeure(const QVariant& valeur)
 {
+    // The server gives a time; SQLite its text.
+    if (valeur.typeId() == QMetaType::QTime) return valeur.toTime();
     const QString texte = valeur.toString().trimmed();
     for (const QString& format : {QStringLiteral("hh:mm:ss"), QStringLiteral("hh:mm"), QStringLiteral("h:mm")}) {
         const QTime heure = QTime::fromString(texte, format);

@@ -235,6 +235,11 @@ void VerificationTables::creerTable(BaseDonnees& base, const QString& table)
         // SQLite would accept a column without a type: refuse it as the statement's failure.
         if (!typeInconnu.isEmpty()) throw Erreur(typeInconnu);
         base.executer(creation);
+        if (base.surServeur()) {
+            QStringList noms;
+            for (const Champ& champ : champsDecrits(table)) noms.append(champ.nomChamps);
+            for (const QString& commentaire : dialecte::commentairesNoms(table, noms)) base.executer(commentaire);
+        }
     } catch (const std::exception& e) {
         message(u"Erreur pendant la création de la table "_qs + table + u" : "_qs + texteErreur(e));
         return;
@@ -411,6 +416,9 @@ void VerificationTables::ajouterColonnes(BaseDonnees& base, const QString& table
             Transaction ajout(base);
             base.executer(u"ALTER TABLE "_qs + identifiant(base, table) + u"\n"_qs + u"ADD "_qs + identifiant(base, champ.nomChamps)
                 + definition);
+            if (base.surServeur())
+                for (const QString& commentaire : dialecte::commentairesNoms(table, {champ.nomChamps}, false))
+                    base.executer(commentaire);
             ajout.valider();
         } catch (const std::exception& e) {
             message(u"Erreur pendant l'ajout du champs \""_qs + champ.nom + u"\" à la table "_qs + table + u" : "_qs

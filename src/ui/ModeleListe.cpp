@@ -107,7 +107,9 @@ void ModeleListe::charger(
     for (int i = 0; i < enregistrement.count(); ++i) {
         const QString nom = enregistrement.fieldName(i);
         ColonneSource colonne = types.value(nom.toLower(), ColonneSource{nom, TypeColonne::Autre, 0});
-        colonne.nom = nom;
+        // A column of the table keeps its name as the table writes it (the server gives the
+        // names of a result in lower case).
+        if (colonne.nom.compare(nom, Qt::CaseInsensitive) != 0) colonne.nom = nom;
         source.append(colonne);
     }
     QList<QVariantList> lignes;

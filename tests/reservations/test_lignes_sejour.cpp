@@ -76,7 +76,7 @@ TEST_F(LignesSejourTest, UnRepasAuPrixDeLArticle)
 TEST_F(LignesSejourTest, UnPrixDeRepasSaisiSansSesPartiesPrendCellesDeLArticle)
 {
     const int diner = article(TypePrestation::Repas, "Dîner", 20); // 18.18 + 1.82 at 10 %
-    QSqlRecord ligne = base().db().record("Repas");
+    QSqlRecord ligne = base().enregistrementVide("Repas");
     ligne.setValue("IdReservation", 4);
     ligne.setValue("IdPrest", diner);
     ligne.setValue("Jour", "2026-07-02");
@@ -118,7 +118,7 @@ TEST_F(LignesSejourTest, UnPrixDeRepasSaisiGardeSesPartiesAuCentime)
         {90, 5.2, {2.84, 0.29, 3.13, 1.73, 0.34, 2.07}},
     };
     for (const Cas& cas : lesCas) {
-        QSqlRecord ligne = base().db().record("Repas");
+        QSqlRecord ligne = base().enregistrementVide("Repas");
         ligne.setValue("IdReservation", 4);
         ligne.setValue("IdPrest", cas.article);
         ligne.setValue("Jour", "2026-07-02");
@@ -134,7 +134,7 @@ TEST_F(LignesSejourTest, UnPrixDeRepasSaisiGardeSesPartiesAuCentime)
 
 TEST_F(LignesSejourTest, ReglesDesLignesALaSaisie)
 {
-    QSqlRecord prestation = base().db().record("PrestCompl");
+    QSqlRecord prestation = base().enregistrementVide("PrestCompl");
     LignesSejour::PrestComplBeforePost(prestation);
     EXPECT_EQ(prestation.value("Qte").toInt(), 0);
     EXPECT_EQ(prestation.value("PrixUnit").toDouble(), 0.0);
@@ -144,7 +144,7 @@ TEST_F(LignesSejourTest, ReglesDesLignesALaSaisie)
     LignesSejour::PrixQteChange(prestation);
     EXPECT_DOUBLE_EQ(prestation.value("PrixTot").toDouble(), 3 * 33.333) << "not rounded";
 
-    QSqlRecord repas = base().db().record("Repas");
+    QSqlRecord repas = base().enregistrementVide("Repas");
     repas.setValue("PrixUnit", 12.0);
     LignesSejour::RepasPrixUnitChange(repas);
     EXPECT_TRUE(repas.isNull("PrixTot")) << "no number of covers yet";

@@ -143,12 +143,19 @@ void jouerPoste(const QString& role, DMCommun& commun, DMVelorin& velorin, int r
     } else if (role == QLatin1String("verrouReserve") || role == QLatin1String("verrouExclusif")) {
         // A long write: the write lock held for a while, or the whole file taken.
         BaseDonnees& base = commun.base();
-        base.executer(role == QLatin1String("verrouReserve") ? "BEGIN IMMEDIATE" : "BEGIN EXCLUSIVE");
+        // The program's own write lock (on the server, its lock of the transaction).
+        if (role == QLatin1String("verrouReserve"))
+            base.commencerTransaction();
+        else
+            base.executer("BEGIN EXCLUSIVE");
         base.executer(
             "UPDATE Reservation SET Remarque = 'Écrit pendant le verrou' WHERE Identifiant = ?", {reservation});
         signaler("verrou");
         QThread::msleep(role == QLatin1String("verrouReserve") ? 1000 : 3000);
-        base.executer("COMMIT");
+        if (role == QLatin1String("verrouReserve"))
+            base.validerTransaction();
+        else
+            base.executer("COMMIT");
     } else if (role == QLatin1String("boucle")) {
         // Saves new and changed reservations until it is killed, telling in the file each
         // save it tries ("E") and each save done ("F"): sequence, reservation, first and last
@@ -292,6 +299,8 @@ TEST_F(PostesConcurrents, UneOuverturePendantUneLongueEcritureAttendEtReussit)
         }
         ASSERT_TRUE(autre.terminer()) << autre.sortie().toStdString();
     }
+    // The server never keeps readers waiting: the whole file taken exists only with SQLite.
+    if (surServeurDeTest()) return;
     sql("UPDATE Reservation SET Remarque = 'Avant' WHERE Identifiant = ?", {id});
     AutrePoste autre("verrouExclusif", env.donnees(), id);
     ASSERT_TRUE(autre.attendre("verrou")) << autre.sortie().toStdString();
@@ -320,12 +329,14 @@ TEST_F(PostesConcurrents, UnPosteTueEnPleinEnregistrementNeLaisseRienDeMoitie)
 
     base().fermer();
     commun.setDossierDonnees(env.donnees());
-    EXPECT_EQ(valeur("PRAGMA integrity_check").toString(), "ok");
+    if (!surServeurDeTest()) {
+        EXPECT_EQ(valeur("PRAGMA integrity_check").toString(), "ok");
+    }
 
     // Half written: planning rows that do not match their reservation's nights, state or total.
     EXPECT_EQ(valeur("SELECT COUNT(*) FROM Reservation R WHERE "
                      "(SELECT COUNT(*) FROM Planning P WHERE P.IdReservation = R.Identifiant) "
-                     "<> julianday(R.DateFin) - julianday(R.DateDeb) + 1 "
+                     "<> " + ecartJours("R.DateFin", "R.DateDeb") + " + 1 "
                      "OR EXISTS (SELECT 1 FROM Planning P WHERE P.IdReservation = R.Identifiant AND "
                      "(P.Etat <> R.Etat OR P.Jour < R.DateDeb OR P.Jour > R.DateFin)) "
                      "OR ABS(R.PrixTotal - (SELECT SUM(TTC1) FROM Planning P WHERE P.IdReservation = R.Identifiant)) "

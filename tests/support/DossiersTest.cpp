@@ -83,10 +83,15 @@ EnvironnementTest::EnvironnementTest(bool avecFichiersLivres)
     if (avecFichiersLivres) copierArborescence(QStringLiteral(VELORIN_RESSOURCES_DIR), dossier_.path());
     if (surServeurDeTest()) {
         static int compteur = 0;
-        schema_ = qEnvironmentVariable("VELORIN_TEST_SCHEMA");
+        // A workstation started by a test works in that test's schema, which it receives at its
+        // start; a test creates its own and hands it on to the processes it starts.
+        static const QString herite = qEnvironmentVariable("VELORIN_TEST_SCHEMA");
+        schema_ = herite;
         schemaPartage_ = !schema_.isEmpty();
-        if (!schemaPartage_)
+        if (!schemaPartage_) {
             schema_ = QStringLiteral("essai_%1_%2").arg(QCoreApplication::applicationPid()).arg(++compteur);
+            qputenv("VELORIN_TEST_SCHEMA", schema_.toUtf8());
+        }
         dernierSchema() = schema_;
         ParamServeur serveur = serveurDeTest();
         serveur.schema = schema_;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "support/DossiersTest.h"
-
 #include <QCoreApplication>
 #include <QList>
 #include <QProcess>
@@ -24,9 +22,7 @@ inline void lancerPostes(const QString& filtre, const QList<QProcessEnvironment>
     for (const QProcessEnvironment& propre : environnements) {
         QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
         environnement.insert(propre);
-        // On the test server, the workstations share the schema of the test that starts them.
-        if (!schemaDeTest().isEmpty() && !environnement.contains(QStringLiteral("VELORIN_TEST_SCHEMA")))
-            environnement.insert(QStringLiteral("VELORIN_TEST_SCHEMA"), schemaDeTest());
+
         auto poste = std::make_unique<QProcess>();
         poste->setProcessEnvironment(environnement);
         poste->setProcessChannelMode(QProcess::MergedChannels);
