@@ -63,7 +63,7 @@ protected:
 TEST_F(DocumentsBonC, ContratEtFactureEnPdf)
 {
     ASSERT_TRUE(velorin.bonsCadeau().EditionBonCadeau(id, EditionBonC::Contrat, true));
-    ASSERT_EQ(sortie.documents.size(), 1);
+    ASSERT_EQ(sortie.documents.size(), 1) << env.dialogues.textes().join("\n").toStdString();
     const QString contrat = texte(sortie.documents.first());
     EXPECT_TRUE(contrat.contains("Contrat de réservation bon cadeau")) << contrat.toStdString();
     EXPECT_TRUE(contrat.contains("offert par : Mme Anne Morel")) << contrat.toStdString();

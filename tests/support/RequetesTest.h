@@ -2,6 +2,8 @@
 
 #include "store/BaseDonnees.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -23,7 +25,8 @@ public:
         return base().valeur(instruction, valeurs);
     }
     // Every row of a query, each as the list of its values (null as an invalid QVariant, so
-    // that it compares equal to QVariant()).
+    // that it compares equal to QVariant()). The server's dates and times come as texts, as
+    // SQLite keeps them, so that one expectation holds on both engines.
     QList<QVariantList> lignes(const QString& instruction, const QVariantList& valeurs = {})
     {
         QList<QVariantList> resultat;
@@ -31,10 +34,21 @@ public:
         while (requete.next()) {
             QVariantList ligne;
             for (int i = 0; i < requete.record().count(); ++i)
-                ligne.append(requete.isNull(i) ? QVariant() : requete.value(i));
+                ligne.append(requete.isNull(i) ? QVariant() : commeTexteSQLite(requete.value(i)));
             resultat.append(ligne);
         }
         return resultat;
+    }
+
+private:
+    static QVariant commeTexteSQLite(const QVariant& valeur)
+    {
+        switch (valeur.typeId()) {
+        case QMetaType::QDate: return valeur.toDate().toString(Qt::ISODate);
+        case QMetaType::QTime: return valeur.toTime().toString(Qt::ISODate);
+        case QMetaType::QDateTime: return valeur.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        default: return valeur;
+        }
     }
 };
 
