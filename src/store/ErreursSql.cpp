@@ -37,12 +37,47 @@ QString texteErreurSql(int code, const QString& texteMoteur)
     return raison + u" ("_qs + texteMoteur + u")"_qs;
 }
 
+namespace {
+// A database server's error: its five-character SQLSTATE code, and its text "ERROR:  message",
+// other lines, then the code between parentheses. The message is kept, after a French reason for
+// the errors an owner meets.
+QString texteErreurServeur(const QString& code, const QString& texteMoteur)
+{
+    QString texte = texteMoteur.trimmed();
+    const QString suffixe = u"("_qs + code + u")"_qs;
+    if (texte.endsWith(suffixe)) texte.chop(suffixe.size());
+    for (const QLatin1String gravite : {QLatin1String("ERROR:"), QLatin1String("FATAL:"), QLatin1String("PANIC:")})
+        if (texte.startsWith(gravite)) texte = texte.mid(gravite.size());
+    // The message and its detail; the place in the statement and the context of a function
+    // are for whoever reads the server's log.
+    const QStringList lignes = texte.trimmed().split(QLatin1Char('\n'));
+    texte = lignes.value(0).trimmed();
+    for (const QString& ligne : lignes)
+        if (ligne.startsWith(QLatin1String("DETAIL:"))) texte += u" ("_qs + ligne.mid(7).trimmed() + u")"_qs;
+    QString raison;
+    if (code == QLatin1String("40001") || code == QLatin1String("40P01") || code == QLatin1String("55P03"))
+        raison
+            = u"la base de données est occupée par un autre poste ou un autre programme, réessayez dans un moment"_qs;
+    else if (code == QLatin1String("53100"))
+        raison = u"le disque du serveur de données est plein"_qs;
+    else if (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01"))
+        raison = u"la connexion au serveur de données est perdue"_qs;
+    if (raison.isEmpty()) return texte;
+    if (texte.isEmpty()) return raison;
+    return raison + u" ("_qs + texte + u")"_qs;
+}
+} // namespace
+
 QString texteErreurSql(const QSqlError& erreur)
 {
     QString texte = erreur.databaseText();
     if (texte.isEmpty()) texte = erreur.text();
+    // SQLite's codes, extended ones included, have at most four digits; a SQLSTATE has five
+    // characters, digits or not.
+    const QString natif = erreur.nativeErrorCode();
+    if (natif.size() == 5) return texteErreurServeur(natif, texte);
     bool numerique = false;
-    const int code = erreur.nativeErrorCode().toInt(&numerique);
+    const int code = natif.toInt(&numerique);
     return numerique ? texteErreurSql(code, texte) : texte;
 }
 
