@@ -730,8 +730,10 @@ ConditionListe BonsCadeau::InstructionListe(const ConditionListe& recherche, int
     c.sql = u"SELECT B.*, C.Nom AS NomDon, C.Prenom AS PrenomDon, D.Nom AS NomBen, D.Prenom AS PrenomBen "
             u"FROM BonsCadeau B JOIN Contact C ON C.Identifiant = B.IdDonateur "
             u"JOIN Contact D ON D.Identifiant = B.IdBenef WHERE B.IdDonateur <> -1"_qs;
-    const QString envoye = u"B.DateEnvContrat IS NOT NULL AND B.DateEnvContrat <> ''"_qs;
-    const QString recu = u"B.DateRecContrat IS NOT NULL AND B.DateRecContrat <> ''"_qs;
+    // Read as text: an older data file may hold an empty text for a date not set; the server's
+    // dates are never empty.
+    const QString envoye = u"B.DateEnvContrat IS NOT NULL AND CAST(B.DateEnvContrat AS TEXT) <> ''"_qs;
+    const QString recu = u"B.DateRecContrat IS NOT NULL AND CAST(B.DateRecContrat AS TEXT) <> ''"_qs;
     switch (etat) {
     case ContratEnvoye: c.sql += u" AND "_qs + envoye; break;
     case ContratRecu: c.sql += u" AND "_qs + envoye + u" AND "_qs + recu; break;

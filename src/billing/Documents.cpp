@@ -443,9 +443,9 @@ std::optional<DocumentPret> Documents::DocumentBonC(int idBon, bool contrat)
 {
     try {
         if (contrat) {
-            // The sending date is set once.
+            // The sending date is set once (an empty text of an older file sorts before any date).
             base().executer(QStringLiteral("UPDATE BonsCadeau SET DateEnvContrat = ? WHERE Identifiant = ? AND "
-                                           "(DateEnvContrat IS NULL OR DateEnvContrat = '' OR DateEnvContrat <= "
+                                           "(DateEnvContrat IS NULL OR DateEnvContrat <= "
                                            "'1899-12-30')"),
                 {dialecte::valeurDate(commun_.services().horloge.aujourdhui()), idBon});
         }

@@ -26,11 +26,12 @@ bool colonneDate(const QString& nom)
 {
     static const QStringList dates{u"DateDeb"_qs, u"DateFin"_qs, u"DateEnvContrat"_qs, u"DateSaisie"_qs,
         u"DateRecContrat"_qs, u"DateFact"_qs, u"DateValid"_qs, u"PremDate"_qs, u"DerDate"_qs};
-    return dates.contains(nom);
+    return dates.contains(nom, Qt::CaseInsensitive);
 }
 bool colonneHeure(const QString& nom)
 {
-    return nom == u"HeureArr"_qs || nom == u"HeureDep"_qs;
+    return nom.compare(u"HeureArr"_qs, Qt::CaseInsensitive) == 0
+        || nom.compare(u"HeureDep"_qs, Qt::CaseInsensitive) == 0;
 }
 
 DonneesEtat lireDonnees(QSqlQuery& requete)
@@ -192,7 +193,8 @@ std::optional<DonneesEtat> DonneesDocuments::DonneesContrat(int IdReserv, bool f
         // Filled and read under one write lock: another workstation's contract waits.
         Transaction transaction(b);
         if (!fiche) {
-            // The sending date: kept once set on a single reservation, today on every member of a group.
+            // The sending date: kept once set on a single reservation, today on every member of a group
+            // (an empty text of an older file sorts before any date: not set).
             const QVariant aujourdhui = dialecte::valeurDate(dm_.commun.services().horloge.aujourdhui());
             const int idReg
                 = b.valeur(QStringLiteral("SELECT IdReg FROM Reservation WHERE Identifiant = ?"), {IdReserv}).toInt();
@@ -201,7 +203,7 @@ std::optional<DonneesEtat> DonneesDocuments::DonneesContrat(int IdReserv, bool f
                     QStringLiteral("UPDATE Reservation SET DateEnvContrat = ? WHERE IdReg = ?"), {aujourdhui, idReg});
             else
                 b.executer(QStringLiteral("UPDATE Reservation SET DateEnvContrat = ? WHERE Identifiant = ? AND "
-                                          "(DateEnvContrat IS NULL OR DateEnvContrat = '' OR DateEnvContrat <= "
+                                          "(DateEnvContrat IS NULL OR DateEnvContrat <= "
                                           "'1899-12-30')"),
                     {aujourdhui, IdReserv});
         }
@@ -320,8 +322,8 @@ std::optional<DonneesEtat> DonneesDocuments::DonneesBonC(int idBon)
             "B.TVA2 AS ResTVA2, B.TTC1 AS ResTTC1, B.TTC2 AS ResTTC2, B.DateFact, D.Societe AS SocieteDon");
         const QString depuis = QStringLiteral(" FROM BonsCadeau B LEFT JOIN Contact D ON D.Identifiant = B.IdDonateur "
                                               "LEFT JOIN Contact K ON K.Identifiant = B.IdBenef ");
-        // Meals by meal and unit price, as on a stay's invoice: unit price × quantity = total. The
-        // paid amount is the ledger's.
+        // Meals by meal and unit price, as on a stay's invoice: unit price × quantity = total, summed
+        // apart so that the voucher's columns need no grouping. The paid amount is the ledger's.
         QSqlQuery requete = base().executer(entete
                 + u"1 AS TypePrest, P.Nom, P.Nom AS NomChambre, P.Capacite, L.IdPrest, L.IdTarif, 0 AS Offert, "
                   u"L.PrixUnit, "
@@ -329,11 +331,12 @@ std::optional<DonneesEtat> DonneesDocuments::DonneesBonC(int idBon)
                 + fin + depuis
                 + u"JOIN BonCHeb L ON L.IdBon = B.Identifiant LEFT JOIN Prestation P ON P.Identifiant = "
                   u"L.IdPrest WHERE B.Identifiant = :Id UNION ALL "_qs
-                + entete
-                + u"2, P.Nom, P.Nom, 0, L.IdPrest, 0, 0, L.PrixUnit, SUM(L.Qte), SUM(L.PrixTot), MIN(L.Identifiant)"_qs
-                + fin + depuis
-                + u"JOIN BonCRepas L ON L.IdBon = B.Identifiant LEFT JOIN Prestation P ON P.Identifiant = "
-                  u"L.IdPrest WHERE B.Identifiant = :Id GROUP BY L.IdPrest, L.PrixUnit UNION ALL "_qs
+                + entete + u"2, P.Nom, P.Nom, 0, L.IdPrest, 0, 0, L.PrixUnit, L.Qte, L.PrixTot, L.Identifiant"_qs + fin
+                + depuis
+                + u"JOIN (SELECT IdBon, IdPrest, PrixUnit, SUM(Qte) AS Qte, SUM(PrixTot) AS PrixTot, "
+                  u"MIN(Identifiant) AS Identifiant FROM BonCRepas WHERE IdBon = :Id GROUP BY IdBon, IdPrest, "
+                  u"PrixUnit) L ON L.IdBon = B.Identifiant LEFT JOIN Prestation P ON P.Identifiant = "
+                  u"L.IdPrest WHERE B.Identifiant = :Id UNION ALL "_qs
                 + entete + u"3, P.Nom, P.Nom, 0, L.IdPrest, 0, L.Offert, L.PrixUnit, L.Qte, L.PrixTot, L.Identifiant"_qs
                 + fin + depuis
                 + u"JOIN BonCPrest L ON L.IdBon = B.Identifiant LEFT JOIN Prestation P ON P.Identifiant = "

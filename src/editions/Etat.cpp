@@ -125,6 +125,15 @@ bool operator==(const Etat& a, const Etat& b)
         && a.bandes == b.bandes;
 }
 
+int DonneesEtat::indexColonne(const QString& nom) const
+{
+    const int exact = static_cast<int>(colonnes.indexOf(nom));
+    if (exact >= 0) return exact;
+    for (int i = 0; i < colonnes.size(); ++i)
+        if (colonnes.at(i).compare(nom, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
 QVariant DonneesEtat::valeur(int ligne, const QString& colonne) const
 {
     const int index = indexColonne(colonne);

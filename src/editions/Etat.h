@@ -126,7 +126,9 @@ struct DonneesEtat {
     QStringList colonnes;
     std::vector<QVariantList> lignes;
 
-    int indexColonne(const QString& nom) const { return colonnes.indexOf(nom, 0); }
+    // Names are compared without regard to letter case (a database server gives them in lower
+    // case); the exact name is looked for first.
+    int indexColonne(const QString& nom) const;
     QVariant valeur(int ligne, const QString& colonne) const;
 };
 

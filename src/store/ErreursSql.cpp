@@ -38,23 +38,32 @@ QString texteErreurSql(int code, const QString& texteMoteur)
 }
 
 namespace {
-// The server's report: its severity word and the lines of context go, the message stays; some
-// states get the reason in the owner's words.
-QString texteServeur(const QString& etat, const QString& texteMoteur)
+// A database server's error: its five-character SQLSTATE code, and its text "ERROR:  message",
+// other lines, then the code between parentheses. The message is kept, after a French reason for
+// the errors an owner meets.
+QString texteErreurServeur(const QString& code, const QString& texteMoteur)
 {
-    QString texte = texteMoteur.section(QLatin1Char('\n'), 0, 0).trimmed();
-    for (const QString& gravite : {u"ERROR:"_qs, u"FATAL:"_qs, u"PANIC:"_qs})
-        if (texte.startsWith(gravite)) texte = texte.mid(gravite.size()).trimmed();
+    QString texte = texteMoteur.trimmed();
+    const QString suffixe = u"("_qs + code + u")"_qs;
+    if (texte.endsWith(suffixe)) texte.chop(suffixe.size());
+    for (const QLatin1String gravite : {QLatin1String("ERROR:"), QLatin1String("FATAL:"), QLatin1String("PANIC:")})
+        if (texte.startsWith(gravite)) texte = texte.mid(gravite.size());
+    // The message and its detail; the place in the statement and the context of a function
+    // are for whoever reads the server's log.
+    const QStringList lignes = texte.trimmed().split(QLatin1Char('\n'));
+    texte = lignes.value(0).trimmed();
+    for (const QString& ligne : lignes)
+        if (ligne.startsWith(QLatin1String("DETAIL:"))) texte += u" ("_qs + ligne.mid(7).trimmed() + u")"_qs;
     QString raison;
-    if (etat.startsWith(u"08"_qs) || etat == u"57P01"_qs)
-        raison = u"la connexion au serveur de données est perdue"_qs;
-    else if (etat == u"55P03"_qs || etat == u"40P01"_qs || etat == u"40001"_qs)
-        raison = u"la base de données est occupée par un autre poste ou un autre programme, réessayez dans un moment"_qs;
-    else if (etat == u"53100"_qs)
+    if (code == QLatin1String("40001") || code == QLatin1String("40P01") || code == QLatin1String("55P03"))
+        raison
+            = u"la base de données est occupée par un autre poste ou un autre programme, réessayez dans un moment"_qs;
+    else if (code == QLatin1String("53100"))
         raison = u"le disque du serveur de données est plein"_qs;
-    else if (etat == u"25006"_qs || etat == u"42501"_qs)
-        raison = u"le serveur de données refuse l'écriture à cet utilisateur"_qs;
+    else if (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01"))
+        raison = u"la connexion au serveur de données est perdue"_qs;
     if (raison.isEmpty()) return texte;
+    if (texte.isEmpty()) return raison;
     return raison + u" ("_qs + texte + u")"_qs;
 }
 } // namespace
@@ -63,11 +72,12 @@ QString texteErreurSql(const QSqlError& erreur)
 {
     QString texte = erreur.databaseText();
     if (texte.isEmpty()) texte = erreur.text();
-    const QString etat = erreur.nativeErrorCode();
-    if (etat.size() == 5 && (texte.startsWith(u"ERROR:"_qs) || texte.startsWith(u"FATAL:"_qs)))
-        return texteServeur(etat, texte);
+    // SQLite's codes, extended ones included, have at most four digits; a SQLSTATE has five
+    // characters, digits or not.
+    const QString natif = erreur.nativeErrorCode();
+    if (natif.size() == 5) return texteErreurServeur(natif, texte);
     bool numerique = false;
-    const int code = erreur.nativeErrorCode().toInt(&numerique);
+    const int code = natif.toInt(&numerique);
     return numerique ? texteErreurSql(code, texte) : texte;
 }
 

@@ -300,7 +300,7 @@ TEST_F(BonsCadeauTest, UnePanneEnCoursDEnregistrementLaisseToutCommeAvant)
 {
     const int id = bonEnregistre({bleue});
     const QStringList avant = instantane(tablesBon());
-    sql("CREATE TRIGGER panne BEFORE INSERT ON BonCPrest BEGIN SELECT RAISE(ABORT, 'disque plein'); END");
+    panne("INSERT", "BonCPrest");
     TBonCadeau bon = bons().LireBonCadeau(id);
     bon.NbJours = 5;
     bon.lignes.append(bon.lignes.first());
@@ -410,7 +410,7 @@ TEST_F(BonsCadeauTest, ConflitSansDateEtPanneLaissentLeBonIntact)
 
     // A fault at the last step takes everything back.
     env.dialogues.vider();
-    sql("CREATE TRIGGER panne BEFORE UPDATE OF IdReservDest ON BonsCadeau BEGIN SELECT RAISE(ABORT, 'panne'); END");
+    panne("UPDATE OF IdReservDest", "BonsCadeau", "panne");
     EXPECT_EQ(bons().BonVersReservation(id, QDate(2026, 6, 10)), -1);
     EXPECT_TRUE(env.dialogues.contient("Erreur lors de la transformation d'un bon cadeau en réservation : "));
     EXPECT_EQ(instantane(tablesBon()), avant);

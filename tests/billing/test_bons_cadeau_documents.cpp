@@ -63,7 +63,7 @@ protected:
 TEST_F(DocumentsBonC, ContratEtFactureEnPdf)
 {
     ASSERT_TRUE(velorin.bonsCadeau().EditionBonCadeau(id, EditionBonC::Contrat, true));
-    ASSERT_EQ(sortie.documents.size(), 1);
+    ASSERT_EQ(sortie.documents.size(), 1) << env.dialogues.textes().join("\n").toStdString();
     const QString contrat = texte(sortie.documents.first());
     EXPECT_TRUE(contrat.contains("Contrat de réservation bon cadeau")) << contrat.toStdString();
     EXPECT_TRUE(contrat.contains("offert par : Mme Anne Morel")) << contrat.toStdString();
@@ -78,11 +78,13 @@ TEST_F(DocumentsBonC, ContratEtFactureEnPdf)
     env.horloge.reglerJour(QDate(2024, 5, 20));
     velorin.bonsCadeau().EditionBonCadeau(id, EditionBonC::Contrat, false);
     EXPECT_EQ(valeur("SELECT DateEnvContrat FROM BonsCadeau").toString(), "2024-05-02");
+    ASSERT_FALSE(sortie.documents.isEmpty()) << env.dialogues.textes().join("\n").toStdString();
     EXPECT_TRUE(texte(sortie.documents.last()).contains("Le 02/05/2024"));
 
     // The invoice takes one number, once, and gives it to the payments.
     recette(-id, 100);
     ASSERT_TRUE(velorin.bonsCadeau().EditionBonCadeau(id, EditionBonC::Facture, true));
+    ASSERT_FALSE(sortie.documents.isEmpty()) << env.dialogues.textes().join("\n").toStdString();
     const QString facture = texte(sortie.documents.last());
     EXPECT_TRUE(facture.contains("Facture N° BC7")) << facture.toStdString();
     EXPECT_TRUE(facture.contains("Mme Anne Morel")) << facture.toStdString();
@@ -108,6 +110,7 @@ TEST_F(DocumentsBonC, LaFactureDuBonPorteLesMentionsObligatoires)
     EXPECT_EQ(valeur("SELECT DateFact FROM BonsCadeau").toString(), "2024-05-02");
     env.horloge.reglerJour(QDate(2024, 6, 1));
     ASSERT_TRUE(velorin.bonsCadeau().EditionBonCadeau(id, EditionBonC::Facture, true));
+    ASSERT_FALSE(sortie.documents.isEmpty()) << env.dialogues.textes().join("\n").toStdString();
     const QString facture = texte(sortie.documents.last());
     for (const char* attendu : {"Les Glycines de Guérande", "Facture N° BC7", "Le 02/05/2024",
              "SIRET : 123 456 782 00010", "N° TVA intracom. : FR11123456782",
@@ -118,6 +121,7 @@ TEST_F(DocumentsBonC, LaFactureDuBonPorteLesMentionsObligatoires)
 
     sql("UPDATE options SET FranchiseTVA = 1");
     ASSERT_TRUE(velorin.bonsCadeau().EditionBonCadeau(id, EditionBonC::Facture, true));
+    ASSERT_FALSE(sortie.documents.isEmpty()) << env.dialogues.textes().join("\n").toStdString();
     const QString franchise = texte(sortie.documents.last());
     EXPECT_TRUE(franchise.contains("TVA non applicable, art. 293 B du CGI")) << franchise.toStdString();
     EXPECT_FALSE(franchise.contains("Taux de TVA"));
@@ -140,11 +144,13 @@ TEST_F(DocumentsBonC, AcompteTantQueQuelqueChoseEstDuValiditeEtDateDeFacture)
         const double deja = valeur("SELECT COALESCE(SUM(Montant), 0) FROM DepRec").toDouble();
         if (c.paye > deja) recette(-id, c.paye - deja);
         ASSERT_TRUE(velorin.bonsCadeau().EditionBonCadeau(id, EditionBonC::Contrat, true));
+        ASSERT_FALSE(sortie.documents.isEmpty()) << env.dialogues.textes().join("\n").toStdString();
         const QString contrat = texte(sortie.documents.last());
         EXPECT_EQ(contrat.contains("Acompte de 30 % 370,37"), c.acompte) << contrat.toStdString();
         EXPECT_TRUE(contrat.contains("Valable jusqu'au : 01/05/2025")) << contrat.toStdString();
     }
     ASSERT_TRUE(velorin.bonsCadeau().EditionBonCadeau(id, EditionBonC::Facture, true));
+    ASSERT_FALSE(sortie.documents.isEmpty()) << env.dialogues.textes().join("\n").toStdString();
     const QString facture = texte(sortie.documents.last());
     EXPECT_TRUE(facture.contains("Facture N° BC7")) << facture.toStdString();
     EXPECT_TRUE(facture.contains("Le 02/05/2024")) << facture.toStdString();

@@ -119,12 +119,14 @@ TEST_F(DocumentsTest, LesDonneesDuContratEtDesDatesDEnvoi)
 {
     const auto donnees = documents().DonneesContrat(sejour, false);
     ASSERT_TRUE(donnees);
-    EXPECT_EQ(donnees->colonnes.join(","),
-        "Identifiant,DateDeb,DateFin,NbPers,DateEnvContrat,AvecAcompte,NumFac,Remarque,DateSaisie,"
-        "DateRecContrat,HeureArr,HeureDep,Acompte,PrixTotal,DejaPaye,ResHT1,ResHT2,ResTaux1,ResTaux2,ResTVA1,"
-        "ResTVA2,ResTTC1,ResTTC2,Civilite,Nom,Prenom,Adr1,Adr2,Adr3,CodPost,Ville,Mail,Pays,Societe,Tel,Fax,"
-        "Langue,IdReg,IdReserv,TypePrest,IdPrest,NomChambre,Capacite,IdTarif,PrixUnit,Offert,NbJours,PrixTotP,"
-        "HT1,HT2,Taux1,Taux2,TVA1,TVA2,TTC1,TTC2,TaxeSejour,TaxePlateforme,TaxeEncaissee,CommuneTaxe");
+    // The server gives the names in lower case; templates find them whatever their case.
+    EXPECT_EQ(donnees->colonnes.join(",").toLower(),
+        QString("Identifiant,DateDeb,DateFin,NbPers,DateEnvContrat,AvecAcompte,NumFac,Remarque,DateSaisie,"
+                "DateRecContrat,HeureArr,HeureDep,Acompte,PrixTotal,DejaPaye,ResHT1,ResHT2,ResTaux1,ResTaux2,ResTVA1,"
+                "ResTVA2,ResTTC1,ResTTC2,Civilite,Nom,Prenom,Adr1,Adr2,Adr3,CodPost,Ville,Mail,Pays,Societe,Tel,Fax,"
+                "Langue,IdReg,IdReserv,TypePrest,IdPrest,NomChambre,Capacite,IdTarif,PrixUnit,Offert,NbJours,PrixTotP,"
+                "HT1,HT2,Taux1,Taux2,TVA1,TVA2,TTC1,TTC2,TaxeSejour,TaxePlateforme,TaxeEncaissee,CommuneTaxe")
+            .toLower());
     ASSERT_EQ(donnees->lignes.size(), 1u);
     EXPECT_EQ(donnees->valeur(0, "NbJours").toInt(), 3);
     EXPECT_EQ(dialecte::lireDate(valeur("SELECT DateEnvContrat FROM Reservation WHERE Identifiant = ?", {sejour})),

@@ -290,7 +290,7 @@ TEST_F(Factures, DegrouperRetireLaFactureDuGroupeEtLeNumeroDesMembresPasDesRecet
 TEST_F(Factures, UnePanneDansLaFactureNeLaissePasDeNumero)
 {
     const int id = sejourSimple(dupont, juillet(1), 2);
-    sql("CREATE TRIGGER panne BEFORE INSERT ON FactLig BEGIN SELECT RAISE(ABORT, 'disque plein'); END");
+    panne("INSERT", "FactLig");
     const QStringList avant = instantane({"Reservation", "Factures", "FactLig", "options"});
 
     EXPECT_TRUE(facturation().Facturer(id, juillet(3)).NumFac.isEmpty());
@@ -325,7 +325,7 @@ TEST_F(Factures, LEnregistrementEtLaSuppressionDunMembreRecalculentLeGroupe)
     EXPECT_EQ(totalGroupe(), 550.0);
 
     // A failing recomputation fails the save, which leaves everything as it was.
-    sql("CREATE TRIGGER panne BEFORE UPDATE ON Regroupements BEGIN SELECT RAISE(ABORT, 'disque plein'); END");
+    panne("UPDATE", "Regroupements");
     const QStringList avant = instantane(tablesSejour());
     r.montants.Total = 300;
     EXPECT_FALSE(velorin.reservations().EnregistrerReservation(r));
@@ -350,14 +350,13 @@ TEST_F(Factures, AuDemarrageChaqueReservationNumeroteeOuChaqueGroupeRecoitSaFact
     Reparations reparations(commun, nullptr, &facturation());
 
     // A fault on the second invoice: none stays, and the next start does the whole again.
-    sql("CREATE TRIGGER panne BEFORE INSERT ON FactLig WHEN NEW.IdReserv = " + QString::number(tard)
-        + " BEGIN SELECT RAISE(ABORT, 'disque plein'); END");
+    panne("INSERT", "FactLig", "disque plein", "NEW.IdReserv = " + QString::number(tard));
     reparations.creerFacturesManquantes();
     EXPECT_EQ(valeur("SELECT COUNT(*) FROM Factures").toInt(), 0);
     EXPECT_EQ(valeur("SELECT COUNT(*) FROM FactLig").toInt(), 0);
     EXPECT_EQ(env.dialogues.textes(),
         QStringList{u"Erreur pendant la mise à jour de la table des factures : disque plein"_qs});
-    sql("DROP TRIGGER panne");
+    retirerPanne("FactLig");
 
     reparations.creerFacturesManquantes();
 

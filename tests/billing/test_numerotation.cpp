@@ -167,7 +167,7 @@ TEST_F(NumerotationFactures, UnePanneApresLaPremiereEcritureNeLaisseNiNumeroNiCo
     const int a = reservation(dupont, juillet(1), juillet(3));
     recette(a, 50);
     // The counter's write is the last one of the numbering: it fails once the number is written.
-    sql("CREATE TRIGGER panne BEFORE UPDATE OF NumFac ON options BEGIN SELECT RAISE(ABORT, 'disque plein'); END");
+    panne("UPDATE OF NumFac", "options");
     const QStringList avant = instantane({"Reservation", "DepRec", "options"});
 
     const TNumeroFacture numero = facturation().NumeroterFacture(a);
@@ -175,7 +175,7 @@ TEST_F(NumerotationFactures, UnePanneApresLaPremiereEcritureNeLaisseNiNumeroNiCo
     EXPECT_TRUE(numero.NumFac.isEmpty());
     EXPECT_EQ(instantane({"Reservation", "DepRec", "options"}), avant);
     EXPECT_EQ(env.dialogues.textes(), QStringList{u"Erreur pendant la numérotation de la facture : disque plein"_qs});
-    sql("DROP TRIGGER panne");
+    retirerPanne("options");
     EXPECT_EQ(facturation().NumeroterFacture(a).NumFac, "FA2026-41");
 }
 
@@ -190,7 +190,7 @@ TEST_F(NumerotationFactures, UneReservationIntrouvableNestPasNumerotee)
 TEST_F(NumerotationFactures, DansLaTransactionDuneAutreOperationUnePanneRemonteALAppelant)
 {
     const int a = reservation(dupont, juillet(1), juillet(3));
-    sql("CREATE TRIGGER panne BEFORE UPDATE OF NumFac ON options BEGIN SELECT RAISE(ABORT, 'disque plein'); END");
+    panne("UPDATE OF NumFac", "options");
     Transaction transaction(base());
     EXPECT_THROW(facturation().NumeroterFacture(a), Erreur);
     EXPECT_TRUE(env.dialogues.textes().isEmpty());
@@ -224,7 +224,8 @@ TEST(NumerotationConcurrente, Poste)
 
 TEST(NumerotationConcurrente, DeuxPostesNeDonnentJamaisLeMemeNumero)
 {
-    EnvironnementTest env(false);
+    // With the shipped description, which the verification builds the tables from.
+    EnvironnementTest env;
     {
         DMCommun commun(env.services(), env.programme());
         ouvrirBaseVerifiee(commun, env.donnees());
@@ -244,7 +245,7 @@ TEST(NumerotationConcurrente, DeuxPostesNeDonnentJamaisLeMemeNumero)
     lancerPostes("NumerotationConcurrente.Poste", postes);
 
     BaseDonnees base;
-    base.ouvrir(env.donnees() + "/Velorin.db");
+    ouvrirBaseDeTest(base, env);
     EXPECT_EQ(base.valeur("SELECT COUNT(DISTINCT NumFac) FROM Reservation WHERE NumFac <> ''").toInt(),
         2 * reservationsParPoste);
     EXPECT_EQ(base.valeur("SELECT MIN(CAST(SUBSTR(NumFac, 2) AS INTEGER)) || '-' || "

@@ -148,7 +148,7 @@ TEST_F(GrandLivre, EcritureIntrouvableOuPanneDuRecalcul)
     env.dialogues.vider();
 
     // The entry and the paid amount go together or not at all.
-    sql("CREATE TRIGGER panne BEFORE UPDATE OF DejaPaye ON Reservation BEGIN SELECT RAISE(ABORT, 'disque plein'); END");
+    panne("UPDATE OF DejaPaye", "Reservation");
     const QStringList avant = instantane({"DepRec", "Reservation"});
     TEcriture e = recettes().CreerEcriture(TypeEcriture::Recette);
     e.DateEcr = juillet(1);
@@ -315,7 +315,8 @@ TEST(ListesConcurrentes, Poste)
 
 TEST(ListesConcurrentes, DeuxListesALaFoisNeSeMelangentPas)
 {
-    EnvironnementTest env(false);
+    // With the shipped description, which the verification builds the tables from.
+    EnvironnementTest env;
     {
         DMCommun commun(env.services(), env.programme());
         ouvrirBaseVerifiee(commun, env.donnees());

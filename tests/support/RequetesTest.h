@@ -3,6 +3,7 @@
 #include "store/BaseDonnees.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QRegularExpression>
 #include <QTime>
@@ -69,10 +70,13 @@ public:
     {
         if (valeur.typeId() == QMetaType::QDate) return valeur.toDate().toString(Qt::ISODate);
         if (valeur.typeId() == QMetaType::QTime) return valeur.toTime().toString(QStringLiteral("hh:mm:ss"));
+        if (valeur.typeId() == QMetaType::QDateTime)
+            return valeur.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         return valeur;
     }
     // Every row of a query, each as the list of its values (null as an invalid QVariant, so
-    // that it compares equal to QVariant()).
+    // that it compares equal to QVariant()). The server's dates and times come as texts, as
+    // SQLite keeps them, so that one expectation holds on both engines.
     QList<QVariantList> lignes(const QString& instruction, const QVariantList& valeurs = {})
     {
         QList<QVariantList> resultat;
