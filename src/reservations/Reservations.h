@@ -164,8 +164,9 @@ private:
     void ecrireLignes(const TReservation& r);
     void ecrire(TReservation& r);
     void effacer(int identifiant);
+    // The nights of idReservation itself (being saved again) are left out.
     void refusDisponibilite(int idPrest, int idContact, const QDate& dateDeb, const QDate& dateFin, int nouvelEtat,
-        QStringList& refus, QStringList& aConfirmer);
+        QStringList& refus, QStringList& aConfirmer, int idReservation = 0);
 
     DMCommun& commun_;
     AccesDonnees& acces_;
