@@ -33,7 +33,8 @@ struct Reindexer : DonneesArchives, ::testing::Test {
 TEST_F(Reindexer, SansCaseCocheeToutResteEtLesIndexSontRefaits)
 {
     // A damaged folder: an index lost.
-    sql(u"DROP INDEX "_qs + dialecte::identifiant(base().moteur(), dialecte::nomIndex(u"Reservation"_qs, u"Reservation_DateDeb"_qs)));
+    sql(u"DROP INDEX "_qs
+        + dialecte::identifiant(base().moteur(), dialecte::nomIndex(u"Reservation"_qs, u"Reservation_DateDeb"_qs)));
     ASSERT_FALSE(indexComplets());
     const Contenu avant = contenu(base());
     ProgressionTest progression;
