@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/BaseDonnees.h"
+#include "store/Dialecte.h"
 
 #include <QList>
 #include <QSqlQuery>
@@ -23,7 +24,8 @@ public:
         return base().valeur(instruction, valeurs);
     }
     // Every row of a query, each as the list of its values (null as an invalid QVariant, so
-    // that it compares equal to QVariant()).
+    // that it compares equal to QVariant()). Dates and times as SQLite stores them ("yyyy-MM-dd",
+    // "hh:mm:ss"), whichever engine read them: the server gives typed values.
     QList<QVariantList> lignes(const QString& instruction, const QVariantList& valeurs = {})
     {
         QList<QVariantList> resultat;
@@ -31,10 +33,18 @@ public:
         while (requete.next()) {
             QVariantList ligne;
             for (int i = 0; i < requete.record().count(); ++i)
-                ligne.append(requete.isNull(i) ? QVariant() : requete.value(i));
+                ligne.append(requete.isNull(i) ? QVariant() : texteStocke(requete.value(i)));
             resultat.append(ligne);
         }
         return resultat;
+    }
+
+private:
+    static QVariant texteStocke(const QVariant& valeur)
+    {
+        if (valeur.typeId() == QMetaType::QDate) return dialecte::valeurDate(valeur.toDate());
+        if (valeur.typeId() == QMetaType::QTime) return dialecte::valeurHeure(valeur.toTime());
+        return valeur;
     }
 };
 
