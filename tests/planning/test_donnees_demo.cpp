@@ -36,6 +36,10 @@ QString numeroJour(const QString& date)
 {
     return surServeurDeTest() ? u"("_qs + date + u" - DATE '2000-01-01')"_qs : u"julianday("_qs + date + u")"_qs;
 }
+QString annee(const QString& date)
+{
+    return surServeurDeTest() ? u"to_char("_qs + date + u", 'YYYY')"_qs : u"strftime('%Y', "_qs + date + u")"_qs;
+}
 QString textesJoints(const QString& texte, const QString& ordre)
 {
     return surServeurDeTest() ? u"string_agg("_qs + texte + u", ',' ORDER BY "_qs + ordre + u")"_qs
@@ -118,8 +122,8 @@ TEST(DonneesDemo, BaseCoherente)
     EXPECT_EQ(d.nombre("SELECT COUNT(*) FROM Factures F WHERE ABS(F.PrixTotal - (SELECT SUM(R.PrixTotal) FROM "
                        "Reservation R WHERE R.IdFact = F.Identifiant)) > 0.035"),
         0);
-    EXPECT_EQ(d.nombre("SELECT COUNT(*) FROM Factures WHERE NumFac <> 'FA' || strftime('%Y', DateFact) || '-' || "
-                       "(SELECT COUNT(*) FROM Factures G WHERE G.Identifiant <= Factures.Identifiant)"),
+    EXPECT_EQ(d.nombre(u"SELECT COUNT(*) FROM Factures WHERE NumFac <> 'FA' || "_qs + annee(u"DateFact"_qs)
+                  + u" || '-' || (SELECT COUNT(*) FROM Factures G WHERE G.Identifiant <= Factures.Identifiant)"_qs),
         0);
     EXPECT_EQ(d.nombre("SELECT NumFac FROM options"), bilan.factures + 1);
     EXPECT_EQ(d.nombre("SELECT COUNT(*) FROM DepRec E JOIN Reservation R ON R.Identifiant = E.IdRef "
