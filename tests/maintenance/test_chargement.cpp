@@ -187,7 +187,7 @@ TEST(Chargement, AllerRetourDesDonneesDeDemonstration)
     ASSERT_GT(tables.value("reservation").size(), 100);
 
     const ResultatSauvegarde sauvegarde
-        = sauvegarder({donnees, env.chemin("Sauvegardes"), "SAUVE.ZIP", QDate(2025, 6, 15)});
+        = sauvegarder({donnees, env.chemin("Sauvegardes"), "SAUVE.ZIP", QDate(2025, 6, 15), serveurDesDonnees(commun)});
     ASSERT_TRUE(sauvegarde.reussie) << sauvegarde.message.toStdString();
 
     // What happens after the backup and is undone by the restore.
@@ -205,14 +205,20 @@ TEST(Chargement, AllerRetourDesDonneesDeDemonstration)
     EXPECT_TRUE(env.dialogues.textes().isEmpty()) << env.dialogues.textes().join("\n").toStdString();
     EXPECT_TRUE(progression.libelles.contains("Vérification de la structure des tables...."))
         << progression.libelles.join("|").toStdString();
-    // SQLite's full check of the restored database is named while it runs, before the tables'.
-    const qsizetype integrite
-        = progression.libelles.indexOf("Vérification de l'intégrité de la base de données restaurée....");
-    EXPECT_GE(integrite, 0) << progression.libelles.join("|").toStdString();
-    EXPECT_LT(integrite, progression.libelles.indexOf("Vérification de la structure des tables...."));
+    // SQLite's full check of the restored database is named while it runs, before the tables'
+    // (the server's restore proves its rows instead).
+    if (!surServeurDeTest()) {
+        const qsizetype integrite
+            = progression.libelles.indexOf("Vérification de l'intégrité de la base de données restaurée....");
+        EXPECT_GE(integrite, 0) << progression.libelles.join("|").toStdString();
+        EXPECT_LT(integrite, progression.libelles.indexOf("Vérification de la structure des tables...."));
+    }
 
     ASSERT_TRUE(commun.base().estOuverte());
-    EXPECT_EQ(contenuTables(commun.base()), tables);
+    const auto restaurees = contenuTables(commun.base());
+    EXPECT_EQ(restaurees.keys(), tables.keys());
+    for (auto it = tables.cbegin(); it != tables.cend(); ++it)
+        EXPECT_EQ(restaurees.value(it.key()), it.value()) << it.key().toStdString();
     EXPECT_EQ(lireFichier(donnees + "/Langues/FR/Contrat.rtf"), "contrat");
     EXPECT_FALSE(QFileInfo::exists(donnees + "/Langues/FR/Nouveau.rtf"));
     EXPECT_EQ(lireFichier(donnees + "/Langues/EN/Contract.rtf"), "contract");
