@@ -7,6 +7,7 @@
 #include "base/Progression.h"
 #include "maintenance/CopieBase.h"
 #include "maintenance/Sites.h"
+#include "maintenance/TransfertServeur.h"
 #include "store/AccesDonnees.h"
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
@@ -269,6 +270,27 @@ void Archivage::copierBase(const QString& dossier, Progression* progression)
     // copy of the file. It is trimmed aside and takes its name only once complete.
     const QString copie = QDir(dossier).filePath(nomStaging());
     if (QFileInfo::exists(copie) && !QFile::remove(copie)) throw Erreur(u"Impossible de supprimer "_qs + copie);
+    if (commun_.base().surServeur()) {
+        // An archive is a data folder of its own, whatever holds the main data: the server's
+        // schema is written into a file beside, with the proof that every table is the same on
+        // both sides, and that file takes the copy's name.
+        const QString exportation = QDir(dossier).filePath(u"Export"_qs);
+        QDir(exportation).removeRecursively();
+        try {
+            const BilanTransfert bilan = TransfertServeur(commun_.dossierProgramme(), progression)
+                                             .exporterVersSQLite(commun_.base().serveur(), exportation);
+            if (!bilan.effectue)
+                throw Erreur(u"la copie diffère des données du serveur pour les tables "_qs
+                    + bilan.tablesDifferentes().join(u", "_qs));
+            if (!QFile::rename(QDir(exportation).filePath(DMCommun::nomBase()), copie))
+                throw Erreur(u"Impossible de renommer la copie des données du serveur"_qs);
+        } catch (...) {
+            QDir(exportation).removeRecursively();
+            throw;
+        }
+        QDir(exportation).removeRecursively();
+        return;
+    }
     copierBaseCoherente(commun_.fichierBase(), copie, pendant(progression));
 }
 

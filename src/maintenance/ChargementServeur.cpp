@@ -55,12 +55,13 @@ const QStringList& typesGardes()
     return types;
 }
 
-// The functions the program creates in its schemas (Dialecte: preparationServeur).
+// The functions the program creates in its schemas (Dialecte: preparationServeur): total, the
+// two-argument min and max, round.
 bool fonctionGardee(const QString& type, const QString& nom)
 {
     const QString nomSeul = nom.section(QLatin1Char('('), 0, 0);
     if (type == QLatin1String("AGGREGATE")) return nomSeul == QLatin1String("total");
-    return nomSeul == QLatin1String("min") || nomSeul == QLatin1String("max");
+    return nomSeul == QLatin1String("min") || nomSeul == QLatin1String("max") || nomSeul == QLatin1String("round");
 }
 
 // What is said of an object left out of the restore.

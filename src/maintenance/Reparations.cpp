@@ -132,8 +132,9 @@ void Reparations::convertirRemarques()
         // The old table goes first: its indexes carry the names the new ones take.
         base_.executer(QStringLiteral("DROP TABLE Remarques_anc"));
         // One remark per day: a duplicate day stops the conversion and keeps the old table.
-        base_.executer(QStringLiteral("CREATE UNIQUE INDEX %1 ON Remarques (Jour)")
-                           .arg(dialecte::identifiant(base_.moteur(), dialecte::nomIndex(QStringLiteral("Remarques"), {}))));
+        base_.executer(
+            QStringLiteral("CREATE UNIQUE INDEX %1 ON Remarques (Jour)")
+                .arg(dialecte::identifiant(base_.moteur(), dialecte::nomIndex(QStringLiteral("Remarques"), {}))));
         transaction.valider();
     } catch (const std::exception& e) {
         signaler(u"Erreur pendant la mise à jour de la table des observations"_qs, e);
@@ -301,7 +302,7 @@ void Reparations::creerHotesManquants()
         if (aCreer) {
             Transaction transaction(base_);
             base_.executer(u"INSERT INTO Contact (Identifiant, TypeContact, Nom) "
-                           "SELECT R.IdContact, 2, ? || coalesce(MIN(R.Identifiant), '') "_qs
+                           "SELECT R.IdContact, 2, ? || coalesce(CAST(MIN(R.Identifiant) AS TEXT), '') "_qs
                     + manquants + u" GROUP BY R.IdContact ORDER BY MIN(R.Identifiant)"_qs,
                 {u"Reserv. "_qs});
             transaction.valider();
@@ -366,8 +367,9 @@ void Reparations::accorderTVA()
                 if (tables.contains(QString::fromLatin1(ligne), Qt::CaseInsensitive))
                     sources.append(
                         u"SELECT IdReservation AS Identifiant FROM %1 WHERE "_qs.arg(QLatin1String(ligne)) + desaccord);
-            base_.executer(u"INSERT OR IGNORE INTO SejoursTVA (IdReservation) SELECT Identifiant FROM ("_qs
-                + sources.join(u" UNION "_qs) + u") WHERE Identifiant > 0"_qs);
+            // UNION leaves each stay once.
+            base_.executer(u"INSERT INTO SejoursTVA (IdReservation) SELECT Identifiant FROM ("_qs
+                + sources.join(u" UNION "_qs) + u") AS S WHERE Identifiant > 0"_qs);
         }
         int etape = 0;
         avancer(0, static_cast<int>(aReparerDans.size()));
@@ -425,7 +427,7 @@ void Reparations::accorderTVA()
                                "FROM (SELECT IdReservation, SUM(HT1) AS HT1, SUM(HT2) AS HT2, SUM(TVA1) AS TVA1, "
                                "SUM(TVA2) AS TVA2 FROM ("_qs
                     + sommes.join(u" UNION ALL "_qs)
-                    + u") GROUP BY IdReservation) AS S WHERE Reservation.Identifiant = S.IdReservation "
+                    + u") AS L GROUP BY IdReservation) AS S WHERE Reservation.Identifiant = S.IdReservation "
                       "AND COALESCE(Reservation.Etat, 0) IN (2, 3)"_qs);
             }
             if (nombre > 0) bilan.append({u"Reservation"_qs, nombre});

@@ -132,7 +132,11 @@ int main(int argc, char* argv[])
     HorlogeSysteme horloge;
     PlateformeSansEcran plateforme;
     try {
-        if (!dossier.isEmpty() && !QFileInfo(QDir(dossier).filePath(DMCommun::nomBase())).isFile()) {
+        // A data folder holds Velorin.db; that of a server installation, whose data is on the
+        // server, only the archive register.
+        const bool surServeur = InfoIni(QCoreApplication::applicationDirPath()).serveurActif();
+        if (!dossier.isEmpty() && !QFileInfo(QDir(dossier).filePath(DMCommun::nomBase())).isFile()
+            && !(surServeur && QFileInfo(QDir(dossier).filePath(DMCommun::nomBaseArchives())).isFile())) {
             afficher(
                 u"Le dossier %1 n'est pas un dossier de données de Velorin."_qs.arg(QDir::toNativeSeparators(dossier)));
             return codeEchec;

@@ -7,6 +7,7 @@
 #include "outils/DonneesDemo.h"
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
+#include "store/Dialecte.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,6 +60,14 @@ class DonneesArchives {
 public:
     DonneesArchives()
     {
+        if (surServeurDeTest()) {
+            // The data lives in the test's own schema: built there, no file to copy.
+            commun.creer();
+            velorin.creer();
+            remplir(velorin, commun.base());
+            ecrireFichier(QDir(env.donnees()).filePath(u"Notes.txt"_qs), "notes");
+            return;
+        }
         static QTemporaryDir modele;
         const QString dossierModele = modele.filePath(u"Donnees"_qs);
         if (!QFile::exists(QDir(dossierModele).filePath(DMCommun::nomBase()))) construireModele(dossierModele);
@@ -87,15 +96,20 @@ private:
         c.creer();
         DMVelorin v{c};
         v.creer();
-        ParametresDemo p;
-        p.reference = QDate(2025, 6, 15);
-        GenerateurDemo(v).generer(p);
-        ajouterLignesBornes(c.base());
+        remplir(v, c.base());
         c.base().fermer();
         c.baseArchives().fermer();
         QDir().mkpath(dossier);
         for (const QString& fichier : {DMCommun::nomBase(), DMCommun::nomBaseArchives()})
             QFile::copy(QDir(envModele.donnees()).filePath(fichier), QDir(dossier).filePath(fichier));
+    }
+
+    static void remplir(DMVelorin& v, BaseDonnees& b)
+    {
+        ParametresDemo p;
+        p.reference = QDate(2025, 6, 15);
+        GenerateurDemo(v).generer(p);
+        ajouterLignesBornes(b);
     }
 
     static void ajouterLignesBornes(BaseDonnees& b)
@@ -105,10 +119,12 @@ private:
                        u"DejaPaye) VALUES (?, -1, ?, ?, 3, ?, 100, 0)"_qs,
                 {id, QString::fromLatin1(deb), QString::fromLatin1(fin), numFac});
             // Nights on an accommodation of their own, so that no demo booking is in the way.
-            b.executer(u"WITH RECURSIVE j(d) AS (SELECT date(?) UNION ALL SELECT date(d, '+1 day') FROM j WHERE d < "
-                       u"date(?)) INSERT INTO Planning (Jour, IdReservation, IdPrest, IdTarif, Etat) SELECT d, ?, "
-                       u"?, 1, 3 FROM j"_qs,
-                {QString::fromLatin1(deb), QString::fromLatin1(fin), id, 9000 + id % 100});
+            const QDate dernier = QDate::fromString(QString::fromLatin1(fin), Qt::ISODate);
+            for (QDate jour = QDate::fromString(QString::fromLatin1(deb), Qt::ISODate); jour <= dernier;
+                 jour = jour.addDays(1))
+                b.executer(
+                    u"INSERT INTO Planning (Jour, IdReservation, IdPrest, IdTarif, Etat) VALUES (?, ?, ?, 1, 3)"_qs,
+                    {dialecte::valeurDate(jour), id, 9000 + id % 100});
             b.executer(u"INSERT INTO PrestCompl (Identifiant, IdReservation, Nom, TypePrest, Qte) VALUES ((SELECT "
                        u"MAX(Identifiant) + 1 FROM PrestCompl), ?, 'Vélo', 1, 1)"_qs,
                 {id});

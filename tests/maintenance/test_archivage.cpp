@@ -5,10 +5,13 @@
 #include "base/ArchiveZip.h"
 #include "maintenance/Archivage.h"
 #include "maintenance/SauvegardeAuto.h"
+#include "maintenance/TransfertServeur.h"
 #include "maintenance/screens/TFrmSauveAuto.h"
 #include "store/VerificationTables.h"
 
 #include <QFileInfo>
+
+#include <memory>
 
 using namespace velorin;
 using namespace velorin::test;
@@ -34,7 +37,7 @@ struct Archives : DonneesArchives, ::testing::Test {
     {
         BaseDonnees archive;
         archive.ouvrir(baseArchive(id));
-        archive.executer(u"ATTACH DATABASE ? AS P"_qs, {commun.fichierBase()});
+        archive.executer(u"ATTACH DATABASE ? AS P"_qs, {fichierPrincipal()});
         QList<QVariant> valeurs;
         QSqlQuery requete = archive.executer(sql);
         while (requete.next()) valeurs.append(requete.value(0));
@@ -42,6 +45,23 @@ struct Archives : DonneesArchives, ::testing::Test {
     }
     int nombreArchive(int id, const QString& sql) { return colonne(id, sql).value(0).toInt(); }
     int registre() { return commun.baseArchives().valeur(u"SELECT COUNT(*) FROM Archives"_qs).toInt(); }
+
+    // The main data as a file the archive can attach: on the server, its schema as it is now,
+    // exported the way the archive was.
+    QString fichierPrincipal()
+    {
+        if (!surServeurDeTest()) return commun.fichierBase();
+        exportation_ = std::make_unique<QTemporaryDir>();
+        const BilanTransfert bilan
+            = TransfertServeur(env.programme()).exporterVersSQLite(base().serveur(), exportation_->path());
+        EXPECT_TRUE(bilan.effectue) << bilan.texte().toStdString();
+        return QDir(exportation_->path()).filePath(DMCommun::nomBase());
+    }
+    // The main data's rows written as the archive's are, to be set beside them.
+    Contenu contenuPrincipal() { return surServeurDeTest() ? contenuFichier(fichierPrincipal()) : contenu(base()); }
+
+private:
+    std::unique_ptr<QTemporaryDir> exportation_;
 };
 
 // Rows of the first query missing from the second, both run on the archive with main as P.
@@ -115,7 +135,7 @@ TEST_F(Archives, UneAnneeSansSuppression)
 
 TEST_F(Archives, UneAnneeAvecSuppression)
 {
-    const Contenu avant = contenu(base());
+    const Contenu avant = contenuPrincipal();
     const int id = archivage.CreerArchive(u"Année 2024"_qs, true, nullptr, debut2024, fin2024);
     ASSERT_EQ(id, 1) << env.dialogues.textes().join(u'\n').toStdString();
     EXPECT_EQ(env.dialogues.textes(), QStringList{u"L'archivage des données est terminé."_qs});
@@ -143,7 +163,7 @@ TEST_F(Archives, UneAnneeAvecSuppression)
 
     // Nothing lost: the archive and the main data together are the data before, and what is
     // in both is only what the mended rules keep on both sides.
-    const Contenu apres = contenu(base());
+    const Contenu apres = contenuPrincipal();
     const Contenu archive = contenuFichier(baseArchive(id));
     for (auto it = avant.cbegin(); it != avant.cend(); ++it) {
         const QSet<QString> ensemble = apres.value(it.key()) + archive.value(it.key());
@@ -238,15 +258,25 @@ TEST_F(Archives, ChaqueFichierGardeLesPaiementsDeSesSejoursEtLesLignesDeSesFactu
     EXPECT_EQ(nombre(u"SELECT COUNT(*) FROM DepRec WHERE Identifiant = 9000010"_qs), 1);
     EXPECT_EQ(nombreArchive(id, u"SELECT COUNT(*) FROM DepRec WHERE Identifiant = 9000010"_qs), 0);
     EXPECT_EQ(nombreArchive(id, u"SELECT COUNT(*) FROM FactLig WHERE IdFact = 990001"_qs), 2);
-    EXPECT_LT(QFileInfo(commun.fichierBase()).size(), tailleAvant) << "the removal shrinks the file";
+    // The server keeps its own files.
+    if (!surServeurDeTest()) {
+        EXPECT_LT(QFileInfo(commun.fichierBase()).size(), tailleAvant) << "the removal shrinks the file";
+    }
 }
 
 TEST_F(Archives, EchecPendantLaSuppressionLaisseLesDonneesPrincipales)
 {
     // A failure at one of the last steps of the removal (a stay the archive keeps): everything
     // before it is rolled back.
-    sql(u"CREATE TRIGGER panne BEFORE DELETE ON Reservation WHEN old.Identifiant = 900004 "
-        u"BEGIN SELECT RAISE(ABORT, 'disque en panne'); END"_qs);
+    if (surServeurDeTest()) {
+        sql(u"CREATE FUNCTION panne() RETURNS trigger LANGUAGE plpgsql AS "
+            u"$$ BEGIN RAISE EXCEPTION 'disque en panne'; END $$"_qs);
+        sql(u"CREATE TRIGGER panne BEFORE DELETE ON Reservation FOR EACH ROW WHEN (old.Identifiant = 900004) "
+            u"EXECUTE FUNCTION panne()"_qs);
+    } else {
+        sql(u"CREATE TRIGGER panne BEFORE DELETE ON Reservation WHEN old.Identifiant = 900004 "
+            u"BEGIN SELECT RAISE(ABORT, 'disque en panne'); END"_qs);
+    }
     const Contenu avant = contenu(base());
     const int id = archivage.CreerArchive(u"Année 2024"_qs, true, nullptr, debut2024, fin2024);
     EXPECT_EQ(id, 1);

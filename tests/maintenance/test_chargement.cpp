@@ -147,7 +147,8 @@ TEST(Sauvegarde, DisquePleinGardeLArchivePrecedente)
 
 namespace {
 
-// Every row of every table of the database, sorted, as text.
+// Every row of every table of the database, sorted, as text; tables by their names in lower
+// case (as the server gives them).
 QMap<QString, QStringList> contenuTables(BaseDonnees& base)
 {
     QMap<QString, QStringList> tables;
@@ -161,7 +162,7 @@ QMap<QString, QStringList> contenuTables(BaseDonnees& base)
             lignes.append(valeurs.join(QLatin1Char('|')));
         }
         lignes.sort();
-        tables.insert(table, lignes);
+        tables.insert(table.toLower(), lignes);
     }
     return tables;
 }
@@ -183,10 +184,10 @@ TEST(Chargement, AllerRetourDesDonneesDeDemonstration)
     ecrireFichier(donnees + "/Langues/EN/Contract.rtf", "contract");
     ecrireFichier(donnees + "/Modele.rtm", "modèle");
     const auto tables = contenuTables(commun.base());
-    ASSERT_GT(tables.value("Reservation").size(), 100);
+    ASSERT_GT(tables.value("reservation").size(), 100);
 
     const ResultatSauvegarde sauvegarde
-        = sauvegarder({donnees, env.chemin("Sauvegardes"), "SAUVE.ZIP", QDate(2025, 6, 15)});
+        = sauvegarder({donnees, env.chemin("Sauvegardes"), "SAUVE.ZIP", QDate(2025, 6, 15), serveurDesDonnees(commun)});
     ASSERT_TRUE(sauvegarde.reussie) << sauvegarde.message.toStdString();
 
     // What happens after the backup and is undone by the restore.
@@ -204,14 +205,20 @@ TEST(Chargement, AllerRetourDesDonneesDeDemonstration)
     EXPECT_TRUE(env.dialogues.textes().isEmpty()) << env.dialogues.textes().join("\n").toStdString();
     EXPECT_TRUE(progression.libelles.contains("Vérification de la structure des tables...."))
         << progression.libelles.join("|").toStdString();
-    // SQLite's full check of the restored database is named while it runs, before the tables'.
-    const qsizetype integrite
-        = progression.libelles.indexOf("Vérification de l'intégrité de la base de données restaurée....");
-    EXPECT_GE(integrite, 0) << progression.libelles.join("|").toStdString();
-    EXPECT_LT(integrite, progression.libelles.indexOf("Vérification de la structure des tables...."));
+    // SQLite's full check of the restored database is named while it runs, before the tables'
+    // (the server's restore proves its rows instead).
+    if (!surServeurDeTest()) {
+        const qsizetype integrite
+            = progression.libelles.indexOf("Vérification de l'intégrité de la base de données restaurée....");
+        EXPECT_GE(integrite, 0) << progression.libelles.join("|").toStdString();
+        EXPECT_LT(integrite, progression.libelles.indexOf("Vérification de la structure des tables...."));
+    }
 
     ASSERT_TRUE(commun.base().estOuverte());
-    EXPECT_EQ(contenuTables(commun.base()), tables);
+    const auto restaurees = contenuTables(commun.base());
+    EXPECT_EQ(restaurees.keys(), tables.keys());
+    for (auto it = tables.cbegin(); it != tables.cend(); ++it)
+        EXPECT_EQ(restaurees.value(it.key()), it.value()) << it.key().toStdString();
     EXPECT_EQ(lireFichier(donnees + "/Langues/FR/Contrat.rtf"), "contrat");
     EXPECT_FALSE(QFileInfo::exists(donnees + "/Langues/FR/Nouveau.rtf"));
     EXPECT_EQ(lireFichier(donnees + "/Langues/EN/Contract.rtf"), "contract");
@@ -347,6 +354,9 @@ TEST(Chargement, SauvegardesPiegeesRienNEntre)
 // says so in the trace, and the ledger keeps its rows at the next write.
 TEST(Chargement, RestaurationRetireDeclencheurEtVueEtLeTrace)
 {
+    if (surServeurDeTest())
+        GTEST_SKIP() << "The objects of a data folder's file; a server backup's are left out by its restore "
+                        "(SauvegardeServeur.AllerRetourRendChaqueLigneDeChaqueTable)";
     EnvironnementTest env;
     DMCommun commun(env.services(), env.programme());
     commun.creer();
@@ -361,7 +371,7 @@ TEST(Chargement, RestaurationRetireDeclencheurEtVueEtLeTrace)
     commun.base().executer("CREATE TABLE Espion (Texte TEXT)");
     commun.base().executer("INSERT INTO Espion VALUES ('x')");
     const auto tables = contenuTables(commun.base());
-    ASSERT_GT(tables.value("DepRec").size(), 10);
+    ASSERT_GT(tables.value("deprec").size(), 10);
     const ResultatSauvegarde sauvegarde
         = sauvegarder({donnees, env.chemin("Sauvegardes"), "PIEGE.ZIP", QDate(2025, 6, 15)});
     ASSERT_TRUE(sauvegarde.reussie) << sauvegarde.message.toStdString();
@@ -373,10 +383,10 @@ TEST(Chargement, RestaurationRetireDeclencheurEtVueEtLeTrace)
     EXPECT_FALSE(commun.base().tableExiste("Espion"));
     // Every described table came back.
     for (auto it = tables.cbegin(); it != tables.cend(); ++it)
-        if (it.key() != "Espion") {
+        if (it.key() != "espion") {
             EXPECT_TRUE(commun.base().tableExiste(it.key())) << it.key().toStdString();
         }
-    EXPECT_EQ(commun.base().valeur("SELECT COUNT(*) FROM DepRec").toInt(), tables.value("DepRec").size());
+    EXPECT_EQ(commun.base().valeur("SELECT COUNT(*) FROM DepRec").toInt(), tables.value("deprec").size());
     QStringList trace;
     for (QSqlQuery q = commun.base().executer("SELECT Evenement FROM Trace ORDER BY rowid"); q.next();)
         trace.append(q.value(0).toString());

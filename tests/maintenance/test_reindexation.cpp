@@ -23,7 +23,11 @@ struct Reindexer : DonneesArchives, ::testing::Test {
         sql(u"INSERT INTO TmpEdPlan VALUES ('2024-01-01', 'x')"_qs);
     }
     bool indexComplets() { return !VerificationTables(commun).indexManquants(); }
-    int nombreIndex() { return nombre(u"SELECT COUNT(*) FROM sqlite_master WHERE type = 'index'"_qs); }
+    int nombreIndex()
+    {
+        return nombre(surServeurDeTest() ? u"SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema()"_qs
+                                         : u"SELECT COUNT(*) FROM sqlite_master WHERE type = 'index'"_qs);
+    }
 
     Reindexation reindexation{commun};
 };
@@ -33,7 +37,8 @@ struct Reindexer : DonneesArchives, ::testing::Test {
 TEST_F(Reindexer, SansCaseCocheeToutResteEtLesIndexSontRefaits)
 {
     // A damaged folder: an index lost.
-    sql(u"DROP INDEX "_qs + dialecte::identifiant(base().moteur(), dialecte::nomIndex(u"Reservation"_qs, u"Reservation_DateDeb"_qs)));
+    sql(u"DROP INDEX "_qs
+        + dialecte::identifiant(base().moteur(), dialecte::nomIndex(u"Reservation"_qs, u"Reservation_DateDeb"_qs)));
     ASSERT_FALSE(indexComplets());
     const Contenu avant = contenu(base());
     ProgressionTest progression;

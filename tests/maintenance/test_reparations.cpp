@@ -15,7 +15,17 @@ using namespace velorin::test;
 
 namespace {
 using Lignes = QList<QVariantList>;
+
+// Every write, the start of a write transaction included, fails with a message (or works again).
+void lectureSeule(RequetesTest& d, bool seule)
+{
+    if (surServeurDeTest())
+        d.sql(seule ? "SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"
+                    : "SET SESSION CHARACTERISTICS AS TRANSACTION READ WRITE");
+    else
+        d.sql(seule ? "PRAGMA query_only = 1" : "PRAGMA query_only = 0");
 }
+} // namespace
 
 TEST(Reparations, ColGrille)
 {
@@ -52,14 +62,16 @@ TEST(Reparations, RemarquesMemoConverties)
 {
     DonneesTest d;
     d.sql("CREATE TABLE Remarques (Jour date, Remarque blob(1))");
-    const QString longue = QString(300, 'x');
+    // Longer than the new column on SQLite, which keeps it whole; the server holds at most the
+    // declared size.
+    const QString longue = QString(surServeurDeTest() ? 250 : 300, 'x');
     d.sql("INSERT INTO Remarques VALUES ('2023-05-02', 'deuxième'), ('2023-05-01', ?), ('2023-05-03', NULL)", {longue});
     ProgressionTest progression;
     Reparations reparations(d.commun, &progression);
     reparations.convertirRemarques();
 
     EXPECT_EQ(Reparations::typeDeclare(d.base(), "Remarques", "Remarque"), "CHAR(250)");
-    EXPECT_EQ(d.lignes("SELECT Jour, Remarque FROM Remarques ORDER BY rowid"),
+    EXPECT_EQ(d.lignes("SELECT CAST(Jour AS TEXT), Remarque FROM Remarques ORDER BY rowid"),
         (Lignes{{"2023-05-01", longue}, {"2023-05-02", "deuxième"}, {"2023-05-03", QVariant()}}))
         << "every row kept, in day order, whole";
     EXPECT_FALSE(d.base().tableExiste("Remarques_anc"));
@@ -71,19 +83,21 @@ TEST(Reparations, RemarquesMemoConverties)
     reparations.convertirRemarques();
     EXPECT_TRUE(progression.libelles.isEmpty());
     EXPECT_EQ(d.valeur("SELECT COUNT(*) FROM Remarques").toInt(), 3);
-    EXPECT_TRUE(d.env.dialogues.textes().isEmpty());
+    EXPECT_TRUE(d.env.dialogues.textes().isEmpty()) << d.env.dialogues.textes().join("\n").toStdString();
 }
 
 TEST(Reparations, RemarquesEnEchecRestentIntactes)
 {
     DonneesTest d;
-    d.sql("CREATE TABLE Remarques (Jour date, Remarque memo)");
+    // The server knows no such type: a text column is a memo there.
+    const QString memo = surServeurDeTest() ? "TEXT" : "MEMO";
+    d.sql("CREATE TABLE Remarques (Jour date, Remarque " + memo + ")");
     d.sql("INSERT INTO Remarques VALUES ('2023-05-01', 'a'), ('2023-05-01', 'b')");
     Reparations(d.commun, nullptr).convertirRemarques();
     const QStringList textes = d.env.dialogues.textes();
     ASSERT_EQ(textes.size(), 1);
     EXPECT_TRUE(textes[0].startsWith("Erreur pendant la mise à jour de la table des observations : "));
-    EXPECT_EQ(Reparations::typeDeclare(d.base(), "Remarques", "Remarque"), "MEMO");
+    EXPECT_EQ(Reparations::typeDeclare(d.base(), "Remarques", "Remarque"), memo);
     EXPECT_EQ(d.lignes("SELECT Remarque FROM Remarques ORDER BY rowid"), (Lignes{{"a"}, {"b"}}));
     EXPECT_FALSE(d.base().tableExiste("Remarques_anc"));
 }
@@ -202,8 +216,14 @@ TEST(Reparations, ReferencesDesFacturesEnUneFois)
     d.sql("CREATE TABLE FactLig (Identifiant Integer, IdFact Integer, IdReserv Integer)");
     d.sql("CREATE TABLE Reservation (Identifiant Integer, NumFac Char(20), IdFact Integer)");
     d.sql("CREATE TABLE Ecrites (Identifiant Integer)");
-    d.sql("CREATE TRIGGER Ecriture AFTER UPDATE ON Reservation BEGIN "
-          "INSERT INTO Ecrites VALUES (new.Identifiant); END");
+    if (surServeurDeTest()) {
+        d.sql("CREATE FUNCTION ecriture() RETURNS trigger LANGUAGE plpgsql AS "
+              "$$ BEGIN INSERT INTO Ecrites VALUES (new.Identifiant); RETURN NULL; END $$");
+        d.sql("CREATE TRIGGER Ecriture AFTER UPDATE ON Reservation FOR EACH ROW EXECUTE FUNCTION ecriture()");
+    } else {
+        d.sql("CREATE TRIGGER Ecriture AFTER UPDATE ON Reservation BEGIN "
+              "INSERT INTO Ecrites VALUES (new.Identifiant); END");
+    }
     d.sql("INSERT INTO Factures VALUES (7, 'F-0007'), (5, 'F-0005'), (6, 'F-0006')");
     d.sql("INSERT INTO FactLig VALUES (1, 7, 1), (2, 5, 1), (3, 6, 2), (4, 6, 3), (5, 5, NULL)");
     d.sql("INSERT INTO Reservation VALUES (1, 'F-0005', 5), (2, 'F-0006', 6), (3, '', 0), (3, 'ancien', 1), "
@@ -244,7 +264,7 @@ TEST(Reparations, RienAReparerSansVerrouDEcriture)
     d.sql("INSERT INTO Prestation VALUES (1, 0, 0)");
     ecrireFichier(d.env.donnees() + "/Langues/FR/lisezmoi.txt", "");
     // Every write, the start of a write transaction included, now fails with a message.
-    d.sql("PRAGMA query_only = 1");
+    lectureSeule(d, true);
 
     Reparations reparations(d.commun, nullptr);
     reparations.reparerColGrille();
@@ -252,9 +272,9 @@ TEST(Reparations, RienAReparerSansVerrouDEcriture)
     EXPECT_TRUE(d.env.dialogues.textes().isEmpty()) << d.env.dialogues.textes().join("\n").toStdString();
 
     // The same start with one missing guest does write, and is refused here.
-    d.sql("PRAGMA query_only = 0");
+    lectureSeule(d, false);
     d.sql("INSERT INTO Reservation VALUES (4, 12, '', 0, NULL)");
-    d.sql("PRAGMA query_only = 1");
+    lectureSeule(d, true);
     reparations.reparerDonnees();
     const QStringList textes = d.env.dialogues.textes();
     ASSERT_EQ(textes.size(), 1);
@@ -305,7 +325,7 @@ TEST(Reparations, AuDemarrage)
     EnvironnementTest env;
     {
         BaseDonnees base;
-        base.ouvrir(env.donnees() + "/Velorin.db");
+        ouvrirBaseDeTest(base, env);
         base.executer("CREATE TABLE ColGrille (Ordinateur Char(50), NumOrdre Integer, Fenetre Char(50), "
                       "Grille Char(50))");
         base.executer("CREATE TABLE Reservation (Identifiant Integer, IdContact Integer)");
@@ -328,8 +348,9 @@ TEST(Reparations, AuDemarrage)
     EXPECT_TRUE(env.dialogues.textes().isEmpty()) << env.dialogues.textes().join("\n").toStdString();
 
     BaseDonnees base;
-    base.ouvrir(env.donnees() + "/Velorin.db");
-    EXPECT_EQ(base.colonnes("ColGrille").value(3), "NumOrdre") << "deleted, then recreated by the verification";
+    ouvrirBaseDeTest(base, env);
+    EXPECT_EQ(base.colonnes("ColGrille").value(3).toLower(), "numordre")
+        << "deleted, then recreated by the verification";
     EXPECT_EQ(base.valeur("SELECT Nom FROM Contact WHERE Identifiant = 12").toString(), "Reserv. 3");
     EXPECT_EQ(base.valeur("SELECT OuvrirPlanning FROM options").toInt(), 0) << "stored when first read at start-up";
     EXPECT_FALSE(base.valeur("SELECT OuvrirPlanning FROM options").isNull());
@@ -388,18 +409,19 @@ TEST(Reparations, TVARemiseEnAccordAvecLesTaux)
     EXPECT_EQ(sejour.mid(2), (QVariantList{280.0, 0.0, 0.0, 0.0, 280.0}));
     EXPECT_EQ(d.lignes("SELECT " + montants + " FROM BonsCadeau"), (Lignes{{100.0, 10.0, 110.0, 33.33, 6.67, 40.0}}));
     EXPECT_EQ(progression.libelles, QStringList{"Mise en accord des montants de TVA avec leurs taux."});
-    EXPECT_EQ(d.lignes("SELECT Evenement FROM Trace ORDER BY rowid"),
-        (Lignes{{"TVA remise en accord avec les taux, TTC inchangés : 1 ligne(s) de prestation"},
-            {"TVA remise en accord avec les taux, TTC inchangés : 1 ligne(s) de Tarifs"},
-            {"TVA remise en accord avec les taux, TTC inchangés : 2 ligne(s) de Planning"},
-            {"TVA remise en accord avec les taux, TTC inchangés : 1 ligne(s) de BonsCadeau"},
-            {"TVA remise en accord avec les taux, TTC inchangés : 1 ligne(s) de Reservation"}}));
+    // Table names as the database spells them: in lower case on the server.
+    EXPECT_EQ(d.lignes("SELECT lower(Evenement) FROM Trace ORDER BY rowid"),
+        (Lignes{{"tva remise en accord avec les taux, ttc inchangés : 1 ligne(s) de prestation"},
+            {"tva remise en accord avec les taux, ttc inchangés : 1 ligne(s) de tarifs"},
+            {"tva remise en accord avec les taux, ttc inchangés : 2 ligne(s) de planning"},
+            {"tva remise en accord avec les taux, ttc inchangés : 1 ligne(s) de bonscadeau"},
+            {"tva remise en accord avec les taux, ttc inchangés : 1 ligne(s) de reservation"}}));
 
     // Nothing left to mend: no write, no label, no trace.
     progression.libelles.clear();
-    d.sql("PRAGMA query_only = 1");
+    lectureSeule(d, true);
     Reparations(d.commun, &progression).accorderTVA();
-    d.sql("PRAGMA query_only = 0");
+    lectureSeule(d, false);
     EXPECT_TRUE(progression.libelles.isEmpty());
     EXPECT_EQ(d.valeur("SELECT COUNT(*) FROM Trace").toInt(), 5);
     EXPECT_TRUE(d.env.dialogues.textes().isEmpty()) << d.env.dialogues.textes().join("\n").toStdString();

@@ -102,7 +102,8 @@ struct PensionWeb : Pension {
     }
     QString fichier(const QString& nom) const { return QDir(commun.dossierDonnees()).filePath(nom); }
 
-    const QString nomLong = u"Suite « Hélène » au deuxième étage, vue sur l'étang; côté jardin, lits jumeaux"_qs;
+    // As long as the name column allows (50 characters: the server keeps no more).
+    const QString nomLong = u"Suite « Hélène », vue sur l'étang; côté jardin"_qs;
     const QString guest = u"O'Brien Zoé \\ \"Bob\" <b>"_qs;
     int bleue = 0, verte = 0, longue = 0, obrien = 0, martin = 0;
     int fermeture = 0, sejour1 = 0, sejour2 = 0, optionResa = 0, fin = 0;

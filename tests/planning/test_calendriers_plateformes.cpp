@@ -422,8 +422,15 @@ TEST(CalendriersPlateformes, UnFluxQuiNePeutSEcrireLaisseLesAutres)
     ASSERT_EQ(avant.size(), 3);
 
     // The second feed now holds an event the database refuses.
-    p.sql("CREATE TRIGGER panne BEFORE INSERT ON ElementFlux WHEN NEW.UID = 'b2' "
-          "BEGIN SELECT RAISE(ABORT, 'panne simulée'); END");
+    if (surServeurDeTest()) {
+        p.sql("CREATE FUNCTION panne() RETURNS trigger LANGUAGE plpgsql AS "
+              "$$ BEGIN RAISE EXCEPTION 'panne simulée'; END $$");
+        p.sql("CREATE TRIGGER panne BEFORE INSERT ON ElementFlux FOR EACH ROW WHEN (NEW.UID = 'b2') "
+              "EXECUTE FUNCTION panne()");
+    } else {
+        p.sql("CREATE TRIGGER panne BEFORE INSERT ON ElementFlux WHEN NEW.UID = 'b2' "
+              "BEGIN SELECT RAISE(ABORT, 'panne simulée'); END");
+    }
     p.local(u"a.ics"_qs, calendrier({{"a1", "20260610", "20260612"}, {"a2", "20260720", "20260722"}}));
     p.local(u"b.ics"_qs, calendrier({{"b1", "20260611", "20260614"}, {"b2", "20260720", "20260722"}}));
     p.local(u"c.ics"_qs, calendrier({{"c1", "20260701", "20260704"}}));

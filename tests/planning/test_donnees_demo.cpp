@@ -30,6 +30,22 @@ struct DossierDemo {
     DMVelorin velorin{commun};
 };
 
+// A date as a number of days, and the texts of a column joined in a given order, as each engine
+// writes them.
+QString numeroJour(const QString& date)
+{
+    return surServeurDeTest() ? u"("_qs + date + u" - DATE '2000-01-01')"_qs : u"julianday("_qs + date + u")"_qs;
+}
+QString annee(const QString& date)
+{
+    return surServeurDeTest() ? u"to_char("_qs + date + u", 'YYYY')"_qs : u"strftime('%Y', "_qs + date + u")"_qs;
+}
+QString textesJoints(const QString& texte, const QString& ordre)
+{
+    return surServeurDeTest() ? u"string_agg("_qs + texte + u", ',' ORDER BY "_qs + ordre + u")"_qs
+                              : u"group_concat("_qs + texte + u", ',')"_qs;
+}
+
 } // namespace
 
 TEST(DonneesDemo, BaseCoherente)
@@ -48,7 +64,7 @@ TEST(DonneesDemo, BaseCoherente)
     // One row per accommodation and night (the unique index guarantees it), each of an
     // existing reservation, inside its dates and in its state.
     EXPECT_EQ(d.nombre("SELECT COUNT(*) FROM (SELECT IdPrest, Jour FROM Planning GROUP BY IdPrest, Jour "
-                       "HAVING COUNT(*) > 1)"),
+                       "HAVING COUNT(*) > 1) AS Doubles"),
         0);
     EXPECT_EQ(d.nombre("SELECT COUNT(*) FROM Planning P LEFT JOIN Reservation R ON R.Identifiant = P.IdReservation "
                        "WHERE R.Identifiant IS NULL"),
@@ -58,8 +74,10 @@ TEST(DonneesDemo, BaseCoherente)
                        "WHERE P.Jour < R.DateDeb OR P.Jour > R.DateFin OR P.Etat <> R.Etat"),
         0);
     EXPECT_EQ(d.nombre("SELECT COUNT(*) FROM Reservation R WHERE (SELECT COUNT(*) FROM Planning P "
-                       "WHERE P.IdReservation = R.Identifiant) <> (julianday(R.DateFin) - julianday(R.DateDeb) + 1) * "
-                       "(SELECT COUNT(DISTINCT IdPrest) FROM Planning P WHERE P.IdReservation = R.Identifiant)"),
+                       "WHERE P.IdReservation = R.Identifiant) <> ("
+                  + numeroJour("R.DateFin") + " - " + numeroJour("R.DateDeb")
+                  + " + 1) * "
+                    "(SELECT COUNT(DISTINCT IdPrest) FROM Planning P WHERE P.IdReservation = R.Identifiant)"),
         0);
     EXPECT_EQ(d.nombre("SELECT COUNT(*) FROM Reservation WHERE Etat NOT IN (0, 2, 3)"), 0);
     for (const int etat : {0, 2, 3})
@@ -104,8 +122,8 @@ TEST(DonneesDemo, BaseCoherente)
     EXPECT_EQ(d.nombre("SELECT COUNT(*) FROM Factures F WHERE ABS(F.PrixTotal - (SELECT SUM(R.PrixTotal) FROM "
                        "Reservation R WHERE R.IdFact = F.Identifiant)) > 0.035"),
         0);
-    EXPECT_EQ(d.nombre("SELECT COUNT(*) FROM Factures WHERE NumFac <> 'FA' || strftime('%Y', DateFact) || '-' || "
-                       "(SELECT COUNT(*) FROM Factures G WHERE G.Identifiant <= Factures.Identifiant)"),
+    EXPECT_EQ(d.nombre(u"SELECT COUNT(*) FROM Factures WHERE NumFac <> 'FA' || "_qs + annee(u"DateFact"_qs)
+                  + u" || '-' || (SELECT COUNT(*) FROM Factures G WHERE G.Identifiant <= Factures.Identifiant)"_qs),
         0);
     EXPECT_EQ(d.nombre("SELECT NumFac FROM options"), bilan.factures + 1);
     EXPECT_EQ(d.nombre("SELECT COUNT(*) FROM DepRec E JOIN Reservation R ON R.Identifiant = E.IdRef "
@@ -156,6 +174,7 @@ TEST(DonneesDemo, BaseCoherente)
 // run by the system's Python.
 TEST(DonneesDemo, MontantsAuCentimeSelonUneVerificationIndependante)
 {
+    if (surServeurDeTest()) GTEST_SKIP() << "The independent check reads a data folder's Velorin.db file";
     DossierDemo d;
     const BilanDemo bilan = d.generer();
     ASSERT_GT(d.nombre("SELECT COUNT(*) FROM Reservation WHERE ValRemise <> 0"), 0);
@@ -176,11 +195,11 @@ TEST(DonneesDemo, MemesParametresMemesDonnees)
     DossierDemo a, b;
     a.generer();
     b.generer();
-    for (const char* sql : {"SELECT COUNT(*) || ' ' || SUM(PrixTotal) || ' ' || SUM(DejaPaye) FROM Reservation",
-             "SELECT group_concat(Nom || Prenom || Ville, ',') FROM Contact",
-             "SELECT SUM(julianday(Jour) * IdPrest * Etat) FROM Planning",
-             "SELECT group_concat(Jour || Remarque, ',') FROM Remarques"})
-        EXPECT_EQ(a.valeur(QString::fromLatin1(sql)), b.valeur(QString::fromLatin1(sql))) << sql;
+    for (const QString& sql : {u"SELECT COUNT(*) || ' ' || SUM(PrixTotal) || ' ' || SUM(DejaPaye) FROM Reservation"_qs,
+             u"SELECT "_qs + textesJoints(u"Nom || Prenom || Ville"_qs, u"Identifiant"_qs) + u" FROM Contact"_qs,
+             u"SELECT SUM("_qs + numeroJour(u"Jour"_qs) + u" * IdPrest * Etat) FROM Planning"_qs,
+             u"SELECT "_qs + textesJoints(u"Jour || Remarque"_qs, u"Jour"_qs) + u" FROM Remarques"_qs})
+        EXPECT_EQ(a.valeur(sql), b.valeur(sql)) << sql.toStdString();
 }
 
 TEST(DonneesDemo, RefuseUnDossierQuiContientDesDonnees)

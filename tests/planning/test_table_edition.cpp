@@ -115,8 +115,7 @@ TEST(TableEdition, CellulesSelonLEtatEtLAnonymat)
     EXPECT_EQ(anonymes[1][5], u"Option"_qs);
     EXPECT_EQ(anonymes[1][7], -1);
     EXPECT_EQ(anonymes[1][10], ferme);
-    EXPECT_EQ(
-        p.valeur("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'TmpEdPlan'").toInt(), 1);
+    EXPECT_EQ(p.base().index(u"TmpEdPlan"_qs).size(), 1);
     EXPECT_THROW(p.sql("INSERT INTO TmpEdPlan (NumPartie, Jour) VALUES (1, '2025-03-01')"), std::exception)
         << "primary index on NumPartie;Jour";
 }

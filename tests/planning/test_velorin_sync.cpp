@@ -29,6 +29,17 @@ QString joindre(const QStringList& l)
     return l.join(u"\n"_qs);
 }
 
+// A workstation whose shared folder is the guest house's: on the test server, it names the
+// guest house's schema too, as every workstation of a server installation does.
+void partagerDonnees(const EnvironnementTest& poste, const EnvironnementTest& maison)
+{
+    InfoIni(poste.programme()).setDossierReseau(maison.donnees());
+    if (maison.schema().isEmpty()) return;
+    ParamServeur serveur = serveurDeTest();
+    serveur.schema = maison.schema();
+    InfoIni(poste.programme()).setServeur(serveur);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -79,7 +90,7 @@ TEST(VelorinSync, CommandePourMinuterie)
     // A workstation of a network installation whose shared folder is the guest house's.
     EnvironnementTest poste(true);
     ASSERT_TRUE(installationReseau(poste));
-    InfoIni(poste.programme()).setDossierReseau(p.env.donnees());
+    partagerDonnees(poste, p.env);
 
     Commande c = velorinSync(poste);
     EXPECT_EQ(c.code, 1) << joindre(c.lignes).toStdString();
@@ -136,6 +147,8 @@ TEST(VelorinSync, DossierDonneDepuisUnProgrammeNeuf)
 {
     EnvironnementTest poste(false);
     copierArborescence(QStringLiteral(VELORIN_PROGRAM_DIR), poste.programme());
+    // Just copied: no database server named, whichever the tests use.
+    if (surServeurDeTest()) InfoIni(poste.programme()).setServeur({});
     QDir(poste.donnees()).removeRecursively();
     for (const char* outil : {VELORIN_SYNC, VELORIN_DEMO}) {
         const QString copie = poste.chemin(QFileInfo(QString::fromUtf8(outil)).fileName());
@@ -223,7 +236,7 @@ TEST(VelorinSync, ServeurAuCompteGouttesEtConflits)
 
     EnvironnementTest poste(true);
     ASSERT_TRUE(installationReseau(poste));
-    InfoIni(poste.programme()).setDossierReseau(p.env.donnees());
+    partagerDonnees(poste, p.env);
     const Commande c = velorinSync(poste, {u"--delai=2"_qs});
     EXPECT_EQ(c.code, 1) << joindre(c.lignes).toStdString();
     EXPECT_TRUE(c.lignes.contains(
@@ -255,8 +268,8 @@ TEST(VelorinSync, PublicationApresLImport)
 
     EnvironnementTest poste(true);
     ASSERT_TRUE(installationReseau(poste));
+    partagerDonnees(poste, p.env);
     InfoIni info(poste.programme());
-    info.setDossierReseau(p.env.donnees());
 
     // Nothing chosen yet on the export screen: the import is done, the publication refused.
     Commande c = velorinSync(poste, {u"--publier"_qs});

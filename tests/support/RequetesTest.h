@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/BaseDonnees.h"
+#include "store/Dialecte.h"
 
 #include <QDate>
 #include <QDateTime>

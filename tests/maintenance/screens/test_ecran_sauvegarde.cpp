@@ -109,11 +109,13 @@ TEST_F(EcranSauvegarde, ListeTriable)
 {
     const QString dossier = env.chemin("zips");
     // Two backups of ours, one foreign zip, one archive recognised by its name alone.
-    ASSERT_TRUE(sauvegarder({env.donnees(), dossier, "b_petite.zip", QDate(2025, 3, 2)}).reussie);
+    ASSERT_TRUE(
+        sauvegarder({env.donnees(), dossier, "b_petite.zip", QDate(2025, 3, 2), serveurDesDonnees(commun)}).reussie);
     QFile aleatoire("/dev/urandom");
     ASSERT_TRUE(aleatoire.open(QIODevice::ReadOnly));
     ecrireFichier(env.donnees() + "/Image.rtf", aleatoire.read(200000));
-    ASSERT_TRUE(sauvegarder({env.donnees(), dossier, "A_grosse.zip", QDate(2024, 12, 31)}).reussie);
+    ASSERT_TRUE(
+        sauvegarder({env.donnees(), dossier, "A_grosse.zip", QDate(2024, 12, 31), serveurDesDonnees(commun)}).reussie);
     ecrireFichier(dossier + "/a.txt", "a");
     ASSERT_EQ(executer("zip", {"-jq", dossier + "/Etranger.zip", dossier + "/a.txt"}), "");
     ASSERT_EQ(executer("zip", {"-jq", dossier + "/SauveVelorin.zip", dossier + "/a.txt"}), "");

@@ -367,6 +367,8 @@ private:
 // copy and of the removal, the wait cursor shown; the archive is made all the same.
 TEST_F(EcransMaintenance, ArchivageRepeintLaFenetrePendantSesRequetes)
 {
+    if (surServeurDeTest())
+        GTEST_SKIP() << "The repaints come from SQLite's callback inside its statements; the server's have none";
     struct PasCourt {
         PasCourt() { PendantRequetes::definirPas(5000); }
         ~PasCourt() { PendantRequetes::definirPas(0); }
@@ -436,6 +438,7 @@ TEST_F(EcransMaintenance, ArchivageRepeintLaFenetrePendantSesRequetes)
 // instead of breaking SQLite's rule; out of it, everything works again.
 TEST_F(EcransMaintenance, UneRequeteDansLeRappelEstRefusee)
 {
+    if (surServeurDeTest()) GTEST_SKIP() << "SQLite's callback inside its statements; the server's have none";
     struct PasCourt {
         PasCourt() { PendantRequetes::definirPas(100); }
         ~PasCourt() { PendantRequetes::definirPas(0); }
