@@ -299,15 +299,6 @@ void Reservations::ecrire(TReservation& r)
     if (r.Etat != EtatReservation::Fermee && r.IdContact > 0
         && !b.valeur(QStringLiteral("SELECT 1 FROM Contact WHERE Identifiant = ?"), {r.IdContact}).isValid())
         throw Erreur(u"l'hôte de la réservation n'existe plus."_qs);
-    // Availability is decided here, under the write lock: a night another workstation sold after
-    // the screen checked it is refused, so that two workstations never sell the same night.
-    QStringList refus;
-    QStringList aConfirmer;
-    for (const LigneHebergement& h : std::as_const(r.hebergements))
-        refusDisponibilite(h.IdPrest, r.IdContact, r.DateDeb, r.DateFin, r.Etat, refus, aConfirmer, r.Identifiant);
-    if (!refus.isEmpty())
-        throw Erreur(u"la réservation ne peut pas être enregistrée pour les raisons suivantes : "_qs + u"\n"_qs
-            + refus.join(u"\n"_qs));
     ecrireReservation(r);
     ecrirePlanning(r);
     ecrireLignes(r);
@@ -562,16 +553,15 @@ void Reservations::RetirerFermetures(int idPrest)
 // Availability
 
 void Reservations::refusDisponibilite(int idPrest, int idContact, const QDate& dateDeb, const QDate& dateFin,
-    int nouvelEtat, QStringList& refus, QStringList& aConfirmer, int idReservation)
+    int nouvelEtat, QStringList& refus, QStringList& aConfirmer)
 {
     QSqlQuery requete = base().executer(
         QStringLiteral("SELECT P.Jour, P.Etat, R.IdContact, C.Nom "
                        "FROM Reservation R, Planning P, Prestation C "
                        "WHERE R.Identifiant = P.IdReservation AND C.Identifiant = P.IdPrest "
-                       "AND P.Jour >= :Deb AND P.Jour <= :Fin AND P.IdPrest = :Prest AND P.IdReservation <> :Res "
-                       "ORDER BY P.Jour"),
+                       "AND P.Jour >= :Deb AND P.Jour <= :Fin AND P.IdPrest = :Prest ORDER BY P.Jour"),
         QVariantMap{{QStringLiteral("Deb"), valeurDate(dateDeb)}, {QStringLiteral("Fin"), valeurDate(dateFin)},
-            {QStringLiteral("Prest"), idPrest}, {QStringLiteral("Res"), idReservation}});
+            {QStringLiteral("Prest"), idPrest}});
     while (requete.next()) {
         const bool autreHote = requete.value(2).toInt() != idContact;
         const Verdict verdict = juger(

@@ -164,9 +164,8 @@ private:
     void ecrireLignes(const TReservation& r);
     void ecrire(TReservation& r);
     void effacer(int identifiant);
-    // The nights of idReservation itself (being saved again) are left out.
     void refusDisponibilite(int idPrest, int idContact, const QDate& dateDeb, const QDate& dateFin, int nouvelEtat,
-        QStringList& refus, QStringList& aConfirmer, int idReservation = 0);
+        QStringList& refus, QStringList& aConfirmer);
 
     DMCommun& commun_;
     AccesDonnees& acces_;

@@ -48,7 +48,7 @@ TReservation essai(int n, int hote)
 // One workstation: tries every booking, starting at its own third, invoices what it sold, and
 // every tenth try adds a person to the shared reservation (refused when another workstation
 // saved it since it was read). Prints what it did: "vendues refusees ajouts".
-TEST(MilleReservations, Poste)
+TEST(MilleReservationsPoste, Role)
 {
     const QString dossier = qEnvironmentVariable(variableDossier);
     if (dossier.isEmpty()) GTEST_SKIP() << "started by TroisPostesVendentChaqueNuitUneFois";
@@ -80,7 +80,8 @@ TEST(MilleReservations, Poste)
     }
     // Each refusal said why: the nights were taken, or the shared reservation changed meanwhile.
     for (const QString& texte : env.dialogues.textes())
-        EXPECT_TRUE(texte.contains(u"disponible"_qs) || texte.contains(u"modifi"_qs)) << texte.toStdString();
+        ASSERT_TRUE(texte.contains(u"réservé par un autre hôte"_qs) || texte.contains(u"modifiée sur un autre poste"_qs))
+            << texte.toStdString();
     std::printf("%d %d %d\n", vendues, refusees, ajouts);
 }
 
@@ -105,7 +106,7 @@ TEST_F(MilleReservations, TroisPostesVendentChaqueNuitUneFois)
         e.insert(variablePoste, QString::number(p));
         auto poste = std::make_unique<QProcess>();
         poste->setProcessEnvironment(e);
-        poste->start(QCoreApplication::applicationFilePath(), {u"--gtest_filter=MilleReservations.Poste"_qs});
+        poste->start(QCoreApplication::applicationFilePath(), {u"--gtest_filter=MilleReservationsPoste.Role"_qs});
         ASSERT_TRUE(poste->waitForStarted());
         processus.push_back(std::move(poste));
     }
