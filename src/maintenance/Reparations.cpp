@@ -348,7 +348,9 @@ void Reparations::accorderTVA()
         }
         QStringList aReparerDans;
         for (const QString& table : tables)
-            if (aReparer(u"SELECT 1 FROM \"%1\" WHERE "_qs.arg(table) + desaccord)) aReparerDans.append(table);
+            if (aReparer(
+                    u"SELECT 1 FROM "_qs + dialecte::identifiant(base_.moteur(), table) + u" WHERE "_qs + desaccord))
+                aReparerDans.append(table);
         if (aReparerDans.isEmpty()) return;
 
         libelle(u"Mise en accord des montants de TVA avec leurs taux."_qs);
@@ -382,14 +384,14 @@ void Reparations::accorderTVA()
                 {
                     QSqlQuery requete = base_.executer(
                         u"SELECT rowid, COALESCE(TTC1, 0), COALESCE(TTC2, 0), COALESCE(Taux1, 0), COALESCE(Taux2, 0) "
-                        "FROM \"%1\" WHERE "_qs.arg(table)
-                        + desaccord);
+                        "FROM "_qs
+                        + dialecte::identifiant(base_.moteur(), table) + u" WHERE "_qs + desaccord);
                     while (requete.next())
                         lignes.append(
                             {requete.value(0), requete.value(1), requete.value(2), requete.value(3), requete.value(4)});
                 }
-                const QString miseAJour
-                    = u"UPDATE \"%1\" SET HT1 = ?, TVA1 = ?, HT2 = ?, TVA2 = ? WHERE rowid = ?"_qs.arg(table);
+                const QString miseAJour = u"UPDATE "_qs + dialecte::identifiant(base_.moteur(), table)
+                    + u" SET HT1 = ?, TVA1 = ?, HT2 = ?, TVA2 = ? WHERE rowid = ?"_qs;
                 for (const QVariantList& l : lignes) {
                     const double ttc1 = l.at(1).toDouble();
                     const double ttc2 = l.at(2).toDouble();

@@ -463,8 +463,8 @@ QStringList BaseDonnees::tables() const
     // The tables of the connection's schema and its temporary tables, by their names alone.
     QStringList noms;
     QSqlQuery requete(db());
-    if (!requete.exec(QStringLiteral("SELECT COALESCE(obj_description(c.oid, 'pg_class'), c.relname) FROM pg_class c "
-                                     "WHERE c.relkind IN ('r', 'p') "
+    // Their names as stored (lower case): statements may quote them.
+    if (!requete.exec(QStringLiteral("SELECT c.relname FROM pg_class c WHERE c.relkind IN ('r', 'p') "
                                      "AND (c.relnamespace = current_schema()::regnamespace "
                                      "OR c.relnamespace = pg_my_temp_schema())")))
         throw Erreur(texteErreurSql(requete.lastError()));

@@ -69,6 +69,7 @@ public:
     // A value read from the server as SQLite gives it: dates and times as their stored text.
     static QVariant commeSQLite(const QVariant& valeur)
     {
+        if (valeur.isNull()) return valeur;
         if (valeur.typeId() == QMetaType::QDate) return valeur.toDate().toString(Qt::ISODate);
         if (valeur.typeId() == QMetaType::QTime) return valeur.toTime().toString(QStringLiteral("hh:mm:ss"));
         if (valeur.typeId() == QMetaType::QDateTime)
