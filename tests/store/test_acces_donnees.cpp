@@ -1,4 +1,5 @@
 #include "DonneesTest.h"
+#include "support/DossiersTest.h"
 
 #include "base/Erreur.h"
 #include "store/AccesDonnees.h"
@@ -38,7 +39,7 @@ TEST(NouvelIdentifiant, UnIdentifiantDonneNEstJamaisRedonne)
     EXPECT_EQ(acces.NouvelIdentifiant("reservation"), 43) << "table names are matched without regard to case";
     d.sql("INSERT INTO Reservation VALUES (100)");
     EXPECT_EQ(acces.NouvelIdentifiant("RESERVATION"), 101);
-    EXPECT_EQ(d.lignes("SELECT NomTable, Dernier FROM Compteurs"), (QList<QVariantList>{{"Reservation", 101}}));
+    EXPECT_EQ(d.lignes("SELECT LOWER(NomTable), Dernier FROM Compteurs"), (QList<QVariantList>{{"reservation", 101}}));
 }
 
 TEST(NouvelIdentifiant, RegistreDesArchivesDansSaPropreBase)
@@ -106,7 +107,11 @@ TEST(ListeAnnees, AnneesPresentesPuisAnneeCouranteEtSuivante)
         d.env.horloge.reglerJour(QDate(2024, 5, 10));
         d.sql("CREATE TABLE Planning (Jour date, IdReservation Integer)");
         d.sql("INSERT INTO Planning VALUES (NULL, 1)");
-        for (const QString& jour : c.jours) d.sql("INSERT INTO Planning VALUES (?, 1)", {jour});
+        for (const QString& jour : c.jours) {
+            // The server keeps dates as dates: neither an empty text nor a time of day there.
+            if (surServeurDeTest() && jour.isEmpty()) continue;
+            d.sql("INSERT INTO Planning VALUES (?, 1)", {surServeurDeTest() ? jour.left(10) : jour});
+        }
         EXPECT_EQ(d.velorin.acces().ListeAnnees("Planning", "Jour"), c.attendu);
         EXPECT_TRUE(d.env.dialogues.textes().isEmpty());
     }
@@ -121,9 +126,20 @@ TEST(ValeursDistinctes, SansDoublonsQuelleQueSoitLaCasse)
              {2, QVariant()}, {2, "Belgique"}, {3, "Suisse"}, {2, "belgique"}, {2, "  "}})
         d.sql("INSERT INTO Contact VALUES (?, ?, ?)", {++id, type, pays});
     AccesDonnees& acces = d.velorin.acces();
-    EXPECT_EQ(acces.ValeursDistinctes("Contact", "Pays", {}), (QStringList{"France", "Belgique", "Suisse"}));
-    EXPECT_EQ(acces.ValeursDistinctes("Contact", "Pays", {"france", "Italie"}),
-        (QStringList{"france", "Italie", "Belgique", "Suisse"}));
+    // SQLite returns the values in the order of their rows; the server in an order of its own, so
+    // there the values are compared without regard to order or letter case.
+    const auto memes = [](QStringList lues, QStringList attendues) {
+        if (!surServeurDeTest()) return lues == attendues;
+        for (QString& v : lues) v = v.toLower();
+        for (QString& v : attendues) v = v.toLower();
+        lues.sort();
+        attendues.sort();
+        return lues == attendues;
+    };
+    EXPECT_TRUE(memes(acces.ValeursDistinctes("Contact", "Pays", {}), {"France", "Belgique", "Suisse"}));
+    const QStringList avecListe = acces.ValeursDistinctes("Contact", "Pays", {"france", "Italie"});
+    EXPECT_EQ(avecListe.mid(0, 2), (QStringList{"france", "Italie"})) << "the list given comes first";
+    EXPECT_TRUE(memes(avecListe, {"france", "Italie", "Belgique", "Suisse"}));
     EXPECT_EQ(acces.ValeursDistinctes("Contact", "Pays", {}, "TypeContact = ?", {3}), QStringList{"Suisse"});
     EXPECT_TRUE(d.env.dialogues.textes().isEmpty());
 }
@@ -198,6 +214,7 @@ TEST(InsertionGroupee, ChaqueLigneUneFoisQuelQueSoitLeReste)
 // binding stores it, nulls included, or a column would read back differently after an import.
 TEST(EcriturePreparee, StockeChaqueValeurCommeQt)
 {
+    if (surServeurDeTest()) GTEST_SKIP() << "checks SQLite's storage classes (typeof, quote)";
     DonneesTest d;
     d.sql("CREATE TABLE Valeurs (Chemin Integer, Cas Integer, V)");
     const QList<QVariant> valeurs{QVariant(), QVariant(42), QVariant(true), QVariant(false), QVariant(-7.25),
@@ -223,6 +240,7 @@ TEST(EcriturePreparee, StockeChaqueValeurCommeQt)
 
 TEST(EcriturePreparee, UnEchecNeGardeNiVerrouNiValeurs)
 {
+    if (surServeurDeTest()) GTEST_SKIP() << "checks SQLite's own constraint message and file lock";
     DonneesTest d;
     d.sql("CREATE TABLE Cles (Identifiant Integer NOT NULL UNIQUE, Nom Char(10))");
     EcriturePreparee insertion(d.base(), "INSERT INTO Cles (Identifiant, Nom) VALUES (?, ?)");

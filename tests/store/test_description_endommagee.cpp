@@ -59,6 +59,7 @@ class DescriptionEndommagee : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        if (surServeurDeTest()) GTEST_SKIP() << "starts from a copy of the demonstration's database file";
         QDir().mkpath(env.donnees());
         ASSERT_TRUE(QFile::copy(modeleDemo(), base()));
         // The data was last verified by an older program: this start is an update.

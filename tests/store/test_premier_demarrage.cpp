@@ -19,8 +19,7 @@ namespace {
 QStringList indexDe(BaseDonnees& base, const QString& table)
 {
     QStringList noms;
-    QSqlQuery q = base.executer("SELECT name FROM pragma_index_list(?)", {table});
-    while (q.next()) noms << q.value(0).toString().toLower();
+    for (const BaseDonnees::Index& index : base.index(table)) noms << index.nom.toLower();
     return noms;
 }
 } // namespace
@@ -41,7 +40,7 @@ TEST(PremierDemarrage, CreeChaqueTableColonneEtIndexDecrits)
     DescriptionStructures description;
     description.charger(env.chemin("StructuresTables"));
     BaseDonnees donnees, archives;
-    donnees.ouvrir(env.donnees() + "/Velorin.db");
+    ouvrirBaseDeTest(donnees, env);
     archives.ouvrir(env.donnees() + "/Archives.db");
 
     int tables = 0;

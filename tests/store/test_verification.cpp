@@ -89,6 +89,9 @@ protected:
 
 TEST_F(Verification, TableAbsenteCreeeAvecSesIndexDansSaBase)
 {
+    if (surServeurDeTest())
+        GTEST_SKIP() << "reads SQLite's own description of the table (pragma_table_info); the server's tables are "
+                        "built by every other suite's fixture";
     decrire("Remarques|Jour|D||Jour|\n"
             "Remarques|Remarque|C|250|Remarque|\n"
             "Remarques|Vu|B||Vu|\n"
@@ -156,6 +159,9 @@ TEST_F(Verification, DescriptionAbsenteMessageEtVerrouLibere)
 
 TEST_F(Verification, ColonneNonDecriteSupprimeeQuelleQueSoitSaPosition)
 {
+    if (surServeurDeTest())
+        GTEST_SKIP() << "checks the copy of the database file made before a column is dropped; on the server the table "
+                        "is copied beside itself";
     decrire("Contact|Identifiant|I||Identifiant|\nContact|Nom|C|50|Nom|\nContact|Ville|C|50|Ville|\n",
         "Contact||Identifiant|IXPRIMARY\nContact|Contact_Nom|Nom|\n");
     struct Cas {
@@ -221,6 +227,7 @@ TEST_F(Verification, UneColonneQuiNePeutEtreSupprimeeNEmpechePasLesAutresEtapes)
 
 TEST_F(Verification, IndexComparesSansEgardALaCasseRecreesSiAutresColonnes)
 {
+    if (surServeurDeTest()) GTEST_SKIP() << "reads SQLite's own list of indexes (sqlite_master)";
     const QByteArray champs = "Planning|IdPrest|I||Hébergement|\nPlanning|Jour|D||Jour|\n"
                               "Planning|IdReservation|I||Réservation|\n";
     decrire(champs, "Planning||IdPrest;Jour|IXPRIMARY\nPlanning|Planning_JourRes|Jour;IdReservation|\n");
@@ -284,6 +291,7 @@ TEST_F(Verification, ValeurParDefautDesNouvellesColonnes)
 
 TEST_F(Verification, RemplissageEnEchecLaisseLaColonneVide)
 {
+    if (surServeurDeTest()) GTEST_SKIP() << "injects the failure with an SQLite trigger reading NEW columns";
     sql("CREATE TABLE Prestation (Identifiant INTEGER, Nom TEXT)");
     sql("INSERT INTO Prestation VALUES (10, 'Chambre bleue'), (20, 'Gîte')");
     sql("CREATE TABLE Reservation (Identifiant INTEGER, IdPrest INTEGER)");
@@ -309,6 +317,7 @@ TEST_F(Verification, RemplissageEnEchecLaisseLaColonneVide)
 // verification, so that a damaged file never passes for a column no longer described.
 TEST_F(Verification, TypeInconnuArreteLaVerificationAvantToutChangement)
 {
+    if (surServeurDeTest()) GTEST_SKIP() << "relies on SQLite taking a column without a type";
     sql("CREATE TABLE Ancienne (Identifiant INTEGER, Vieux TEXT)");
     sql("INSERT INTO Ancienne VALUES (1, 'gardé')");
     decrire("Normale|Identifiant|I||Identifiant|\n"
@@ -355,6 +364,7 @@ TEST_F(Verification, IndexImpossibleSignaleEtTableGardee)
 
 TEST_F(Verification, SecondeVerificationNeChangeRien)
 {
+    if (surServeurDeTest()) GTEST_SKIP() << "compares SQLite's schema version counter";
     sql("CREATE TABLE Contact (Identifiant INTEGER, Vieux TEXT, Nom CHAR(50))");
     sql("INSERT INTO Contact VALUES (1, 'x', 'Martin')");
     sql("CREATE INDEX Contact__Contact_Nom ON Contact (Vieux)");
@@ -382,6 +392,7 @@ TEST_F(Verification, SecondeVerificationNeChangeRien)
 
 TEST_F(Verification, TableEndommageeReindexeeSansPerte)
 {
+    if (surServeurDeTest()) GTEST_SKIP() << "damages an SQLite file on purpose (writable_schema)";
     decrire("Contact|Identifiant|I||Identifiant|\nContact|Nom|C|50|Nom|\nContact|Ville|C|50|Ville|\n",
         "Contact||Identifiant|IXPRIMARY\nContact|Contact_Nom|Nom|\n");
     verifier();
