@@ -20,7 +20,8 @@ bool surServeurDeTest()
 ParamServeur serveurDeTest()
 {
     ParamServeur serveur;
-    const QStringList morceaux = qEnvironmentVariable("VELORIN_TEST_SERVEUR").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList morceaux
+        = qEnvironmentVariable("VELORIN_TEST_SERVEUR").split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (const QString& morceau : morceaux) {
         const QString cle = morceau.section(QLatin1Char('='), 0, 0);
         const QString valeur = morceau.section(QLatin1Char('='), 1);
@@ -101,7 +102,9 @@ EnvironnementTest::EnvironnementTest(bool avecFichiersLivres)
 
 EnvironnementTest::~EnvironnementTest()
 {
-    if (!schema_.isEmpty() && !schemaPartage_) executerSurServeurDeTest({u"SET client_min_messages = warning"_qs, u"SET lock_timeout = '10s'"_qs, u"DROP SCHEMA IF EXISTS "_qs + schema_ + u" CASCADE"_qs});
+    if (!schema_.isEmpty() && !schemaPartage_)
+        executerSurServeurDeTest({u"SET client_min_messages = warning"_qs, u"SET lock_timeout = '10s'"_qs,
+            u"DROP SCHEMA IF EXISTS "_qs + schema_ + u" CASCADE"_qs});
 }
 
 QString EnvironnementTest::programme() const
