@@ -89,8 +89,8 @@ bool Reindexation::Reindexer(const QStringList& tablesASupprimer, bool corriger,
             if (!base.tableExiste(table)) continue;
             Transaction transaction(base);
             for (const IndexDecrit& index : tables.at(i).second)
-                base.executer(
-                    u"DROP INDEX IF EXISTS "_qs + dialecte::identifiant(base.moteur(), dialecte::nomIndex(table, index.nom)));
+                base.executer(u"DROP INDEX IF EXISTS "_qs
+                    + dialecte::identifiant(base.moteur(), dialecte::nomIndex(table, index.nom)));
             for (const IndexDecrit& index : tables.at(i).second)
                 base.executer(dialecte::creationIndex(
                     base.moteur(), table, index.nom, index.champs, index.options, base.colonnesTexte(table)));

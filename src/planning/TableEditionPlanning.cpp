@@ -159,13 +159,15 @@ void DonneesPlanning::creerTableEdition(const TOptionsPlanning& options, TListeC
     Transaction transaction(b);
     b.executer(QStringLiteral("DROP TABLE IF EXISTS ") + tableEdition());
     QString creation = QStringLiteral("CREATE TABLE ") + tableEdition() + QStringLiteral(" (NumPartie")
-        + dialecte::definitionColonne(b.moteur(), u"I"_qs, 0) + QStringLiteral(", Jour") + dialecte::definitionColonne(b.moteur(), u"D"_qs, 0)
-        + QStringLiteral(", NomMois") + dialecte::definitionColonne(b.moteur(), u"C"_qs, 50);
+        + dialecte::definitionColonne(b.moteur(), u"I"_qs, 0) + QStringLiteral(", Jour")
+        + dialecte::definitionColonne(b.moteur(), u"D"_qs, 0) + QStringLiteral(", NomMois")
+        + dialecte::definitionColonne(b.moteur(), u"C"_qs, 50);
     QString colonnes = QStringLiteral("NumPartie, Jour, NomMois");
     for (int c = 1; c <= r; ++c) {
         creation += QStringLiteral(", NomChambre%1%2, Chambre%1%3, CoulJour%1%4, IdRes%1%4")
                         .arg(QString::number(c), dialecte::definitionColonne(b.moteur(), u"C"_qs, 50),
-                            dialecte::definitionColonne(b.moteur(), u"M"_qs, 50), dialecte::definitionColonne(b.moteur(), u"I"_qs, 0));
+                            dialecte::definitionColonne(b.moteur(), u"M"_qs, 50),
+                            dialecte::definitionColonne(b.moteur(), u"I"_qs, 0));
         colonnes += QStringLiteral(", NomChambre%1, Chambre%1, CoulJour%1, IdRes%1").arg(c);
     }
     creation += QStringLiteral(", Repas") + dialecte::definitionColonne(b.moteur(), u"I"_qs, 0) + QStringLiteral(")");

@@ -150,8 +150,8 @@ QList<int> AccesDonnees::ListeAnnees(const QString& table, const QString& colonn
             : u"max((CAST(substr(A.premier, 1, 4) AS INTEGER) + 1) || '-01-01', A.premier || char(1))"_qs;
         const QString suivante = u"(SELECT MIN("_qs + colonne + u") FROM "_qs + nomTable + u" WHERE "_qs + colonne
             + u" >= "_qs + limite + u")"_qs;
-        QSqlQuery requete = b.executer(u"WITH RECURSIVE annees(premier) AS (SELECT MIN("_qs + colonne
-            + u") FROM "_qs + nomTable + u" UNION ALL SELECT "_qs + suivante
+        QSqlQuery requete = b.executer(u"WITH RECURSIVE annees(premier) AS (SELECT MIN("_qs + colonne + u") FROM "_qs
+            + nomTable + u" UNION ALL SELECT "_qs + suivante
             + u" FROM annees A WHERE A.premier IS NOT NULL) SELECT premier FROM annees WHERE premier IS NOT NULL"_qs);
         while (requete.next()) {
             const int annee = anneeDe(requete.value(0));

@@ -242,7 +242,8 @@ void BaseDonnees::ouvrirServeur(const ParamServeur& serveur)
         executer(QStringLiteral("SET client_min_messages = warning"));
         // Another workstation may hold the write lock for a moment: wait for it, as on SQLite.
         executer(QStringLiteral("SET lock_timeout = '30s'"));
-        if (!valeur(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = ?"), {serveur.schema.toLower()}).isValid())
+        if (!valeur(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = ?"), {serveur.schema.toLower()})
+                 .isValid())
             executer(u"CREATE SCHEMA "_qs + dialecte::identifiant(moteur_, serveur.schema));
         executer(u"SET search_path TO "_qs + dialecte::identifiant(moteur_, serveur.schema));
         preparerServeur();
@@ -257,10 +258,11 @@ void BaseDonnees::preparerServeur()
     // Cheap to ask at each connection; created once, under the write lock, by whichever
     // workstation connects first.
     const auto present = [this] {
-        return valeur(QStringLiteral("SELECT (SELECT COUNT(*) FROM pg_collation WHERE collnamespace = "
-                                     "current_schema()::regnamespace AND collname IN ('francais', 'nocase')) "
-                                     "+ (SELECT COUNT(*) FROM pg_proc WHERE pronamespace = current_schema()::regnamespace "
-                                     "AND proname IN ('total', 'min', 'max', 'round'))"))
+        return valeur(
+                   QStringLiteral("SELECT (SELECT COUNT(*) FROM pg_collation WHERE collnamespace = "
+                                  "current_schema()::regnamespace AND collname IN ('francais', 'nocase')) "
+                                  "+ (SELECT COUNT(*) FROM pg_proc WHERE pronamespace = current_schema()::regnamespace "
+                                  "AND proname IN ('total', 'min', 'max', 'round'))"))
                    .toInt()
             == 2 + 4;
     };
@@ -483,10 +485,11 @@ QStringList BaseDonnees::colonnesTexte(const QString& table)
 {
     QStringList noms;
     if (moteur_ == Moteur::SQLite) return noms;
-    QSqlQuery requete = executer(QStringLiteral("SELECT attname FROM pg_attribute WHERE attrelid = to_regclass(?) "
-                                                "AND attnum > 0 AND NOT attisdropped "
-                                                "AND atttypid IN ('text'::regtype, 'varchar'::regtype, 'bpchar'::regtype)"),
-        {dialecte::identifiant(moteur_, table)});
+    QSqlQuery requete
+        = executer(QStringLiteral("SELECT attname FROM pg_attribute WHERE attrelid = to_regclass(?) "
+                                  "AND attnum > 0 AND NOT attisdropped "
+                                  "AND atttypid IN ('text'::regtype, 'varchar'::regtype, 'bpchar'::regtype)"),
+            {dialecte::identifiant(moteur_, table)});
     while (requete.next()) noms.append(requete.value(0).toString().toLower());
     return noms;
 }
@@ -535,21 +538,21 @@ QList<BaseDonnees::Index> BaseDonnees::index(const QString& table)
                     requete.value(QStringLiteral("origin")).toString() == QLatin1String("c")});
         }
         for (Index& index : lus) {
-            QSqlQuery colonnes = executer(u"PRAGMA index_info("_qs + dialecte::identifiant(moteur_, index.nom) + u")"_qs);
+            QSqlQuery colonnes
+                = executer(u"PRAGMA index_info("_qs + dialecte::identifiant(moteur_, index.nom) + u")"_qs);
             while (colonnes.next()) index.colonnes.append(colonnes.value(QStringLiteral("name")).toString());
             liste.append(index);
         }
         return liste;
     }
     // The indexes of constraints (the identity column's primary key) are not the description's.
-    QSqlQuery requete = executer(
-        QStringLiteral("SELECT i.relname, a.attname, "
-                       "NOT EXISTS (SELECT 1 FROM pg_constraint k WHERE k.conindid = i.oid) "
-                       "FROM pg_index x JOIN pg_class i ON i.oid = x.indexrelid "
-                       "JOIN pg_class t ON t.oid = x.indrelid "
-                       "CROSS JOIN LATERAL unnest(x.indkey) WITH ORDINALITY AS k(attnum, n) "
-                       "JOIN pg_attribute a ON a.attrelid = t.oid AND a.attnum = k.attnum "
-                       "WHERE t.oid = to_regclass(?) ORDER BY i.relname, k.n"),
+    QSqlQuery requete = executer(QStringLiteral("SELECT i.relname, a.attname, "
+                                                "NOT EXISTS (SELECT 1 FROM pg_constraint k WHERE k.conindid = i.oid) "
+                                                "FROM pg_index x JOIN pg_class i ON i.oid = x.indexrelid "
+                                                "JOIN pg_class t ON t.oid = x.indrelid "
+                                                "CROSS JOIN LATERAL unnest(x.indkey) WITH ORDINALITY AS k(attnum, n) "
+                                                "JOIN pg_attribute a ON a.attrelid = t.oid AND a.attnum = k.attnum "
+                                                "WHERE t.oid = to_regclass(?) ORDER BY i.relname, k.n"),
         {dialecte::identifiant(moteur_, table)});
     while (requete.next()) {
         const QString nom = requete.value(0).toString();

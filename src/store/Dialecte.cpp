@@ -240,8 +240,8 @@ QString creationIndex(Moteur moteur, const QString& table, const QString& nomDec
     QStringList definitions;
     for (const QString& colonne : colonnes) {
         const bool texte = moteur == Moteur::SQLite || textes.contains(colonne.toLower());
-        definitions.append(
-            identifiant(moteur, colonne) + (sansCasse && texte ? QStringLiteral(" COLLATE NOCASE") : QString()) + ordre);
+        definitions.append(identifiant(moteur, colonne)
+            + (sansCasse && texte ? QStringLiteral(" COLLATE NOCASE") : QString()) + ordre);
     }
     return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
         .arg(unique ? QStringLiteral("UNIQUE ") : QString(), identifiant(moteur, nomIndex(table, nomDecrit)),
@@ -254,9 +254,10 @@ QStringList preparationServeur()
     // is the dictionary's, numbers by their value (ICU, as QCollator); NOCASE ignores letter
     // case only, as SQLite's.
     return {
-        QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_collation WHERE collname = 'francais' "
-                       "AND collnamespace = current_schema()::regnamespace) THEN "
-                       "CREATE COLLATION francais (provider = icu, locale = 'fr-FR-u-kn-true-kf-upper'); END IF; END $$"),
+        QStringLiteral(
+            "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_collation WHERE collname = 'francais' "
+            "AND collnamespace = current_schema()::regnamespace) THEN "
+            "CREATE COLLATION francais (provider = icu, locale = 'fr-FR-u-kn-true-kf-upper'); END IF; END $$"),
         QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_collation WHERE collname = 'nocase' "
                        "AND collnamespace = current_schema()::regnamespace) THEN "
                        "CREATE COLLATION nocase (provider = icu, locale = 'und-u-ks-level2', deterministic = false); "
@@ -297,7 +298,8 @@ QString colonnesSansType(const QString& sql)
     const int debut = sql.indexOf(QLatin1Char('('));
     const int fin = sql.lastIndexOf(QLatin1Char(')'));
     if (debut < 0 || fin <= debut || sql.left(debut).contains(QLatin1String(" AS "), Qt::CaseInsensitive)) return sql;
-    static const QRegularExpression nomSeul(QStringLiteral("^\\s*(\"[^\"]*\"|\\[[^\\]]*\\]|[A-Za-z_][A-Za-z0-9_]*)\\s*$"));
+    static const QRegularExpression nomSeul(
+        QStringLiteral("^\\s*(\"[^\"]*\"|\\[[^\\]]*\\]|[A-Za-z_][A-Za-z0-9_]*)\\s*$"));
     QStringList definitions;
     QString courante;
     int profondeur = 0;
@@ -327,7 +329,8 @@ QString colonnesSansType(const QString& sql)
 
 QStringList commentairesNoms(const QString& table, const QStringList& colonnes, bool avecTable)
 {
-    const auto litteral = [](const QString& nom) { return u"'"_qs + QString(nom).replace(u"'"_qs, u"''"_qs) + u"'"_qs; };
+    const auto litteral
+        = [](const QString& nom) { return u"'"_qs + QString(nom).replace(u"'"_qs, u"''"_qs) + u"'"_qs; };
     QStringList instructions;
     const QString idTable = identifiant(Moteur::PostgreSQL, table);
     if (avecTable && table != table.toLower())
@@ -345,8 +348,9 @@ QStringList nomsPourServeur(const QString& sql)
         QStringLiteral("^\\s*CREATE\\s+TABLE\\s+(IF\\s+NOT\\s+EXISTS\\s+)?([A-Za-z_][A-Za-z0-9_]*)\\s*\\("),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression ajout(
-        QStringLiteral("^\\s*ALTER\\s+TABLE\\s+([A-Za-z_][A-Za-z0-9_]*|\\[[^\\]]+\\]|\"[^\"]+\")\\s+ADD\\s+(COLUMN\\s+)?"
-                       "([A-Za-z_][A-Za-z0-9_]*|\\[[^\\]]+\\]|\"[^\"]+\")"),
+        QStringLiteral(
+            "^\\s*ALTER\\s+TABLE\\s+([A-Za-z_][A-Za-z0-9_]*|\\[[^\\]]+\\]|\"[^\"]+\")\\s+ADD\\s+(COLUMN\\s+)?"
+            "([A-Za-z_][A-Za-z0-9_]*|\\[[^\\]]+\\]|\"[^\"]+\")"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression nomColonne(QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_]*)"));
     static const QStringList contraintes{u"primary"_qs, u"unique"_qs, u"constraint"_qs, u"foreign"_qs, u"check"_qs};
@@ -401,8 +405,8 @@ QString structurePourServeur(const QString& sql)
             QStringLiteral("VARCHAR(")},
         {QRegularExpression(QStringLiteral("\\bBOOLEAN\\b"), QRegularExpression::CaseInsensitiveOption),
             QStringLiteral("SMALLINT")},
-        {QRegularExpression(QStringLiteral("\\bBLOB\\s*(\\(\\s*\\d*\\s*\\))?"),
-             QRegularExpression::CaseInsensitiveOption),
+        {QRegularExpression(
+             QStringLiteral("\\bBLOB\\s*(\\(\\s*\\d*\\s*\\))?"), QRegularExpression::CaseInsensitiveOption),
             QStringLiteral("TEXT")},
         {QRegularExpression(QStringLiteral("\\bFLOAT\\b"), QRegularExpression::CaseInsensitiveOption),
             QStringLiteral("DOUBLE PRECISION")},
@@ -438,7 +442,8 @@ QString structurePourServeur(const QString& sql)
         const int fin = resultat.lastIndexOf(QLatin1Char(')'));
         if (parenthese > 0 && fin > parenthese
             && !resultat.left(parenthese).contains(QLatin1String(" AS "), Qt::CaseInsensitive))
-            resultat.insert(fin, QStringLiteral(", ") + colonneLigne() + QStringLiteral(" BIGINT GENERATED BY DEFAULT AS IDENTITY"));
+            resultat.insert(fin,
+                QStringLiteral(", ") + colonneLigne() + QStringLiteral(" BIGINT GENERATED BY DEFAULT AS IDENTITY"));
     }
     return resultat;
 }

@@ -251,9 +251,8 @@ void VerificationTables::creerTable(BaseDonnees& base, const QString& table)
         for (const IndexDecrit& decrit : index) {
             const QString nom = dialecte::nomIndex(table, decrit.nomIndex);
             if (existants.contains(nom, Qt::CaseInsensitive)) continue;
-            base.executer(
-                dialecte::creationIndex(base.moteur(), table, decrit.nomIndex, decrit.champs, decrit.options,
-                    base.colonnesTexte(table)));
+            base.executer(dialecte::creationIndex(
+                base.moteur(), table, decrit.nomIndex, decrit.champs, decrit.options, base.colonnesTexte(table)));
             existants.append(nom);
         }
         ajoutIndex.valider();
@@ -277,12 +276,13 @@ void VerificationTables::mettreAJourTable(BaseDonnees& base, const QString& tabl
     QList<std::pair<QString, qint64>> valeursSupprimees;
     try {
         const QStringList anciennes = colonnesNonDecrites(base, table, champs);
-        if (!anciennes.isEmpty() && base.valeur(u"SELECT 1 FROM "_qs + identifiant(base, table) + u" LIMIT 1"_qs).isValid()) {
+        if (!anciennes.isEmpty()
+            && base.valeur(u"SELECT 1 FROM "_qs + identifiant(base, table) + u" LIMIT 1"_qs).isValid()) {
             copieAvantVerification(base, table);
             for (const QString& colonne : anciennes) {
-                const qint64 nombre
-                    = base.valeur(u"SELECT COUNT("_qs + identifiant(base, colonne) + u") FROM "_qs + identifiant(base, table))
-                          .toLongLong();
+                const qint64 nombre = base.valeur(u"SELECT COUNT("_qs + identifiant(base, colonne) + u") FROM "_qs
+                                              + identifiant(base, table))
+                                          .toLongLong();
                 if (nombre > 0) valeursSupprimees.append({colonne, nombre});
             }
         }
@@ -330,8 +330,10 @@ void VerificationTables::copieAvantVerification(BaseDonnees& base, const QString
 {
     if (base.surServeur()) {
         // On the server the table is copied beside itself, under a dated name.
-        const QString copie = (u"avantverif_"_qs + commun_.services().horloge.maintenant().toString(u"yyyyMMdd_HHmmss_"_qs)
-            + table).toLower().left(63);
+        const QString copie
+            = (u"avantverif_"_qs + commun_.services().horloge.maintenant().toString(u"yyyyMMdd_HHmmss_"_qs) + table)
+                  .toLower()
+                  .left(63);
         if (copies_.contains(base.fichier() + u"/"_qs + table)) return;
         base.executer(u"CREATE TABLE "_qs + identifiant(base, copie) + u" AS TABLE "_qs + identifiant(base, table));
         copies_.insert(base.fichier() + u"/"_qs + table, copie);
@@ -414,8 +416,8 @@ void VerificationTables::ajouterColonnes(BaseDonnees& base, const QString& table
             // A failed step rolls back alone (the server refuses anything more from a transaction
             // after a failure, unless back at a save point).
             Transaction ajout(base);
-            base.executer(u"ALTER TABLE "_qs + identifiant(base, table) + u"\n"_qs + u"ADD "_qs + identifiant(base, champ.nomChamps)
-                + definition);
+            base.executer(u"ALTER TABLE "_qs + identifiant(base, table) + u"\n"_qs + u"ADD "_qs
+                + identifiant(base, champ.nomChamps) + definition);
             if (base.surServeur())
                 for (const QString& commentaire : dialecte::commentairesNoms(table, {champ.nomChamps}, false))
                     base.executer(commentaire);
@@ -449,8 +451,8 @@ void VerificationTables::remplirColonne(BaseDonnees& base, const QString& table,
     } else if (regle.contains(QLatin1String("->"))) {
         remplirDepuisSource(base, table, champ, regle);
     } else {
-        const QString debut
-            = u"UPDATE "_qs + identifiant(base, table) + u"\n"_qs + u"SET "_qs + identifiant(base, champ.nomChamps) + u" = "_qs;
+        const QString debut = u"UPDATE "_qs + identifiant(base, table) + u"\n"_qs + u"SET "_qs
+            + identifiant(base, champ.nomChamps) + u" = "_qs;
         const QChar type = codeType(champ.type);
         static const QStringList booleens{u"true"_qs, u"false"_qs, u"vrai"_qs, u"faux"_qs};
         if (type == QLatin1Char('C') || type == QLatin1Char('D') || type == QLatin1Char('M')
@@ -478,13 +480,13 @@ void VerificationTables::remplirDepuisSource(
         if (!colonnes.isEmpty()) ordre = colonnes.join(QStringLiteral(", "));
     }
     const QList<QSqlRecord> premier = lireTable(baseSource,
-        u"SELECT "_qs + identifiant(baseSource, colonne) + u" FROM "_qs + identifiant(baseSource, source) + u" ORDER BY "_qs + ordre
-            + u" LIMIT 1"_qs);
+        u"SELECT "_qs + identifiant(baseSource, colonne) + u" FROM "_qs + identifiant(baseSource, source)
+            + u" ORDER BY "_qs + ordre + u" LIMIT 1"_qs);
     // An empty source table has no value to give: the column stays empty.
     if (premier.isEmpty()) return;
     const QVariant valeur = dialecte::valeurPourType(champ.type, premier.first().value(0));
-    base.executer(
-        u"UPDATE "_qs + identifiant(base, table) + u"\n"_qs + u"SET "_qs + identifiant(base, champ.nomChamps) + u" = ?"_qs,
+    base.executer(u"UPDATE "_qs + identifiant(base, table) + u"\n"_qs + u"SET "_qs + identifiant(base, champ.nomChamps)
+            + u" = ?"_qs,
         {valeur});
 }
 
@@ -505,10 +507,10 @@ void VerificationTables::remplirParCondition(
         throw Erreur(u"La règle de valeur par défaut \""_qs + regle + u"\" est incorrecte."_qs);
     const auto [source, colonne] = sourceEtColonne(texteSource, regle);
 
-    const QList<QSqlRecord> enregistrements
-        = lireTable(commun_.baseDeTable(source), u"SELECT * FROM "_qs + identifiant(commun_.baseDeTable(source), source));
-    const QString miseAJour = u"UPDATE "_qs + identifiant(base, table) + u"\n"_qs + u"SET "_qs + identifiant(base, champ.nomChamps)
-        + u" = :NouvVal"_qs + u"\n"_qs + u"WHERE "_qs + condition;
+    const QList<QSqlRecord> enregistrements = lireTable(
+        commun_.baseDeTable(source), u"SELECT * FROM "_qs + identifiant(commun_.baseDeTable(source), source));
+    const QString miseAJour = u"UPDATE "_qs + identifiant(base, table) + u"\n"_qs + u"SET "_qs
+        + identifiant(base, champ.nomChamps) + u" = :NouvVal"_qs + u"\n"_qs + u"WHERE "_qs + condition;
     {
         RestaurationBarre restauration(progression_);
         if (progression_) progression_->setMaximum(static_cast<int>(enregistrements.size()));
@@ -525,8 +527,9 @@ void VerificationTables::remplirParCondition(
         }
     }
     if (!reste.isEmpty())
-        base.executer(u"UPDATE "_qs + identifiant(base, table) + u"\n"_qs + u"SET "_qs + identifiant(base, champ.nomChamps)
-            + u" = "_qs + reste + u"\n"_qs + u"WHERE "_qs + identifiant(base, champ.nomChamps) + u" IS NULL"_qs);
+        base.executer(u"UPDATE "_qs + identifiant(base, table) + u"\n"_qs + u"SET "_qs
+            + identifiant(base, champ.nomChamps) + u" = "_qs + reste + u"\n"_qs + u"WHERE "_qs
+            + identifiant(base, champ.nomChamps) + u" IS NULL"_qs);
 }
 
 void VerificationTables::supprimerColonnes(BaseDonnees& base, const QString& table, const QList<Champ>& champs)
@@ -546,7 +549,8 @@ void VerificationTables::supprimerColonnes(BaseDonnees& base, const QString& tab
         for (const IndexExistant& index : indexExistants(base, table))
             if (index.nomme && index.colonnes.contains(colonne, Qt::CaseInsensitive))
                 base.executer(u"DROP INDEX "_qs + identifiant(base, index.nom));
-        base.executer(u"ALTER TABLE "_qs + identifiant(base, table) + u"\n"_qs + u"DROP "_qs + identifiant(base, colonne));
+        base.executer(
+            u"ALTER TABLE "_qs + identifiant(base, table) + u"\n"_qs + u"DROP "_qs + identifiant(base, colonne));
         suppression.valider();
     }
 }
@@ -576,9 +580,8 @@ void VerificationTables::verifierIndex(BaseDonnees& base, const QString& table, 
         for (const IndexDecrit& decrit : decrits) {
             const QString nom = dialecte::nomIndex(table, decrit.nomIndex);
             if (existants.contains(nom, Qt::CaseInsensitive)) continue;
-            base.executer(
-                dialecte::creationIndex(base.moteur(), table, decrit.nomIndex, decrit.champs, decrit.options,
-                    base.colonnesTexte(table)));
+            base.executer(dialecte::creationIndex(
+                base.moteur(), table, decrit.nomIndex, decrit.champs, decrit.options, base.colonnesTexte(table)));
             existants.append(nom);
         }
         modification.valider();

@@ -80,12 +80,13 @@ TEST(MilleReservationsPoste, Role)
     }
     // Each refusal said why: the nights were taken, or the shared reservation changed meanwhile.
     for (const QString& texte : env.dialogues.textes())
-        ASSERT_TRUE(texte.contains(u"réservé par un autre hôte"_qs) || texte.contains(u"modifiée sur un autre poste"_qs))
+        ASSERT_TRUE(
+            texte.contains(u"réservé par un autre hôte"_qs) || texte.contains(u"modifiée sur un autre poste"_qs))
             << texte.toStdString();
     std::printf("%d %d %d\n", vendues, refusees, ajouts);
 }
 
-class MilleReservations : public GiteTest {};
+class MilleReservations : public GiteTest { };
 
 TEST_F(MilleReservations, TroisPostesVendentChaqueNuitUneFois)
 {

@@ -336,11 +336,13 @@ TEST_F(PostesConcurrents, UnPosteTueEnPleinEnregistrementNeLaisseRienDeMoitie)
     // Half written: planning rows that do not match their reservation's nights, state or total.
     EXPECT_EQ(valeur("SELECT COUNT(*) FROM Reservation R WHERE "
                      "(SELECT COUNT(*) FROM Planning P WHERE P.IdReservation = R.Identifiant) "
-                     "<> " + ecartJours("R.DateFin", "R.DateDeb") + " + 1 "
-                     "OR EXISTS (SELECT 1 FROM Planning P WHERE P.IdReservation = R.Identifiant AND "
-                     "(P.Etat <> R.Etat OR P.Jour < R.DateDeb OR P.Jour > R.DateFin)) "
-                     "OR ABS(R.PrixTotal - (SELECT SUM(TTC1) FROM Planning P WHERE P.IdReservation = R.Identifiant)) "
-                     "> 0.001"),
+                     "<> "
+                  + ecartJours("R.DateFin", "R.DateDeb")
+                  + " + 1 "
+                    "OR EXISTS (SELECT 1 FROM Planning P WHERE P.IdReservation = R.Identifiant AND "
+                    "(P.Etat <> R.Etat OR P.Jour < R.DateDeb OR P.Jour > R.DateFin)) "
+                    "OR ABS(R.PrixTotal - (SELECT SUM(TTC1) FROM Planning P WHERE P.IdReservation = R.Identifiant)) "
+                    "> 0.001"),
         0);
     EXPECT_EQ(valeur("SELECT COUNT(*) FROM Planning P WHERE NOT EXISTS "
                      "(SELECT 1 FROM Reservation R WHERE R.Identifiant = P.IdReservation)"),

@@ -7,10 +7,10 @@
 #include <QDateTime>
 #include <QList>
 #include <QRegularExpression>
-#include <QTime>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
+#include <QTime>
 #include <QVariant>
 
 namespace velorin::test {
@@ -39,15 +39,16 @@ public:
     static QStringList declencheurServeur(const QString& instruction)
     {
         static const QRegularExpression motif(
-            QStringLiteral("^\\s*CREATE\\s+TRIGGER\\s+(\\w+)\\s+(BEFORE|AFTER)\\s+(INSERT|UPDATE|DELETE)(\\s+OF\\s+(\\w+))?"
-                           "\\s+ON\\s+(\\w+)(\\s+WHEN\\s+(.+?))?\\s+BEGIN\\s+SELECT\\s+RAISE\\s*\\(\\s*ABORT\\s*,\\s*"
-                           "'([^']*)'\\s*\\)\\s*;\\s*END\\s*;?\\s*$"),
+            QStringLiteral(
+                "^\\s*CREATE\\s+TRIGGER\\s+(\\w+)\\s+(BEFORE|AFTER)\\s+(INSERT|UPDATE|DELETE)(\\s+OF\\s+(\\w+))?"
+                "\\s+ON\\s+(\\w+)(\\s+WHEN\\s+(.+?))?\\s+BEGIN\\s+SELECT\\s+RAISE\\s*\\(\\s*ABORT\\s*,\\s*"
+                "'([^']*)'\\s*\\)\\s*;\\s*END\\s*;?\\s*$"),
             QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
         const auto m = motif.match(instruction);
         if (!m.hasMatch()) return {};
         const QString nom = m.captured(1);
-        const QString ligne = m.captured(3).toUpper() == QLatin1String("DELETE") ? QStringLiteral("OLD")
-                                                                                 : QStringLiteral("NEW");
+        const QString ligne
+            = m.captured(3).toUpper() == QLatin1String("DELETE") ? QStringLiteral("OLD") : QStringLiteral("NEW");
         const QString condition = m.captured(8).isEmpty() ? QStringLiteral("TRUE") : m.captured(8);
         return {QStringLiteral("CREATE OR REPLACE FUNCTION %1_f() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN "
                                "IF %2 THEN RAISE EXCEPTION '%3'; END IF; RETURN %4; END $f$")
