@@ -622,6 +622,16 @@ BilanTransfert TransfertServeur::transfererVersServeur(const QString& dossierDon
     if (bilan.egal()) {
         ecriture.valider();
         bilan.effectue = true;
+        // The server plans its statements on statistics it gathers in the background a while
+        // after a change: gathered now, so that the first workstations on the copied data do
+        // not read whole tables where an index would serve. Only an optimisation: a failure is
+        // left to the background gathering.
+        for (const TableDecrite& table : tables) {
+            try {
+                cible.executer(u"ANALYZE "_qs + table.nom);
+            } catch (const std::exception&) {
+            }
+        }
     }
     terminer(progression_, libelleCopie(bilan));
     return bilan;

@@ -14,6 +14,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QSqlResult>
 
 #include <sqlite3.h>
 
@@ -146,6 +147,58 @@ QVariant valeurLiee(Moteur moteur, const QVariant& valeur)
     return valeur;
 }
 
+// The rows of a statement run on the server, copied out of it so that the statement stays
+// prepared for its next run while the caller reads them (the driver sends PREPARE, EXECUTE and
+// DEALLOCATE for each statement otherwise: three round trips instead of one).
+class LignesLues : public QSqlResult {
+public:
+    LignesLues(const QSqlDriver* pilote, QSqlQuery& source)
+        : QSqlResult(pilote)
+        , record_(source.record())
+        , lignesTouchees_(source.numRowsAffected())
+    {
+        setQuery(source.lastQuery());
+        setSelect(source.isSelect());
+        if (source.isSelect()) {
+            const int colonnes = record_.count();
+            while (source.next()) {
+                QVariantList ligne;
+                ligne.reserve(colonnes);
+                for (int i = 0; i < colonnes; ++i) ligne.append(source.value(i));
+                lignes_.append(std::move(ligne));
+            }
+        }
+        source.finish();
+        setActive(true);
+        setAt(QSql::BeforeFirstRow);
+    }
+
+protected:
+    QVariant data(int i) override { return lignes_.at(at()).value(i); }
+    bool isNull(int i) override { return data(i).isNull(); }
+    bool reset(const QString&) override { return false; }
+    bool fetch(int i) override
+    {
+        if (i < 0 || i >= lignes_.size()) return false;
+        setAt(i);
+        return true;
+    }
+    bool fetchFirst() override { return fetch(0); }
+    bool fetchLast() override { return fetch(static_cast<int>(lignes_.size()) - 1); }
+    int size() override { return isSelect() ? static_cast<int>(lignes_.size()) : -1; }
+    int numRowsAffected() override { return lignesTouchees_; }
+    QSqlRecord record() const override { return record_; }
+
+private:
+    QSqlRecord record_;
+    int lignesTouchees_ = -1;
+    QList<QVariantList> lignes_;
+};
+
+// Statements with values kept prepared on a server connection, beyond which they are all
+// released (texts built with a varying number of values would otherwise pile up).
+constexpr std::size_t maxPrepareesServeur = 400;
+
 // A statement that may create, drop or rename tables.
 bool changeStructure(const QString& sql)
 {
@@ -154,11 +207,57 @@ bool changeStructure(const QString& sql)
         || debut.startsWith(QLatin1String("ALTER"));
 }
 
+// Runs a statement with values on the server, kept prepared in gardees by its text; lier
+// binds its values, echec makes the error thrown.
+template <typename Lier, typename Echec>
+QSqlQuery executerGardee(BaseDonnees& base, std::map<QString, std::unique_ptr<QSqlQuery>>& gardees, const QString& sql,
+    Lier lier, Echec echec)
+{
+    for (int essai = 0;; ++essai) {
+        auto trouvee = gardees.find(sql);
+        const bool reprise = trouvee != gardees.end();
+        if (!reprise) {
+            if (gardees.size() >= maxPrepareesServeur) gardees.clear();
+            auto nouvelle = std::make_unique<QSqlQuery>(base.db());
+            // The server's driver reads a forward-only result row by row and loses it when
+            // another statement runs meanwhile: there the rows are read at once.
+            nouvelle->setForwardOnly(false);
+            if (!nouvelle->prepare(sql)) {
+                const QSqlError erreur = nouvelle->lastError();
+                noterErreur(base, erreur);
+                throw echec(texteErreurSql(erreur));
+            }
+            trouvee = gardees.emplace(sql, std::move(nouvelle)).first;
+        }
+        QSqlQuery& requete = *trouvee->second;
+        lier(requete);
+        if (!requete.exec()) {
+            const QSqlError erreur = requete.lastError();
+            gardees.erase(trouvee);
+            // Another workstation changed a table the kept plan reads ("cached plan must not
+            // change result type"): prepared again, once, unless inside a transaction (which
+            // the failure ended).
+            if (reprise && essai == 0 && base.profondeurTransaction() == 0
+                && erreur.nativeErrorCode() == QLatin1String("0A000"))
+                continue;
+            noterErreur(base, erreur);
+            throw echec(texteErreurSql(erreur));
+        }
+        QSqlQuery lignes(new LignesLues(requete.driver(), requete));
+        // Their plans may name what changed.
+        if (changeStructure(sql)) gardees.clear();
+        return lignes;
+    }
+}
+
 } // namespace
 
 // The statements kept prepared, by their text; each one belongs to the open connection.
 struct BaseDonnees::Preparees {
     std::map<QString, std::unique_ptr<QSqlQuery>> requetes;
+    // On the server, the statements with values that executer() ran, by their text: each run
+    // again sends only its values.
+    std::map<QString, std::unique_ptr<QSqlQuery>> serveur;
     // The tables' names by their lower-case form, as read at these versions of the schema
     // (the database's and the temporary one's).
     QHash<QString, QString> tables;
@@ -277,6 +376,7 @@ void BaseDonnees::fermer()
 {
     // A statement must not outlive its connection.
     preparees_->requetes.clear();
+    preparees_->serveur.clear();
     preparees_->tables.clear();
     preparees_->versionMain = preparees_->versionTemp = -1;
     preparees_->tablesLues = false;
@@ -322,11 +422,19 @@ QSqlQuery BaseDonnees::executer(const QString& sql, const QVariantList& valeurs)
 {
     verifierEtat(*this);
     verifierTransaction();
-    if (moteur_ == Moteur::PostgreSQL && valeurs.isEmpty()) return executerDirect(sql);
+    if (moteur_ == Moteur::PostgreSQL) {
+        if (valeurs.isEmpty()) return executerDirect(sql);
+        QSqlQuery lignes = executerGardee(
+            *this, preparees_->serveur, sql,
+            [&](QSqlQuery& q) {
+                for (int i = 0; i < valeurs.size(); ++i) q.bindValue(i, valeurLiee(moteur_, valeurs.at(i)));
+            },
+            [this](const QString& texte) { return echec(texte); });
+        if (changeStructure(sql)) preparees_->tablesLues = false;
+        return lignes;
+    }
     QSqlQuery requete(db());
-    // The server's driver reads a forward-only result row by row and loses it when another
-    // statement runs meanwhile: there the rows are read at once.
-    requete.setForwardOnly(moteur_ == Moteur::SQLite);
+    requete.setForwardOnly(true);
     if (!requete.prepare(sql)) {
         noterErreur(*this, requete.lastError());
         throw echec(texteErreurSql(requete.lastError()));
@@ -336,7 +444,6 @@ QSqlQuery BaseDonnees::executer(const QString& sql, const QVariantList& valeurs)
         noterErreur(*this, requete.lastError());
         throw echec(texteErreurSql(requete.lastError()));
     }
-    if (moteur_ == Moteur::PostgreSQL && changeStructure(sql)) preparees_->tablesLues = false;
     return requete;
 }
 
@@ -344,22 +451,30 @@ QSqlQuery BaseDonnees::executer(const QString& sql, const QVariantMap& valeurs)
 {
     verifierEtat(*this);
     verifierTransaction();
-    if (moteur_ == Moteur::PostgreSQL && valeurs.isEmpty()) return executerDirect(sql);
+    const auto lier = [&](QSqlQuery& q) {
+        for (auto it = valeurs.cbegin(); it != valeurs.cend(); ++it) {
+            const QString nom = it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key();
+            q.bindValue(nom, valeurLiee(moteur_, it.value()));
+        }
+    };
+    if (moteur_ == Moteur::PostgreSQL) {
+        if (valeurs.isEmpty()) return executerDirect(sql);
+        QSqlQuery lignes = executerGardee(
+            *this, preparees_->serveur, sql, lier, [this](const QString& texte) { return echec(texte); });
+        if (changeStructure(sql)) preparees_->tablesLues = false;
+        return lignes;
+    }
     QSqlQuery requete(db());
-    requete.setForwardOnly(moteur_ == Moteur::SQLite);
+    requete.setForwardOnly(true);
     if (!requete.prepare(sql)) {
         noterErreur(*this, requete.lastError());
         throw echec(texteErreurSql(requete.lastError()));
     }
-    for (auto it = valeurs.cbegin(); it != valeurs.cend(); ++it) {
-        const QString nom = it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key();
-        requete.bindValue(nom, valeurLiee(moteur_, it.value()));
-    }
+    lier(requete);
     if (!requete.exec()) {
         noterErreur(*this, requete.lastError());
         throw echec(texteErreurSql(requete.lastError()));
     }
-    if (moteur_ == Moteur::PostgreSQL && changeStructure(sql)) preparees_->tablesLues = false;
     return requete;
 }
 
@@ -378,6 +493,8 @@ QSqlQuery BaseDonnees::executerDirect(const QString& sql)
         throw echec(texteErreurSql(requete.lastError()));
     if (changeStructure(sql)) {
         preparees_->tablesLues = false;
+        // Their plans may name what changed.
+        preparees_->serveur.clear();
         for (const QString& nom : dialecte::nomsPourServeur(sql)) {
             QSqlQuery commentaire(db());
             if (!commentaire.exec(nom)) throw echec(texteErreurSql(commentaire.lastError()));
