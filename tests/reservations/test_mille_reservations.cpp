@@ -142,6 +142,8 @@ TEST_F(MilleReservations, TroisPostesVendentChaqueNuitUneFois)
     std::sort(numeros.begin(), numeros.end());
     for (int i = 0; i < numeros.size(); ++i) ASSERT_EQ(numeros.at(i), i + 1) << "no number skipped nor repeated";
     EXPECT_EQ(valeur("SELECT NumFac FROM options").toInt(), vendues + 1);
+    std::printf("%d nuits vendues une fois, %d factures de F1 à F%d, %d ajouts à la réservation commune\n", vendues,
+        static_cast<int>(numeros.size()), static_cast<int>(numeros.size()), ajouts);
     // No lost update: the shared reservation counts every person added by a save that succeeded.
     EXPECT_GT(ajouts, 0);
     EXPECT_EQ(valeur("SELECT NbPers FROM Reservation WHERE Identifiant = ?", {partagee}).toInt(), ajouts);
