@@ -56,25 +56,7 @@ std::optional<ParamServeur> serveurDuBanc()
 {
     const QString texte = qEnvironmentVariable("VELORIN_BANC_SERVEUR");
     if (texte.trimmed().isEmpty()) return std::nullopt;
-    ParamServeur serveur;
-    serveur.motPasse = qEnvironmentVariable("PGPASSWORD");
-    for (const QString& morceau : texte.split(u' ', Qt::SkipEmptyParts)) {
-        const QString cle = morceau.section(u'=', 0, 0);
-        const QString valeur = morceau.section(u'=', 1);
-        if (cle == u"host"_qs)
-            serveur.hote = valeur;
-        else if (cle == u"port"_qs)
-            serveur.port = valeur.toInt();
-        else if (cle == u"dbname"_qs)
-            serveur.base = valeur;
-        else if (cle == u"user"_qs)
-            serveur.utilisateur = valeur;
-        else if (cle == u"password"_qs)
-            serveur.motPasse = valeur;
-        else
-            throw Erreur(u"VELORIN_BANC_SERVEUR : paramètre inconnu "_qs + cle);
-    }
-    return serveur;
+    return lireParamServeur(texte);
 }
 
 // A workstation: a program folder with its data modules, over a copy of the model's data

@@ -1,6 +1,7 @@
 #include "base/Reglages.h"
 
 #include "base/Dialogues.h"
+#include "base/Erreur.h"
 #include "base/Secrets.h"
 
 #include <QDir>
@@ -209,6 +210,33 @@ ParamServeur InfoIni::serveur() const
     if (!schema.isEmpty()) v.schema = schema;
     v.motPasse = CoffreSecrets(dossierProgramme_).lire(s).value_or(QString());
     return v;
+}
+
+ParamServeur lireParamServeur(const QString& texte)
+{
+    ParamServeur serveur;
+    serveur.motPasse = qEnvironmentVariable("PGPASSWORD");
+    const QStringList morceaux = texte.split(u' ', Qt::SkipEmptyParts);
+    for (const QString& morceau : morceaux) {
+        const QString cle = morceau.section(u'=', 0, 0);
+        const QString valeur = morceau.section(u'=', 1);
+        if (cle == u"host"_qs)
+            serveur.hote = valeur;
+        else if (cle == u"port"_qs)
+            serveur.port = valeur.toInt();
+        else if (cle == u"dbname"_qs)
+            serveur.base = valeur;
+        else if (cle == u"user"_qs)
+            serveur.utilisateur = valeur;
+        else if (cle == u"password"_qs)
+            serveur.motPasse = valeur;
+        else if (cle == u"schema"_qs)
+            serveur.schema = valeur;
+        else
+            throw Erreur(u"Paramètre de connexion inconnu : "_qs + cle);
+    }
+    if (!serveur.actif()) throw Erreur(u"La connexion ne nomme aucune base (dbname=...)."_qs);
+    return serveur;
 }
 
 bool InfoIni::serveurActif() const

@@ -47,6 +47,11 @@ struct ParamServeur {
     bool actif() const { return !base.trimmed().isEmpty(); }
 };
 
+// Connection settings written as PostgreSQL's tools write them ("host=... port=... dbname=...
+// user=... [password=...] [schema=...]", separated by spaces); the password, when not given,
+// is PGPASSWORD's. Throws Erreur on an unknown key or without a database.
+ParamServeur lireParamServeur(const QString& texte);
+
 // The keys of [Missivo], written together by the mail settings screen.
 struct ReglagesMessagerie {
     QString nomProgMail;

@@ -56,33 +56,6 @@ void usage()
     afficher(u"  schéma dans un nouveau Velorin.db, et contrôle chaque table (lignes et sommes de contrôle)."_qs);
 }
 
-ParamServeur lireConnexion(const QString& texte)
-{
-    ParamServeur serveur;
-    serveur.motPasse = qEnvironmentVariable("PGPASSWORD");
-    const QStringList morceaux = texte.split(u' ', Qt::SkipEmptyParts);
-    for (const QString& morceau : morceaux) {
-        const QString cle = morceau.section(u'=', 0, 0);
-        const QString valeur = morceau.section(u'=', 1);
-        if (cle == u"host"_qs)
-            serveur.hote = valeur;
-        else if (cle == u"port"_qs)
-            serveur.port = valeur.toInt();
-        else if (cle == u"dbname"_qs)
-            serveur.base = valeur;
-        else if (cle == u"user"_qs)
-            serveur.utilisateur = valeur;
-        else if (cle == u"password"_qs)
-            serveur.motPasse = valeur;
-        else if (cle == u"schema"_qs)
-            serveur.schema = valeur;
-        else
-            throw Erreur(u"Paramètre de connexion inconnu : "_qs + cle);
-    }
-    if (!serveur.actif()) throw Erreur(u"La connexion ne nomme aucune base (dbname=...)."_qs);
-    return serveur;
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -106,11 +79,11 @@ int main(int argc, char* argv[])
         chrono.start();
         BilanTransfert bilan;
         if (action == u"vers-serveur"_qs)
-            bilan = transfert.transfererVersServeur(arguments.at(1), lireConnexion(arguments.at(2)));
+            bilan = transfert.transfererVersServeur(arguments.at(1), lireParamServeur(arguments.at(2)));
         else if (action == u"depuis-serveur"_qs)
-            bilan = transfert.exporterVersSQLite(lireConnexion(arguments.at(1)), arguments.at(2));
+            bilan = transfert.exporterVersSQLite(lireParamServeur(arguments.at(1)), arguments.at(2));
         else if (action == u"comparer"_qs)
-            bilan = transfert.comparer(arguments.at(1), lireConnexion(arguments.at(2)));
+            bilan = transfert.comparer(arguments.at(1), lireParamServeur(arguments.at(2)));
         else {
             usage();
             return codeUsage;

@@ -19,19 +19,7 @@ bool surServeurDeTest()
 
 ParamServeur serveurDeTest()
 {
-    ParamServeur serveur;
-    const QStringList morceaux
-        = qEnvironmentVariable("VELORIN_TEST_SERVEUR").split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (const QString& morceau : morceaux) {
-        const QString cle = morceau.section(QLatin1Char('='), 0, 0);
-        const QString valeur = morceau.section(QLatin1Char('='), 1);
-        if (cle == QLatin1String("host")) serveur.hote = valeur;
-        if (cle == QLatin1String("port")) serveur.port = valeur.toInt();
-        if (cle == QLatin1String("dbname")) serveur.base = valeur;
-        if (cle == QLatin1String("user")) serveur.utilisateur = valeur;
-        if (cle == QLatin1String("password")) serveur.motPasse = valeur;
-    }
-    return serveur;
+    return lireParamServeur(qEnvironmentVariable("VELORIN_TEST_SERVEUR"));
 }
 
 void executerSurServeurDeTest(const QStringList& sql)
