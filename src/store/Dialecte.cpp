@@ -327,14 +327,12 @@ QString colonnesSansType(const QString& sql)
 }
 } // namespace
 
-QStringList commentairesNoms(const QString& table, const QStringList& colonnes, bool avecTable)
+QStringList commentairesNoms(const QString& table, const QStringList& colonnes)
 {
     const auto litteral
         = [](const QString& nom) { return u"'"_qs + QString(nom).replace(u"'"_qs, u"''"_qs) + u"'"_qs; };
     QStringList instructions;
     const QString idTable = identifiant(Moteur::PostgreSQL, table);
-    if (avecTable && table != table.toLower())
-        instructions.append(u"COMMENT ON TABLE "_qs + idTable + u" IS "_qs + litteral(table));
     for (const QString& colonne : colonnes)
         if (colonne != colonne.toLower())
             instructions.append(u"COMMENT ON COLUMN "_qs + idTable + u"."_qs + identifiant(Moteur::PostgreSQL, colonne)
@@ -358,8 +356,7 @@ QStringList nomsPourServeur(const QString& sql)
         if (nom.startsWith(u'[') || nom.startsWith(u'"')) nom = nom.mid(1, nom.size() - 2);
         return nom;
     };
-    if (const auto a = ajout.match(sql); a.hasMatch())
-        return commentairesNoms(nu(a.captured(1)), {nu(a.captured(3))}, false);
+    if (const auto a = ajout.match(sql); a.hasMatch()) return commentairesNoms(nu(a.captured(1)), {nu(a.captured(3))});
     const auto c = creation.match(sql);
     if (!c.hasMatch()) return {};
     const QString table = c.captured(2);

@@ -87,13 +87,13 @@ QString colonneLigne();
 // INTEGER PRIMARY KEY AUTOINCREMENT), as the server takes it: the types of definitionColonne,
 // and each new table given its row number. Other statements are returned unchanged.
 QString structurePourServeur(const QString& sql);
-// The server folds names to lower case: the statements that keep, as comments of the table and
-// of its columns, the names a structure statement wrote (CREATE TABLE, ALTER TABLE ... ADD), so
-// that the lists of tables and columns read back show them as written. Only names written
+// The server folds names to lower case: the statements that keep, as comments of its columns,
+// the names a structure statement wrote (CREATE TABLE, ALTER TABLE ... ADD), so
+// that the lists of columns read back show them as written. Only names written
 // otherwise than in lower case need one.
 QStringList nomsPourServeur(const QString& sql);
-// The same statements for a table (named as written) and the columns named as written.
-QStringList commentairesNoms(const QString& table, const QStringList& colonnes, bool avecTable = true);
+// The same statements for the columns of a table, named as written.
+QStringList commentairesNoms(const QString& table, const QStringList& colonnes);
 
 } // namespace dialecte
 } // namespace velorin

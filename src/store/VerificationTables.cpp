@@ -209,6 +209,7 @@ void VerificationTables::creerTable(BaseDonnees& base, const QString& table)
     QString creation;
     QList<IndexDecrit> index;
     QString typeInconnu;
+    QStringList noms;
     try {
         const QList<Champ> champs = champsDecrits(table);
         index = indexDecrits(table);
@@ -220,6 +221,7 @@ void VerificationTables::creerTable(BaseDonnees& base, const QString& table)
                 typeInconnu
                     = u"Type de champ inconnu \""_qs + champ.type + u"\" pour le champ "_qs + champ.nomChamps + u"."_qs;
             lignes.append(identifiant(base, champ.nomChamps) + definition);
+            noms.append(champ.nomChamps);
             if (i < champs.size() - 1) lignes.append(QStringLiteral(","));
         }
         lignes.append(QStringLiteral(" )"));
@@ -235,11 +237,8 @@ void VerificationTables::creerTable(BaseDonnees& base, const QString& table)
         // SQLite would accept a column without a type: refuse it as the statement's failure.
         if (!typeInconnu.isEmpty()) throw Erreur(typeInconnu);
         base.executer(creation);
-        if (base.surServeur()) {
-            QStringList noms;
-            for (const Champ& champ : champsDecrits(table)) noms.append(champ.nomChamps);
+        if (base.surServeur())
             for (const QString& commentaire : dialecte::commentairesNoms(table, noms)) base.executer(commentaire);
-        }
     } catch (const std::exception& e) {
         message(u"Erreur pendant la création de la table "_qs + table + u" : "_qs + texteErreur(e));
         return;
@@ -419,7 +418,7 @@ void VerificationTables::ajouterColonnes(BaseDonnees& base, const QString& table
             base.executer(u"ALTER TABLE "_qs + identifiant(base, table) + u"\n"_qs + u"ADD "_qs
                 + identifiant(base, champ.nomChamps) + definition);
             if (base.surServeur())
-                for (const QString& commentaire : dialecte::commentairesNoms(table, {champ.nomChamps}, false))
+                for (const QString& commentaire : dialecte::commentairesNoms(table, {champ.nomChamps}))
                     base.executer(commentaire);
             ajout.valider();
         } catch (const std::exception& e) {
