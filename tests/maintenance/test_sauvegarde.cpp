@@ -125,11 +125,13 @@ TEST(Sauvegarde, CoherentePendantQuUnAutreProcessusEcrit)
     DossierSauvegarde d;
     lignesBase(d.base(), "CREATE TABLE Debit (Id INTEGER PRIMARY KEY, Montant INTEGER)");
     lignesBase(d.base(), "CREATE TABLE Credit (Id INTEGER PRIMARY KEY, Montant INTEGER)");
-    // Another workstation writes pairs of rows, each pair in one transaction, until stopped.
+    // Another workstation writes pairs of rows, each pair in one transaction, until stopped. It
+    // leaves a moment between two saves, as a workstation does: a writer that never lets go of
+    // the file would hold every reader off.
     static const QString ecrivain = QStringLiteral(R"(
 import sqlite3, sys, os, time
 c = sqlite3.connect(sys.argv[1], timeout=30, isolation_level=None)
-fin = time.time() + 20
+fin = time.time() + 120
 i = 0
 print('pret', flush=True)
 while time.time() < fin and not os.path.exists(sys.argv[2]):
@@ -138,6 +140,7 @@ while time.time() < fin and not os.path.exists(sys.argv[2]):
     c.execute('INSERT INTO Credit (Montant) VALUES (?)', (i,))
     c.execute('COMMIT')
     i += 1
+    time.sleep(0.002)
 )");
     const QString arret = d.env.chemin("arret");
     QProcess autre;

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -185,10 +186,13 @@ def ecrire(nom, entrees):
         for n, c in entrees:
             s.writestr(zipfile.ZipInfo(n), c)
 ecrire('tronque.zip', [('SauveVelorin.txt', marqueur), ('Velorin.dump', dump[:len(dump) * 2 // 3])])
-abime = bytearray(dump)
-for i in range(len(abime) // 2, len(abime) // 2 + 64):
-    abime[i] ^= 0x5a
-ecrire('abime.zip', [('SauveVelorin.txt', marqueur), ('Velorin.dump', bytes(abime))])
+def abimer(debut):
+    abime = bytearray(dump)
+    for i in range(debut, debut + 64):
+        abime[i] ^= 0x5a
+    return bytes(abime)
+ecrire('abime.zip', [('SauveVelorin.txt', marqueur), ('Velorin.dump', abimer(len(dump) // 2))])
+ecrire('donnees.zip', [('SauveVelorin.txt', marqueur), ('Velorin.dump', abimer(len(dump) - 2000))])
 ecrire('pasdump.zip', [('SauveVelorin.txt', marqueur), ('Velorin.dump', b'PGDMP' + b'x' * 5000)])
 ecrire('sqlite.zip', [('SauveVelorin.txt', marqueur), ('Velorin.db', b'SQLite format 3\0' + b'\0' * 4080)])
 )",
@@ -196,13 +200,17 @@ ecrire('sqlite.zip', [('SauveVelorin.txt', marqueur), ('Velorin.db', b'SQLite fo
         &code);
     ASSERT_EQ(code, 0) << sortie.toStdString();
 
+    // The middle of a small dump is its table of contents, which holds no checksum: what is
+    // damaged there is refused by the server when the statements run (depending on where it
+    // falls, one tool or the other). The compressed rows at the end are checked on reading.
     const struct {
         const char* fichier;
         const char* raison;
     } cas[] = {
-        {"tronque.zip", "pg_restore"},
-        {"abime.zip", "pg_restore"},
-        {"pasdump.zip", "pg_restore"},
+        {"tronque.zip", "pg_restore a échoué"},
+        {"abime.zip", "(pg_restore|psql) a échoué"},
+        {"donnees.zip", "pg_restore a échoué"},
+        {"pasdump.zip", "pg_restore a échoué"},
         {"sqlite.zip", "« Transférer les données vers le serveur »"},
     };
     for (const auto& c : cas) {
@@ -211,7 +219,7 @@ ecrire('sqlite.zip', [('SauveVelorin.txt', marqueur), ('Velorin.db', b'SQLite fo
         const ResultatChargement r = restaurerSauvegarde(maison.commun, QDir(dossier).filePath(c.fichier), nullptr);
         EXPECT_FALSE(r.reussi);
         EXPECT_TRUE(r.message.startsWith("Erreur pendant le chargement des données : ")) << r.message.toStdString();
-        EXPECT_TRUE(r.message.contains(c.raison)) << r.message.toStdString();
+        EXPECT_TRUE(r.message.contains(QRegularExpression(QString::fromUtf8(c.raison)))) << r.message.toStdString();
         EXPECT_TRUE(r.message.endsWith("Les données n'ont pas été modifiées.")) << r.message.toStdString();
         ASSERT_TRUE(base.estOuverte());
         EXPECT_EQ(contenuTables(base), tables);
