@@ -4,6 +4,7 @@
 
 #include "base/Erreur.h"
 #include "composition/DMVelorin.h"
+#include "maintenance/TransfertServeur.h"
 #include "outils/DonneesDemo.h"
 #include "store/BaseDonnees.h"
 #include "store/DMCommun.h"
@@ -60,20 +61,21 @@ class DonneesArchives {
 public:
     DonneesArchives()
     {
-        if (surServeurDeTest()) {
-            // The data lives in the test's own schema: built there, no file to copy.
-            commun.creer();
-            velorin.creer();
-            remplir(velorin, commun.base());
-            ecrireFichier(QDir(env.donnees()).filePath(u"Notes.txt"_qs), "notes");
-            return;
-        }
-        static QTemporaryDir modele;
-        const QString dossierModele = modele.filePath(u"Donnees"_qs);
-        if (!QFile::exists(QDir(dossierModele).filePath(DMCommun::nomBase()))) construireModele(dossierModele);
         QDir().mkpath(env.donnees());
-        for (const QString& fichier : {DMCommun::nomBase(), DMCommun::nomBaseArchives()})
-            QFile::copy(QDir(dossierModele).filePath(fichier), QDir(env.donnees()).filePath(fichier));
+        if (surServeurDeTest()) {
+            // The data lives in the test's own schema, moved there from the model as a house
+            // moves onto its server (statement by statement, the demo takes seconds per test).
+            ParamServeur serveur = serveurDeTest();
+            serveur.schema = env.schema();
+            const BilanTransfert bilan
+                = TransfertServeur(env.programme()).transfererVersServeur(dossierModele_, serveur);
+            if (!bilan.effectue) throw Erreur(u"transfert du modèle : "_qs + bilan.texte());
+            QFile::copy(QDir(dossierModele_).filePath(DMCommun::nomBaseArchives()),
+                QDir(env.donnees()).filePath(DMCommun::nomBaseArchives()));
+        } else {
+            for (const QString& fichier : {DMCommun::nomBase(), DMCommun::nomBaseArchives()})
+                QFile::copy(QDir(dossierModele_).filePath(fichier), QDir(env.donnees()).filePath(fichier));
+        }
         ecrireFichier(QDir(env.donnees()).filePath(u"Notes.txt"_qs), "notes");
         commun.creer();
         velorin.creer();
@@ -84,14 +86,27 @@ public:
     int nombre(const QString& sql, const QVariantList& valeurs = {}) { return valeur(sql, valeurs).toInt(); }
     void sql(const QString& instruction, const QVariantList& valeurs = {}) { base().executer(instruction, valeurs); }
 
+    // Made before the test's environment: the model's own, on the server, would otherwise be the
+    // last schema the workstations a test starts inherit.
+    const QString dossierModele_ = modele();
     EnvironnementTest env;
     DMCommun commun{env.services(), env.programme()};
     DMVelorin velorin{commun};
 
 private:
+    // The model's data folder, made once per test program in a file of its own.
+    static QString modele()
+    {
+        static QTemporaryDir dossier;
+        const QString donnees = dossier.filePath(u"Donnees"_qs);
+        if (!QFile::exists(QDir(donnees).filePath(DMCommun::nomBase()))) construireModele(donnees);
+        return donnees;
+    }
+
     static void construireModele(const QString& dossier)
     {
         EnvironnementTest envModele;
+        if (surServeurDeTest()) InfoIni(envModele.programme()).setServeur(ParamServeur{});
         DMCommun c{envModele.services(), envModele.programme()};
         c.creer();
         DMVelorin v{c};
