@@ -65,6 +65,26 @@ inline QList<QStringList> lignesBase(const QString& fichier, const QString& sql)
     return lignes;
 }
 
+// Every row of every table of the database, sorted, as text; tables by their names in lower
+// case (as the server gives them).
+inline QMap<QString, QStringList> contenuTables(BaseDonnees& base)
+{
+    QMap<QString, QStringList> tables;
+    for (const QString& table : base.tables()) {
+        QStringList lignes;
+        QSqlQuery q = base.executer(QStringLiteral("SELECT * FROM \"%1\"").arg(table));
+        while (q.next()) {
+            QStringList valeurs;
+            for (int i = 0; i < q.record().count(); ++i)
+                valeurs.append(q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
+            lignes.append(valeurs.join(QLatin1Char('|')));
+        }
+        lignes.sort();
+        tables.insert(table.toLower(), lignes);
+    }
+    return tables;
+}
+
 } // namespace velorin::test
 
 namespace velorin::test {

@@ -145,30 +145,6 @@ TEST(Sauvegarde, DisquePleinGardeLArchivePrecedente)
         QStringList{"SAUVE.ZIP"});
 }
 
-namespace {
-
-// Every row of every table of the database, sorted, as text; tables by their names in lower
-// case (as the server gives them).
-QMap<QString, QStringList> contenuTables(BaseDonnees& base)
-{
-    QMap<QString, QStringList> tables;
-    for (const QString& table : base.tables()) {
-        QStringList lignes;
-        QSqlQuery q = base.executer(QStringLiteral("SELECT * FROM \"%1\"").arg(table));
-        while (q.next()) {
-            QStringList valeurs;
-            for (int i = 0; i < q.record().count(); ++i)
-                valeurs.append(q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
-            lignes.append(valeurs.join(QLatin1Char('|')));
-        }
-        lignes.sort();
-        tables.insert(table.toLower(), lignes);
-    }
-    return tables;
-}
-
-} // namespace
-
 TEST(Chargement, AllerRetourDesDonneesDeDemonstration)
 {
     EnvironnementTest env;

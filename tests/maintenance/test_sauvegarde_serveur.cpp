@@ -18,25 +18,6 @@ using namespace velorin::test;
 
 namespace {
 
-// Every row of every table, each table's rows sorted.
-QMap<QString, QStringList> contenuTables(BaseDonnees& base)
-{
-    QMap<QString, QStringList> tables;
-    for (const QString& table : base.tables()) {
-        QStringList lignes;
-        QSqlQuery q = base.executer(QStringLiteral("SELECT * FROM \"%1\"").arg(table));
-        while (q.next()) {
-            QStringList valeurs;
-            for (int i = 0; i < q.record().count(); ++i)
-                valeurs.append(q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
-            lignes.append(valeurs.join(QLatin1Char('|')));
-        }
-        lignes.sort();
-        tables.insert(table, lignes);
-    }
-    return tables;
-}
-
 // A small house on the test server (a few stays with their nights, meals, services and
 // payments), with documents.
 struct MaisonServeur : ConstructeurMaison {
