@@ -393,6 +393,16 @@ QString fichierDe(const QString& dossierDonnees)
     return QDir(dossierDonnees).filePath(DMCommun::nomBase());
 }
 
+// The data folder's database file, which must be there.
+QString fichierPresent(const QString& dossierDonnees)
+{
+    const QString chemin = fichierDe(dossierDonnees);
+    if (!QFileInfo::exists(chemin))
+        throw Erreur(u"Le dossier "_qs + QDir::toNativeSeparators(dossierDonnees)
+            + u" ne contient pas de fichier de données "_qs + DMCommun::nomBase() + u"."_qs);
+    return chemin;
+}
+
 // ---- Copies
 
 // Writes rows into the server by groups, one statement binding the values of many rows.
@@ -578,13 +588,11 @@ TransfertServeur::TransfertServeur(QString dossierProgramme, Progression* progre
 {
 }
 
-BilanTransfert TransfertServeur::transfererVersServeur(const QString& dossierDonnees, const ParamServeur& serveur)
+BilanTransfert TransfertServeur::transfererVersServeur(
+    const QString& dossierDonnees, const ParamServeur& serveur, const QDateTime& retrait)
 {
     const QList<TableDecrite> tables = lireDescription(dossierProgramme_);
-    const QString chemin = fichierDe(dossierDonnees);
-    if (!QFileInfo::exists(chemin))
-        throw Erreur(u"Le dossier "_qs + QDir::toNativeSeparators(dossierDonnees)
-            + u" ne contient pas de fichier de données "_qs + DMCommun::nomBase() + u"."_qs);
+    const QString chemin = fichierPresent(dossierDonnees);
     if (progression_) progression_->setLibelle(u"Connexion au serveur..."_qs);
     BaseDonnees cible;
     cible.ouvrirServeur(serveur);
@@ -622,6 +630,13 @@ BilanTransfert TransfertServeur::transfererVersServeur(const QString& dossierDon
     if (bilan.egal()) {
         ecriture.valider();
         bilan.effectue = true;
+        if (retrait.isValid()) {
+            try {
+                bilan.fichierRetire = retirerFichier(dossierDonnees, retrait);
+            } catch (const std::exception& e) {
+                bilan.echecRetrait = texteErreur(e);
+            }
+        }
         // The server plans its statements on statistics it gathers in the background a while
         // after a change: gathered now, so that the first workstations on the copied data do
         // not read whole tables where an index would serve. Only an optimisation: a failure is
@@ -693,10 +708,7 @@ BilanTransfert TransfertServeur::exporterVersSQLite(const ParamServeur& serveur,
 BilanTransfert TransfertServeur::comparer(const QString& dossierDonnees, const ParamServeur& serveur)
 {
     const QList<TableDecrite> tables = lireDescription(dossierProgramme_);
-    const QString chemin = fichierDe(dossierDonnees);
-    if (!QFileInfo::exists(chemin))
-        throw Erreur(u"Le dossier "_qs + QDir::toNativeSeparators(dossierDonnees)
-            + u" ne contient pas de fichier de données "_qs + DMCommun::nomBase() + u"."_qs);
+    const QString chemin = fichierPresent(dossierDonnees);
     BaseDonnees fichier;
     fichier.ouvrir(chemin);
     BaseDonnees cible;

@@ -31,6 +31,10 @@ struct BilanTransfert {
     // The copy was kept (committed on the server, the file written): only when every table is
     // equal on both sides.
     bool effectue = false;
+    // After a transfer asked to put the file aside: its new path, or why it could not be renamed
+    // (the copy on the server is kept all the same).
+    QString fichierRetire;
+    QString echecRetrait;
 
     bool egal() const;
     qint64 videsDevenusNuls() const;
@@ -54,7 +58,11 @@ public:
     // equal on both sides. The file is only read (under its write lock, so that nothing changes
     // it meanwhile). Throws Erreur when the copy cannot be made (connection, non-empty schema, a
     // value the server refuses).
-    BilanTransfert transfererVersServeur(const QString& dossierDonnees, const ParamServeur& serveur);
+    // With retrait, a kept copy is followed by retirerFichier(dossierDonnees, retrait) before the
+    // file's write lock is released: a workstation that was waiting to save into the file then
+    // finds it moved and saves nothing there, rather than after the copy into a file put aside.
+    BilanTransfert transfererVersServeur(
+        const QString& dossierDonnees, const ParamServeur& serveur, const QDateTime& retrait = {});
 
     // Writes the server's schema into a new Velorin.db of dossierDonnees, which must not hold
     // one yet; the file is removed again unless every table is proven equal.

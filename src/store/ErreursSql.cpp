@@ -22,7 +22,10 @@ QString texteErreurSql(int code, const QString& texteMoteur)
         raison = u"le fichier de données est endommagé"_qs;
         break;
     case 8: // SQLITE_READONLY
-        raison = u"le dossier ou le fichier de données est en lecture seule"_qs;
+        // SQLITE_READONLY_DBMOVED: SQLite writes no more into a file renamed under it.
+        raison = code == 1032 ? u"le fichier de données a été déplacé ou renommé depuis l'ouverture du programme (ses "
+                                u"données ont peut-être été transférées sur un serveur), relancez le programme"_qs
+                              : u"le dossier ou le fichier de données est en lecture seule"_qs;
         break;
     case 14: // SQLITE_CANTOPEN
         raison = u"le fichier de données ne peut pas être ouvert"_qs;

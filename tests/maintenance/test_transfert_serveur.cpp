@@ -11,6 +11,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -21,13 +25,18 @@ namespace {
 
 class ProgressionNotee : public Progression {
 public:
-    void setLibelle(const QString& texte) override { libelles.append(texte); }
+    void setLibelle(const QString& texte) override
+    {
+        libelles.append(texte);
+        if (surLibelle) surLibelle(texte);
+    }
     void setMaximum(int maximum) override { maximum_ = maximum; }
     int maximum() const override { return maximum_; }
     void setPosition(int position) override { position_ = position; }
     int position() const override { return position_; }
     void traiterEvenements() override { }
     QStringList libelles;
+    std::function<void(const QString&)> surLibelle;
 
 private:
     int maximum_ = 0;
@@ -210,4 +219,53 @@ TEST(TransfertServeur, DemonstrationEcriteSurLeServeurPuisExportee)
     ASSERT_TRUE(bilan.effectue) << bilan.texte().toStdString();
     EXPECT_EQ(table(bilan, "Reservation")->lignesSQLite, demo.reservations);
     EXPECT_EQ(table(bilan, "Planning")->lignesServeur, demo.nuits);
+}
+
+// Another workstation that tries to save into the file while it is being copied waits for the
+// copy; by then the file has been put aside under the copy's lock, and its save is refused
+// instead of landing in a file nobody reads any more.
+TEST(TransfertServeur, UnPosteQuiAttendaitNEcritRienDansLeFichierRetire)
+{
+    if (!surServeurDeTest()) GTEST_SKIP() << "VELORIN_TEST_SERVEUR n'est pas défini";
+    MaisonFichier maison;
+    const qlonglong nuits = maison.nombre("SELECT COUNT(*) FROM Planning");
+    SchemaTest schema;
+    ProgressionNotee progression;
+    QProcess autre;
+    progression.surLibelle = [&](const QString& libelle) {
+        if (libelle != u"Copie de la table Planning"_qs || autre.state() != QProcess::NotRunning) return;
+        autre.start("/usr/bin/python3",
+            {"-c", R"py(
+import sqlite3, sys
+c = sqlite3.connect(sys.argv[1], timeout=30, isolation_level=None)
+print('pret', flush=True)
+try:
+    c.execute('BEGIN IMMEDIATE')
+    c.execute("INSERT INTO Planning (Jour, IdReservation, IdPrest) VALUES ('2030-01-01', 1, 1)")
+    c.execute('COMMIT')
+    print('enregistre')
+except sqlite3.Error as e:
+    print('refuse', e)
+)py",
+                QDir(maison.env.donnees()).filePath("Velorin.db")});
+        ASSERT_TRUE(autre.waitForReadyRead(20000));
+        // Long enough for it to be waiting for the lock.
+        QThread::msleep(300);
+    };
+    const BilanTransfert bilan = TransfertServeur(maison.env.programme(), &progression)
+                                     .transfererVersServeur(maison.env.donnees(), schema.serveur,
+                                         QDateTime(QDate(2026, 7, 1), QTime(9, 5, 3)));
+    ASSERT_TRUE(bilan.effectue) << bilan.texte().toStdString();
+    EXPECT_EQ(QFileInfo(bilan.fichierRetire).fileName(), u"Velorin.db.transfere-20260701-090503"_qs);
+    EXPECT_TRUE(bilan.echecRetrait.isEmpty()) << bilan.echecRetrait.toStdString();
+    ASSERT_TRUE(autre.waitForFinished(40000));
+    const QString sortie = QString::fromUtf8(autre.readAllStandardOutput() + autre.readAllStandardError());
+    EXPECT_TRUE(sortie.contains(u"refuse attempt to write a readonly database"_qs)) << sortie.toStdString();
+    BaseDonnees retire;
+    retire.ouvrir(bilan.fichierRetire);
+    EXPECT_EQ(retire.valeur("SELECT COUNT(*) FROM Planning").toLongLong(), nuits);
+    BaseDonnees serveur;
+    serveur.ouvrirServeur(schema.serveur);
+    EXPECT_EQ(serveur.valeur("SELECT COUNT(*) FROM Planning").toLongLong(), nuits);
+    EXPECT_FALSE(QFileInfo::exists(QDir(maison.env.donnees()).filePath("Velorin.db")));
 }

@@ -5,6 +5,7 @@
 #include "store/ErreursSql.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -48,6 +49,9 @@ TEST(ErreursSql, RaisonEnFrancaisPuisTexteDuMoteur)
             "le dossier ou le fichier de données est en lecture seule (attempt to write a readonly database)"},
         {264, "attempt to write a readonly database",
             "le dossier ou le fichier de données est en lecture seule (attempt to write a readonly database)"},
+        {1032, "attempt to write a readonly database",
+            "le fichier de données a été déplacé ou renommé depuis l'ouverture du programme (ses données ont "
+            "peut-être été transférées sur un serveur), relancez le programme (attempt to write a readonly database)"},
         {19, "UNIQUE constraint failed: T.A", "UNIQUE constraint failed: T.A"},
     };
     for (const Cas& c : cas)
@@ -64,4 +68,21 @@ TEST(ErreursSql, RaisonEnFrancaisPuisTexteDuMoteur)
     } catch (const Erreur& e) {
         EXPECT_EQ(e.texte(), "le fichier de données est endommagé (file is not a database)");
     }
+
+    // A workstation still on a file another one has moved away (onto a server) saves nothing more
+    // into it, and says why.
+    BaseDonnees poste;
+    poste.ouvrir(dossier.filePath("Poste.db"));
+    poste.executer("CREATE TABLE T (A INTEGER)");
+    ASSERT_TRUE(QFile::rename(dossier.filePath("Poste.db"), dossier.filePath("Poste.db.transfere")));
+    try {
+        Transaction transaction(poste);
+        poste.executer("INSERT INTO T VALUES (1)");
+        transaction.valider();
+        ADD_FAILURE() << "a moved file takes no more writes";
+    } catch (const Erreur& e) {
+        EXPECT_TRUE(e.texte().startsWith("le fichier de données a été déplacé ou renommé")) << e.texte().toStdString();
+    }
+    poste.ouvrir(dossier.filePath("Poste.db.transfere"));
+    EXPECT_EQ(poste.valeur("SELECT COUNT(*) FROM T").toInt(), 0);
 }

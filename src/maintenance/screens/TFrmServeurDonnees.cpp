@@ -194,7 +194,9 @@ void TFrmServeurDonnees::Transferer()
     try {
         ProgressionEcran progression(lbProgression_, barre_, contexte().services.horloge);
         CurseurAttente attente;
-        bilan = TransfertServeur(commun().dossierProgramme(), &progression).transfererVersServeur(dossier, v);
+        // The file is put aside, never deleted, before another workstation may write into it.
+        bilan = TransfertServeur(commun().dossierProgramme(), &progression)
+                    .transfererVersServeur(dossier, v, contexte().services.horloge.maintenant());
     } catch (const std::exception& e) {
         occupe_ = false;
         afficherTravail(false);
@@ -210,18 +212,15 @@ void TFrmServeurDonnees::Transferer()
         return;
     }
 
-    // This workstation moves onto the server; the file is put aside, never deleted.
-    commun().base().fermer();
-    QString ancien;
-    try {
-        ancien = TransfertServeur::retirerFichier(dossier, contexte().services.horloge.maintenant());
-    } catch (const std::exception& e) {
-        commun().AffecterDossier();
+    if (bilan.fichierRetire.isEmpty()) {
         afficherTravail(false);
-        dialogues().erreur(
-            u"Les données sont copiées sur le serveur, mais ce poste continue sur son fichier : "_qs + texteErreur(e));
+        dialogues().erreur(u"Les données sont copiées sur le serveur, mais ce poste continue sur son fichier : "_qs
+            + bilan.echecRetrait);
         return;
     }
+    // This workstation moves onto the server.
+    commun().base().fermer();
+    const QString ancien = bilan.fichierRetire;
     if (!commun().info().setServeur(v)) {
         QFile::rename(ancien, QDir(dossier).filePath(DMCommun::nomBase()));
         commun().AffecterDossier();
