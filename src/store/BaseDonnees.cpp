@@ -343,7 +343,8 @@ void BaseDonnees::ouvrirServeur(const ParamServeur& serveur)
         executer(QStringLiteral("SET lock_timeout = '30s'"));
         if (!valeur(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = ?"), {serveur.schema.toLower()})
                  .isValid())
-            executer(u"CREATE SCHEMA "_qs + dialecte::identifiant(moteur_, serveur.schema));
+            // Two workstations may be the first at once.
+            executer(u"CREATE SCHEMA IF NOT EXISTS "_qs + dialecte::identifiant(moteur_, serveur.schema));
         executer(u"SET search_path TO "_qs + dialecte::identifiant(moteur_, serveur.schema));
         preparerServeur();
     } catch (...) {
